@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QImage;
+class QWidget;
+
+namespace korvex::test {
+
+// The temporary folder that this test program uses as HOME; the XDG folders lie
+// below it. Created by the shared test main before any test runs.
+QString TestHome();
+
+// A fresh, empty folder below TestHome() for one test (named after the running test).
+QString FreshDir();
+
+// The folder where window tests save what they render, for a reviewer to look at.
+QString TestOutputDir();
+
+// Saves an image as PNG under TestOutputDir() and returns its path.
+QString SaveTestImage(const QImage& image, const QString& name);
+
+// Renders a widget (shown or not) and saves it as PNG under TestOutputDir().
+QString SaveWidgetImage(QWidget& widget, const QString& name);
+
+} // namespace korvex::test
