@@ -43,3 +43,15 @@ function(korvex_test target)
         PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# The CMakeLists.txt of an area folder is just korvex_area(): it includes every
+# *.cmake file of the folder (one per group of sources, so that several groups can
+# share a folder without sharing a file) and then adds the sub-folders.
+macro(korvex_area)
+    file(GLOB _korvex_parts "${CMAKE_CURRENT_SOURCE_DIR}/*.cmake")
+    list(SORT _korvex_parts)
+    foreach(_korvex_part IN LISTS _korvex_parts)
+        include("${_korvex_part}")
+    endforeach()
+    korvex_add_all_subdirs()
+endmacro()
