@@ -1,0 +1,22 @@
+#pragma once
+
+// The QMessageBox backend of the message service.
+
+#include "platform/dialogs/message_service.h"
+
+class QMessageBox;
+
+namespace korvex::dialogs {
+
+class TMessageBoxService : public IMessageService {
+public:
+    TModalResult Show(const TMessageRequest& Request) override;
+
+    // Builds the box of a request (buttons, default and escape button, icon,
+    // captions) without showing it; used by Show and by tests.
+    static QMessageBox* CreateBox(const TMessageRequest& Request);
+    // The modal result of the button that closed a box made by CreateBox.
+    static TModalResult ResultOf(const QMessageBox& Box);
+};
+
+} // namespace korvex::dialogs

@@ -1,0 +1,62 @@
+#include "platform/dialogs/message_service.h"
+
+#include "platform/dialogs/message_box_service.h"
+
+#include <atomic>
+
+namespace korvex::dialogs {
+
+namespace {
+
+// The current service; boxes are shown from the window thread, but a worker
+// may read the pointer, so it is atomic.
+std::atomic<IMessageService*> gService{nullptr};
+
+IMessageService& DefaultService() {
+    static TMessageBoxService s;
+    return s;
+}
+
+} // namespace
+
+TModalResult ModalResultOf(TMsgDlgBtn Button) {
+    switch (Button) {
+    case TMsgDlgBtn::mbYes: return mrYes;
+    case TMsgDlgBtn::mbNo: return mrNo;
+    case TMsgDlgBtn::mbOK: return mrOk;
+    case TMsgDlgBtn::mbCancel: return mrCancel;
+    case TMsgDlgBtn::mbAbort: return mrAbort;
+    case TMsgDlgBtn::mbRetry: return mrRetry;
+    case TMsgDlgBtn::mbIgnore: return mrIgnore;
+    case TMsgDlgBtn::mbAll: return mrAll;
+    case TMsgDlgBtn::mbNoToAll: return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll: return mrYesToAll;
+    case TMsgDlgBtn::mbHelp: return mrNone;
+    case TMsgDlgBtn::mbClose: return mrClose;
+    }
+    return mrNone;
+}
+
+IMessageService& MessageService() {
+    IMessageService* s = gService.load();
+    return s ? *s : DefaultService();
+}
+
+void SetMessageService(IMessageService* Service) { gService.store(Service); }
+
+TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
+                        int HelpContext) {
+    TMessageRequest r;
+    r.Type = Type;
+    r.Text = Text;
+    r.Buttons = Buttons;
+    r.HelpContext = HelpContext;
+    return MessageService().Show(r);
+}
+
+TScopedMessageService::TScopedMessageService(IMessageService& Service)
+    : FPrevious(gService.exchange(&Service)) {}
+
+TScopedMessageService::~TScopedMessageService() { gService.store(FPrevious); }
+
+} // namespace korvex::dialogs
