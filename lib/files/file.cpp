@@ -1,0 +1,258 @@
+#include "lib/files/file.h"
+
+#include "lib/files/share_lock.h"
+#include "lib/files/stream_utils.h"
+#include "platform/rtl/binary.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvex {
+
+namespace {
+
+// Regular files (and other non-folders) that exist; folders are no files.
+bool FileExists(const QByteArray& name) {
+    struct stat st;
+    return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+QDateTime UtcTime(const struct timespec& t) {
+    return QDateTime::fromMSecsSinceEpoch(int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
+}
+
+} // namespace
+
+TFile::TFile(const QString& AFileName) : FFileName(AFileName) {}
+
+TFile::~TFile() { TFile::Close(); }
+
+bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
+    Close();
+    if (FFileName.isEmpty() || FFileName == QLatin1String("<none>"))
+        return false;
+    const QByteArray name = QFile::encodeName(FFileName);
+    if (!FileExists(name))
+        return false;
+    const int fd = ::open(name.constData(), (ForWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0) {
+        FError = errno;
+        return false;
+    }
+    const int refused = AcquireShareLock(fd, true, ForWrite, Share);
+    if (refused) {
+        ::close(fd);
+        FError = refused;
+        return false;
+    }
+    FStream = std::make_unique<TFileStream>(fd, FFileName);
+    FError = 0;
+    return true;
+}
+
+bool TFile::OpenRead(TFileShare Share) { return OpenExisting(false, Share); }
+
+bool TFile::OpenWrite(TFileShare Share) { return OpenExisting(true, Share); }
+
+bool TFile::OpenReadShareDenyNone() { return OpenRead(fsReadWrite); }
+
+bool TFile::OpenCreate() {
+    Close();
+    const QByteArray name = QFile::encodeName(FFileName);
+    bool replace = true;
+    if (FileExists(name)) {
+        // A file that another open of the suite holds cannot be deleted (as on
+        // a system with mandatory sharing); it is emptied in place instead,
+        // which its share mode may refuse.
+        const int probe = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        const bool held = probe >= 0 && IsHeldByOthers(probe);
+        if (probe >= 0)
+            ::close(probe);
+        if (held || ::unlink(name.constData()) != 0) {
+            replace = false;
+            OpenWrite(fsReadWrite);
+        }
+    }
+    if (replace) {
+        const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            FError = name.isEmpty() ? ENOENT : errno;
+        } else if (const int refused = AcquireShareLock(fd, true, true, fsRead)) {
+            ::close(fd);
+            FError = refused;
+        } else {
+            FStream = std::make_unique<TFileStream>(fd, FFileName);
+            FError = 0;
+        }
+    }
+    if (FStream) {
+        if (::ftruncate(FStream->Handle(), 0) != 0 || FStream->Seek(0, soBeginning) != 0) {
+            FError = errno;
+            Close();
+        }
+    }
+    return IsOpen();
+}
+
+bool TFile::Reset() {
+    if (IsOpen())
+        return Seek(0, soBeginning);
+    return OpenWrite(fsRead);
+}
+
+bool TFile::Seek(int64_t Position, TSeekOrigin Origin) {
+    if (!FStream)
+        return false;
+    return FStream->Seek(Position, Origin) >= 0;
+}
+
+bool TFile::Close() {
+    FStream.reset();
+    return true;
+}
+
+bool TFile::Write(const void* Buffer, int64_t Size) {
+    if (!FStream || Size < 0)
+        return false;
+    return Size == 0 || FStream->Write(Buffer, Size) == Size;
+}
+
+bool TFile::Read(void* Buffer, int64_t Size) {
+    if (!FStream || Size < 0)
+        return false;
+    return Size == 0 || FStream->Read(Buffer, Size) == Size;
+}
+
+bool TFile::WriteString(const QString& S) {
+    QByteArray bytes(S.size() * 2, Qt::Uninitialized);
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+    for (qsizetype i = 0; i < S.size(); ++i)
+        rtl::PutU16(p + 2 * i, S[i].unicode());
+    return Write(bytes.constData(), bytes.size());
+}
+
+bool TFile::WriteString(const QByteArray& S) { return Write(S.constData(), S.size()); }
+
+bool TFile::WriteBytes(const std::vector<uint8_t>& B) { return Write(B.data(), int64_t(B.size())); }
+
+bool TFile::TruncateFile() {
+    if (!FStream)
+        return false;
+    const int64_t pos = FStream->Seek(0, soCurrent);
+    return pos >= 0 && ::ftruncate(FStream->Handle(), off_t(pos)) == 0;
+}
+
+bool TFile::SetEndOfFile() { return TruncateFile(); }
+
+QString TFile::GetErrorMessage() const { return SysErrorMessage(FError); }
+
+int64_t TFile::Size() const {
+    if (!FStream)
+        return 0;
+    const int64_t size = FStream->Size();
+    return size < 0 ? 0 : size;
+}
+
+int64_t TFile::FilePos() const {
+    if (!FStream)
+        return 0;
+    const int64_t pos = FStream->Seek(0, soCurrent);
+    return pos < 0 ? 0 : pos;
+}
+
+// DOS date-time: bits 25..31 year - 1980, 21..24 month, 16..20 day,
+// 11..15 hour, 5..10 minute, 0..4 seconds / 2; local time.
+int32_t TFile::Date() const {
+    if (!FStream)
+        return 0;
+    struct stat st;
+    if (::fstat(FStream->Handle(), &st) != 0)
+        return -1;
+    struct tm t;
+    const time_t mtime = st.st_mtim.tv_sec;
+    if (!::localtime_r(&mtime, &t))
+        return -1;
+    const int year = t.tm_year + 1900;
+    if (year < 1980 || year > 2107)
+        return -1;
+    const uint32_t date = uint32_t((year - 1980) << 9 | (t.tm_mon + 1) << 5 | t.tm_mday);
+    const uint32_t time = uint32_t(t.tm_hour << 11 | t.tm_min << 5 | t.tm_sec / 2);
+    return int32_t(date << 16 | time);
+}
+
+bool TFile::SetDate(int32_t Value) {
+    if (!FStream)
+        return false;
+    const uint32_t v = uint32_t(Value);
+    struct tm t = {};
+    t.tm_sec = int(v & 31) * 2;
+    t.tm_min = int(v >> 5 & 63);
+    t.tm_hour = int(v >> 11 & 31);
+    t.tm_mday = int(v >> 16 & 31);
+    t.tm_mon = int(v >> 21 & 15) - 1;
+    t.tm_year = int(v >> 25 & 127) + 80;
+    t.tm_isdst = -1;
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (t.tm_sec > 59 || t.tm_min > 59 || t.tm_hour > 23 || t.tm_mon < 0 || t.tm_mon > 11 ||
+        t.tm_mday < 1 || t.tm_mday > kDays[t.tm_mon])
+        return false;
+    const int year = t.tm_year + 1900;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (t.tm_mon == 1 && t.tm_mday == 29 && !leap)
+        return false;
+    const time_t when = ::mktime(&t);
+    if (when == time_t(-1))
+        return false;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT; // last access stays
+    times[1].tv_sec = when;
+    times[1].tv_nsec = 0;
+    return ::futimens(FStream->Handle(), times) == 0;
+}
+
+bool TFile::FlushFileBuffers() { return FStream && ::fsync(FStream->Handle()) == 0; }
+
+bool TFile::GetFileInfo(TFileInfo& FileInfo) const {
+    if (!FStream)
+        return false;
+    struct stat st;
+    if (::fstat(FStream->Handle(), &st) != 0)
+        return false;
+    FileInfo.Size = int64_t(st.st_size);
+    FileInfo.LastAccessTime = UtcTime(st.st_atim);
+    FileInfo.LastWriteTime = UtcTime(st.st_mtim);
+    FileInfo.ChangeTime = UtcTime(st.st_ctim);
+    FileInfo.Device = uint64_t(st.st_dev);
+    FileInfo.Inode = uint64_t(st.st_ino);
+    FileInfo.NumberOfLinks = uint64_t(st.st_nlink);
+    FileInfo.Mode = uint32_t(st.st_mode);
+    return true;
+}
+
+int64_t TFile::StreamToFile(TStream& Source, int64_t Count) {
+    if (!FStream)
+        return 0;
+    try {
+        return CopyStreamData(Source, *FStream, Count);
+    } catch (const EStreamError&) {
+        return 0;
+    }
+}
+
+int64_t TFile::FileToStream(TStream& Target, int64_t Count) {
+    if (!FStream)
+        return 0;
+    try {
+        return CopyStreamData(*FStream, Target, Count);
+    } catch (const EStreamError&) {
+        return 0;
+    }
+}
+
+} // namespace korvex

@@ -1,0 +1,112 @@
+#pragma once
+
+// The file handle on which every binary load and save of the suite works. Its
+// operations return a Boolean success instead of raising, so binary readers can
+// chain them with "&&".
+//
+// Share modes: Linux has no mandatory sharing, so the share mode of an open is
+// kept among the suite's own processes with advisory open-file-description
+// locks (see share_lock.h): an open that the share mode of an earlier open
+// forbids fails with kErrorSharingViolation, in this process or another.
+
+#include "lib/files/stream.h"
+#include "lib/files/sys_error.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korvex {
+
+// What others may do with a file while it is open (none, read, write, both).
+enum TFileShare { fsNone, fsRead, fsWrite, fsReadWrite };
+
+// What the system tells about an open file.
+struct TFileInfo {
+    int64_t Size = 0;
+    QDateTime LastAccessTime; // UTC
+    QDateTime LastWriteTime;  // UTC
+    QDateTime ChangeTime;     // UTC, last status change
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    uint64_t NumberOfLinks = 0;
+    uint32_t Mode = 0; // st_mode
+};
+
+class TFile {
+public:
+    explicit TFile(const QString& AFileName);
+    TFile(const TFile&) = delete;
+    TFile& operator=(const TFile&) = delete;
+    // Closes the file. A derived class that overrides Close calls its own Close
+    // in its destructor (the base destructor cannot reach the override).
+    virtual ~TFile();
+
+    // The open operations close first. They fail (False, FError unchanged) when
+    // the name is empty, is "<none>" or names no existing file (folders are not
+    // files); when the system refuses, FError holds the reason.
+    bool OpenRead(TFileShare Share);
+    bool OpenWrite(TFileShare Share);
+    // OpenRead(fsReadWrite): others may go on writing the file.
+    bool OpenReadShareDenyNone();
+    // An empty file open for reading and writing, others may read it.
+    bool OpenCreate();
+    // Back to position 0 when open; else OpenWrite(fsRead).
+    bool Reset();
+
+    virtual bool Seek(int64_t Position, TSeekOrigin Origin);
+    // Always True.
+    virtual bool Close();
+
+    // True only when open and exactly Size bytes were moved.
+    bool Write(const void* Buffer, int64_t Size);
+    bool Read(void* Buffer, int64_t Size);
+    // The UTF-16 code units of S, 2 bytes each in little-endian, no terminator.
+    bool WriteString(const QString& S);
+    // The bytes of S.
+    bool WriteString(const QByteArray& S);
+    bool WriteBytes(const std::vector<uint8_t>& B);
+
+    // End the file at the current position; False when not open.
+    bool TruncateFile();
+    bool SetEndOfFile();
+
+    QString GetErrorMessage() const;
+
+    int64_t Size() const;    // 0 when closed
+    int64_t FilePos() const; // 0 when closed
+    // Last write time as a DOS date-time (date in the high word, time in the low
+    // word, local time); 0 when closed, -1 when it cannot be read or represented.
+    int32_t Date() const;
+    bool SetDate(int32_t Value);
+
+    bool FlushFileBuffers();
+    bool GetFileInfo(TFileInfo& FileInfo) const;
+
+    // Copies Count bytes of Source into the file at its position (Count 0: all
+    // of Source from its beginning); returns the bytes copied, 0 when closed or
+    // on a stream error.
+    int64_t StreamToFile(TStream& Source, int64_t Count);
+    // The same from the file into Target.
+    int64_t FileToStream(TStream& Target, int64_t Count);
+
+    bool IsOpen() const { return FStream != nullptr; }
+    const QString& FileName() const { return FFileName; }
+    int Error() const { return FError; }
+    // The stream of the open file; nullptr when closed.
+    THandleStream* Stream() const { return FStream.get(); }
+
+protected:
+    std::unique_ptr<THandleStream> FStream;
+    int FError = 0;
+    QString FFileName;
+
+private:
+    bool OpenExisting(bool ForWrite, TFileShare Share);
+};
+
+} // namespace korvex

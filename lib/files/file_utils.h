@@ -1,0 +1,64 @@
+#pragma once
+
+// Path and file operations of the file layer: shortened paths for display,
+// path comparison, temporary files, shared file streams, byte-size texts and
+// the program-wide list of temporary files deleted at shutdown.
+
+#include "lib/files/file.h"
+#include "lib/files/stream.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace korvex {
+
+// Fits a path into MaxLen characters for display: innermost folders become
+// "..", and when that is not enough all of them become one "...". The result
+// need not fit. "<none>" is returned as it is.
+QString ShortenPath(const QString& FileName, int MaxLen);
+
+// The system's folder for temporary files, with a trailing "/".
+QString GetTempFolder();
+
+// A new unique file, created empty, in Folder (the temporary folder when
+// empty) whose name begins with Prefix; empty when it cannot be created.
+QString GetTempFileNameIn(const QString& Folder, const QString& Prefix);
+
+// A new temporary file as above, open for reading and writing, which
+// disappears when the descriptor is closed (it is unlinked at once). FileName
+// receives the name it was created under. -1 on failure.
+int CreateTempFile(const QString& Folder, const QString& Prefix, QString& FileName);
+
+// Opens or creates the file for reading and writing, others may read it;
+// nullptr when refused. AsFileStream: a TFileStream (which knows its name).
+// Either way the stream closes the descriptor.
+std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, bool AsFileStream);
+
+// Opens the existing file for reading only, others may read and write it;
+// nullptr when refused.
+std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream);
+
+// The canonical absolute form of a path (symbolic links and "." / ".."
+// resolved as far as the path exists). When the file-name part holds "*" or
+// "?", only the folder part is resolved. File names on Linux are
+// case-sensitive, so the case is kept.
+QString NormalizedPath(const QString& FileName);
+bool SamePath(const QString& A, const QString& B);
+
+// "B", "KB", "MB", "GB" or "TB" by thresholds on Size, with its divisor.
+QString ByteSizeUnit(int64_t Size, int64_t& Divisor);
+// Size in its unit, with the user's thousands separator: "1,023 B", "2 KB",
+// "5.0 MB", "1.50 GB".
+QString FormatByteSize(int64_t Size);
+
+// The program-wide list of temporary files. Thread-safe.
+void AddTempFile(const QString& FileName);
+QStringList TempFiles();
+// Deletes every listed file that still exists (failures are ignored) and
+// empties the list. Programs call it at shutdown; it also runs at exit.
+void DeleteTempFiles();
+
+} // namespace korvex

@@ -1,0 +1,24 @@
+#pragma once
+
+// Share modes among the suite's own processes. Linux does not refuse an open
+// because of another open, so every open of the file layer records what it
+// does and what it forbids as shared open-file-description locks on four bytes
+// far behind any real data (byte-range locks are advisory and need no data
+// there): "reads", "writes", "denies reading", "denies writing". An open whose
+// access or share mode collides with a lock held by another open description,
+// in this process or another, is refused. The locks go with the descriptor.
+
+#include "lib/files/file.h"
+
+namespace korvex {
+
+// Checks and records the share mode for an open descriptor (opened for reading
+// at least). 0 when granted (also when the file system has no locks),
+// kErrorSharingViolation when another open forbids it.
+int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share);
+
+// Whether another open description of the file holds it open in the suite's
+// sense (any of the four locks).
+bool IsHeldByOthers(int Handle);
+
+} // namespace korvex

@@ -1,0 +1,16 @@
+#pragma once
+
+// Error codes of the file layer: errno values, plus one code of the suite's
+// own for an open that the share mode of another open forbids.
+
+#include <QString>
+
+namespace korvex {
+
+// Outside the range of errno values.
+constexpr int kErrorSharingViolation = 0x10020;
+
+// The system's text for an error code (errno, or kErrorSharingViolation).
+QString SysErrorMessage(int Error);
+
+} // namespace korvex
