@@ -110,7 +110,7 @@ TEST(BdTimer, WithoutHandlerPendingEventsAreProcessed) {
     EXPECT_TRUE(ran);
 }
 
-TEST(BdTimer, SystemClockMovesForward) {
+TEST(BdTimer, SystemClockIsTheDefault) {
     TBdTimer timer;
     timer.SetTime(1000000);
     EXPECT_GE(timer.GetTimeDif(), 0);
