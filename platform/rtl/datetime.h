@@ -65,8 +65,8 @@ TDateTime UnixToDateTime(int64_t Seconds);
 TDateTime QDateTimeToDateTime(const QDateTime& DateTime);
 QDateTime DateTimeToQDateTime(TDateTime DateTime);
 
-// FormatDateTime patterns: y yy yyyy, m mm mmm mmmm (minutes right after h or
-// before s), d dd ddd dddd, ddddd (short date), dddddd (long date), c (short
+// FormatDateTime patterns: y yy yyyy, m mm mmm mmmm (minutes when the last
+// letter before was h), d dd ddd dddd, ddddd (short date), dddddd (long date), c (short
 // date and long time, the time left out at midnight), h hh, n nn, s ss, z zzz,
 // t (short time), tt (long time), am/pm a/p ampm, '/' (date separator), ':'
 // (time separator), "..." and '...' literals; other characters are copied.
