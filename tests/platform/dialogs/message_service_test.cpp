@@ -1,0 +1,148 @@
+#include "platform/dialogs/message_box_service.h"
+#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/scripted_responder.h"
+
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace korvex::dialogs;
+
+TEST(ScriptedResponder, RecordsEveryBoxAndAnswersFromTheQueue) {
+    TScriptedResponder responder;
+    TScopedMessageService scope(responder);
+    responder.Push(mrYes);
+    responder.Push(mrCancel);
+    responder.SetDefaultAnswer(mrOk);
+
+    TMessageRequest r;
+    r.Type = TMsgDlgType::mtConfirmation;
+    r.Caption = "Confirm";
+    r.Text = "Overwrite?";
+    r.Buttons = mbYesNoCancel;
+    r.WithDefault(TMsgDlgBtn::mbNo);
+    r.ButtonCaptions[TMsgDlgBtn::mbYes] = "Overwrite";
+    EXPECT_EQ(MessageService().Show(r), mrYes);
+    EXPECT_EQ(MessageDlg("Second", TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}), mrCancel);
+    EXPECT_EQ(MessageDlg("Third", TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}), mrOk)
+        << "the default answer once the queue is empty";
+
+    ASSERT_EQ(responder.Count(), 3);
+    const auto& first = responder.Records()[0];
+    EXPECT_EQ(first.Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(first.Caption, "Confirm");
+    EXPECT_EQ(first.Text, "Overwrite?");
+    EXPECT_EQ(first.Buttons, mbYesNoCancel);
+    EXPECT_TRUE(first.HasDefaultButton);
+    EXPECT_EQ(first.DefaultButton, TMsgDlgBtn::mbNo);
+    EXPECT_EQ(first.ButtonCaptions.value(TMsgDlgBtn::mbYes), "Overwrite");
+    EXPECT_EQ(first.Answer, mrYes);
+    EXPECT_EQ(responder.Records()[1].Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(responder.Last().Text, "Third");
+    EXPECT_EQ(responder.Last().Answer, mrOk);
+}
+
+TEST(ScriptedResponder, ScopeRestoresThePreviousService) {
+    TScriptedResponder outer;
+    TScriptedResponder inner;
+    TScopedMessageService a(outer);
+    {
+        TScopedMessageService b(inner);
+        EXPECT_EQ(&MessageService(), &inner);
+    }
+    EXPECT_EQ(&MessageService(), &outer);
+    EXPECT_EQ(outer.DefaultAnswer(), mrNone) << "an unexpected box is answered with mrNone";
+}
+
+TEST(MessageService, ModalResultsKeepTheVclNumbers) {
+    struct {
+        TMsgDlgBtn Button;
+        TModalResult Result;
+    } const rows[] = {
+        {TMsgDlgBtn::mbOK, 1},     {TMsgDlgBtn::mbCancel, 2},  {TMsgDlgBtn::mbAbort, 3},
+        {TMsgDlgBtn::mbRetry, 4},  {TMsgDlgBtn::mbIgnore, 5},  {TMsgDlgBtn::mbYes, 6},
+        {TMsgDlgBtn::mbNo, 7},     {TMsgDlgBtn::mbAll, 8},     {TMsgDlgBtn::mbNoToAll, 9},
+        {TMsgDlgBtn::mbYesToAll, 10}, {TMsgDlgBtn::mbClose, 11}, {TMsgDlgBtn::mbHelp, 0},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(ModalResultOf(r.Button), r.Result) << int(r.Button);
+}
+
+TEST(MessageBoxService, BuildsTheBoxOfARequest) {
+    TMessageRequest r;
+    r.Type = TMsgDlgType::mtConfirmation;
+    r.Text = "Save the changes?";
+    r.Buttons = mbYesNoCancel;
+    r.WithDefault(TMsgDlgBtn::mbNo);
+    r.ButtonCaptions[TMsgDlgBtn::mbYes] = "&Save";
+    std::unique_ptr<QMessageBox> box(TMessageBoxService::CreateBox(r));
+    EXPECT_EQ(box->windowTitle(), "Confirm") << "the caption of the type when none is given";
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->text(), "Save the changes?");
+    ASSERT_EQ(box->buttons().size(), 3);
+    EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "&Save");
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+    korvex::test::SaveWidgetImage(*box, "message_box_confirmation");
+
+    TMessageRequest info;
+    info.Caption = "Wardex";
+    info.Text = "Done.";
+    std::unique_ptr<QMessageBox> ok(TMessageBoxService::CreateBox(info));
+    EXPECT_EQ(ok->windowTitle(), "Wardex");
+    ASSERT_EQ(ok->buttons().size(), 1);
+    EXPECT_EQ(ok->escapeButton(), ok->button(QMessageBox::Ok));
+    EXPECT_EQ(ok->defaultButton(), ok->button(QMessageBox::Ok));
+}
+
+namespace {
+
+// Shows a request with the QMessageBox backend and lets Act work on the box
+// once it is up (polled by a timer, so the test never blocks).
+TModalResult ShowAndAct(const TMessageRequest& r, const std::function<void(QMessageBox&)>& Act) {
+    QTimer timer;
+    timer.setInterval(10);
+    int ticks = 0;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->isVisible()) {
+                timer.stop();
+                Act(*box);
+                return;
+            }
+        }
+        if (++ticks > 500) { // the box never came up: leave every modal loop
+            timer.stop();
+            if (QWidget* m = QApplication::activeModalWidget())
+                m->close();
+        }
+    });
+    timer.start();
+    return TMessageBoxService().Show(r);
+}
+
+} // namespace
+
+TEST(MessageBoxService, ShowReturnsTheModalResultOfThePressedButton) {
+    TMessageRequest r;
+    r.Type = TMsgDlgType::mtWarning;
+    r.Text = "Retry?";
+    r.Buttons = mbAbortRetryIgnore;
+    EXPECT_EQ(ShowAndAct(r, [](QMessageBox& box) { box.button(QMessageBox::Retry)->click(); }),
+              mrRetry);
+
+    r.Buttons = mbYesNo;
+    EXPECT_EQ(ShowAndAct(r, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), mrNo)
+        << "Escape presses No when there is no Cancel";
+}
