@@ -39,19 +39,10 @@ bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
     const QByteArray name = QFile::encodeName(FFileName);
     if (!FileExists(name))
         return false;
-    const int fd = ::open(name.constData(), (ForWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-    if (fd < 0) {
-        FError = errno;
+    const int fd = OpenShared(name, ForWrite ? O_RDWR : O_RDONLY, ForWrite, Share, FError);
+    if (fd < 0)
         return false;
-    }
-    const int refused = AcquireShareLock(fd, true, ForWrite, Share);
-    if (refused) {
-        ::close(fd);
-        FError = refused;
-        return false;
-    }
     FStream = std::make_unique<TFileStream>(fd, FFileName);
-    FError = 0;
     return true;
 }
 
@@ -79,16 +70,9 @@ bool TFile::OpenCreate() {
         }
     }
     if (replace) {
-        const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            FError = name.isEmpty() ? ENOENT : errno;
-        } else if (const int refused = AcquireShareLock(fd, true, true, fsRead)) {
-            ::close(fd);
-            FError = refused;
-        } else {
+        const int fd = OpenShared(name, O_RDWR | O_CREAT, true, fsRead, FError);
+        if (fd >= 0)
             FStream = std::make_unique<TFileStream>(fd, FFileName);
-            FError = 0;
-        }
     }
     if (FStream) {
         if (::ftruncate(FStream->Handle(), 0) != 0 || FStream->Seek(0, soBeginning) != 0) {

@@ -61,7 +61,11 @@ TMemoryStream::~TMemoryStream() {
 }
 
 void* TMemoryStream::Realloc(int64_t& NewCapacity) {
-    if (NewCapacity > 0 && NewCapacity != Size())
+    // Growth is geometric, so that a stream written in many pieces is not
+    // copied again for every piece.
+    if (NewCapacity > FCapacity && FCapacity < std::numeric_limits<int64_t>::max() / 2)
+        NewCapacity = std::max(NewCapacity, FCapacity + FCapacity / 2);
+    if (NewCapacity > 0 && NewCapacity != Size() && NewCapacity < std::numeric_limits<int64_t>::max() - kMemoryDelta)
         NewCapacity = (NewCapacity + (kMemoryDelta - 1)) & ~(kMemoryDelta - 1);
     if (NewCapacity == FCapacity)
         return Memory();
@@ -145,6 +149,8 @@ TRawByteStringStream::~TRawByteStringStream() {
 void* TRawByteStringStream::Realloc(int64_t& NewCapacity) {
     if (NewCapacity < 0 || NewCapacity > int64_t(std::numeric_limits<qsizetype>::max() / 2))
         return nullptr;
+    if (NewCapacity > FDataString.capacity())
+        FDataString.reserve(std::max(qsizetype(NewCapacity), FDataString.capacity() + FDataString.capacity() / 2));
     FDataString.resize(qsizetype(NewCapacity));
     return NewCapacity == 0 ? nullptr : FDataString.data();
 }

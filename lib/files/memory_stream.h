@@ -61,15 +61,15 @@ private:
     int64_t FCapacity = 0;
 };
 
-// A memory stream whose storage is a byte string: after writing, the bytes are
-// available as DataString() without a copy.
+// A memory stream whose storage is a byte string.
 class TRawByteStringStream : public TMemoryStream {
 public:
     explicit TRawByteStringStream(const QByteArray& AString = {});
     ~TRawByteStringStream() override;
 
-    // The content of the stream (Size() bytes).
-    QByteArray DataString() const { return FDataString.left(qsizetype(MemorySize())); }
+    // The content of the stream (Size() bytes), as a string of its own: later
+    // writes into the stream do not change it.
+    QByteArray DataString() const { return QByteArray(FDataString.constData(), qsizetype(MemorySize())); }
 
 protected:
     void* Realloc(int64_t& NewCapacity) override;

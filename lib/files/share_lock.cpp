@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -100,6 +101,31 @@ int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share) 
         if (need.Wanted && !Hold(Handle, need.Record))
             return 0; // could not record (no locks on this file system)
     return 0;
+}
+
+int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error) {
+    if (Name.isEmpty()) {
+        Error = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(Name.constData(), Flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Error = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        Error = EISDIR;
+        return -1;
+    }
+    if (const int refused = AcquireShareLock(fd, true, ForWrite, Share)) {
+        ::close(fd);
+        Error = refused;
+        return -1;
+    }
+    Error = 0;
+    return fd;
 }
 
 bool IsHeldByOthers(int Handle) {

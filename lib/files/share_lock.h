@@ -17,6 +17,11 @@ namespace korvex {
 // kErrorSharingViolation when another open forbids it.
 int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share);
 
+// Opens an existing or new file (open(2) Flags, which must allow reading) and
+// acquires its share lock; -1 with Error set (errno or kErrorSharingViolation)
+// when refused. Folders are refused with EISDIR.
+int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error);
+
 // Whether another open description of the file holds it open in the suite's
 // sense (any of the four locks).
 bool IsHeldByOthers(int Handle);

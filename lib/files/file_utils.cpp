@@ -1,0 +1,219 @@
+#include "lib/files/file_utils.h"
+
+#include "lib/files/share_lock.h"
+#include "platform/rtl/format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace korvex {
+
+namespace {
+
+const QString kNone = QStringLiteral("<none>");
+const QString kUp = QStringLiteral("..");
+
+// The program-wide list of temporary files; what is left in it is deleted when
+// the program ends.
+struct TTempFileList {
+    std::mutex Lock; // protects Names
+    QStringList Names;
+    ~TTempFileList() { DeleteTempFiles(); }
+};
+
+TTempFileList& TempFileList() {
+    static TTempFileList list;
+    return list;
+}
+
+// Creates Folder/Prefix + six random characters + ".tmp"; the descriptor or -1.
+int MakeTempFile(const QString& Folder, const QString& Prefix, QString& FileName) {
+    QString folder = Folder.isEmpty() ? GetTempFolder() : Folder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QByteArray pattern = QFile::encodeName(folder + Prefix) + "XXXXXX.tmp";
+    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    FileName = QFile::decodeName(pattern);
+    return fd;
+}
+
+std::unique_ptr<THandleStream> MakeStream(int fd, const QString& FileName, bool AsFileStream) {
+    if (fd < 0)
+        return nullptr;
+    if (AsFileStream)
+        return std::make_unique<TFileStream>(fd, FileName);
+    return std::make_unique<THandleStream>(fd, true);
+}
+
+// The canonical form of as much of Path as exists, the rest appended.
+QString Resolve(const QString& Path) {
+    const QFileInfo info(Path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString parent = info.path();
+    if (parent == Path || info.fileName().isEmpty())
+        return Path;
+    QString folder = Resolve(parent);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder + info.fileName();
+}
+
+} // namespace
+
+QString ShortenPath(const QString& FileName, int MaxLen) {
+    if (FileName == kNone)
+        return FileName;
+    const QString full = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+    if (full.size() <= MaxLen)
+        return full;
+    const qsizetype slash = full.lastIndexOf(u'/');
+    QString folder = full.left(slash + 1);
+    const QString name = full.mid(slash + 1);
+
+    // Innermost folders first: each folder name becomes "..". The root "/"
+    // itself stays.
+    for (qsizetype p = folder.size() - 2; p >= 0 && folder.size() + name.size() > MaxLen; --p) {
+        if (folder[p] != u'/' || (p > 0 && folder[p - 1] == u'/'))
+            continue;
+        const qsizetype next = folder.indexOf(u'/', p + 1);
+        if (next > p + 1)
+            folder.replace(p + 1, next - p - 1, kUp);
+    }
+    if (folder.size() + name.size() <= MaxLen)
+        return folder + name;
+
+    // Still too long: the ".." folders collapse into one "...", placed where
+    // the first of them was. (A path expanded above holds no ".." of its own.)
+    QStringList parts = folder.split(u'/'); // "" first (root) and last (trailing "/")
+    qsizetype first = -1;
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        if (parts[i] == kUp) {
+            parts.removeAt(i);
+            first = i;
+        }
+    }
+    if (first >= 0)
+        parts.insert(first, QStringLiteral("..."));
+    return parts.join(u'/') + name;
+}
+
+QString GetTempFolder() {
+    QString folder = QDir::tempPath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+QString GetTempFileNameIn(const QString& Folder, const QString& Prefix) {
+    QString name;
+    const int fd = MakeTempFile(Folder, Prefix, name);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}
+
+int CreateTempFile(const QString& Folder, const QString& Prefix, QString& FileName) {
+    const int fd = MakeTempFile(Folder, Prefix, FileName);
+    if (fd >= 0)
+        ::unlink(QFile::encodeName(FileName).constData());
+    return fd;
+}
+
+std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, bool AsFileStream) {
+    int error = 0;
+    const int fd = OpenShared(QFile::encodeName(FileName), O_RDWR | O_CREAT, true, fsRead, error);
+    return MakeStream(fd, FileName, AsFileStream);
+}
+
+std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream) {
+    int error = 0;
+    const int fd = OpenShared(QFile::encodeName(FileName), O_RDONLY, false, fsReadWrite, error);
+    return MakeStream(fd, FileName, AsFileStream);
+}
+
+QString NormalizedPath(const QString& FileName) {
+    const QString full = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+    const qsizetype slash = full.lastIndexOf(u'/');
+    const QString name = full.mid(slash + 1);
+    if (name.contains(u'*') || name.contains(u'?')) {
+        QString folder = Resolve(full.left(slash > 0 ? slash : 1));
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        return folder + name;
+    }
+    return Resolve(full);
+}
+
+bool SamePath(const QString& A, const QString& B) { return NormalizedPath(A) == NormalizedPath(B); }
+
+QString ByteSizeUnit(int64_t Size, int64_t& Divisor) {
+    constexpr int64_t KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    if (Size < KB) {
+        Divisor = 1;
+        return QStringLiteral("B");
+    }
+    if (Size < 1000 * KB) {
+        Divisor = KB;
+        return QStringLiteral("KB");
+    }
+    if (Size < 1000 * MB) {
+        Divisor = MB;
+        return QStringLiteral("MB");
+    }
+    if (Size < 1000 * GB) {
+        Divisor = GB;
+        return QStringLiteral("GB");
+    }
+    Divisor = TB;
+    return QStringLiteral("TB");
+}
+
+QString FormatByteSize(int64_t Size) {
+    int64_t divisor = 1;
+    const QString unit = ByteSizeUnit(Size, divisor);
+    const long double value = static_cast<long double>(Size) / static_cast<long double>(divisor);
+    const char* pattern = divisor <= 1024 ? "%0.0n %s" : divisor == 1024 * 1024 ? "%0.1n %s" : "%0.2n %s";
+    return rtl::Format(QString::fromLatin1(pattern), {value, unit});
+}
+
+void AddTempFile(const QString& FileName) {
+    TTempFileList& list = TempFileList();
+    std::scoped_lock lock(list.Lock);
+    list.Names.append(FileName);
+}
+
+QStringList TempFiles() {
+    TTempFileList& list = TempFileList();
+    std::scoped_lock lock(list.Lock);
+    return list.Names;
+}
+
+void DeleteTempFiles() {
+    TTempFileList& list = TempFileList();
+    for (;;) {
+        QString name;
+        {
+            std::scoped_lock lock(list.Lock);
+            if (list.Names.isEmpty())
+                return;
+            name = list.Names.takeFirst();
+        }
+        const QByteArray path = QFile::encodeName(name);
+        if (!path.isEmpty())
+            ::unlink(path.constData()); // failures are ignored
+    }
+}
+
+} // namespace korvex

@@ -1,0 +1,214 @@
+#include "lib/files/file.h"
+
+#include "lib/files/memory_stream.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+namespace korvex {
+namespace {
+
+QString MakeFile(const QString& name, const QByteArray& content) {
+    const QString path = test::FreshDir() + "/" + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return path;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+const QString kSharingText =
+    QStringLiteral("The process cannot access the file because it is being used by another process.");
+
+TEST(File, OpenOfNoFileFailsWithoutAnError) {
+    const QString folder = test::FreshDir();
+    for (const QString& name : {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder}) {
+        TFile file(name);
+        EXPECT_FALSE(file.OpenRead(fsReadWrite)) << name.toStdString();
+        EXPECT_FALSE(file.OpenWrite(fsRead)) << name.toStdString();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.Error(), 0) << "a missing file leaves FError alone";
+    }
+}
+
+TEST(File, RefusedOpenKeepsTheSystemReason) {
+    // A running program may not be opened for writing, not even by root.
+    TFile file(QCoreApplication::applicationFilePath());
+    ASSERT_FALSE(file.OpenWrite(fsReadWrite));
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.Error(), ETXTBSY);
+    EXPECT_EQ(file.GetErrorMessage(), QStringLiteral("Text file busy"));
+    // A later successful open clears it.
+    ASSERT_TRUE(file.OpenRead(fsReadWrite));
+    EXPECT_EQ(file.Error(), 0);
+}
+
+// Two opens of one file in this process: the second sees the share mode of
+// the first as it would on a system with mandatory sharing.
+struct TShareCase {
+    const char* Name;
+    bool FirstWrites;
+    TFileShare FirstShare;
+    bool SecondWrites;
+    TFileShare SecondShare;
+    bool Granted;
+};
+
+class FileSharing : public ::testing::TestWithParam<TShareCase> {};
+
+TEST_P(FileSharing, SecondOpen) {
+    const TShareCase& c = GetParam();
+    const QString path = MakeFile("shared.pri", "0123456789");
+    TFile first(path);
+    ASSERT_TRUE(c.FirstWrites ? first.OpenWrite(c.FirstShare) : first.OpenRead(c.FirstShare));
+    TFile second(path);
+    const bool granted = c.SecondWrites ? second.OpenWrite(c.SecondShare) : second.OpenRead(c.SecondShare);
+    EXPECT_EQ(granted, c.Granted);
+    EXPECT_EQ(second.IsOpen(), c.Granted);
+    if (!c.Granted) {
+        EXPECT_EQ(second.Error(), kErrorSharingViolation);
+        EXPECT_EQ(second.GetErrorMessage(), kSharingText);
+        first.Close();
+        EXPECT_TRUE(c.SecondWrites ? second.OpenWrite(c.SecondShare) : second.OpenRead(c.SecondShare))
+            << "granted once the first is closed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    File, FileSharing,
+    ::testing::Values(
+        TShareCase{"exclusive_reader_blocks_readers", false, fsNone, false, fsReadWrite, false},
+        TShareCase{"readers_sharing_reads", false, fsRead, false, fsRead, true},
+        TShareCase{"deny_write_blocks_a_writer", false, fsRead, true, fsReadWrite, false},
+        TShareCase{"writer_blocks_a_deny_write_reader", true, fsReadWrite, false, fsRead, false},
+        TShareCase{"writer_sharing_all_admits_a_reader", true, fsReadWrite, false, fsReadWrite, true},
+        TShareCase{"write_only_sharing_blocks_readers", false, fsWrite, false, fsReadWrite, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(File, FileHeldByAnotherProcessWithoutSharing) {
+    const QString path = MakeFile("held.pri", "data");
+    QProcess holder;
+    holder.start(QStringLiteral(KORVEX_FILES_HOLDER), {QStringLiteral("hold"), path, QStringLiteral("none")});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), QByteArray("ready"));
+
+    TFile file(path);
+    EXPECT_FALSE(file.OpenReadShareDenyNone());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetErrorMessage(), kSharingText);
+    EXPECT_FALSE(file.OpenCreate()) << "a held file is neither deleted nor emptied";
+    EXPECT_EQ(ReadAll(path), QByteArray("data"));
+
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_EQ(holder.exitCode(), 0);
+    EXPECT_TRUE(file.OpenReadShareDenyNone()) << "the lock goes with the other process's descriptor";
+}
+
+TEST(File, ReadPastTheEndFailsAndConsumesWhatWasThere) {
+    const QString path = MakeFile("short.bin", QByteArray(200, 'x'));
+    TFile file(path);
+    ASSERT_TRUE(file.OpenRead(fsRead));
+    ASSERT_TRUE(file.Seek(160, soBeginning));
+    char buffer[100];
+    EXPECT_FALSE(file.Read(buffer, 100));
+    EXPECT_EQ(file.FilePos(), 200);
+    EXPECT_FALSE(file.Seek(-1, soBeginning));
+    EXPECT_TRUE(file.Seek(-10, soEnd));
+    EXPECT_TRUE(file.Read(buffer, 10));
+    EXPECT_FALSE(file.Write("y", 1)) << "opened for reading only";
+}
+
+TEST(File, OpenCreateOfAnExistingFileLeavesItEmpty) {
+    const QString path = MakeFile("old.bin", QByteArray(50, 'x'));
+    TFile file(path);
+    ASSERT_TRUE(file.OpenCreate());
+    EXPECT_EQ(file.Size(), 0);
+    EXPECT_TRUE(file.WriteString(QByteArray("ab")));
+    EXPECT_TRUE(file.WriteString(QStringLiteral("Ω")));
+    EXPECT_TRUE(file.WriteBytes({1, 2}));
+    EXPECT_EQ(file.Size(), 6);
+    file.Close();
+    EXPECT_EQ(ReadAll(path), QByteArray("ab\xA9\x03\x01\x02", 6)) << "UTF-16 little-endian, no terminator";
+
+    // Another open that shares everything: the file is emptied in place.
+    TFile reader(path);
+    ASSERT_TRUE(reader.OpenReadShareDenyNone());
+    ASSERT_TRUE(file.OpenCreate());
+    EXPECT_EQ(reader.Size(), 0);
+}
+
+TEST(File, OperationsOfAClosedFile) {
+    TFile file(QStringLiteral("/nonexistent/x"));
+    char c = 0;
+    EXPECT_FALSE(file.Read(&c, 1));
+    EXPECT_FALSE(file.Write(&c, 1));
+    EXPECT_FALSE(file.Seek(0, soBeginning));
+    EXPECT_FALSE(file.TruncateFile());
+    EXPECT_FALSE(file.FlushFileBuffers());
+    EXPECT_FALSE(file.SetDate(0x21));
+    EXPECT_EQ(file.Size(), 0);
+    EXPECT_EQ(file.FilePos(), 0);
+    EXPECT_EQ(file.Date(), 0);
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.OpenCreate()) << "the folder does not exist";
+    EXPECT_EQ(file.Error(), ENOENT);
+}
+
+TEST(File, ResetTruncateDateAndInfo) {
+    const QString path = MakeFile("work.bin", "0123456789");
+    TFile file(path);
+    ASSERT_TRUE(file.Reset()) << "a closed file opens for writing";
+    ASSERT_TRUE(file.Seek(4, soBeginning));
+    EXPECT_TRUE(file.TruncateFile());
+    EXPECT_EQ(file.Size(), 4);
+    ASSERT_TRUE(file.Reset());
+    EXPECT_EQ(file.FilePos(), 0);
+    EXPECT_TRUE(file.FlushFileBuffers());
+
+    // 2013-05-17 14:30:20 as DOS date-time.
+    const int32_t dos = int32_t(((2013 - 1980) << 9 | 5 << 5 | 17) << 16 | (14 << 11 | 30 << 5 | 10));
+    EXPECT_TRUE(file.SetDate(dos));
+    EXPECT_EQ(file.Date(), dos);
+    EXPECT_FALSE(file.SetDate(int32_t(((2013 - 1980) << 9 | 2 << 5 | 30) << 16))) << "30 February";
+
+    TFileInfo info;
+    ASSERT_TRUE(file.GetFileInfo(info));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(info.Size, 4);
+    EXPECT_EQ(info.Inode, uint64_t(st.st_ino));
+    EXPECT_EQ(info.NumberOfLinks, 1u);
+}
+
+TEST(File, StreamCopiesWithCountZeroTakeEverything) {
+    const QString path = MakeFile("copy.bin", "");
+    TFile file(path);
+    ASSERT_TRUE(file.OpenCreate());
+    TMemoryStream source;
+    source.WriteBuffer("abcdef", 6);
+    source.SetPosition(3);
+    EXPECT_EQ(file.StreamToFile(source, 0), 6) << "Count 0: all of the source from its beginning";
+    EXPECT_EQ(file.StreamToFile(source, 0), 6);
+    TMemoryStream target;
+    EXPECT_EQ(file.FileToStream(target, 0), 12);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(target.Memory()), 12), QByteArray("abcdefabcdef"));
+    ASSERT_TRUE(file.Seek(2, soBeginning));
+    TMemoryStream part;
+    EXPECT_EQ(file.FileToStream(part, 3), 3);
+    EXPECT_EQ(QByteArray(static_cast<const char*>(part.Memory()), 3), QByteArray("cde"));
+}
+
+} // namespace
+} // namespace korvex

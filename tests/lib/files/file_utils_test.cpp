@@ -1,0 +1,184 @@
+#include "lib/files/file_utils.h"
+
+#include "platform/rtl/format_settings.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <unistd.h>
+
+namespace korvex {
+namespace {
+
+struct TShortenCase {
+    const char* Name;
+    QString Path;
+    int MaxLen;
+    QString Expected;
+};
+
+class ShortenPathTable : public ::testing::TestWithParam<TShortenCase> {};
+
+TEST_P(ShortenPathTable, Shortens) {
+    const TShortenCase& c = GetParam();
+    EXPECT_EQ(ShortenPath(c.Path, c.MaxLen), c.Expected);
+}
+
+// "/data/projects/2013/test/file.pri" has 33 characters.
+INSTANTIATE_TEST_SUITE_P(
+    FileUtils, ShortenPathTable,
+    ::testing::Values(
+        TShortenCase{"none_stays", QStringLiteral("<none>"), 2, QStringLiteral("<none>")},
+        TShortenCase{"fits", QStringLiteral("/data/projects/2013/test/file.pri"), 33,
+                     QStringLiteral("/data/projects/2013/test/file.pri")},
+        TShortenCase{"expanded_before_measuring", QStringLiteral("/data/./projects/../x/file.pri"), 40,
+                     QStringLiteral("/data/x/file.pri")},
+        TShortenCase{"innermost_folder_first", QStringLiteral("/data/projects/2013/test/file.pri"), 31,
+                     QStringLiteral("/data/projects/2013/../file.pri")},
+        TShortenCase{"two_innermost_folders", QStringLiteral("/data/projects/2013/test/file.pri"), 30,
+                     QStringLiteral("/data/projects/../../file.pri")},
+        TShortenCase{"all_folders_collapse", QStringLiteral("/data/projects/2013/test/file.pri"), 16,
+                     QStringLiteral("/.../file.pri")},
+        // One folder only: it must not simply vanish (that would show /file.pri).
+        TShortenCase{"single_folder_collapses", QStringLiteral("/averyveryverylongfolder/file.pri"), 10,
+                     QStringLiteral("/.../file.pri")},
+        TShortenCase{"file_in_root", QStringLiteral("/averyveryverylongfilename.pri"), 10,
+                     QStringLiteral("/averyveryverylongfilename.pri")}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(FileUtils, ShortenPathExpandsRelativeNames) {
+    const QString expected = QDir::currentPath() + "/rel.pri";
+    EXPECT_EQ(ShortenPath(QStringLiteral("rel.pri"), 1000), expected);
+}
+
+struct TByteSizeCase {
+    const char* Name;
+    int64_t Size;
+    const char* Unit;
+    int64_t Divisor;
+    QString Comma; // thousands ",", decimal "."
+    QString Point; // thousands ".", decimal ","
+};
+
+TEST(FileUtils, FormatByteSizeTable) {
+    const int64_t KB = 1024, MB = KB * KB, GB = MB * KB, TB = GB * KB;
+    const TByteSizeCase cases[] = {
+        {"zero", 0, "B", 1, "0 B", "0 B"},
+        {"below_a_kilobyte", 1023, "B", 1, "1,023 B", "1.023 B"},
+        {"one_kilobyte", 1024, "KB", KB, "1 KB", "1 KB"},
+        {"two_kilobytes", 2048, "KB", KB, "2 KB", "2 KB"},
+        {"last_kilobyte_value", 1024000 - 1, "KB", KB, "1,000 KB", "1.000 KB"},
+        {"first_megabyte_value", 1024000, "MB", MB, "1.0 MB", "1,0 MB"},
+        {"five_megabytes", 5242880, "MB", MB, "5.0 MB", "5,0 MB"},
+        {"gigabyte_and_a_half", GB + GB / 2, "GB", GB, "1.50 GB", "1,50 GB"},
+        {"first_terabyte_value", 1000 * GB, "TB", TB, "0.98 TB", "0,98 TB"},
+        {"many_terabytes", 2048 * TB, "TB", TB, "2,048.00 TB", "2.048,00 TB"},
+    };
+    rtl::TFormatSettings comma = rtl::TFormatSettings::Invariant();
+    rtl::TFormatSettings point = comma;
+    point.ThousandSeparator = u'.';
+    point.DecimalSeparator = u',';
+    for (const TByteSizeCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int64_t divisor = 0;
+        EXPECT_EQ(ByteSizeUnit(c.Size, divisor), QString::fromLatin1(c.Unit));
+        EXPECT_EQ(divisor, c.Divisor);
+        {
+            rtl::TScopedUserFormatSettings user(comma);
+            EXPECT_EQ(FormatByteSize(c.Size), c.Comma);
+        }
+        {
+            rtl::TScopedUserFormatSettings user(point);
+            EXPECT_EQ(FormatByteSize(c.Size), c.Point);
+        }
+    }
+}
+
+TEST(FileUtils, SamePathIsCanonicalAndCaseSensitive) {
+    const QString dir = test::FreshDir();
+    QDir().mkpath(dir + "/Data");
+    QFile(dir + "/Data/A.PRI").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(dir + "/Data", dir + "/link"));
+
+    EXPECT_TRUE(SamePath(dir + "/Data/A.PRI", dir + "/Data/./../Data/A.PRI"));
+    EXPECT_TRUE(SamePath(dir + "/Data/A.PRI", dir + "/link/A.PRI")) << "symbolic links resolved";
+    EXPECT_FALSE(SamePath(dir + "/Data/A.PRI", dir + "/data/a.pri")) << "Linux file names keep their case";
+    EXPECT_TRUE(SamePath(dir + "/link/new.pri", dir + "/Data/new.pri")) << "a file not yet there";
+    EXPECT_EQ(NormalizedPath(dir + "/link/*.pri"), QFileInfo(dir + "/Data").canonicalFilePath() + "/*.pri");
+}
+
+TEST(FileUtils, TemporaryFiles) {
+    const QString dir = test::FreshDir();
+    const QString name = GetTempFileNameIn(dir, QStringLiteral("kvx"));
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(name.startsWith(dir + "/kvx"));
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    EXPECT_EQ(QFileInfo(name).size(), 0);
+    EXPECT_NE(GetTempFileNameIn(dir, QStringLiteral("kvx")), name);
+    EXPECT_TRUE(GetTempFileNameIn(QString(), QStringLiteral("kvx")).startsWith(GetTempFolder()));
+    EXPECT_TRUE(GetTempFolder().endsWith(u'/'));
+    EXPECT_TRUE(GetTempFileNameIn(dir + "/missing", QStringLiteral("kvx")).isEmpty());
+
+    QString tempName;
+    const int fd = CreateTempFile(dir, QStringLiteral("del"), tempName);
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(tempName.startsWith(dir + "/del"));
+    EXPECT_FALSE(QFileInfo::exists(tempName)) << "gone by name; the descriptor keeps the data";
+    THandleStream stream(fd, true);
+    EXPECT_EQ(stream.Write("abc", 3), 3);
+    EXPECT_EQ(stream.Size(), 3);
+}
+
+TEST(FileUtils, SharedStreams) {
+    const QString dir = test::FreshDir();
+    EXPECT_EQ(OpenFileStreamShared(dir + "/missing", false), nullptr);
+    EXPECT_EQ(OpenFileStreamShared(dir, false), nullptr) << "a folder is no file";
+
+    std::unique_ptr<THandleStream> writer = OpenFileStreamReadWrite(dir + "/rw.bin", true);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(dynamic_cast<TFileStream*>(writer.get()), nullptr);
+    writer->WriteBuffer("hello", 5);
+
+    std::unique_ptr<THandleStream> reader = OpenFileStreamShared(dir + "/rw.bin", false);
+    ASSERT_NE(reader, nullptr) << "readers that share writing come in";
+    char text[5];
+    reader->ReadBuffer(text, 5);
+    EXPECT_EQ(QByteArray(text, 5), QByteArray("hello"));
+    EXPECT_EQ(OpenFileStreamReadWrite(dir + "/rw.bin", false), nullptr) << "the first denies writing";
+
+    TFile exclusive(dir + "/ex.bin");
+    ASSERT_TRUE(exclusive.OpenCreate());
+    exclusive.Close();
+    ASSERT_TRUE(exclusive.OpenRead(fsNone));
+    EXPECT_EQ(OpenFileStreamShared(dir + "/ex.bin", true), nullptr);
+}
+
+TEST(FileUtils, TempFileListIsDeleted) {
+    const QString dir = test::FreshDir();
+    const QString a = dir + "/a.tmp";
+    QFile(a).open(QIODevice::WriteOnly);
+    AddTempFile(a);
+    AddTempFile(dir + "/never-created.tmp");
+    EXPECT_EQ(TempFiles().size(), 2);
+    DeleteTempFiles();
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST(FileUtils, TempFileListIsDeletedAtExit) {
+    const QString path = test::FreshDir() + "/left.tmp";
+    QFile(path).open(QIODevice::WriteOnly);
+    QProcess helper;
+    helper.start(QStringLiteral(KORVEX_FILES_HOLDER), {QStringLiteral("temp"), path});
+    ASSERT_TRUE(helper.waitForFinished(10000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(path)) << "a program that ends normally leaves no listed file";
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,4 @@
+korvex_test(test_text_unicodes
+    SOURCES unicodes_test.cpp
+    LINKS korvex_text
+    LABELS lib)
