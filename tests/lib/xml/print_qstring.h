@@ -1,0 +1,13 @@
+#pragma once
+
+// Readable QString values in GoogleTest failure messages.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdString() << '"'; }
+inline void PrintTo(const QStringList& L, std::ostream* Os) {
+    *Os << '{' << L.join(QStringLiteral("|")).toStdString() << '}';
+}
