@@ -1,0 +1,26 @@
+#include "lib/settings/korvex_ini_file.h"
+
+#include "platform/shell/special_folders.h"
+
+#include <QDir>
+
+#include <mutex>
+
+namespace korvex {
+
+QString TKorvexIniFile::IniFilePath() {
+    static std::once_flag once;
+    static QString path;
+    std::call_once(once, [] {
+        const QString folder =
+            GetSpecialFolderByCSIDL(CSIDL_APPDATA) + QStringLiteral("/Korvex Tamlin");
+        if (!QDir(folder).exists())
+            QDir().mkpath(folder);
+        path = folder + QStringLiteral("/korvex.ini");
+    });
+    return path;
+}
+
+TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath()) {}
+
+} // namespace korvex

@@ -1,0 +1,67 @@
+#pragma once
+
+// INI files with the semantics of the Windows profile functions: section and
+// key names compare without regard to letter case, blanks around names and
+// values are dropped and one pair of enclosing quotes is taken off a value;
+// the first section of a name and the first key of a name count. Every call
+// reads the file afresh and every write goes straight to the file (atomically),
+// changing only the line it concerns and keeping all other content, comments
+// included. Texts are UTF-8.
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace korvex {
+
+// Raised when a write cannot be stored, or when a name or value would break
+// the file's line structure (a line break, a "=" in a key, a "]" in a section).
+class EIniFileException : public std::runtime_error {
+public:
+    explicit EIniFileException(const QString& message);
+    QString Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+class TIniFile {
+public:
+    explicit TIniFile(const QString& fileName);
+    virtual ~TIniFile();
+
+    const QString& FileName() const { return FFileName; }
+
+    // A missing value gives the default; "key=" gives an empty string.
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    // Decimal or "$"/"0x" hexadecimal; anything else gives the default.
+    int32_t ReadInteger(const QString& section, const QString& ident, int32_t def) const;
+    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+    // With "." as decimal separator, whatever the user's locale.
+    double ReadFloat(const QString& section, const QString& ident, double def) const;
+
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteInteger(const QString& section, const QString& ident, int32_t value);
+    void WriteBool(const QString& section, const QString& ident, bool value);
+    void WriteFloat(const QString& section, const QString& ident, double value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+    // Key names of a section, in file order.
+    QStringList ReadSection(const QString& section) const;
+    QStringList ReadSections() const;
+    // "key=value" lines of a section.
+    QStringList ReadSectionValues(const QString& section) const;
+
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& ident);
+    // Writes are immediate; kept for callers that flush.
+    void UpdateFile() {}
+
+private:
+    QString FFileName;
+};
+
+} // namespace korvex

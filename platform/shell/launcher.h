@@ -1,0 +1,88 @@
+#pragma once
+
+// The launcher: opens documents, folders and links with the desktop's handler
+// and starts programs, always with an argument list (never a command string
+// for a shell), and answers with the codes of the Windows shell: a value above
+// 32 is success, 2 file not found, 3 path not found, 5 access denied,
+// 31 no program associated with the document.
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+namespace korvex {
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_PNF = 3;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_OOM = 8;
+constexpr int SE_ERR_NOASSOC = 31;
+// The success code the launcher answers.
+constexpr int SE_OK = 42;
+
+struct TShellRequest {
+    QString Operation;   // "open" (empty means "open")
+    QString FileName;    // a document, folder, program or link ("mailto:", "http://")
+    int ShowCommand = SW_SHOWNORMAL;
+    QString Folder;      // working folder of a started program
+    QStringList Arguments;
+};
+
+class IShellLauncher {
+public:
+    virtual ~IShellLauncher() = default;
+    virtual int Execute(const TShellRequest& Request) = 0;
+};
+
+// Opens through QDesktopServices and starts programs through QProcess.
+class TDesktopLauncher : public IShellLauncher {
+public:
+    int Execute(const TShellRequest& Request) override;
+};
+
+// The launcher in use: the one set by SetShellLauncher, else a TDesktopLauncher.
+IShellLauncher& ShellLauncher();
+// Not owned; nullptr returns to the desktop launcher.
+void SetShellLauncher(IShellLauncher* Launcher);
+
+// The system's text for a shell error code.
+QString ShellErrorText(int Code);
+
+// The program that opens text files when a document has no associated program
+// (the fallback the programs call Notepad): a setting, by default the desktop's
+// opener "xdg-open". The file always goes to it as an argument.
+QString TextEditorProgram();
+void SetTextEditorProgram(const QString& Program);
+
+// A launcher for tests: records every request and answers from a queue
+// (SE_OK when the queue is empty, unless another default is set).
+class TRecordingLauncher : public IShellLauncher {
+public:
+    int Execute(const TShellRequest& Request) override;
+    void Push(int Answer) { FAnswers.push_back(Answer); }
+    void SetDefaultAnswer(int Answer) { FDefault = Answer; }
+    const QList<TShellRequest>& Requests() const { return FRequests; }
+
+private:
+    QList<TShellRequest> FRequests;
+    std::deque<int> FAnswers;
+    int FDefault = SE_OK;
+};
+
+// Makes a launcher current for its lifetime (for tests).
+class TScopedShellLauncher {
+public:
+    explicit TScopedShellLauncher(IShellLauncher& Launcher);
+    ~TScopedShellLauncher();
+    TScopedShellLauncher(const TScopedShellLauncher&) = delete;
+    TScopedShellLauncher& operator=(const TScopedShellLauncher&) = delete;
+
+private:
+    IShellLauncher* FPrevious;
+};
+
+} // namespace korvex

@@ -1,0 +1,145 @@
+#include "platform/ini/ini_file.h"
+
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace korvex {
+namespace {
+
+QString WriteText(const QByteArray& text) {
+    const QString path = test::FreshDir() + "/test.ini";
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+    return path;
+}
+
+QByteArray ReadText(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const QByteArray kSample = "; suite settings\n"
+                           "[MessageCommunication]\n"
+                           "PRIFile = /data/run1.pri \n"
+                           "TRAFile=<none>\n"
+                           "Quoted=\"  padded  \"\n"
+                           "Empty=\n"
+                           "\n"
+                           "[Numbers]\n"
+                           "Dec=-42\n"
+                           "Hex=$1F\n"
+                           "CHex=0x10\n"
+                           "Bad=12a\n"
+                           "Real=2.5\n"
+                           "Comma=2,5\n"
+                           "[numbers]\n"
+                           "Dec=99\n";
+
+TEST(IniFile, ReadsLikeTheProfileFunctions) {
+    const TIniFile ini(WriteText(kSample));
+    struct Row {
+        const char* name;
+        const char* section;
+        const char* key;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"blanks around value dropped", "MessageCommunication", "PRIFile", "/data/run1.pri"},
+        {"section and key ignore case", "messagecommunication", "prifile", "/data/run1.pri"},
+        {"plain value", "MessageCommunication", "TRAFile", "<none>"},
+        {"one pair of quotes removed", "MessageCommunication", "Quoted", "  padded  "},
+        {"empty value is no default", "MessageCommunication", "Empty", ""},
+        {"missing key gives default", "MessageCommunication", "Other", "default"},
+        {"missing section gives default", "Nowhere", "PRIFile", "default"},
+        {"first section of a name counts", "NUMBERS", "Dec", "-42"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ini.ReadString(row.section, row.key, "default"), row.expected) << row.name;
+}
+
+TEST(IniFile, ReadsNumbers) {
+    const TIniFile ini(WriteText(kSample));
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Dec", 0), -42);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "CHex", 0), 16);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("Numbers", "Missing", 7), 7);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Numbers", "Real", 0), 2.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("Numbers", "Comma", 1.0), 1.0);
+    EXPECT_TRUE(ini.ReadBool("Numbers", "Dec", false));
+    EXPECT_TRUE(ini.ReadBool("Numbers", "Missing", true));
+}
+
+TEST(IniFile, WriteChangesOnlyItsLineAndKeepsSpelling) {
+    const QString path = WriteText(kSample);
+    TIniFile ini(path);
+    ini.WriteString("messagecommunication", "trafile", "/data/run1.tra");
+    QByteArray expected = kSample;
+    expected.replace("TRAFile=<none>", "TRAFile=/data/run1.tra");
+    EXPECT_EQ(ReadText(path), expected);
+}
+
+TEST(IniFile, NewKeyGoesAfterTheLastLineOfItsSection) {
+    const QString path = WriteText(kSample);
+    TIniFile ini(path);
+    ini.WriteInteger("MessageCommunication", "Count", 3);
+    QByteArray expected = kSample;
+    expected.replace("Empty=\n\n", "Empty=\nCount=3\n\n");
+    EXPECT_EQ(ReadText(path), expected);
+}
+
+TEST(IniFile, NewSectionIsAppendedAndFileCreated) {
+    const QString path = test::FreshDir() + "/new.ini";
+    TIniFile ini(path);
+    ini.WriteBool("A", "On", true);
+    ini.WriteFloat("B", "X", 0.25);
+    EXPECT_EQ(ReadText(path), QByteArray("[A]\nOn=1\n[B]\nX=0.25\n"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"A", "B"}));
+}
+
+TEST(IniFile, CrLfFilesStayCrLf) {
+    const QString path = WriteText("[S]\r\nK=1\r\n");
+    TIniFile ini(path);
+    ini.WriteString("S", "L", "2");
+    EXPECT_EQ(ReadText(path), QByteArray("[S]\r\nK=1\r\nL=2\r\n"));
+}
+
+TEST(IniFile, SectionQueriesAndDeletes) {
+    const QString path = WriteText(kSample);
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.SectionExists("numbers"));
+    EXPECT_TRUE(ini.ValueExists("Numbers", "real"));
+    EXPECT_FALSE(ini.ValueExists("Numbers", "Nothing"));
+    EXPECT_EQ(ini.ReadSection("MessageCommunication"),
+              (QStringList{"PRIFile", "TRAFile", "Quoted", "Empty"}));
+    EXPECT_EQ(ini.ReadSectionValues("MessageCommunication").at(0), "PRIFile=/data/run1.pri");
+    ini.DeleteKey("Numbers", "HEX");
+    EXPECT_FALSE(ini.ValueExists("Numbers", "Hex"));
+    ini.EraseSection("MESSAGECOMMUNICATION");
+    EXPECT_FALSE(ini.SectionExists("MessageCommunication"));
+    // The comment before the first section stays.
+    EXPECT_TRUE(ReadText(path).startsWith("; suite settings\n[Numbers]\n"));
+}
+
+TEST(IniFile, RefusesTextsThatWouldBreakTheLines) {
+    const QString path = WriteText(kSample);
+    TIniFile ini(path);
+    EXPECT_THROW(ini.WriteString("S", "K", "two\nlines"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("S", "K=V", "x"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("S]x", "K", "x"), EIniFileException);
+    EXPECT_THROW(ini.WriteString("S", "", "x"), EIniFileException);
+    EXPECT_EQ(ReadText(path), kSample);
+}
+
+TEST(IniFile, UnwritableFileRaises) {
+    TIniFile ini(test::FreshDir() + "/missing-folder/x.ini");
+    EXPECT_THROW(ini.WriteString("S", "K", "v"), EIniFileException);
+}
+
+} // namespace
+} // namespace korvex
