@@ -12,12 +12,20 @@ namespace korvex {
 
 namespace {
 
-const rtl::TFormatSettings& Settings() { return rtl::InvariantFormatSettings(); }
+const rtl::TFormatSettings& Settings() {
+    return rtl::InvariantFormatSettings();
+}
 
-QString Blanks(int Width) { return QString(Width, u' '); }
-QString Stars(int Width) { return QString(Width, u'*'); }
+QString Blanks(int Width) {
+    return QString(Width, u' ');
+}
+QString Stars(int Width) {
+    return QString(Width, u'*');
+}
 
-QString PadLeft(const QString& Text, int Width) { return Text.rightJustified(Width, u' '); }
+QString PadLeft(const QString& Text, int Width) {
+    return Text.rightJustified(Width, u' ');
+}
 
 // A picture pattern in a column as wide as the pattern: a longer text becomes stars,
 // a shorter one is padded on the left. Not-a-number and infinite values have no
@@ -85,11 +93,13 @@ QString ClockTime(const QString& Pattern, const QString& Placeholder, long doubl
 }
 
 // Kinds of format: every attribute number belongs to exactly one.
+// clang-format off
 enum class TFormatKind {
     Level, Energy, SequenceCode, Group, TimeParam, Milliseconds, Nanoseconds, Channel,
     Noise, Location, Count, Rise, Duration, Ranking, SetNumber, Flag, ListFlags,
     ClockHHMMSS, ClockHHMM, ClockMMSS, Status, Default
 };
+// clang-format on
 
 struct TKindRange {
     TFormatKind Kind;
@@ -168,6 +178,7 @@ TFormatKind KindOf(int AttrID) {
 } // namespace
 
 TAttributeFormat::TAttributeFormat() {
+    // clang-format off
     for (int n = 0; n < AttributeIDCount; ++n) {
         TFormatRoutine routine = &TAttributeFormat::FmtDefault;
         switch (KindOf(n)) {
@@ -196,6 +207,7 @@ TAttributeFormat::TAttributeFormat() {
         }
         FFormats[size_t(n)] = routine;
     }
+    // clang-format on
 }
 
 QString TAttributeFormat::AttrToString(TAttributeID AttrID, long double Value,
@@ -267,8 +279,7 @@ QString TAttributeFormat::FmtTimeParam(long double Value, bool IsEvaluated) cons
 }
 
 QString TAttributeFormat::FmtMilliseconds(long double Value, bool IsEvaluated) const {
-    return PictureChain({u"##0.0000", u"###0.000", u"####0.00", u"##0.00e0"}, Value,
-                        IsEvaluated);
+    return PictureChain({u"##0.0000", u"###0.000", u"####0.00", u"##0.00e0"}, Value, IsEvaluated);
 }
 
 QString TAttributeFormat::FmtNanoseconds(long double Value, bool IsEvaluated) const {

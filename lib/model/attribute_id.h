@@ -272,6 +272,8 @@ inline constexpr int FirstUserAttribute = A_User01;
 inline constexpr int UserAttributeCount = 63;
 
 // A_User<n> for n = 1..63.
-constexpr TAttributeID UserAttribute(int n) { return TAttributeID(FirstUserAttribute - 1 + n); }
+constexpr TAttributeID UserAttribute(int n) {
+    return TAttributeID(FirstUserAttribute - 1 + n);
+}
 
 } // namespace korvex

@@ -14,6 +14,7 @@ struct TAttrTextRow {
 };
 
 // Texts of the attributes 0..158; the higher numbers have none.
+// clang-format off
 constexpr TAttrTextRow AttrTextRows[] = {
     {u"<none>", u"", u"<none>", u"<none>"}, // 0
     {u"EV", u"", u"Events", u"Events"}, // 1
@@ -175,6 +176,7 @@ constexpr TAttrTextRow AttrTextRows[] = {
     {u"NSEC", u"[ms.µs   ]", u"ms.µs ns", u"Time: ms.µs (Resolution: 1 ns)"}, // 157
     {u"ENYS", u"[eu]", u"Time Driven Energy", u"Time Driven Energy"}, // 158
 };
+// clang-format on
 constexpr int AttrTextRowCount = int(sizeof(AttrTextRows) / sizeof(AttrTextRows[0]));
 static_assert(AttrTextRowCount == A_ENYS + 1);
 
@@ -206,10 +208,18 @@ const QString& Text(TAttrTextKind Kind, TAttributeID AttrID) {
 
 } // namespace
 
-QString GetAttrStr(TAttributeID AttrID) { return Text(tkShort, AttrID); }
-QString GetAttrUnit(TAttributeID AttrID) { return Text(tkUnit, AttrID); }
-QString GetAttrLongStr(TAttributeID AttrID) { return Text(tkLong, AttrID); }
-QString GetAttrDescription(TAttributeID AttrID) { return Text(tkDescription, AttrID); }
+QString GetAttrStr(TAttributeID AttrID) {
+    return Text(tkShort, AttrID);
+}
+QString GetAttrUnit(TAttributeID AttrID) {
+    return Text(tkUnit, AttrID);
+}
+QString GetAttrLongStr(TAttributeID AttrID) {
+    return Text(tkLong, AttrID);
+}
+QString GetAttrDescription(TAttributeID AttrID) {
+    return Text(tkDescription, AttrID);
+}
 
 QString GetAttrTableText(int Ident) {
     if (Ident < 0 || Ident >= 1000 * tkCount || Ident % 1000 >= AttributeIDCount)

@@ -7,9 +7,13 @@
 
 namespace korvex {
 
-float dBtoFactor(float dB) { return std::pow(10.0f, dB / 20.0f); }
+float dBtoFactor(float dB) {
+    return std::pow(10.0f, dB / 20.0f);
+}
 
-float FactorTodB(float Factor) { return 20.0f * std::log10(Factor); }
+float FactorTodB(float Factor) {
+    return 20.0f * std::log10(Factor);
+}
 
 int32_t dBtoADCSteps(float dB) {
     const float steps = dBtoFactor(dB) * 0.0065536f;
@@ -70,8 +74,7 @@ int THitDecoder::GetADCTableIndex(float Amp_dB) const {
             high = middle;
     }
     // The entry below wins only when it is strictly nearer; a tie keeps the upper one.
-    if (low >= 1 &&
-        FADCTable[size_t(low)] - Amp_dB > Amp_dB - FADCTable[size_t(low - 1)])
+    if (low >= 1 && FADCTable[size_t(low)] - Amp_dB > Amp_dB - FADCTable[size_t(low - 1)])
         return low - 1;
     return low;
 }

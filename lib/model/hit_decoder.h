@@ -18,9 +18,9 @@ namespace korvex {
 
 // Single-precision decibel helpers shared by the decoders, the AE channels and the
 // verification analysis.
-float dBtoFactor(float dB);       // 10^(dB / 20)
-float FactorTodB(float Factor);   // 20 * log10(Factor)
-int32_t dBtoADCSteps(float dB);   // 10^(dB / 20) * 0.0065536, rounded (ties to even)
+float dBtoFactor(float dB);        // 10^(dB / 20)
+float FactorTodB(float Factor);    // 20 * log10(Factor)
+int32_t dBtoADCSteps(float dB);    // 10^(dB / 20) * 0.0065536, rounded (ties to even)
 float ADCStepsTodB(int32_t Steps); // FactorTodB(Steps * 10^7 / 65536), 0 for Steps <= 0
 
 // The two per-channel values the decoders use. 34 dB is the reference gain of every
@@ -30,8 +30,7 @@ struct THitChannelGain {
     float GainCorrFactor = 1.0f;
 };
 
-template <class TChannel>
-THitChannelGain ChannelGainOf(const TChannel& AEChannel) {
+template <class TChannel> THitChannelGain ChannelGainOf(const TChannel& AEChannel) {
     return THitChannelGain{AEChannel.CalcGaindB(), AEChannel.GainCorrFactor()};
 }
 

@@ -46,8 +46,8 @@ float THitDecoderQ4::EnergyUnit() const {
 float THitDecoderQ4::GetEnergy(uint16_t Value, const THitChannelGain& Gain) const {
     const uint32_t exponent = Value >> CodeMantissaBits;
     const uint32_t mantissa = Value & ((1u << CodeMantissaBits) - 1);
-    const float raw =
-        std::bit_cast<float>(((exponent + FloatBias) << FloatMantissaBits) | (mantissa << CodeShift));
+    const float raw = std::bit_cast<float>(((exponent + FloatBias) << FloatMantissaBits) |
+                                           (mantissa << CodeShift));
     return raw * EnergyUnit() * Gain.GainCorrFactor;
 }
 
@@ -81,8 +81,8 @@ uint16_t THitDecoderQ4::PackEnergy(float AEnergy) const {
 }
 
 uint16_t THitDecoderQ4::GetPackedRMS_dB(float RMSdB, const THitChannelGain& Gain) const {
-    const float logEnergy = SquaredEnergy() ? RMSdB / 10.0f + 0.11751f
-                                            : (RMSdB - 0.912f) / 20.0f + 1.11751f;
+    const float logEnergy =
+        SquaredEnergy() ? RMSdB / 10.0f + 0.11751f : (RMSdB - 0.912f) / 20.0f + 1.11751f;
     return PackEnergy(std::pow(10.0f, logEnergy) / Gain.GainCorrFactor);
 }
 

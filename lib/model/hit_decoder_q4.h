@@ -10,7 +10,8 @@ namespace korvex {
 class THitDecoderQ4 : public THitDecoderT3 {
 public:
     template <class TParAdmin>
-    explicit THitDecoderQ4(const TParAdmin* AParAdmin) : THitDecoderQ4(SquaredEnergyOf(AParAdmin)) {}
+    explicit THitDecoderQ4(const TParAdmin* AParAdmin)
+        : THitDecoderQ4(SquaredEnergyOf(AParAdmin)) {}
     explicit THitDecoderQ4(std::nullptr_t) : THitDecoderQ4(std::function<bool()>()) {}
 
     using THitDecoder::GetEnergy;
@@ -27,7 +28,8 @@ public:
     uint16_t PackEnergy(float AEnergy) const;
     // The energy code whose RMS level is RMSdB (the inverse of GetRMS_dB).
     uint16_t GetPackedRMS_dB(float RMSdB, const THitChannelGain& Gain) const;
-    template <class TChannel> uint16_t GetPackedRMS_dB(float RMSdB, const TChannel& AEChannel) const {
+    template <class TChannel>
+    uint16_t GetPackedRMS_dB(float RMSdB, const TChannel& AEChannel) const {
         return GetPackedRMS_dB(RMSdB, ChannelGainOf(AEChannel));
     }
 

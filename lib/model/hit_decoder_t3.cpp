@@ -10,6 +10,7 @@ namespace {
 
 // Amplitude in dB (before gain correction) of each 8-bit amplitude code of the older
 // boards, measured values; the table rises strictly.
+// clang-format off
 constexpr std::array<float, THitDecoder::ADCTableSize> OlderADCTable = {
     15.61f, 21.63f, 27.65f, 31.18f, 33.68f, 35.61f, 37.20f, 39.70f, // 0
     40.72f, 41.59f, 42.41f, 43.20f, 43.91f, 44.56f, 45.16f, 45.72f,
@@ -44,6 +45,7 @@ constexpr std::array<float, THitDecoder::ADCTableSize> OlderADCTable = {
     98.15f, 98.26f, 98.37f, 98.48f, 98.59f, 98.70f, 98.80f, 98.91f, // 240
     99.04f, 99.17f, 99.29f, 99.42f, 99.54f, 99.66f, 99.78f, 99.90f,
 };
+// clang-format on
 
 // Largest energy code; every code above it decodes like this one.
 constexpr uint16_t MaxEnergyCode = 17827;
@@ -61,7 +63,9 @@ THitDecoderT3::THitDecoderT3(std::function<bool()> ASquaredEnergy)
     THitDecoderT3::FillADCTable();
 }
 
-void THitDecoderT3::FillADCTable() { FADCTable = OlderADCTable; }
+void THitDecoderT3::FillADCTable() {
+    FADCTable = OlderADCTable;
+}
 
 float THitDecoderT3::EnergyLog(uint16_t Value) const {
     const float c = SquaredEnergy() ? 2.0486f : 2.135239f;

@@ -12,7 +12,8 @@ class THitDecoderT3 : public THitDecoder {
 public:
     // Works for the given parameter set (not owned); it needs SquaredEnergy().
     template <class TParAdmin>
-    explicit THitDecoderT3(const TParAdmin* AParAdmin) : THitDecoderT3(SquaredEnergyOf(AParAdmin)) {}
+    explicit THitDecoderT3(const TParAdmin* AParAdmin)
+        : THitDecoderT3(SquaredEnergyOf(AParAdmin)) {}
     explicit THitDecoderT3(std::nullptr_t) : THitDecoderT3(std::function<bool()>()) {}
 
     using THitDecoder::GetEnergy;

@@ -23,6 +23,7 @@ struct FormatRow {
 };
 
 // One row per format kind and case: the column text of a value.
+// clang-format off
 const FormatRow FormatRows[] = {
     // level: "#0.0", falling back to "#000"
     {"amplitude", A_AmpdB, 45, true, "45.0"},
@@ -122,6 +123,7 @@ const FormatRow FormatRows[] = {
     {"user attribute", A_User05, 3, true, "     3.00"},
     {"reserved", A_255, 3, false, "         "},
 };
+// clang-format on
 
 TEST(AttributeFormat, ColumnTexts) {
     const TAttributeFormat format;
@@ -134,9 +136,9 @@ TEST(AttributeFormat, ColumnWidths) {
     struct Row {
         TAttributeID id;
         int width;
-    } rows[] = {{A_AmpdB, 4},      {A_Energy, 7},     {A_TimeMS, 8},   {A_TimeMSUSNS, 10},
+    } rows[] = {{A_AmpdB, 4},      {A_Energy, 7},     {A_TimeMS, 8},    {A_TimeMSUSNS, 10},
                 {A_DSetNo, 10},    {A_ListFlags, 11}, {A_PaxStatus, 5}, {A_Timeout, 1},
-                {A_TimeHHMMSS, 8}, {A_TimeHHMM, 5},   {A_LCSet, 4},    {A_SequCode, 7}};
+                {A_TimeHHMMSS, 8}, {A_TimeHHMM, 5},   {A_LCSet, 4},     {A_SequCode, 7}};
     for (const Row& r : rows)
         EXPECT_EQ(format.GetAttrLength(r.id), r.width) << int(r.id);
     for (int n = A_User01; n <= A_User63; ++n)
@@ -155,8 +157,9 @@ TEST(AttributeFormat, ColumnWidths) {
 
 TEST(AttributeFormat, DefaultKindAttributes) {
     // The default kind (width 9) holds exactly these attributes.
-    TAttributes expected{A_none, A_Events, A_Hits, A_LocX, A_LocY, A_LocZ, A_Graphflt,
-                         A_ParamAll, A_E1_2, A_A1_2, A_LocEvents, A_GradeMaxHist, A_LocMDRL3D};
+    TAttributes expected{A_none,      A_Events,       A_Hits,     A_LocX, A_LocY,
+                         A_LocZ,      A_Graphflt,     A_ParamAll, A_E1_2, A_A1_2,
+                         A_LocEvents, A_GradeMaxHist, A_LocMDRL3D};
     expected.IncludeRange(A_FiltFlg1, A_FiltFlg8);
     expected.IncludeRange(A_Class, A_AmppRise);
     expected.IncludeRange(A_LogSetNo, A_Dist7HC);
@@ -165,17 +168,16 @@ TEST(AttributeFormat, DefaultKindAttributes) {
     const TAttributeFormat format;
     for (int n = 0; n < AttributeIDCount; ++n) {
         const TAttributeID id = TAttributeID(n);
-        const bool isDefault = format.AttrToString(id, 1.5e12L, true) == u"     2E12" &&
-                               format.GetAttrLength(id) == 9;
+        const bool isDefault =
+            format.AttrToString(id, 1.5e12L, true) == u"     2E12" && format.GetAttrLength(id) == 9;
         EXPECT_EQ(isDefault, expected.Contains(id)) << n;
     }
 }
 
 TEST(AttributeFormat, CutStrings) {
     const TAttributeFormat format;
-    const QString sevenDigits1_5E10 =
-        korvex::rtl::Format(korvex::rtl::InvariantFormatSettings(), QStringLiteral("%0.7g"),
-                            {1.5e10L});
+    const QString sevenDigits1_5E10 = korvex::rtl::Format(korvex::rtl::InvariantFormatSettings(),
+                                                          QStringLiteral("%0.7g"), {1.5e10L});
     struct Row {
         const char* name;
         TAttributeID id;
@@ -190,8 +192,7 @@ TEST(AttributeFormat, CutStrings) {
         {"energy", A_Energy, 0.0012L, true, QStringLiteral("12E-4")},
         {"energy exponent zeros stay", A_Energy, 1e10L, true, QStringLiteral("10E09")},
         {"overflow writes seven digits", A_AmpdB, 1.5e10L, true, sevenDigits1_5E10},
-        {"nanoseconds exponent zeros stay", A_TimeMSUSNS, 1.5e12L, true,
-         QStringLiteral("1.50e12")},
+        {"nanoseconds exponent zeros stay", A_TimeMSUSNS, 1.5e12L, true, QStringLiteral("1.50e12")},
         {"NaN", A_AmpdB, NaN, true, QStringLiteral("NAN")},
         {"overflow with a decimal", A_AmpdB, 12345.5L, true, QStringLiteral("12345.5")},
         {"not evaluated", A_AmpdB, 45, false, QString()},

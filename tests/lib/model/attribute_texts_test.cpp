@@ -53,10 +53,10 @@ TEST(AttributeTexts, TellingRows) {
         {A_255, "", "", "", ""},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(GetAttrStr(r.id), QString::fromUtf8(r.shortName)) << int(r.id);
-        EXPECT_EQ(GetAttrUnit(r.id), QString::fromUtf8(r.unit)) << int(r.id);
-        EXPECT_EQ(GetAttrLongStr(r.id), QString::fromUtf8(r.longName)) << int(r.id);
-        EXPECT_EQ(GetAttrDescription(r.id), QString::fromUtf8(r.description)) << int(r.id);
+        EXPECT_EQ(GetAttrStr(r.id).toStdString(), r.shortName) << int(r.id);
+        EXPECT_EQ(GetAttrUnit(r.id).toStdString(), r.unit) << int(r.id);
+        EXPECT_EQ(GetAttrLongStr(r.id).toStdString(), r.longName) << int(r.id);
+        EXPECT_EQ(GetAttrDescription(r.id).toStdString(), r.description) << int(r.id);
     }
 }
 

@@ -75,8 +75,8 @@ TEST(HitDecoder, TableIndexTiesGoToUpperEntry) {
 
     // Every midpoint and every point a little off it agrees with a brute-force search.
     THitDecoderQ4 newer(nullptr);
-    for (const THitDecoder* d : {static_cast<const THitDecoder*>(&older),
-                                 static_cast<const THitDecoder*>(&newer)}) {
+    for (const THitDecoder* d :
+         {static_cast<const THitDecoder*>(&older), static_cast<const THitDecoder*>(&newer)}) {
         for (int i = 1; i < THitDecoder::ADCTableSize; ++i) {
             const float lo = d->GetADCTableEntry(i - 1);
             const float hi = d->GetADCTableEntry(i);
@@ -94,7 +94,7 @@ TEST(HitDecoder, FilterCompareIndices) {
         float lo, hi;
         uint16_t expectLo, expectHi;
     } rows[] = {
-        {"inner range", 50.0f, 60.0f, 22, 46},      // 50.00 at 22, 59.80 at 46, 60.12 at 47
+        {"inner range", 50.0f, 60.0f, 22, 46}, // 50.00 at 22, 59.80 at 46, 60.12 at 47
         {"whole table", 0.0f, 200.0f, 0, 255},
         {"above the table", 150.0f, 200.0f, 255, 255},
         {"below the table", -20.0f, -10.0f, 0, 0},
