@@ -216,7 +216,7 @@ struct TPicture {
     int MinIntDigits = 0;     // placeholders from the first '0' to the point
     int MinDecimals = 0;      // '0' after the point
     int MaxDecimals = 0;      // '0' and '#' after the point
-    bool Thousands = false;   // a ',' before the point
+    bool Thousands = false;   // a ',' anywhere in the digits part
     bool Scientific = false;
     bool ExpAlwaysSign = false;
     int ExpMinDigits = 0;
@@ -279,9 +279,9 @@ TPicture Analyse(const QString& text) {
             p.ExpMinDigits = std::min(p.ExpMinDigits, 4);
             break; // the rest is the exponent and literal text
         }
-        if (c == u'.' && !afterPoint) {
-            afterPoint = true;
-        } else if (c == u',' && !afterPoint) {
+        if (c == u'.') {
+            afterPoint = true; // only the first point counts
+        } else if (c == u',') {
             p.Thousands = true;
         } else if (IsPlaceholder(c)) {
             if (afterPoint) {
@@ -380,13 +380,17 @@ QString Layout(const TPicture& p, const TPictureDigits& d, bool withSign, const 
             out += text.mid(i).remove(u'\'').remove(u'"');
             break;
         }
-        if (c == u'.' && !afterPoint) {
-            writeLeadingInt();
-            afterPoint = true;
-            if (!d.Frac.isEmpty())
-                out += fs.DecimalSeparator;
-        } else if (c == u',' && !afterPoint) {
-            // marks grouping; written by the digits
+        if (c == u'.') {
+            // The first point places the decimal separator; any further one
+            // is ignored.
+            if (!afterPoint) {
+                writeLeadingInt();
+                afterPoint = true;
+                if (!d.Frac.isEmpty())
+                    out += fs.DecimalSeparator;
+            }
+        } else if (c == u',') {
+            // asks for grouping wherever it stands; the digits write the separators
         } else if (IsPlaceholder(c)) {
             if (afterPoint) {
                 if (fracSeen < d.Frac.size())

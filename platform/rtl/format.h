@@ -100,9 +100,11 @@ QString FloatToStr(long double Value);
 QString FloatToStr(long double Value, const TFormatSettings& Settings);
 
 // FormatFloat picture patterns: '0' (a digit always shown), '#' (a digit shown
-// when significant), '.' (the decimal separator), ',' (thousands separators),
-// "E+", "E-", "e+", "e-" (scientific; '+' shows the sign always, '-' only when
-// negative; the digit placeholders after it give the least exponent digits),
+// when significant), '.' (the first one places the decimal separator, further
+// ones are ignored), ',' (anywhere: thousands separators), "E+", "E-", "e+",
+// "e-" (scientific; '+' shows the sign always, '-' only when negative; the '0'
+// placeholders after it give the least exponent digits; "E" or "e" right
+// before a digit placeholder counts as "E-"),
 // up to three sections separated by ';' (positive; negative; zero), literal
 // text in '...' or "..." and any other character copied as it is.
 // In scientific pictures only the '0' placeholders before the decimal point

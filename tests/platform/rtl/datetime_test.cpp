@@ -114,6 +114,8 @@ TEST(DateTime, FormatTable) {
         {"a/p at midnight", FormatDateTime("h a/p", midnight), "12 a"},
         {"quoted literal", FormatDateTime("'Year' yyyy", dt), "Year 2026"},
         {"milliseconds without zeros", FormatDateTime("s.z", dt), "3.42"},
+        {"not a date gives zeros, never undefined", FormatDateTime("yyyy-mm-dd [ddd] hh",
+         std::numeric_limits<double>::quiet_NaN()), "0000-00-00 [] 00"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(r.Got, QString::fromUtf8(r.Expected)) << r.Name;

@@ -168,6 +168,8 @@ TEST(FormatFloat, Table) {
         {"no negative zero", FormatFloat("0.0", -0.04), "0.0"},
         {"thousands", FormatFloat("#,##0.00", 1234567.891), "1,234,567.89"},
         {"thousands after carry", FormatFloat("#,##0", 999.5), "1,000"},
+        {"comma anywhere asks for grouping", FormatFloat("0000,0", 1234567.0), "1,234,567"},
+        {"a second point is ignored", FormatFloat("#0.0.0", 1.25), "1.25"},
         {"energy small", FormatFloat("#00E-00", 0.0012), "12E-04"},
         {"energy large", FormatFloat("#00E-00", 12345.0), "12E03"},
         {"energy two-digit exponent", FormatFloat("#00E-00", 1.5e-12), "15E-13"},
@@ -184,6 +186,7 @@ TEST(FormatFloat, Table) {
         {"quoted literals", FormatFloat("'Value: '0.0\" V\"", 1.25), "Value: 1.3 V"},
         {"too large for a fixed picture", FormatFloat("0.00", 1e300), "1E300"},
         {"empty picture is general", FormatFloat("", 0.5), "0.5"},
+        {"zero in a scientific picture", FormatFloat("#00E-00", 0.0), "00E00"},
         {"NaN", FormatFloat("#0.0", kNaN), "NAN"},
         {"infinity", FormatFloat("#00E-00", -kInf), "-INF"},
     };
