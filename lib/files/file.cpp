@@ -16,11 +16,14 @@ namespace korvex {
 
 namespace {
 
-// Regular files (and other non-folders) that exist; folders are no files.
+// Regular files that exist (symbolic links followed); folders, FIFOs and
+// devices are no data files.
 bool FileExists(const QByteArray& name) {
     struct stat st;
-    return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool IsNoFileName(const QString& name) { return name.isEmpty() || name == QLatin1String("<none>"); }
 
 QDateTime UtcTime(const struct timespec& t) {
     return QDateTime::fromMSecsSinceEpoch(int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
@@ -34,7 +37,7 @@ TFile::~TFile() { TFile::Close(); }
 
 bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
     Close();
-    if (FFileName.isEmpty() || FFileName == QLatin1String("<none>"))
+    if (IsNoFileName(FFileName))
         return false;
     const QByteArray name = QFile::encodeName(FFileName);
     if (!FileExists(name))
@@ -54,6 +57,11 @@ bool TFile::OpenReadShareDenyNone() { return OpenRead(fsReadWrite); }
 
 bool TFile::OpenCreate() {
     Close();
+    // "<none>" stands for a missing file: it is never created under that name.
+    if (IsNoFileName(FFileName)) {
+        FError = ENOENT;
+        return false;
+    }
     const QByteArray name = QFile::encodeName(FFileName);
     bool replace = true;
     if (FileExists(name)) {

@@ -47,13 +47,15 @@ public:
     virtual ~TFile();
 
     // The open operations close first. They fail (False, FError unchanged) when
-    // the name is empty, is "<none>" or names no existing file (folders are not
-    // files); when the system refuses, FError holds the reason.
+    // the name is empty, is "<none>" or names no existing regular file (folders,
+    // FIFOs and devices are no data files); when the system refuses, FError
+    // holds the reason.
     bool OpenRead(TFileShare Share);
     bool OpenWrite(TFileShare Share);
     // OpenRead(fsReadWrite): others may go on writing the file.
     bool OpenReadShareDenyNone();
-    // An empty file open for reading and writing, others may read it.
+    // An empty file open for reading and writing, others may read it. An empty
+    // name or "<none>" fails with ENOENT.
     bool OpenCreate();
     // Back to position 0 when open; else OpenWrite(fsRead).
     bool Reset();

@@ -108,17 +108,20 @@ int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Shar
         Error = ENOENT;
         return -1;
     }
-    const int fd = ::open(Name.constData(), Flags | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a FIFO under the name must not block the open; it is then
+    // refused like every other file that is no regular file.
+    const int fd = ::open(Name.constData(), Flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         Error = errno;
         return -1;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
-        Error = EISDIR;
         return -1;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (const int refused = AcquireShareLock(fd, true, ForWrite, Share)) {
         ::close(fd);
         Error = refused;

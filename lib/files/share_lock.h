@@ -19,7 +19,8 @@ int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share);
 
 // Opens an existing or new file (open(2) Flags, which must allow reading) and
 // acquires its share lock; -1 with Error set (errno or kErrorSharingViolation)
-// when refused. Folders are refused with EISDIR.
+// when refused. Only regular files are opened: folders are refused with
+// EISDIR, FIFOs, devices and sockets with EINVAL.
 int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error);
 
 // Whether another open description of the file holds it open in the suite's

@@ -255,6 +255,8 @@ QByteArray EncodeBase64Stream(TStream& Stream) {
     const int64_t size = Stream.Size();
     if (pos >= 0 && size > pos)
         CopyStreamData(Stream, bytes, size - pos);
+    else if (size < 0)
+        CopyStreamData(Stream, bytes, 0); // a decompression stream: to its end
     const QByteArray text = bytes.DataString().toBase64();
     constexpr qsizetype kLine = 76;
     QByteArray result;

@@ -143,6 +143,10 @@ int UTF8ToUnicodeBuffer(char16_t* Dest, int DestChars, const uint8_t* Source, in
     for (int i = 0; i < keep; ++i)
         Dest[i] = units[size_t(i)];
     Dest[keep] = 0;
+    // A surrogate pair that was cut off goes with both halves.
+    if (keep < int(units.size()) && units[size_t(keep)] >= 0xD800 && units[size_t(keep)] <= 0xDBFF &&
+        keep + 1 < DestChars)
+        Dest[keep + 1] = 0;
     return keep + 1;
 }
 

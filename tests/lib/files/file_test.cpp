@@ -32,13 +32,18 @@ const QString kSharingText =
 
 TEST(File, OpenOfNoFileFailsWithoutAnError) {
     const QString folder = test::FreshDir();
-    for (const QString& name : {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder}) {
+    const QString fifo = folder + "/fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder, fifo}) {
         TFile file(name);
         EXPECT_FALSE(file.OpenRead(fsReadWrite)) << name.toStdString();
         EXPECT_FALSE(file.OpenWrite(fsRead)) << name.toStdString();
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.Error(), 0) << "a missing file leaves FError alone";
     }
+    TFile none(QStringLiteral("<none>"));
+    EXPECT_FALSE(none.OpenCreate()) << "the placeholder is never created as a file";
+    EXPECT_EQ(none.Error(), ENOENT);
 }
 
 TEST(File, RefusedOpenKeepsTheSystemReason) {

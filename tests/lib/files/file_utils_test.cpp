@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -138,6 +139,8 @@ TEST(FileUtils, SharedStreams) {
     const QString dir = test::FreshDir();
     EXPECT_EQ(OpenFileStreamShared(dir + "/missing", false), nullptr);
     EXPECT_EQ(OpenFileStreamShared(dir, false), nullptr) << "a folder is no file";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo").constData(), 0600), 0);
+    EXPECT_EQ(OpenFileStreamShared(dir + "/fifo", false), nullptr) << "a FIFO neither blocks nor opens";
 
     std::unique_ptr<THandleStream> writer = OpenFileStreamReadWrite(dir + "/rw.bin", true);
     ASSERT_NE(writer, nullptr);

@@ -138,6 +138,7 @@ TEST(Utf8Field, ToUnicodeBuffer) {
     EXPECT_EQ(UTF8ToUnicodeBuffer(exact, 3, src, int(text.size())), 2);
     EXPECT_EQ(exact[0], u'a');
     EXPECT_EQ(exact[1], 0);
+    EXPECT_EQ(exact[2], 0) << "both halves of the pair are cleared";
 
     const uint8_t invalid[] = {0xE4, 'x'};
     EXPECT_EQ(UTF8ToUnicodeBuffer(nullptr, 0, invalid, 2), 0);
