@@ -72,6 +72,8 @@ QMessageBox* TMessageBoxService::CreateBox(const TMessageRequest& Request) {
     QAbstractButton* cancel = nullptr;
     QAbstractButton* no = nullptr;
     QAbstractButton* ok = nullptr;
+    QAbstractButton* yes = nullptr;
+    QAbstractButton* retry = nullptr;
     for (const TButtonInfo& info : kButtons) {
         if (!buttons.Contains(info.Button))
             continue;
@@ -88,11 +90,19 @@ QMessageBox* TMessageBoxService::CreateBox(const TMessageRequest& Request) {
             no = b;
         else if (info.Button == TMsgDlgBtn::mbOK)
             ok = b;
+        else if (info.Button == TMsgDlgBtn::mbYes)
+            yes = b;
+        else if (info.Button == TMsgDlgBtn::mbRetry)
+            retry = b;
         if (Request.HasDefaultButton && info.Button == Request.DefaultButton)
             box->setDefaultButton(b);
     }
-    if (!box->defaultButton())
-        box->setDefaultButton(qobject_cast<QPushButton*>(first));
+    // Without a default of the caller's, Enter presses OK, else Yes, else
+    // Retry, else the first button, as the VCL's message dialog does.
+    if (!box->defaultButton()) {
+        QAbstractButton* def = ok ? ok : yes ? yes : retry ? retry : first;
+        box->setDefaultButton(qobject_cast<QPushButton*>(def));
+    }
     // Escape presses Cancel, else No, else OK, as the VCL's message dialog does.
     if (QAbstractButton* esc = cancel ? cancel : no ? no : ok)
         box->setEscapeButton(esc);

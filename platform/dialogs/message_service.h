@@ -70,7 +70,8 @@ struct TMessageRequest {
     QString Caption;
     QString Text;
     TMsgDlgButtons Buttons{TMsgDlgBtn::mbOK};
-    // The button that Enter presses; without one the first shown button.
+    // The button that Enter presses; without one OK, else Yes, else Retry,
+    // else the first button.
     bool HasDefaultButton = false;
     TMsgDlgBtn DefaultButton = TMsgDlgBtn::mbOK;
     // Captions chosen by the caller; a button without one gets the backend's own.

@@ -103,6 +103,13 @@ TEST(MessageBoxService, BuildsTheBoxOfARequest) {
     ASSERT_EQ(ok->buttons().size(), 1);
     EXPECT_EQ(ok->escapeButton(), ok->button(QMessageBox::Ok));
     EXPECT_EQ(ok->defaultButton(), ok->button(QMessageBox::Ok));
+
+    TMessageRequest ari;
+    ari.Type = TMsgDlgType::mtError;
+    ari.Buttons = mbAbortRetryIgnore;
+    std::unique_ptr<QMessageBox> box3(TMessageBoxService::CreateBox(ari));
+    EXPECT_EQ(box3->windowTitle(), "Error");
+    EXPECT_EQ(box3->defaultButton(), box3->button(QMessageBox::Retry)) << "Retry is the default";
 }
 
 namespace {
