@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Draws the suite's button glyphs, program icon and About-box logo as XPM files.
+
+Every glyph bitmap holds two 16x16 glyphs side by side: the normal one and
+the disabled one (grey with a white emboss), as the bitmap buttons expect.
+Run from this folder: python3 make_art.py
+"""
+
+import os
+
+PALETTE = {
+    '.': None,        # transparent
+    'k': '#000000', 'w': '#FFFFFF', 'g': '#808080', 'l': '#C0C0C0',
+    'r': '#C00000', 'R': '#FF4040', 'b': '#0033CC', 'B': '#6699FF',
+    'n': '#003366', 'y': '#FFD040', 'Y': '#C09000', 'G': '#008000',
+    'm': '#800000', 'c': '#D0E8FF',
+}
+
+GLYPHS = {
+ 'bmpglBtnHelp': [
+    "................",
+    ".....bbbbbb.....",
+    "....bbBBBBbb....",
+    "...bbB....Bbb...",
+    "...bb......bb...",
+    "...........bb...",
+    "..........bbb...",
+    ".........bbb....",
+    "........bbb.....",
+    ".......bbb......",
+    ".......bb.......",
+    ".......bb.......",
+    "................",
+    ".......bb.......",
+    ".......bb.......",
+    "................"],
+ 'bmpglBtnInfo': [
+    ".....bbbbbb.....",
+    "...bbbbbbbbbb...",
+    "..bbbbbwwbbbbb..",
+    ".bbbbbbwwbbbbbb.",
+    ".bbbbbbbbbbbbbb.",
+    "bbbbbbwwwbbbbbbb",
+    "bbbbbbbwwbbbbbbb",
+    "bbbbbbbwwbbbbbbb",
+    "bbbbbbbwwbbbbbbb",
+    "bbbbbbbwwbbbbbbb",
+    ".bbbbbbwwbbbbbb.",
+    ".bbbbbwwwwbbbbb.",
+    "..bbbbbbbbbbbb..",
+    "...bbbbbbbbbb...",
+    ".....bbbbbb.....",
+    "................"],
+ 'bmpglBtnPlus': [
+    "................",
+    "................",
+    "......GGGG......",
+    "......GGGG......",
+    "......GGGG......",
+    "......GGGG......",
+    "..GGGGGGGGGGGG..",
+    "..GGGGGGGGGGGG..",
+    "..GGGGGGGGGGGG..",
+    "..GGGGGGGGGGGG..",
+    "......GGGG......",
+    "......GGGG......",
+    "......GGGG......",
+    "......GGGG......",
+    "................",
+    "................"],
+ 'bmpglBtnMinus': [
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "..rrrrrrrrrrrr..",
+    "..rrrrrrrrrrrr..",
+    "..rrrrrrrrrrrr..",
+    "..rrrrrrrrrrrr..",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................",
+    "................"],
+ 'bmpglBtnPrint': [
+    "................",
+    "....kkkkkkkk....",
+    "....kwwwwwwk....",
+    "....kwkkkkwk....",
+    "....kwwwwwwk....",
+    "..kkkkkkkkkkkk..",
+    ".kllllllllllllk.",
+    ".kllllllllllGlk.",
+    ".kllllllllllllk.",
+    ".kggggggggggggk.",
+    ".kkkkkkkkkkkkkk.",
+    "..kwwwwwwwwwwk..",
+    "..kwkkkkkkkkwk..",
+    "..kwwwwwwwwwwk..",
+    "..kkkkkkkkkkkk..",
+    "................"],
+ 'bmpglBtnReport': [
+    "................",
+    "..kkkkkkkkk.....",
+    "..kwwwwwwwkk....",
+    "..kwwwwwwwkwk...",
+    "..kwbbbbwwkkkk..",
+    "..kwwwwwwwwwwk..",
+    "..kwgggggggwwk..",
+    "..kwwwwwwwwwwk..",
+    "..kwgggggggwwk..",
+    "..kwwwwwwwwwwk..",
+    "..kwggggggwwwk..",
+    "..kwwwwwwwwwwk..",
+    "..kwgggggggwwk..",
+    "..kwwwwwwwwwwk..",
+    "..kkkkkkkkkkkk..",
+    "................"],
+ 'bmpglBtnCopy': [
+    "kkkkkkk.........",
+    "kwwwwwkk........",
+    "kwgggwkwk.......",
+    "kwwwwwkkkk......",
+    "kwggkkkkkkk.....",
+    "kwwwkwwwwwkk....",
+    "kwggkwgggwkwk...",
+    "kwwwkwwwwwkkkk..",
+    "kkkkkwgggggwwk..",
+    "....kwwwwwwwwk..",
+    "....kwgggggwwk..",
+    "....kwwwwwwwwk..",
+    "....kwgggggwwk..",
+    "....kwwwwwwwwk..",
+    "....kkkkkkkkkk..",
+    "................"],
+ 'bmpglBtnPaste': [
+    ".....kkkkk......",
+    "..kkkklllkkkk...",
+    ".kYYkkkkkkkYYk..",
+    ".kYYYYYYYYYYYk..",
+    ".kYYYYkkkkkkkkk.",
+    ".kYYYYkwwwwwwkwk",
+    ".kYYYYkwgggwwkkk",
+    ".kYYYYkwwwwwwwwk",
+    ".kYYYYkwggggggwk",
+    ".kYYYYkwwwwwwwwk",
+    ".kYYYYkwggggggwk",
+    ".kYYYYkwwwwwwwwk",
+    ".kYYYYkwggggggwk",
+    "..kkkkkwwwwwwwwk",
+    "......kkkkkkkkkk",
+    "................"],
+ 'bmpglBtnSave': [
+    "................",
+    ".kkkkkkkkkkkkkk.",
+    ".kbkwwwwwwwwkbk.",
+    ".kbkwwwwwwwwkbk.",
+    ".kbkwwwwwwwwkbk.",
+    ".kbkwwwwwwwwkbk.",
+    ".kbbkkkkkkkkbbk.",
+    ".kbbbbbbbbbbbbk.",
+    ".kbbkkkkkkkkbbk.",
+    ".kbbklllllkkbbk.",
+    ".kbbklllllkkbbk.",
+    ".kbbklllllkkbbk.",
+    ".kbbklllllkkbbk.",
+    "..kkkkkkkkkkkkk.",
+    "................",
+    "................"],
+ 'bmpglBtnOpen': [
+    "................",
+    "................",
+    ".kkkk...........",
+    "kyyyyk..........",
+    "kyyyyykkkkkkk...",
+    "kyyyyyyyyyyyk...",
+    "kyyyykkkkkkkkkkk",
+    "kyyykYYYYYYYYYk.",
+    "kyykYYYYYYYYYk..",
+    "kykYYYYYYYYYk...",
+    "kkYYYYYYYYYk....",
+    "kkkkkkkkkkk.....",
+    "................",
+    "................",
+    "................",
+    "................"],
+ 'bmpglBtnNotepad': [
+    "..k.k.k.k.k.....",
+    ".kkkkkkkkkkk....",
+    ".kwkwkwkwkwk....",
+    ".kwwwwwwwwwk....",
+    ".kwggggggwwk....",
+    ".kwwwwwwwwwk....",
+    ".kwgggggggwk....",
+    ".kwwwwwwwwwk..r.",
+    ".kwggggggwwk.rRr",
+    ".kwwwwwwwwwkrRr.",
+    ".kwgggggwwwrRr..",
+    ".kwwwwwwwwkRr...",
+    ".kwggggwwkYk....",
+    ".kwwwwwwwkkk....",
+    ".kkkkkkkkkkk....",
+    "................"],
+ 'bmpglBtnDelete': [
+    "................",
+    ".rr.........rr..",
+    ".rrr.......rrr..",
+    "..rrr.....rrr...",
+    "...rrr...rrr....",
+    "....rrr.rrr.....",
+    ".....rrrrr......",
+    "......rrr.......",
+    ".....rrrrr......",
+    "....rrr.rrr.....",
+    "...rrr...rrr....",
+    "..rrr.....rrr...",
+    ".rrr.......rrr..",
+    ".rr.........rr..",
+    "................",
+    "................"],
+}
+
+MAINICON = [
+    "nnnnnnnnnnnnnnnn",
+    "nmmmmmmmmmmmmmmn",
+    "nmwwmmmmmmmwwmmn",
+    "nmwwmmmmmmwwmmmn",
+    "nmwwmmmmmwwmmmmn",
+    "nmwwmmmmwwmmmmmn",
+    "nmwwmmmwwmmmmmmn",
+    "nmwwwwwwmmmmmmmn",
+    "nmwwwwwwmmmmmmmn",
+    "nmwwmmmwwmmmmmmn",
+    "nmwwmmmmwwmmmmmn",
+    "nmwwmmmmmwwmmmmn",
+    "nmwwmmmmmmwwmmmn",
+    "nmwwmmmmmmmwwmmn",
+    "nmmmmmmmmmmmmmmn",
+    "nnnnnnnnnnnnnnnn",
+]
+
+
+def disabled(rows):
+    h, w = len(rows), len(rows[0])
+    out = [['.'] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x] != '.' and x + 1 < w and y + 1 < h:
+                out[y + 1][x + 1] = 'w'
+    for y in range(h):
+        for x in range(w):
+            if rows[y][x] != '.':
+                out[y][x] = 'g'
+    return [''.join(r) for r in out]
+
+
+def write_xpm(path, name, rows):
+    used = sorted({c for r in rows for c in r})
+    lines = ['/* XPM */', 'static const char *%s[] = {' % name,
+             '"%d %d %d 1",' % (len(rows[0]), len(rows), len(used))]
+    for c in used:
+        col = PALETTE[c]
+        lines.append('"%s c %s",' % (c, col if col else 'None'))
+    lines += ['"%s",' % r for r in rows]
+    lines[-1] = lines[-1].rstrip(',')
+    lines.append('};')
+    with open(path, 'w') as f:
+        f.write('\n'.join(lines) + '\n')
+
+
+def logo():
+    """The About-box logo: a decaying acoustic-emission burst over a base line,
+    white and light blue on transparent, 96 x 40 pixels."""
+    import math
+    w, h = 96, 40
+    img = [['.'] * w for _ in range(h)]
+    mid = 20
+    for x in range(w):
+        img[mid][x] = 'B'
+    prev = mid
+    for x in range(4, w - 2):
+        t = (x - 14) / 6.0
+        env = 0 if x < 14 else 17 * math.exp(-t / 2.2)
+        y = int(round(mid - env * math.sin(t * 2.6)))
+        y = max(1, min(h - 2, y))
+        lo, hi = min(prev, y), max(prev, y)
+        for yy in range(lo, hi + 1):
+            img[yy][x] = 'w'
+            img[yy][x - 1] = 'w' if img[yy][x - 1] == '.' else img[yy][x - 1]
+        prev = y
+    for y in range(h - 4, h - 2):
+        for x in range(2, w - 2):
+            img[y][x] = 'y'
+    return [''.join(r) for r in img]
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name, rows in GLYPHS.items():
+        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
+        both = [a + b for a, b in zip(rows, disabled(rows))]
+        write_xpm(os.path.join(here, 'glyphs', name + '.xpm'), name, both)
+    write_xpm(os.path.join(here, 'glyphs', 'MAINICON.xpm'), 'MAINICON', MAINICON)
+    write_xpm(os.path.join(here, 'glyphs', 'fminfo_Header.xpm'), 'fminfo_Header', logo())
+
+
+if __name__ == '__main__':
+    main()
