@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace korvex::rtl {
@@ -35,8 +36,14 @@ TFloatRec FloatToDecimal(long double Value, int Precision, int Decimals) {
         return rec;
     rec.Negative = std::signbit(Value);
     char buf[160];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(Value),
-                                   std::chars_format::scientific, 120);
+    // Most values are doubles held in a long double; the double conversion
+    // gives the same digits and is much faster.
+    const long double mag = std::fabs(Value);
+    const bool fitsDouble = mag <= std::numeric_limits<double>::max();
+    const double asDouble = fitsDouble ? double(mag) : 0.0;
+    const auto res = fitsDouble && (long double)asDouble == mag
+                         ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 120)
+                         : std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 120);
     const std::string text(buf, res.ptr);
     const size_t e = text.find('e');
     std::string all = text.substr(0, 1) + text.substr(2, e - 2);

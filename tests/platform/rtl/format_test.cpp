@@ -143,6 +143,10 @@ TEST(FloatToStrF, Table) {
         {"FloatToStr small", FloatToStr(2.5e-7), "2.5E-7"},
         {"FloatToStr large", FloatToStr(1e100), "1E100"},
         {"FloatToStr long double", FloatToStr(1.0L / 3), "0.333333333333333"},
+        {"FloatToStr largest Extended", FloatToStr(std::numeric_limits<long double>::max()),
+         "1.18973149535723E4932"},
+        {"Extended digits beyond double", FloatToStrF(1.0L + 1e-17L, TFloatFormat::ffGeneral, 18, 0),
+         "1.00000000000000001"},
     };
     Check(rows);
 }
