@@ -53,8 +53,12 @@ QString FromQtPattern(const QString& p) {
             out += QString(n, u'n');
         else if (c == u'H')
             out += QString(n > 2 ? 2 : n, u'h');
-        else if (c == u'a' || c == u'A')
+        else if (c == u'a' || c == u'A') {
+            // "AP", "ap", "A" or "a": the locale's AM/PM text
             out += QStringLiteral("ampm");
+            if (i + n < p.size() && (p[i + n] == u'p' || p[i + n] == u'P'))
+                ++n;
+        }
         else if (c == u'd' && n >= 3)
             out += QString(n == 3 ? 3 : 4, u'd');
         else if (c == u't')
@@ -104,23 +108,22 @@ TFormatSettings FormatSettingsFromLocale(const QLocale& Locale) {
     s.LongDateFormat = FromQtPattern(Locale.dateFormat(QLocale::LongFormat));
     s.ShortTimeFormat = FromQtPattern(Locale.timeFormat(QLocale::ShortFormat));
     s.LongTimeFormat = FromQtPattern(Locale.timeFormat(QLocale::LongFormat));
-    // The date separator is the first character of the short date pattern that
-    // is no pattern letter.
-    for (QChar c : Locale.dateFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter()) {
-            s.DateSeparator = c;
-            break;
+    // The separators are the first punctuation characters of the short
+    // patterns (a pattern with none, such as "d MMM yyyy", keeps the default).
+    auto firstPunct = [](const QString& pattern, QChar& sep) {
+        for (QChar c : pattern) {
+            if (c.isPunct() && c != u'\'') {
+                sep = c;
+                return true;
+            }
         }
-    }
-    for (QChar c : Locale.timeFormat(QLocale::ShortFormat)) {
-        if (!c.isLetter()) {
-            s.TimeSeparator = c;
-            break;
-        }
-    }
+        return false;
+    };
     // As in the Delphi runtime, the short date pattern writes its separator as
     // "/", which stands for DateSeparator.
-    s.ShortDateFormat.replace(s.DateSeparator, u'/');
+    if (firstPunct(Locale.dateFormat(QLocale::ShortFormat), s.DateSeparator))
+        s.ShortDateFormat.replace(s.DateSeparator, u'/');
+    firstPunct(Locale.timeFormat(QLocale::ShortFormat), s.TimeSeparator);
     if (!Locale.amText().isEmpty())
         s.TimeAMString = Locale.amText();
     if (!Locale.pmText().isEmpty())

@@ -165,6 +165,15 @@ TEST(FormatSettings, FromLocale) {
     const TDateTime dt = EncodeDateTime(2026, 3, 7, 9, 5, 3, 0);
     EXPECT_EQ(FormatDateTime("ddddd tt", dt, de), "07.03.26 09:05:03");
 
+    // Qt's "AP" becomes the locale's AM/PM text and a 12-hour clock.
+    const TFormatSettings us = FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString t = FormatDateTime("t", EncodeDateTime(2026, 3, 7, 13, 5, 0, 0), us);
+    EXPECT_TRUE(t.startsWith("1:05") && t.endsWith("PM")) << t.toStdString();
+    EXPECT_EQ(FormatDateTime("ddddd", dt, us), "3/7/26");
+    // A short date without punctuation keeps its blanks.
+    const TFormatSettings c = FormatSettingsFromLocale(QLocale::c());
+    EXPECT_FALSE(c.ShortDateFormat.contains(u'/')) << c.ShortDateFormat.toStdString();
+
     // At start-up numbers and dates inside files are fixed to "." and "-".
     const TFormatSettings start = StartupFormatSettings(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(start.DecimalSeparator, u'.');
