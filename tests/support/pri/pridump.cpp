@@ -1,0 +1,61 @@
+// pridump FILE: the header, every set and the label list of a PRI file, read
+// through TPrimaryFileSet, one line each (tab-separated, UTF-8):
+//
+//   header format=F hardware=H lastpage=P datapages=D sets=S filetag=T labels=L
+//   N<TAB>KIND<TAB>TIME                      (hits add <TAB>channel,
+//                                             labels add <TAB>number<TAB>text)
+//   label<TAB>number<TAB>setno<TAB>timemarker<TAB>text
+//
+// A file that does not open or validate, or a set that cannot be read, gives
+// exit status 1 and a one-line message on stderr.
+
+#include "tests/support/pri/pri_dump.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+void Put(const QString& line) {
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int Fail(const QString& message) {
+    std::fflush(stdout);
+    const QByteArray bytes = "pridump: " + message.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return Fail(QStringLiteral("usage: pridump FILE"));
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    TPrimaryFileSet file(path);
+    if (!file.OpenFileRead()) {
+        QString why = QStringLiteral("invalid PRI header");
+        if (!file.IsOpen())
+            why = file.Error() ? file.GetErrorMessage() : QStringLiteral("no such file");
+        return Fail(path + ": " + why);
+    }
+    const bool labelsRead = file.CreateLabelList();
+    Put(test::PriDumpHeaderLine(file));
+    TAnySet set;
+    for (int32_t n = 1; n <= file.SetsOnFile(); ++n) {
+        if (!(n == 1 ? file.GetSet(1, set) : file.GetNextSet(set)))
+            return Fail(path + QStringLiteral(": cannot read set %1").arg(n));
+        Put(test::PriDumpSetLine(file, set, n));
+    }
+    for (int i = 1; i <= file.LabelCount(); ++i)
+        Put(test::PriDumpLabelLine(*file.Labels(i)));
+    if (!labelsRead)
+        return Fail(path + QStringLiteral(": a page of the label list cannot be read"));
+    return 0;
+}
