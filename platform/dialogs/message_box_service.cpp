@@ -1,9 +1,11 @@
 #include "platform/dialogs/message_box_service.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include <memory>
 
@@ -118,9 +120,22 @@ TModalResult TMessageBoxService::ResultOf(const QMessageBox& Box) {
 }
 
 TModalResult TMessageBoxService::Show(const TMessageRequest& Request) {
-    std::unique_ptr<QMessageBox> box(CreateBox(Request));
-    box->exec();
-    return ResultOf(*box);
+    // Widgets live on the window thread: a box asked for by a worker is shown
+    // there while the worker waits. Without a widget application there is no
+    // box to show, which counts as closing it.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return mrCancel;
+    auto show = [&Request]() -> TModalResult {
+        std::unique_ptr<QMessageBox> box(CreateBox(Request));
+        box->exec();
+        return ResultOf(*box);
+    };
+    if (QThread::currentThread() == app->thread())
+        return show();
+    TModalResult result = mrCancel;
+    QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection, &result);
+    return result;
 }
 
 } // namespace korvex::dialogs

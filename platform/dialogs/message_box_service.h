@@ -10,6 +10,8 @@ namespace korvex::dialogs {
 
 class TMessageBoxService : public IMessageService {
 public:
+    // Shows the box on the window thread (a worker waits for the answer);
+    // mrCancel when the process has no widget application.
     TModalResult Show(const TMessageRequest& Request) override;
 
     // Builds the box of a request (buttons, default and escape button, icon,

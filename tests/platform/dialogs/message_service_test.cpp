@@ -8,9 +8,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -114,13 +116,10 @@ TEST(MessageBoxService, BuildsTheBoxOfARequest) {
 
 namespace {
 
-// Shows a request with the QMessageBox backend and lets Act work on the box
-// once it is up (polled by a timer, so the test never blocks).
-TModalResult ShowAndAct(const TMessageRequest& r, const std::function<void(QMessageBox&)>& Act) {
-    QTimer timer;
+// Polls until a message box is up, then lets Act work on it.
+void ActOnBox(QTimer& timer, const std::function<void(QMessageBox&)>& Act) {
     timer.setInterval(10);
-    int ticks = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    QObject::connect(&timer, &QTimer::timeout, [&timer, Act] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->isVisible()) {
@@ -129,13 +128,20 @@ TModalResult ShowAndAct(const TMessageRequest& r, const std::function<void(QMess
                 return;
             }
         }
-        if (++ticks > 500) { // the box never came up: leave every modal loop
-            timer.stop();
-            if (QWidget* m = QApplication::activeModalWidget())
-                m->close();
-        }
     });
     timer.start();
+}
+
+// Shows a request with the QMessageBox backend and lets Act work on the box
+// once it is up, so the test never blocks on the modal loop.
+TModalResult ShowAndAct(const TMessageRequest& r, const std::function<void(QMessageBox&)>& Act) {
+    QTimer timer;
+    ActOnBox(timer, Act);
+    // Should the box never come up, leave the modal loop instead of hanging.
+    QTimer::singleShot(20000, &timer, [] {
+        if (QWidget* m = QApplication::activeModalWidget())
+            m->close();
+    });
     return TMessageBoxService().Show(r);
 }
 
@@ -152,4 +158,26 @@ TEST(MessageBoxService, ShowReturnsTheModalResultOfThePressedButton) {
     r.Buttons = mbYesNo;
     EXPECT_EQ(ShowAndAct(r, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }), mrNo)
         << "Escape presses No when there is no Cancel";
+}
+
+TEST(MessageBoxService, AWorkerAsksThroughTheWindowThread) {
+    TMessageRequest r;
+    r.Text = "From a worker";
+    r.Buttons = mbOKCancel;
+    TModalResult result = mrNone;
+    bool onWindowThread = false;
+    QTimer timer;
+    ActOnBox(timer, [&](QMessageBox& box) {
+        onWindowThread = box.thread() == QApplication::instance()->thread();
+        box.button(QMessageBox::Ok)->click();
+    });
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = TMessageBoxService().Show(r); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit); // never hang the test program
+    loop.exec();
+    ASSERT_TRUE(worker->wait(1000));
+    EXPECT_EQ(result, mrOk);
+    EXPECT_TRUE(onWindowThread);
 }
