@@ -122,7 +122,6 @@ int64_t CopyStreamData(TStream& Source, TStream& Dest, int64_t Count) {
     // Into a memory stream that can grow: read straight into its block.
     if (auto* memory = dynamic_cast<TMemoryStream*>(&Dest)) {
         const int64_t start = memory->Position();
-        const int64_t oldSize = memory->Size();
         int64_t total = 0;
         for (;;) {
             const int64_t ask = toEnd ? kCopyBufferSize : Count - total;
@@ -133,7 +132,7 @@ int64_t CopyStreamData(TStream& Source, TStream& Dest, int64_t Count) {
             try {
                 got = Source.Read(at, ask);
             } catch (...) {
-                memory->SetSize(std::max(oldSize, start + total));
+                memory->SetSize(start + total);
                 memory->SetPosition(start + total);
                 throw;
             }
@@ -142,8 +141,8 @@ int64_t CopyStreamData(TStream& Source, TStream& Dest, int64_t Count) {
             if (got < ask || (!toEnd && total >= Count))
                 break;
         }
-        // The grown part that was not filled goes; what lay behind stays.
-        memory->SetSize(std::max(oldSize, start + total));
+        // The memory stream ends behind the copied bytes.
+        memory->SetSize(start + total);
         memory->SetPosition(start + total);
         return total;
     }

@@ -29,7 +29,8 @@ void* StreamMemoryAt(TStream& Stream, int64_t Count);
 
 // Copies Count bytes from Source to Dest; returns the bytes copied. Count 0:
 // all of Source from its beginning, or from a decompression stream everything
-// up to its end. Stream errors reach the caller.
+// up to its end. A memory stream as Dest (with a source that is none) ends
+// behind the copied bytes. Stream errors reach the caller.
 int64_t CopyStreamData(TStream& Source, TStream& Dest, int64_t Count);
 
 // Compresses all of Source (from position 0) into Dest at its position, then

@@ -123,20 +123,20 @@ TEST(CopyStreamData, MemorySourceAndDestination) {
     EXPECT_EQ(source.Position(), 6);
     EXPECT_EQ(CopyStreamData(source, plain, 1), 0);
 
-    // Into the middle of a memory stream: the bytes behind the copy stay.
+    // Into a memory stream: read straight into its block, which then ends
+    // behind the copy.
     TMemoryStream dest;
     dest.WriteBuffer("0123456789", 10);
     dest.SetPosition(2);
     TPlainStream from(QByteArray("XYZ"));
     EXPECT_EQ(CopyStreamData(from, dest, 3), 3);
     EXPECT_EQ(dest.Position(), 5);
-    EXPECT_EQ(Content(dest), QByteArray("01XYZ56789"));
+    EXPECT_EQ(Content(dest), QByteArray("01XYZ"));
 
-    // A short source: the unfilled growth is cut off again.
-    dest.SetPosition(8);
+    // A short source: the growth that was not filled is cut off again.
     TPlainStream shortSource(QByteArray("ab"));
     EXPECT_EQ(CopyStreamData(shortSource, dest, 5), 2);
-    EXPECT_EQ(Content(dest), QByteArray("01XYZ567ab"));
+    EXPECT_EQ(Content(dest), QByteArray("01XYZab"));
 }
 
 TEST(Base64, MimeLineLayout) {
