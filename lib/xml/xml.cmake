@@ -5,4 +5,9 @@ korvex_library(korvex_xml
         xml_serializer.cpp
         class_name_list.cpp
         xml_text.cpp
-    LINKS korvex_rtl Qt6::Core Qt6::Xml)
+        xml_engine.cpp
+        xml_bin_wrap.cpp
+        xml_stream.cpp
+        xml_doc_props.cpp
+        xml_file_doc_prop.cpp
+    LINKS korvex_files korvex_version korvex_dialogs korvex_shell korvex_rtl Qt6::Core Qt6::Xml)

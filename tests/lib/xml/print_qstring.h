@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 
 #include <ostream>
 
@@ -11,3 +12,4 @@ inline void PrintTo(const QString& S, std::ostream* Os) { *Os << '"' << S.toStdS
 inline void PrintTo(const QStringList& L, std::ostream* Os) {
     *Os << '{' << L.join(QStringLiteral("|")).toStdString() << '}';
 }
+inline void PrintTo(const QByteArray& B, std::ostream* Os) { *Os << '"' << B.toStdString() << '"'; }

@@ -1,0 +1,280 @@
+#include "lib/files/memory_stream.h"
+#include "lib/files/stream_utils.h"
+#include "lib/xml/xml_engine.h"
+#include "lib/xml/xml_file_doc_prop.h"
+#include "lib/xml/xml_nodes.h"
+#include "lib/xml/xml_text.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/rtl/datetime.h"
+#include "tests/lib/xml/print_qstring.h"
+#include "tests/support/test_env.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace korvex {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Test Settings");
+
+// A small content class for the documents.
+struct TNote {
+    QString Text;
+    int Count = 0;
+    static const TXMLTypeInfo& StaticXMLType() {
+        static const TXMLTypeInfo info = TXMLTypeBuilder<TNote>("TNote")
+                                             .Attribute({"Note"})
+                                             .Field("Text", &TNote::Text, {"Text"})
+                                             .Field("Count", &TNote::Count, {"@Count"})
+                                             .Build();
+        return info;
+    }
+};
+
+// A class whose second member raises while it is written.
+struct TFaulty {
+    int FGood = 1;
+    int Bad() const { throw std::runtime_error("no value"); }
+    static const TXMLTypeInfo& StaticXMLType() {
+        static const TXMLTypeInfo info = TXMLTypeBuilder<TFaulty>("TFaulty")
+                                             .Attribute({"Faulty"})
+                                             .Field("FGood", &TFaulty::FGood, {"Good"})
+                                             .ReadOnlyProperty("Bad", &TFaulty::Bad, {"Bad"})
+                                             .Build();
+        return info;
+    }
+};
+
+QByteArray ReadFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QString SaveNote(const QString& name, uint16_t version, bool wrap, bool compress, uint16_t key = 0,
+                 const QString& title = kTitle) {
+    const QString path = test::FreshDir() + u'/' + name;
+    TNote note{QStringLiteral("hello"), 3};
+    QString error;
+    EXPECT_TRUE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(note), path, title, version, QString(), wrap,
+                                                  compress, key, &error))
+        << error.toStdString();
+    return path;
+}
+
+} // namespace
+
+TEST(XMLDocument, PropertiesFormTheDocumentHead) {
+    TXMLFileDocProp doc;
+    TNote note{QStringLiteral("n"), 1};
+    doc.XMLOut(note);
+    const QByteArray bytes = doc.QuickSaveToString(false, false, 0, kTitle, 0x0100);
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
+    QDomDocument parsed;
+    ASSERT_TRUE(parsed.setContent(bytes));
+    const QDomElement root = parsed.documentElement();
+    EXPECT_EQ(root.tagName(), QStringLiteral("Korvex_XML"));
+    EXPECT_EQ(root.firstChildElement().tagName(), QStringLiteral("DocumentProperties"));
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/Title"), {}), kTitle);
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/Version"), {}), QStringLiteral("01.00"));
+    const QString date = ReadNodeValueDef(root, QStringLiteral("DocumentProperties/SaveInfo/SaveDate"), {});
+    EXPECT_TRUE(date.endsWith(u'Z') && date.size() == 24) << date.toStdString();
+    EXPECT_FALSE(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/SaveInfo/ApplicationInfo/Version"), {})
+                     .isEmpty());
+    EXPECT_TRUE(GetNodeByPath(root, QStringLiteral("DocumentProperties/SaveInfo/Author"), false).isNull())
+        << "empty texts leave their element out";
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("Note/Text"), {}), QStringLiteral("n"));
+}
+
+TEST(XMLDocument, EmptyPropertiesWriteAnEmptyElement) {
+    TXMLFileDocProp doc;
+    QByteArray bytes;
+    ASSERT_TRUE(doc.SaveToString(bytes));
+    EXPECT_EQ(bytes, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                       "<Korvex_XML>\n  <DocumentProperties/>\n</Korvex_XML>\n"));
+}
+
+struct TLoadRow {
+    const char* Name;
+    uint16_t SavedVersion;
+    bool Wrap, Compress;
+    uint16_t Key;
+    const char* SavedTitle;
+    bool LoadWrap, LoadDecompress;
+    uint16_t LoadKey;
+    const char* Message; // empty: the load succeeds
+};
+
+class XMLQuickLoad : public ::testing::TestWithParam<TLoadRow> {};
+
+TEST_P(XMLQuickLoad, Row) {
+    const TLoadRow& r = GetParam();
+    const QString path = SaveNote(QStringLiteral("note.xml"), r.SavedVersion, r.Wrap, r.Compress, r.Key,
+                                  QString::fromUtf8(r.SavedTitle));
+    TNote back;
+    QString error;
+    const bool ok = TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(back), path, kTitle, 0x0100, QString(), r.LoadWrap,
+                                                        r.LoadDecompress, r.LoadKey, &error);
+    const QString expect = QString::fromUtf8(r.Message);
+    EXPECT_EQ(ok, expect.isEmpty());
+    if (expect.isEmpty()) {
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(back.Text, QStringLiteral("hello"));
+        EXPECT_EQ(back.Count, 3);
+    } else {
+        EXPECT_EQ(error, QStringLiteral("File \"%1\": %2").arg(path, expect));
+        EXPECT_EQ(back.Count, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XMLQuickLoad,
+    ::testing::Values(
+        TLoadRow{"Plain", 0x0100, false, false, 0, "Test Settings", false, false, 0, ""},
+        TLoadRow{"TitleInOtherCase", 0x0100, false, false, 0, "TEST settings", false, false, 0, ""},
+        TLoadRow{"OtherVersion", 0x0101, false, false, 0, "Test Settings", false, false, 0,
+                 "version mismatch (version expected 01.00, found 01.01)"},
+        TLoadRow{"OtherTitle", 0x0100, false, false, 0, "Other", false, false, 0, "unexpected format"},
+        TLoadRow{"CompressedReadWithoutDecompress", 0x0100, false, true, 0, "Test Settings", false, false, 0,
+                 "invalid format"},
+        TLoadRow{"Compressed", 0x0100, false, true, 0, "Test Settings", false, true, 0, ""},
+        TLoadRow{"WrappedAndCompressed", 0x0100, true, true, 0, "Test Settings", true, true, 0, ""},
+        TLoadRow{"WrappedScrambled", 0x0100, true, true, 0x5A3C, "Test Settings", true, true, 0x5A3C, ""},
+        TLoadRow{"PlainReadAsWrapped", 0x0100, false, false, 0, "Test Settings", true, false, 0,
+                 "error decoding content"},
+        TLoadRow{"WrappedWithoutDecompress", 0x0100, true, true, 0, "Test Settings", true, false, 0,
+                 "invalid format"},
+        TLoadRow{"WrappedOtherVersion", 0x0101, true, true, 0, "Test Settings", true, true, 0,
+                 "version mismatch (version expected 01.00, found 01.01)"}),
+    [](const ::testing::TestParamInfo<TLoadRow>& info) { return std::string(info.param.Name); });
+
+TEST(XMLDocument, MissingFileIsNotFound) {
+    const QString path = test::FreshDir() + QStringLiteral("/none.xml");
+    TXMLFileDocProp doc;
+    EXPECT_FALSE(doc.QuickLoadAndCheck(path, false, false, 0, kTitle, 0x0100));
+    EXPECT_EQ(doc.ErrorMessage(), QStringLiteral("File \"%1\": not found.").arg(path));
+}
+
+TEST(XMLDocument, WrappedCompressedSaveCarriesTheSameProperties) {
+    const QString path = SaveNote(QStringLiteral("wrapped.xml"), 0x0100, true, true);
+    TXMLFileDocProp outer;
+    ASSERT_TRUE(outer.LoadFromFile(path, true));
+    EXPECT_EQ(outer.DocumentProperties().Title(), kTitle);
+    EXPECT_EQ(outer.DocumentProperties().Version(), 0x0100);
+    EXPECT_TRUE(GetNodeByPath(outer.RootNode(), QStringLiteral("Note"), false).isNull());
+    const QByteArray inner = outer.QuickGetBinWrap(path, true, 0, kTitle, 0x0100);
+    TXMLFileDocProp doc;
+    ASSERT_TRUE(doc.LoadFromString(inner));
+    EXPECT_EQ(doc.DocumentProperties().Title(), kTitle);
+    EXPECT_EQ(ReadNodeValueDef(doc.RootNode(), QStringLiteral("Note/Text"), {}), QStringLiteral("hello"));
+}
+
+TEST(XMLDocument, MemberErrorFailsTheQuickSaveAndKeepsTheOldFile) {
+    const QString path = test::FreshDir() + QStringLiteral("/faulty.xml");
+    WriteFile(path, "previous");
+    TFaulty faulty;
+    QString error;
+    EXPECT_FALSE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(faulty), path, kTitle, 0x0100, QString(), false, false,
+                                                   0, &error));
+    EXPECT_EQ(error, QStringLiteral("Error in TFaulty.Bad: no value"));
+    EXPECT_EQ(ReadFile(path), QByteArray("previous"));
+
+    TXMLFileDocProp doc;
+    doc.XMLOut(faulty);
+    EXPECT_FALSE(doc.QuickSaveToFile(path, false, false, 0, kTitle, 0x0100));
+    EXPECT_EQ(doc.ErrorMessage(), QStringLiteral("Error in TFaulty.Bad: no value"));
+    EXPECT_EQ(ReadFile(path), QByteArray("previous"));
+}
+
+TEST(XMLDocument, SaveToFileReplacesTheFileThroughARename) {
+    const QString dir = test::FreshDir();
+    const QString path = dir + QStringLiteral("/doc.xml");
+    WriteFile(path, "old content");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    TXMLStream doc;
+    doc.RootNode();
+    ASSERT_TRUE(doc.SaveToFile(path));
+    // The handle opened before still reads the old file: the new text went into
+    // another file that took over the name.
+    EXPECT_EQ(old.readAll(), QByteArray("old content"));
+    EXPECT_TRUE(ReadFile(path).contains("<Korvex_XML/>"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{QStringLiteral("doc.xml")});
+    EXPECT_FALSE(doc.SaveToFile(dir + QStringLiteral("/missing-folder/doc.xml")));
+}
+
+TEST(XMLDocument, ExternalEntitiesAreNotResolved) {
+    const QString dir = test::FreshDir();
+    WriteFile(dir + QStringLiteral("/secret.txt"), "SECRET-TEXT");
+    const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE Korvex_XML [<!ENTITY x SYSTEM \"file://" +
+                           dir.toUtf8() + "/secret.txt\">]><Korvex_XML><A>&x;</A></Korvex_XML>";
+    TXMLStream doc;
+    doc.LoadFromString(xml);
+    EXPECT_FALSE(doc.XMLString().contains("SECRET-TEXT"));
+}
+
+TEST(XMLDocument, LoadFailureLeavesAnEmptyDocument) {
+    TXMLStream doc;
+    ASSERT_TRUE(doc.LoadFromString("<Korvex_XML><A/></Korvex_XML>"));
+    EXPECT_FALSE(doc.LoadFromString("<Korvex_XML><A></Korvex_XML>"));
+    EXPECT_TRUE(doc.XMLDoc().documentElement().isNull());
+    EXPECT_EQ(doc.RootNode().tagName(), QStringLiteral("Korvex_XML"));
+    EXPECT_FALSE(doc.RootNode().hasChildNodes());
+}
+
+TEST(XMLDocument, PropertyChecks) {
+    TXMLDocProps p;
+    EXPECT_TRUE(p.IsEmpty());
+    p.Setup(kTitle, 0x0102);
+    EXPECT_TRUE(p.Check(QStringLiteral("test SETTINGS"), 0x0102));
+    EXPECT_TRUE(p.Check(kTitle, {0x0100, 0x0102}));
+    EXPECT_FALSE(p.Check(kTitle, {0x0100, 0x0101}));
+    EXPECT_TRUE(p.Check(kTitle, 0x0100, 0x0102));
+    EXPECT_FALSE(p.Check(kTitle, 0x0103, 0x01FF));
+    EXPECT_GT(p.SaveInfo.SaveDate, 0.0);
+    TXMLDocProps q;
+    q.Assign(p);
+    EXPECT_EQ(q.Title(), kTitle);
+    EXPECT_EQ(q.SaveInfo.SaveDate, p.SaveInfo.SaveDate);
+
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService scope(responder);
+    EXPECT_FALSE(p.CheckMessage(kTitle, 0x0100));
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtInformation);
+    EXPECT_EQ(responder.Last().Text, QStringLiteral("version mismatch (version expected 01.00, found 01.02)"));
+}
+
+TEST(XMLDocument, MissingEngineIsReportedOnce) {
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService scope(responder);
+    SetXMLEngineProbe([] { return false; });
+    EXPECT_FALSE(CheckXMLEngine(true));
+    EXPECT_EQ(responder.Count(), 0);
+    EXPECT_FALSE(CheckXMLEngine(false));
+    EXPECT_FALSE(CheckXMLEngine(false));
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_TRUE(responder.Last().Text.startsWith(QStringLiteral("XML engine not available. ")));
+    TXMLStream doc;
+    EXPECT_FALSE(doc.HasDocument());
+    EXPECT_FALSE(doc.LoadFromString("<Korvex_XML/>"));
+    QByteArray bytes;
+    EXPECT_FALSE(doc.SaveToString(bytes));
+    SetXMLEngineProbe({});
+    EXPECT_TRUE(CheckXMLEngine(false));
+    EXPECT_EQ(responder.Count(), 1);
+}
+
+} // namespace korvex
