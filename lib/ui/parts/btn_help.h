@@ -1,0 +1,24 @@
+#pragma once
+
+// The Help button: opens its help topic when it has one.
+
+#include "lib/ui/parts/bit_btn_resource.h"
+
+namespace korvex {
+
+class TBtnHelp : public TBitBtnResource {
+    Q_OBJECT
+public:
+    explicit TBtnHelp(QWidget* AOwner = nullptr);
+
+    const QString& HelpJump() const { return FHelpJump; }
+    void SetHelpJump(const QString& Topic) { FHelpJump = Topic; }
+
+    // With a topic the help opens; without one the normal click.
+    void Click() override;
+
+private:
+    QString FHelpJump;
+};
+
+} // namespace korvex

@@ -1,0 +1,24 @@
+#include "lib/ui/parts/window_parts_init.h"
+
+#include "lib/ui/parts/hdc_tools.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace korvex {
+
+void InitProgramWindowParts() {
+    InstallFontSubstitutes();
+    QFont font = QApplication::font();
+    font.setFamily(DialogFontName().left(124));
+    QApplication::setFont(font);
+    const QPixmap icon = ResourceBitmap(QStringLiteral("MAINICON"));
+    if (!icon.isNull())
+        QApplication::setWindowIcon(QIcon(icon));
+}
+
+QString DefaultDrawingFontName() {
+    return FontInstalled(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma") : QStringLiteral("Arial");
+}
+
+} // namespace korvex

@@ -1,0 +1,126 @@
+#include "lib/ui/shell/shell_services.h"
+
+#include "lib/ui/parts/local_message_dlg.h"
+#include "platform/rtl/ansi.h"
+#include "platform/rtl/format.h"
+#include "platform/shell/dde_client.h"
+#include "platform/shell/launcher.h"
+#include "platform/shell/mailto.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace korvex {
+
+using dialogs::TMsgDlgBtn;
+using dialogs::TMsgDlgType;
+
+int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName, int ShowCommand,
+             const QString& Folder, const QStringList& Parameters) {
+    (void)Window; // the desktop places what it opens
+    TShellRequest request;
+    request.Operation = Operation;
+    request.FileName = FileName;
+    request.ShowCommand = ShowCommand;
+    request.Folder = Folder;
+    request.Arguments = Parameters;
+    return ShellLauncher().Execute(request);
+}
+
+namespace {
+
+// The extension of the file part of Name ("" when none).
+QString Extension(const QString& Name) {
+    const qsizetype slash = std::max(Name.lastIndexOf(QLatin1Char('/')), Name.lastIndexOf(QLatin1Char('\\')));
+    const QString file = Name.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : file.mid(dot);
+}
+
+void ErrorBox(QWidget* Window, const QString& Text) {
+    LocalMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0, Window);
+}
+
+} // namespace
+
+bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
+                   bool AskOnNoAssociation) {
+    const int result = ShellRun(Window, QStringLiteral("open"), FileName, SW_SHOWNORMAL,
+                                QFileInfo(FileName).path(), Parameters);
+    if (result > 32)
+        return true;
+    if (result == SE_ERR_FNF) {
+        ErrorBox(Window, rtl::Format(QStringLiteral("File \"%s\" not found."), {FileName}));
+        return false;
+    }
+    QString text = ShellErrorText(result);
+    const QString ext = Extension(FileName);
+    if (ext.compare(QLatin1String(".exe"), Qt::CaseInsensitive) == 0 || ext.isEmpty() ||
+        !Parameters.isEmpty()) {
+        ErrorBox(Window, QStringLiteral("ShellExecute Error: ") + text);
+        return false;
+    }
+    if (result == SE_ERR_NOASSOC) {
+        text = QStringLiteral("Generic failure");
+        if (!AskOnNoAssociation)
+            return false;
+    }
+    const QString question =
+        QStringLiteral("The system seems not to configured to open this file properly.\r"
+                       "The system reported error: ") +
+        text + QStringLiteral("\r\rDo you want to open this file with Notepad?");
+    if (LocalMessageDlg(question, TMsgDlgType::mtConfirmation, dialogs::mbYesNo, 0, Window) ==
+        dialogs::mrYes)
+        return OpenWithNotepad(Window, FileName);
+    return false;
+}
+
+bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
+    return ShellOpenFile(Window, TextEditorProgram(), QStringList{FileName}, true);
+}
+
+QString DdeServiceName(const QString& ProgramPath) {
+    const qsizetype slash =
+        std::max(ProgramPath.lastIndexOf(QLatin1Char('/')), ProgramPath.lastIndexOf(QLatin1Char('\\')));
+    QString name = ProgramPath.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    return name;
+}
+
+bool DdeExecuteMacro(const QString& Service, const QString& Macro) {
+    // Every character must survive the conversion, or the server would act on
+    // another text than the one asked for.
+    const QByteArray bytes = rtl::StringToAnsi(Macro);
+    if (rtl::AnsiToString(bytes) != Macro)
+        return false;
+    return DdeClient().Execute(Service, QStringLiteral("System"), bytes);
+}
+
+bool DdeFileOpen(const QString& ProgramPath, const QString& FileName) {
+    if (FileName.contains(QLatin1Char('"')))
+        return false;
+    return DdeExecuteMacro(DdeServiceName(ProgramPath),
+                           rtl::Format(QStringLiteral("[FileOpen(\"%s\")]"), {FileName}));
+}
+
+bool DdePaste(const QString& ProgramPath) {
+    return DdeExecuteMacro(DdeServiceName(ProgramPath), QStringLiteral("[Paste]"));
+}
+
+QString MailtoEscape(const QString& Text) {
+    QString s = Text;
+    s.replace(QLatin1String("%"), QLatin1String("%25"));
+    s.replace(QLatin1String("&"), QLatin1String("%26"));
+    s.replace(QLatin1String("\r\n"), QLatin1String("%0A"));
+    return s;
+}
+
+void SendMailto(const QString& Address, const QString& Subject, const QString& Body) {
+    ShellRun(nullptr, QStringLiteral("open"), MailtoLink(Address, Subject, Body), SW_HIDE, QString(),
+             {});
+}
+
+} // namespace korvex

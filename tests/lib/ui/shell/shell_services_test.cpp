@@ -1,0 +1,187 @@
+#include "lib/ui/shell/shell_services.h"
+
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/dde_client.h"
+#include "platform/shell/launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace korvex {
+namespace {
+
+using dialogs::TMsgDlgBtn;
+using dialogs::TMsgDlgType;
+
+const QString kNotepadQuestion =
+    "The system seems not to configured to open this file properly.\r"
+    "The system reported error: %1\r\rDo you want to open this file with Notepad?";
+
+// One row of the decision table of ShellOpenFile.
+struct OpenRow {
+    const char* name;
+    QString file;
+    QStringList params;
+    bool ask;
+    QList<int> codes;        // launcher answers, in turn
+    dialogs::TModalResult answer; // answer to a question box
+    bool result;
+    // The boxes shown: type and text (empty: none).
+    QList<QPair<TMsgDlgType, QString>> boxes;
+    int requests;            // launcher requests made
+};
+
+class ShellOpenFileTable : public ::testing::TestWithParam<OpenRow> {};
+
+TEST_P(ShellOpenFileTable, Decides) {
+    const OpenRow& row = GetParam();
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    for (int code : row.codes)
+        launcher.Push(code);
+    dialogs::TScriptedResponder responder;
+    dialogs::TScopedMessageService boxScope(responder);
+    responder.SetDefaultAnswer(row.answer);
+
+    EXPECT_EQ(ShellOpenFile(nullptr, row.file, row.params, row.ask), row.result);
+    ASSERT_EQ(responder.Count(), row.boxes.size());
+    for (int i = 0; i < responder.Count(); ++i) {
+        const auto& box = responder.Records()[i];
+        EXPECT_EQ(box.Type, row.boxes[i].first);
+        EXPECT_EQ(box.Text, row.boxes[i].second);
+        if (box.Type == TMsgDlgType::mtError) {
+            EXPECT_EQ(box.Caption, "Error");
+            EXPECT_EQ(box.Buttons, dialogs::TMsgDlgButtons{TMsgDlgBtn::mbOK});
+            EXPECT_EQ(box.ButtonCaptions.value(TMsgDlgBtn::mbOK), "&OK");
+        } else {
+            EXPECT_EQ(box.Caption, "Confirm");
+            EXPECT_EQ(box.Buttons, dialogs::mbYesNo);
+        }
+    }
+    ASSERT_EQ(launcher.Requests().size(), row.requests);
+    const TShellRequest& first = launcher.Requests()[0];
+    EXPECT_EQ(first.Operation, "open");
+    EXPECT_EQ(first.FileName, row.file);
+    EXPECT_EQ(first.Arguments, row.params);
+    EXPECT_EQ(first.ShowCommand, SW_SHOWNORMAL);
+}
+
+const QString kDoc = "/data/report.xyz";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShellOpenFileTable,
+    ::testing::Values(
+        OpenRow{"opened", kDoc, {}, true, {42}, dialogs::mrNone, true, {}, 1},
+        OpenRow{"not found", "/data/gone.pri", {}, true, {SE_ERR_FNF}, dialogs::mrOk, false,
+                {{TMsgDlgType::mtError, "File \"/data/gone.pri\" not found."}}, 1},
+        OpenRow{"program fails", "/opt/tool.EXE", {}, true, {SE_ERR_ACCESSDENIED}, dialogs::mrOk,
+                false, {{TMsgDlgType::mtError, "ShellExecute Error: Access is denied."}}, 1},
+        OpenRow{"no extension", "/opt/tool", {}, true, {SE_ERR_NOASSOC}, dialogs::mrOk, false,
+                {{TMsgDlgType::mtError,
+                  "ShellExecute Error: A device attached to the system is not functioning."}},
+                1},
+        OpenRow{"with parameters", kDoc, {"-x"}, true, {SE_ERR_NOASSOC}, dialogs::mrOk, false,
+                {{TMsgDlgType::mtError,
+                  "ShellExecute Error: A device attached to the system is not functioning."}},
+                1},
+        OpenRow{"no association, no question", kDoc, {}, false, {SE_ERR_NOASSOC}, dialogs::mrNone,
+                false, {}, 1},
+        OpenRow{"no association, answered No", kDoc, {}, true, {SE_ERR_NOASSOC}, dialogs::mrNo,
+                false, {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}}, 1},
+        OpenRow{"no association, answered Yes", kDoc, {}, true, {SE_ERR_NOASSOC, 42},
+                dialogs::mrYes, true,
+                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}}, 2},
+        OpenRow{"other document failure asks too", kDoc, {}, false, {SE_ERR_ACCESSDENIED},
+                dialogs::mrNo, false,
+                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Access is denied.")}}, 1}),
+    [](const ::testing::TestParamInfo<OpenRow>& info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
+        return name.toStdString();
+    });
+
+TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    launcher.Push(SE_ERR_NOASSOC);
+    dialogs::TScriptedResponder responder;
+    dialogs::TScopedMessageService boxScope(responder);
+    responder.Push(dialogs::mrYes);
+    const QString odd = "/data/my \"odd\" name; rm -rf x.xyz";
+    EXPECT_TRUE(ShellOpenFile(nullptr, odd, {}, true));
+    ASSERT_EQ(launcher.Requests().size(), 2);
+    EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorProgram());
+    EXPECT_EQ(launcher.Requests()[1].Arguments, QStringList{odd});
+}
+
+class RecordingDde : public IDdeClient {
+public:
+    bool Execute(const QString& Service, const QString& Topic, const QByteArray& Command) override {
+        Calls.append({Service, Topic, Command});
+        return Answer;
+    }
+    struct Call {
+        QString Service;
+        QString Topic;
+        QByteArray Command;
+    };
+    QList<Call> Calls;
+    bool Answer = true;
+};
+
+class Dde : public ::testing::Test {
+protected:
+    void SetUp() override { SetDdeClient(&FClient); }
+    void TearDown() override { SetDdeClient(nullptr); }
+    RecordingDde FClient;
+};
+
+TEST_F(Dde, FileOpenUsesTheProgramNameAsService) {
+    EXPECT_EQ(DdeServiceName("C:\\Tools\\Imvora.exe"), "Imvora");
+    EXPECT_EQ(DdeServiceName("/home/u/korvex/imvora/imvora"), "imvora");
+    EXPECT_TRUE(DdeFileOpen("C:\\Tools\\Imvora.exe", "/data/pic 1.png"));
+    ASSERT_EQ(FClient.Calls.size(), 1);
+    EXPECT_EQ(FClient.Calls[0].Service, "Imvora");
+    EXPECT_EQ(FClient.Calls[0].Topic, "System");
+    EXPECT_EQ(FClient.Calls[0].Command, QByteArray("[FileOpen(\"/data/pic 1.png\")]"));
+    EXPECT_TRUE(DdePaste("/opt/imvora/Imvora.exe"));
+    EXPECT_EQ(FClient.Calls[1].Command, QByteArray("[Paste]"));
+}
+
+TEST_F(Dde, MacroConvertsToTheAnsiCodePage) {
+    EXPECT_TRUE(DdeFileOpen("Imvora.exe", "/data/\u00E9t\u00E9.png"));
+    EXPECT_EQ(FClient.Calls[0].Command, QByteArray("[FileOpen(\"/data/\xE9t\xE9.png\")]"));
+}
+
+TEST_F(Dde, NamesThatWouldChangeTheMacroAreRefused) {
+    // A quote would end the file name and let the rest act as macro text.
+    EXPECT_FALSE(DdeFileOpen("Imvora.exe", "/data/x\")][Exit(\".png"));
+    // A name the ANSI code page cannot hold would name another file.
+    EXPECT_FALSE(DdeFileOpen("Imvora.exe", "/data/\u4E2D.png"));
+    EXPECT_TRUE(FClient.Calls.isEmpty());
+}
+
+TEST(DdeDefault, NoServerAnswers) {
+    EXPECT_FALSE(DdeExecuteMacro("Imvora", "[Paste]"));
+    EXPECT_FALSE(DdeFileOpen("Imvora.exe", "/data/a.png"));
+}
+
+TEST(Mailto, EscapeAsTheSupportMailExpects) {
+    EXPECT_EQ(MailtoEscape("50% & more\r\nnext"), "50%25 %26 more%0Anext");
+    EXPECT_EQ(MailtoEscape("%26"), "%2526");
+}
+
+TEST(Mailto, SendHandsAFullyEncodedLinkToTheDesktop) {
+    TRecordingLauncher launcher;
+    TScopedShellLauncher scope(launcher);
+    SendMailto("support@korvex.example", "A & B", "50%\r\n#2");
+    ASSERT_EQ(launcher.Requests().size(), 1);
+    EXPECT_EQ(launcher.Requests()[0].Operation, "open");
+    EXPECT_EQ(launcher.Requests()[0].ShowCommand, SW_HIDE);
+    EXPECT_EQ(launcher.Requests()[0].FileName,
+              "mailto:support@korvex.example?subject=A%20%26%20B&body=50%25%0D%0A%232");
+}
+
+} // namespace
+} // namespace korvex
