@@ -3,12 +3,15 @@
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/panel_status.h"
+#include "lib/ui/parts/window_parts_init.h"
 
 #include "platform/shell/help_service.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QTest>
@@ -176,6 +179,16 @@ TEST(WindowParts, RenderTogether) {
     EXPECT_EQ(info->BitBtnStyle(), bbsInfo);
     const QString png = test::SaveWidgetImage(window, "window_parts");
     EXPECT_FALSE(QImage(png).isNull());
+}
+
+TEST(WindowParts, ProgramStartUpSetsDialogFontAndIcon) {
+    const QFont saved = QApplication::font();
+    InitProgramWindowParts();
+    EXPECT_EQ(QApplication::font().family(), DialogFontName());
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), "Liberation Sans");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(DefaultDrawingFontName(), "Tahoma");
+    QApplication::setFont(saved);
 }
 
 } // namespace
