@@ -1,8 +1,13 @@
 #include "lib/ui/parts/hdc_tools.h"
 
+#include "tests/support/test_env.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QBitmap>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -149,6 +154,47 @@ TEST(ResourceBitmaps, ImageAndMaskHalves) {
     EXPECT_EQ(AddResourceBitmapToImageList(list, "noSuchBitmap"), -1);
     EXPECT_FALSE(ResourceBitmap("MAINICON").isNull());
     EXPECT_FALSE(ResourceBitmap("fminfo_Header").isNull());
+}
+
+// Rows of the image that hold dark pixels between columns X0 and X1.
+std::pair<int, int> InkRows(const QImage& image, int x0, int x1) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+    return {top, bottom};
+}
+
+TEST(DrawingHelpers, PowerOfTenRotatedTextAndCaption) {
+    InstallFontSubstitutes();
+    QImage image(240, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QFont font("Arial");
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    DrawPowerOfTen(p, 10, 40, "1E-3");
+    const int tenWidth = QFontMetrics(font).horizontalAdvance("10");
+    const auto ten = InkRows(image, 10, 10 + tenWidth);
+    const auto exponent = InkRows(image, 10 + tenWidth, 60);
+    // The exponent is raised by 0.4 of the text height.
+    EXPECT_NEAR(ten.first - exponent.first, std::nearbyint(0.4 * QFontMetrics(font).height()), 2);
+    TextOutRotated(p, 120, 100, "Amplitude", 90);
+    const auto rotated = InkRows(image, 115, 140);
+    EXPECT_GT(rotated.second - rotated.first, QFontMetrics(font).horizontalAdvance("Amplitude") - 4);
+    EXPECT_LE(rotated.second, 100);
+    QRect caption(70, 110, 160, 0);
+    DrawTextWithAddOns(p, "Energy over time", DT_CENTER | DT_CALCRECT, caption, "eu", "#2");
+    EXPECT_EQ(caption.height(), 2 * QFontMetrics(font).height());
+    DrawTextWithAddOns(p, "Energy over time", DT_CENTER, caption, "eu", "#2");
+    p.end();
+    test::SaveTestImage(image, "drawing_helpers");
 }
 
 TEST(ArrangerUpdate, StopsAndResumesRepainting) {
