@@ -7,7 +7,7 @@ namespace korvex {
 QString ApplicationTitle() { return QCoreApplication::applicationName(); }
 
 TUserRegistry::TUserRegistry(const QString& AApplication)
-    : TRegistry(KEY_READ), FCompany(QStringLiteral("Korvex-Tamlin")),
+    : TRegistry(), FCompany(QStringLiteral("Korvex-Tamlin")),
       FApplication(AApplication.isEmpty() ? ApplicationTitle() : AApplication) {}
 
 std::unique_ptr<TUserRegistry> TUserRegistry::CreateEx(const QString& AApplication) {
