@@ -217,6 +217,24 @@ public:
 };
 
 // The kind of a set from its Channel and Kennung; dsNone for no set.
-TPrimarySets GetTypeOfSet(const TAnySet& ADataSet);
+inline TPrimarySets GetTypeOfSet(const TAnySet& ADataSet) {
+    if (ADataSet.IsNull())
+        return dsNone;
+    switch (ADataSet.Kennung()) {
+    case kKennungSpecial:
+        switch (ADataSet.Channel()) {
+        case kChannelDirectory: return dsDirectory;
+        case kChannelLabel: return dsLabel;
+        case kChannelDummy: return dsDummy;
+        case kChannelDateTime: return dsDateTime;
+        default: return dsUnknown;
+        }
+    case kKennungAttention: return dsAttention;
+    case kKennungParametric: return dsParametric;
+    case kKennungStatus: return dsStatus;
+    case kKennungHit: return dsHit;
+    default: return dsUnknown;
+    }
+}
 
 } // namespace korvex

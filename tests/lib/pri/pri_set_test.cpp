@@ -142,6 +142,25 @@ TEST(PriTimes, HighWordWrapsWithinSixteenBits) {
     EXPECT_EQ(file.GetTimeFromSet(set), H(0, 0x00010000));
 }
 
+TEST(PriTimes, WrapSeenOnlyThroughAnEarlierHit) {
+    // Parametric Mid 0x1000, hit Mid 0xFFFF, then a hit with Mid 0x2000: above the
+    // parametric set's Mid, below the hit's, so only the hit shows the wrap. The
+    // writer refuses such a distance, so the last hit's time is patched in.
+    const TBuilt b = Build([](TPriFixtureWriter& w) {
+        w.Parametric(0, H(9, 0x10000000), 1, 1);
+        w.Hit(1, H(9, 0xFFFF0000));
+        w.Hit(2, H(9, 0xFFFF0001));
+    });
+    ASSERT_TRUE(PatchU32(b.Path, SetPos(4) + 2, 0x20000000));
+    TPrimaryFileSet file(b.Path);
+    ASSERT_TRUE(file.OpenFileRead());
+    TAnySet set;
+    ASSERT_TRUE(file.GetSet(4, set));
+    EXPECT_EQ(file.GetTimeFromSet(set), H(10, 0x20000000));
+    ASSERT_TRUE(file.GetSet(3, set));
+    EXPECT_EQ(file.GetTimeFromSet(set), H(9, 0xFFFF0000));
+}
+
 TEST(PriTimes, TimeTexts) {
     struct TRow {
         const char* Name;

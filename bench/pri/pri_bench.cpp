@@ -1,0 +1,106 @@
+// Walking every set of a PRI file of 1,000,000 sets with GetNextSet and
+// GetTimeFromSet, reported as sets per second and as the ratio of its time to a
+// plain sequential read of the same file (8192-byte reads) in the same run.
+
+#include "lib/pri/primary_file_set.h"
+#include "tests/support/pri/pri_fixture_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace korvex;
+
+namespace {
+
+constexpr int64_t kSets = 1000000;
+QString gPath;
+double gRawSecondsPerPass = 0;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+void BM_PlainSequentialRead(benchmark::State& state) {
+    QFile file(gPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    std::vector<char> page(8192);
+    int64_t passes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        file.seek(0);
+        uint64_t sum = 0;
+        while (file.read(page.data(), qint64(page.size())) > 0)
+            sum += uint8_t(page[1]);
+        benchmark::DoNotOptimize(sum);
+        ++passes;
+    }
+    gRawSecondsPerPass = Seconds(start) / double(passes);
+    state.counters["sets_per_second"] =
+        benchmark::Counter(double(kSets), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
+}
+
+void BM_WalkSetsWithTimes(benchmark::State& state) {
+    TPrimaryFileSet file(gPath);
+    if (!file.OpenFileRead()) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    int64_t passes = 0;
+    int64_t sets = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        TAnySet set;
+        sets = 0;
+        uint64_t sum = 0; // wraps; only keeps the work from being optimised away
+        for (bool more = file.GetSet(1, set); more; more = file.GetNextSet(set)) {
+            sum += uint64_t(file.GetTimeFromSet(set));
+            ++sets;
+        }
+        benchmark::DoNotOptimize(sum);
+        ++passes;
+    }
+    const double walk = Seconds(start) / double(passes);
+    if (sets != kSets)
+        state.SkipWithError("the walk did not reach every set");
+    state.counters["sets_per_second"] =
+        benchmark::Counter(double(kSets), benchmark::Counter::kIsIterationInvariantRate);
+    // How many times the walk takes as long as reading the bytes.
+    state.counters["time_vs_plain_read"] = gRawSecondsPerPass > 0 ? walk / gRawSecondsPerPass : 0;
+}
+
+} // namespace
+
+// The baseline runs first: benchmarks run in the order they are registered.
+BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkSetsWithTimes)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    gPath = dir.filePath("bench.pri");
+    test::TPriGenerateOptions options;
+    options.Sets = kSets;
+    options.Hardware = 1;
+    options.KeepManifest = false;
+    if (!test::GeneratePriFile(gPath, options)) {
+        std::fputs("bench_pri: cannot write the PRI file\n", stderr);
+        return 2;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
