@@ -243,6 +243,49 @@ TEST(ParAdmin, RMSIntegrationTimeBySystemType) {
     EXPECT_EQ(c->RMSIntegPoles(), 1);
 }
 
+TEST(ParAdmin, CountsAndChecks) {
+    TParAdmin p;
+    TAEChannel* a = p.NewAEChannel(0x0101);
+    TAEChannel* b = p.NewAEChannel(0x0102);
+    a->SetAEAvailable(true);
+    a->SetAEEnabled(true);
+    a->SetTRAvailable(true);
+    b->SetAEAvailable(true);
+    b->SetHasSquarer(true);
+    b->SetAEEnabled(false);
+    for (uint16_t hw : {0x0200, 0x0201, 0x0300}) {
+        TPaxChannel* x = p.NewPaxChannel(hw);
+        x->SetAvailable(true);
+        x->SetHighGain(hw != 0x0201);
+    }
+    p.BuildIndexList();
+    EXPECT_EQ(p.CountAEAvailable(), 2);
+    EXPECT_EQ(p.CountAEEnabled(), 1);
+    EXPECT_EQ(p.CountTRAvailable(), 1);
+    EXPECT_EQ(p.CountPaxAvailable(0), 3);
+    EXPECT_EQ(p.CountPaxAvailable(3), 1);
+    EXPECT_EQ(p.CountPaxMaster(), 2) << "the board of the first parametric channel";
+    EXPECT_EQ(p.CalculatePaxGainBits(), 1u) << "channels 0 (board 2) and 0 (board 3) have high gain";
+    p.SetSquaredEnergy(true);
+    p.CheckSquaredEnergy();
+    EXPECT_FALSE(p.SquaredEnergy()) << "an enabled channel without squarer";
+    p.SetSystemType(stKrym5);
+    EXPECT_FALSE(p.CheckPAXSettings());
+    EXPECT_EQ(p.CalculatePaxGainBits(), 0u);
+    EXPECT_TRUE(p.CheckPAXSettings());
+    EXPECT_FALSE(p.SystemIDUsed());
+    b->SetSystemID(2);
+    EXPECT_TRUE(p.SystemIDUsed());
+    p.ClearQueryFlag();
+    a->SetQueried(true);
+    p.ClearAEChannelsNotQueried();
+    EXPECT_EQ(b->ChanChange(), cc_ChannelOut);
+    EXPECT_FALSE(b->AEAvailable());
+    EXPECT_TRUE(p.HardwareChanged());
+    p.ResetChangedFlags();
+    EXPECT_FALSE(p.HardwareChanged());
+}
+
 TEST(ParAdminList, RoundTripAndEmptyList) {
     TParAdminList list;
     list.CreateFileTag();
