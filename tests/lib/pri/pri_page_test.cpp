@@ -390,3 +390,31 @@ TEST(PriPage, SparseFileBeyond4GiBReadsItsLastPage) {
     ASSERT_TRUE(file.CreateLabelList());
     EXPECT_EQ(ReadLabelLines(file), PriManifestLabelLines(w.Labels()));
 }
+
+TEST(PriPage, UpdateReadHeaderFollowsAGrowingFile) {
+    const QString path = FreshDir() + "/growing.pri";
+    auto write = [&](int sets) {
+        TPriFixtureWriter w(path);
+        int64_t t = 0;
+        while (w.SetsWritten() < sets)
+            w.Hit(1, t += 10, uint32_t(w.SetsWritten()));
+        ASSERT_TRUE(w.Finish());
+    };
+    write(100);
+    TPrimaryFileSet file(path);
+    ASSERT_TRUE(file.OpenFileRead());
+    TAnySet set;
+    ASSERT_TRUE(file.GetSet(100, set));
+    EXPECT_FALSE(file.GetNextSet(set));
+
+    write(400); // the recording goes on: more sets in page 0 and a new page
+    EXPECT_EQ(file.SetsOnFile(), 100) << "the header is not read on its own";
+    ASSERT_TRUE(file.UpdateReadHeader());
+    EXPECT_EQ(file.SetsOnFile(), 400);
+    EXPECT_EQ(file.CurrentSetNo(), 100) << "the position is kept";
+    ASSERT_TRUE(file.GetNextSet(set)) << "the buffered page was read again";
+    EXPECT_EQ(file.GetTypeOfSet(set), dsHit);
+    EXPECT_EQ(file.GetTimeFromSet(set), 1000);
+    ASSERT_TRUE(file.GetSet(258, set));
+    EXPECT_EQ(file.GetTRIndexFromDirectory(), 255) << "TR index in force at the start of page 1";
+}

@@ -2,6 +2,7 @@
 // through TPrimaryFileSet, one line each (tab-separated, UTF-8):
 //
 //   header format=F hardware=H lastpage=P datapages=D sets=S filetag=T labels=L
+//                                            (L counts the start-of-file entry)
 //   N<TAB>KIND<TAB>TIME                      (hits add <TAB>channel,
 //                                             labels add <TAB>number<TAB>text)
 //   label<TAB>number<TAB>setno<TAB>timemarker<TAB>text
