@@ -4,7 +4,9 @@
 
 namespace korvex {
 
-QString ApplicationTitle() { return QCoreApplication::applicationName(); }
+QString ApplicationTitle() {
+    return QCoreApplication::applicationName();
+}
 
 TUserRegistry::TUserRegistry(const QString& AApplication)
     : TRegistry(), FCompany(QStringLiteral("Korvex-Tamlin")),
@@ -14,7 +16,9 @@ std::unique_ptr<TUserRegistry> TUserRegistry::CreateEx(const QString& AApplicati
     return std::make_unique<TUserRegistry>(AApplication);
 }
 
-std::unique_ptr<TUserRegistry> TUserRegistry::CreateApp() { return CreateEx(QString()); }
+std::unique_ptr<TUserRegistry> TUserRegistry::CreateApp() {
+    return CreateEx(QString());
+}
 
 std::unique_ptr<TUserRegistry> TUserRegistry::CreateGeneral(const QString& ASubKey, bool AWrite) {
     auto reg = CreateEx(QStringLiteral("General Settings"));

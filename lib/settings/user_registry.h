@@ -66,7 +66,6 @@ bool ReadApplicationString(const QString& AApplication, const QString& Name, QSt
 QString ReadApplicationStringDef(const QString& AApplication, const QString& Name,
                                  const QString& Default);
 // Writes the string value, creating the key; False when it cannot be written.
-bool WriteApplicationString(const QString& AApplication, const QString& Name,
-                            const QString& Value);
+bool WriteApplicationString(const QString& AApplication, const QString& Name, const QString& Value);
 
 } // namespace korvex

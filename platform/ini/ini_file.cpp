@@ -121,9 +121,10 @@ bool HasLineBreak(const QString& s) {
 
 void CheckNames(const QString& fileName, const QString& section, const QString& ident) {
     const QString id = ident.trimmed();
-    if (section.trimmed().isEmpty() || HasLineBreak(section) || section.contains(QLatin1Char(']')) ||
-        id.isEmpty() || HasLineBreak(ident) || id.contains(QLatin1Char('=')) ||
-        id.startsWith(QLatin1Char('[')) || id.startsWith(QLatin1Char(';')))
+    if (section.trimmed().isEmpty() || HasLineBreak(section) ||
+        section.contains(QLatin1Char(']')) || id.isEmpty() || HasLineBreak(ident) ||
+        id.contains(QLatin1Char('=')) || id.startsWith(QLatin1Char('[')) ||
+        id.startsWith(QLatin1Char(';')))
         throw EIniFileException(
             QStringLiteral("Unable to write to %1: invalid section or key name").arg(fileName));
 }

@@ -127,7 +127,9 @@ bool UpdateStore(const std::function<bool(QJsonObject&)>& edit) {
     return file.commit();
 }
 
-QStringList SplitKey(const QString& key) { return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts); }
+QStringList SplitKey(const QString& key) {
+    return key.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+}
 
 QString TypeName(TRegDataType type) {
     switch (type) {
@@ -182,13 +184,21 @@ TRegistry::TRegistry(uint32_t access) : FAccess(access) {}
 
 TRegistry::~TRegistry() = default;
 
-void TRegistry::SetReadOnly(bool readOnly) { gReadOnly.store(readOnly); }
+void TRegistry::SetReadOnly(bool readOnly) {
+    gReadOnly.store(readOnly);
+}
 
-bool TRegistry::ReadOnly() { return gReadOnly.load(); }
+bool TRegistry::ReadOnly() {
+    return gReadOnly.load();
+}
 
-QString TRegistry::StorePath() { return StoreDir() + QStringLiteral("/registry.json"); }
+QString TRegistry::StorePath() {
+    return StoreDir() + QStringLiteral("/registry.json");
+}
 
-QString TRegistry::CurrentPath() const { return FPath.join(QLatin1Char('\\')); }
+QString TRegistry::CurrentPath() const {
+    return FPath.join(QLatin1Char('\\'));
+}
 
 QStringList TRegistry::Resolve(const QString& key) const {
     if (key.startsWith(QLatin1Char('\\')) || !FOpen)
@@ -241,7 +251,9 @@ bool TRegistry::KeyExists(const QString& key) const {
     return root && FindNode(*root, Resolve(key), nullptr);
 }
 
-bool TRegistry::HasSubKeys() const { return !GetKeyNames().isEmpty(); }
+bool TRegistry::HasSubKeys() const {
+    return !GetKeyNames().isEmpty();
+}
 
 QStringList TRegistry::GetKeyNames() const {
     const std::optional<QJsonObject> root = LoadStore();
@@ -339,20 +351,22 @@ double TRegistry::ReadFloat(const QString& name) const {
     return rtl::GetF64(reinterpret_cast<const uint8_t*>(bytes.constData()));
 }
 
-bool TRegistry::ReadBool(const QString& name) const { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const QString& name) const {
+    return ReadInteger(name) != 0;
+}
 
 void TRegistry::WriteValue(const QString& name, const QJsonObject& value) {
     const bool allowed = !FOpen || (FOpenAccess & KEY_SET_VALUE);
-    const bool ok = allowed && UpdateStore([&](QJsonObject& root) {
-                        return EditNode(root, FPath, 0, false, [&](QJsonObject& node) {
-                            QJsonObject values = node.value(kValues).toObject();
-                            // An existing value keeps its stored spelling.
-                            values.insert(HasName(values, name) ? FindName(values, name) : name,
-                                          value);
-                            node.insert(kValues, values);
-                            return true;
-                        });
-                    });
+    const bool ok =
+        allowed && UpdateStore([&](QJsonObject& root) {
+            return EditNode(root, FPath, 0, false, [&](QJsonObject& node) {
+                QJsonObject values = node.value(kValues).toObject();
+                // An existing value keeps its stored spelling.
+                values.insert(HasName(values, name) ? FindName(values, name) : name, value);
+                node.insert(kValues, values);
+                return true;
+            });
+        });
     if (!ok)
         throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
@@ -380,6 +394,8 @@ void TRegistry::WriteFloat(const QString& name, double value) {
     WriteBinaryData(name, QByteArray(reinterpret_cast<const char*>(raw), 8));
 }
 
-void TRegistry::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const QString& name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
 
 } // namespace korvex

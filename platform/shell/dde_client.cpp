@@ -14,6 +14,8 @@ IDdeClient& DdeClient() {
     return current ? *current : none;
 }
 
-void SetDdeClient(IDdeClient* Client) { gClient.store(Client); }
+void SetDdeClient(IDdeClient* Client) {
+    gClient.store(Client);
+}
 
 } // namespace korvex

@@ -15,7 +15,8 @@ public:
     virtual ~IDdeClient() = default;
     // Opens a conversation with Service on Topic and executes Command (bytes
     // in the ANSI code page); False when no server answered.
-    virtual bool Execute(const QString& Service, const QString& Topic, const QByteArray& Command) = 0;
+    virtual bool Execute(const QString& Service, const QString& Topic,
+                         const QByteArray& Command) = 0;
 };
 
 class TNoDdeServer : public IDdeClient {

@@ -86,13 +86,19 @@ IHelpService& HelpService() {
     return current ? *current : desktop;
 }
 
-void SetHelpService(IHelpService* Service) { gService.store(Service); }
+void SetHelpService(IHelpService* Service) {
+    gService.store(Service);
+}
 
-bool ShowHelpTopic(const QString& Topic) { return HelpService().ShowTopic(Topic); }
+bool ShowHelpTopic(const QString& Topic) {
+    return HelpService().ShowTopic(Topic);
+}
 
 TScopedHelpService::TScopedHelpService(IHelpService& Service)
     : FPrevious(gService.exchange(&Service)) {}
 
-TScopedHelpService::~TScopedHelpService() { gService.store(FPrevious); }
+TScopedHelpService::~TScopedHelpService() {
+    gService.store(FPrevious);
+}
 
 } // namespace korvex

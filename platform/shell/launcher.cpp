@@ -64,9 +64,8 @@ int TDesktopLauncher::Execute(const TShellRequest& Request) {
     }
     if (!info.isReadable())
         return SE_ERR_ACCESSDENIED;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))
-               ? SE_OK
-               : SE_ERR_NOASSOC;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? SE_OK
+                                                                                   : SE_ERR_NOASSOC;
 }
 
 IShellLauncher& ShellLauncher() {
@@ -75,7 +74,9 @@ IShellLauncher& ShellLauncher() {
     return current ? *current : desktop;
 }
 
-void SetShellLauncher(IShellLauncher* Launcher) { gLauncher.store(Launcher); }
+void SetShellLauncher(IShellLauncher* Launcher) {
+    gLauncher.store(Launcher);
+}
 
 QString ShellErrorText(int Code) {
     switch (Code) {
@@ -117,6 +118,8 @@ int TRecordingLauncher::Execute(const TShellRequest& Request) {
 TScopedShellLauncher::TScopedShellLauncher(IShellLauncher& Launcher)
     : FPrevious(gLauncher.exchange(&Launcher)) {}
 
-TScopedShellLauncher::~TScopedShellLauncher() { gLauncher.store(FPrevious); }
+TScopedShellLauncher::~TScopedShellLauncher() {
+    gLauncher.store(FPrevious);
+}
 
 } // namespace korvex

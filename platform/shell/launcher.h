@@ -25,10 +25,10 @@ constexpr int SE_ERR_NOASSOC = 31;
 constexpr int SE_OK = 42;
 
 struct TShellRequest {
-    QString Operation;   // "open" (empty means "open")
-    QString FileName;    // a document, folder, program or link ("mailto:", "http://")
+    QString Operation; // "open" (empty means "open")
+    QString FileName;  // a document, folder, program or link ("mailto:", "http://")
     int ShowCommand = SW_SHOWNORMAL;
-    QString Folder;      // working folder of a started program
+    QString Folder; // working folder of a started program
     QStringList Arguments;
 };
 

@@ -44,11 +44,14 @@ QString GetSpecialFolderByCSIDL(int CSIDL) {
 
 int SpecialFolderCSIDL(int Index) {
     static constexpr std::array<int, SpecialFolderCount> kTable = {
-        CSIDL_PROGRAM_FILES, CSIDL_PROGRAMS,        CSIDL_APPDATA,
-        CSIDL_PERSONAL,      CSIDL_FAVORITES,       CSIDL_STARTUP,
-        CSIDL_SENDTO,        CSIDL_STARTMENU,       CSIDL_DESKTOP,
-        CSIDL_STARTMENU,     CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_APPDATA,
-        CSIDL_COMMON_STARTUP, CSIDL_COMMON_DESKTOPDIRECTORY, CSIDL_COMMON_FAVORITES};
+        CSIDL_PROGRAM_FILES,   CSIDL_PROGRAMS,
+        CSIDL_APPDATA,         CSIDL_PERSONAL,
+        CSIDL_FAVORITES,       CSIDL_STARTUP,
+        CSIDL_SENDTO,          CSIDL_STARTMENU,
+        CSIDL_DESKTOP,         CSIDL_STARTMENU,
+        CSIDL_COMMON_PROGRAMS, CSIDL_COMMON_APPDATA,
+        CSIDL_COMMON_STARTUP,  CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_COMMON_FAVORITES};
     if (Index < 0 || Index >= SpecialFolderCount)
         return -1;
     return kTable[size_t(Index)];

@@ -9,10 +9,19 @@
 namespace korvex {
 
 QString BitBtnStyleResource(int Style) {
-    static const std::array<const char*, 13> kNames = {
-        "",              "bmpglBtnHelp",   "bmpglBtnInfo",    "bmpglBtnPlus",  "bmpglBtnMinus",
-        "bmpglBtnPrint", "bmpglBtnReport", "bmpglBtnCopy",    "bmpglBtnPaste", "bmpglBtnSave",
-        "bmpglBtnOpen",  "bmpglBtnNotepad", "bmpglBtnDelete"};
+    static const std::array<const char*, 13> kNames = {"",
+                                                       "bmpglBtnHelp",
+                                                       "bmpglBtnInfo",
+                                                       "bmpglBtnPlus",
+                                                       "bmpglBtnMinus",
+                                                       "bmpglBtnPrint",
+                                                       "bmpglBtnReport",
+                                                       "bmpglBtnCopy",
+                                                       "bmpglBtnPaste",
+                                                       "bmpglBtnSave",
+                                                       "bmpglBtnOpen",
+                                                       "bmpglBtnNotepad",
+                                                       "bmpglBtnDelete"};
     if (Style < 0 || Style >= int(kNames.size()))
         return {};
     return QString::fromLatin1(kNames[size_t(Style)]);
@@ -23,7 +32,9 @@ TBitBtnResource::TBitBtnResource(QWidget* AOwner) : QPushButton(AOwner) {
     connect(this, &QPushButton::clicked, this, [this] { Click(); });
 }
 
-void TBitBtnResource::Click() { Q_EMIT OnClick(); }
+void TBitBtnResource::Click() {
+    Q_EMIT OnClick();
+}
 
 void TBitBtnResource::SetBitBtnStyle(TBitBtnStyle Style) {
     if (Style == FBitBtnStyle)
@@ -37,7 +48,9 @@ void TBitBtnResource::SetResourceName(const QString& Name) {
     LoadGlyph(Name);
 }
 
-int TBitBtnResource::GlyphWidth() const { return icon().isNull() ? 0 : iconSize().width(); }
+int TBitBtnResource::GlyphWidth() const {
+    return icon().isNull() ? 0 : iconSize().width();
+}
 
 void TBitBtnResource::LoadGlyph(const QString& Name) {
     const QPixmap bitmap = ResourceBitmap(Name);

@@ -9,8 +9,19 @@
 namespace korvex {
 
 enum TBitBtnStyle {
-    bbsCustom, bbsHelp, bbsInfo, bbsPlus, bbsMinus, bbsPrint, bbsReport, bbsCopy, bbsPaste,
-    bbsSave, bbsOpen, bbsNotePad, bbsDelete
+    bbsCustom,
+    bbsHelp,
+    bbsInfo,
+    bbsPlus,
+    bbsMinus,
+    bbsPrint,
+    bbsReport,
+    bbsCopy,
+    bbsPaste,
+    bbsSave,
+    bbsOpen,
+    bbsNotePad,
+    bbsDelete
 };
 
 // The glyph resource of a style ("" for bbsCustom and values outside the enumeration).

@@ -57,7 +57,8 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* Event) override {
-        if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) && FOnClick)
+        if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) &&
+            FOnClick)
             FOnClick();
     }
 
@@ -106,8 +107,9 @@ QString SupportMailSubject(const QString& Title, uint32_t Thread) {
 QString SupportMailBody(const QString& Title) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("Product: ") + Title + QLatin1Char(' ') + VersionText(false) + crlf +
-           QStringLiteral("Operating System: ") + OSVersionText() + crlf + QStringLiteral("Memory: ") +
-           MemoryStatusText() + crlf + crlf + QStringLiteral("<Replace this text with your comment.>");
+           QStringLiteral("Operating System: ") + OSVersionText() + crlf +
+           QStringLiteral("Memory: ") + MemoryStatusText() + crlf + crlf +
+           QStringLiteral("<Replace this text with your comment.>");
 }
 
 TLbEmbossed::TLbEmbossed(QWidget* Parent) : QLabel(Parent) {}
@@ -160,9 +162,13 @@ void TPnHeaderRB::SetIndents(int Left, int Top, int Right) {
     update();
 }
 
-void TPnHeaderRB::SetText(const QString& Text) { FLbBlueText->setText(Text); }
+void TPnHeaderRB::SetText(const QString& Text) {
+    FLbBlueText->setText(Text);
+}
 
-QString TPnHeaderRB::Text() const { return FLbBlueText->text(); }
+QString TPnHeaderRB::Text() const {
+    return FLbBlueText->text();
+}
 
 void TPnHeaderRB::Place() {
     const int top = RedBarHeight() + (kBlueBarHeight - 17) / 2;
@@ -217,15 +223,23 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    FLbEmail = new TLinkLabel(contact.Email, [this] { SendSupportMail(); }, FGrdSupport);
+    FLbEmail = new TLinkLabel(
+        contact.Email, [this] { SendSupportMail(); }, FGrdSupport);
     const QString web = contact.Web;
     FLbWeb = new TLinkLabel(
-        web, [web] { ShellRun(nullptr, QStringLiteral("open"), QStringLiteral("http://") + web, SW_HIDE, QString(), {}); },
+        web,
+        [web] {
+            ShellRun(nullptr, QStringLiteral("open"), QStringLiteral("http://") + web, SW_HIDE,
+                     QString(), {});
+        },
         FGrdSupport);
     const QList<QList<QWidget*>> rows = {
-        {name, nullptr, new QLabel(QStringLiteral("Fax: "), FGrdSupport), new QLabel(contact.Fax, FGrdSupport)},
-        {new QLabel(contact.Street, FGrdSupport), nullptr, new QLabel(QStringLiteral("Email:"), FGrdSupport), FLbEmail},
-        {new QLabel(contact.PostalTown, FGrdSupport), nullptr, new QLabel(QStringLiteral("Internet: "), FGrdSupport), FLbWeb}};
+        {name, nullptr, new QLabel(QStringLiteral("Fax: "), FGrdSupport),
+         new QLabel(contact.Fax, FGrdSupport)},
+        {new QLabel(contact.Street, FGrdSupport), nullptr,
+         new QLabel(QStringLiteral("Email:"), FGrdSupport), FLbEmail},
+        {new QLabel(contact.PostalTown, FGrdSupport), nullptr,
+         new QLabel(QStringLiteral("Internet: "), FGrdSupport), FLbWeb}};
     for (int r = 0; r < int(rows.size()); ++r)
         for (int c = 0; c < 4; ++c)
             if (rows[r][c])
@@ -254,22 +268,29 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
 
     const int headerHeight = FPnHeaderRB->height();
     const int initialHeight = headerHeight + 2 + kAppGroupHeight + 2 + kSupportGroupHeight + 2 +
-                              kMinInfoHeight + kNoticeSpaceAbove + kNoticeHeight + kNoticeSpaceBelow;
+                              kMinInfoHeight + kNoticeSpaceAbove + kNoticeHeight +
+                              kNoticeSpaceBelow;
     resize(kClientWidth, initialHeight);
     setMinimumSize(440, initialHeight - 50);
     Place();
 }
 
-QString TfmInfo2::AppName() const { return FLbTitle->text(); }
+QString TfmInfo2::AppName() const {
+    return FLbTitle->text();
+}
 
-void TfmInfo2::SetAppName(const QString& Name) { FLbTitle->setText(Name); }
+void TfmInfo2::SetAppName(const QString& Name) {
+    FLbTitle->setText(Name);
+}
 
 void TfmInfo2::SetCloseCaption(const QString& Caption) {
     FBtnCloseText = Caption;
     FBtnClose->setText(Caption);
 }
 
-void TfmInfo2::reject() { done(dialogs::mrOk); }
+void TfmInfo2::reject() {
+    done(dialogs::mrOk);
+}
 
 void TfmInfo2::Place() {
     const int w = width();
@@ -285,7 +306,8 @@ void TfmInfo2::Place() {
     y += kSupportGroupHeight + 2;
     const int noticeTop = h - kNoticeSpaceBelow - kNoticeHeight;
     FGrpInfo->setGeometry(8, y, w - 16, std::max(0, noticeTop - kNoticeSpaceAbove - y));
-    FMoInfo->setGeometry(8, 20, std::max(0, FGrpInfo->width() - 16), std::max(0, FGrpInfo->height() - 28));
+    FMoInfo->setGeometry(8, 20, std::max(0, FGrpInfo->width() - 16),
+                         std::max(0, FGrpInfo->height() - 28));
     FPnCopyright->setGeometry(0, noticeTop, w, kNoticeHeight);
     FBtnClose->setGeometry((w - 120) / 2, h - 8 - 25, 120, 25);
 }
@@ -318,7 +340,8 @@ void TfmInfo2::mouseMoveEvent(QMouseEvent* Event) {
 
 void TfmInfo2::SendSupportMail() {
     const QString title = AppName();
-    SendMailto(SupportContact().Email, SupportMailSubject(title, QRandomGenerator::global()->generate()),
+    SendMailto(SupportContact().Email,
+               SupportMailSubject(title, QRandomGenerator::global()->generate()),
                SupportMailBody(title));
 }
 

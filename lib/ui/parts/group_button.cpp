@@ -43,18 +43,26 @@ void TGroupButton::ApplyCaption() {
     FitTextToLabel(FLabel, text, FLabelMaxWidth);
 }
 
-QString TGroupButton::BtnCaption() const { return FButton->text(); }
+QString TGroupButton::BtnCaption() const {
+    return FButton->text();
+}
 
 void TGroupButton::SetBtnCaption(const QString& Caption) {
     FButton->setText(Caption);
     SetSize();
 }
 
-bool TGroupButton::BtnVisible() const { return !FButton->isHidden(); }
+bool TGroupButton::BtnVisible() const {
+    return !FButton->isHidden();
+}
 
-void TGroupButton::SetBtnVisible(bool Visible) { FButton->setVisible(Visible); }
+void TGroupButton::SetBtnVisible(bool Visible) {
+    FButton->setVisible(Visible);
+}
 
-TBitBtnStyle TGroupButton::BitBtnStyle() const { return FButton->BitBtnStyle(); }
+TBitBtnStyle TGroupButton::BitBtnStyle() const {
+    return FButton->BitBtnStyle();
+}
 
 void TGroupButton::SetBitBtnStyle(TBitBtnStyle Style) {
     FButton->SetBitBtnStyle(Style);
@@ -71,7 +79,9 @@ void TGroupButton::SetEnabled(bool Enabled) {
     setEnabled(Enabled);
 }
 
-QColor TGroupButton::TextColor() const { return FLabel->palette().color(QPalette::WindowText); }
+QColor TGroupButton::TextColor() const {
+    return FLabel->palette().color(QPalette::WindowText);
+}
 
 void TGroupButton::SetTextColor(const QColor& Color) {
     FTextColor = Color;

@@ -17,7 +17,9 @@
 #include <mutex>
 
 // The art of resources/korvex.qrc, compiled into this library.
-static void InitKorvexArt() { Q_INIT_RESOURCE(korvex); }
+static void InitKorvexArt() {
+    Q_INIT_RESOURCE(korvex);
+}
 
 namespace korvex {
 
@@ -27,7 +29,9 @@ int TFontMeasure::TextWidth(const QString& Text) const {
     return QFontMetrics(FFont).horizontalAdvance(Text);
 }
 
-int TFontMeasure::LineHeight() const { return QFontMetrics(FFont).height(); }
+int TFontMeasure::LineHeight() const {
+    return QFontMetrics(FFont).height();
+}
 
 void WrapTextLines(const ITextMeasure& Measure, QStringList& Lines, int Width, int FirstIndent) {
     for (qsizetype i = 0; i < Lines.size(); ++i) {
@@ -114,7 +118,9 @@ namespace {
 
 int QtAlignment(unsigned Format) {
     int flags = Qt::AlignTop;
-    flags |= (Format & DT_CENTER) ? Qt::AlignHCenter : (Format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    flags |= (Format & DT_CENTER)  ? Qt::AlignHCenter
+             : (Format & DT_RIGHT) ? Qt::AlignRight
+                                   : Qt::AlignLeft;
     if ((Format & DT_WORDBREAK) && !(Format & DT_SINGLELINE))
         flags |= Qt::TextWordWrap;
     if (Format & DT_SINGLELINE)
@@ -227,16 +233,16 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitution(QString::fromLatin1(name), sans);
     QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
     QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
 }
 
 namespace {
 
 bool FamilyInstalled(const QString& Name) {
     const QStringList families = QFontDatabase::families();
-    return std::any_of(families.begin(), families.end(), [&](const QString& f) {
-        return f.compare(Name, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(families.begin(), families.end(),
+                       [&](const QString& f) { return f.compare(Name, Qt::CaseInsensitive) == 0; });
 }
 
 } // namespace
@@ -260,7 +266,9 @@ QString DialogFontName() {
     return QStringLiteral("MS Shell Dlg");
 }
 
-QString DCFontName(QPainter& DC) { return QFontInfo(DC.font()).family().left(255); }
+QString DCFontName(QPainter& DC) {
+    return QFontInfo(DC.font()).family().left(255);
+}
 
 bool FontAvailable(QPainter& Canvas, const QString& Name) {
     QFont font = Canvas.font();
@@ -268,7 +276,8 @@ bool FontAvailable(QPainter& Canvas, const QString& Name) {
     Canvas.setFont(font);
     const QString selected = QFontInfo(Canvas.font()).family();
     return selected.compare(Name, Qt::CaseInsensitive) == 0 ||
-           (FontInstalled(Name) && selected.compare(QFont::substitute(Name), Qt::CaseInsensitive) == 0);
+           (FontInstalled(Name) &&
+            selected.compare(QFont::substitute(Name), Qt::CaseInsensitive) == 0);
 }
 
 QString DrawingFontName(bool PreferTahoma) {
@@ -326,7 +335,8 @@ QRect SetRectBounds(int Left, int Top, int Height, int Width) {
 }
 
 bool IsDiagramVisible(const QWidget* Diagram) {
-    return Diagram != nullptr && Diagram->isVisible() && Diagram->testAttribute(Qt::WA_WState_Created);
+    return Diagram != nullptr && Diagram->isVisible() &&
+           Diagram->testAttribute(Qt::WA_WState_Created);
 }
 
 void BeginArrangerUpdate(QWidget* Arranger, bool UpdateFirst) {

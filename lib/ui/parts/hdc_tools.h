@@ -107,7 +107,17 @@ int AddResourceBitmapToImageList(QList<QPixmap>& ImageList, const QString& Name)
 // The glyph bitmap of a resource (QPixmap() when there is none).
 QPixmap ResourceBitmap(const QString& Name);
 
-enum TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+enum TPixelFormat {
+    pfDevice,
+    pf1bit,
+    pf4bit,
+    pf8bit,
+    pf15bit,
+    pf16bit,
+    pf24bit,
+    pf32bit,
+    pfCustom
+};
 int64_t ImageByteSize(int Width, int Height, TPixelFormat PixelFormat);
 
 // Arial, Tahoma, "MS Sans Serif" and the other Windows names of the programs
@@ -133,8 +143,12 @@ QString FitTextToWidth(const ITextMeasure& Measure, const QString& Text, int Wid
 // Shows FitTextToWidth of the label's font in the label.
 void FitTextToLabel(QLabel* Label, const QString& Text, int Width);
 
-inline int RectHeight(const QRect& R) { return R.height(); }
-inline int RectWidth(const QRect& R) { return R.width(); }
+inline int RectHeight(const QRect& R) {
+    return R.height();
+}
+inline int RectWidth(const QRect& R) {
+    return R.width();
+}
 QRect SetRectBounds(int Left, int Top, int Height, int Width);
 
 // The diagram is showing and its window is visible.

@@ -10,10 +10,10 @@
 
 namespace korvex {
 
-constexpr uint8_t kfDigits = 1;     // "0" .. "9"
-constexpr uint8_t kfSign = 2;       // "-"
-constexpr uint8_t kfExponent = 4;   // "E", "e" and the decimal separator
-constexpr uint8_t kfFileName = 8;   // all but " * / : < > ? \ |
+constexpr uint8_t kfDigits = 1;   // "0" .. "9"
+constexpr uint8_t kfSign = 2;     // "-"
+constexpr uint8_t kfExponent = 4; // "E", "e" and the decimal separator
+constexpr uint8_t kfFileName = 8; // all but " * / : < > ? \ |
 
 // Tells whether the typed character Key may go into the field; a rejected key
 // beeps and becomes character 0. Control characters 0, 3, 8 and 22 always pass.

@@ -100,8 +100,7 @@ int ButtonModalResult(const QAbstractButton* Button) {
         return stored.toInt();
     for (QObject* p = Button->parent(); p; p = p->parent())
         if (auto* box = qobject_cast<QMessageBox*>(p))
-            return StandardButtonResult(
-                box->standardButton(const_cast<QAbstractButton*>(Button)));
+            return StandardButtonResult(box->standardButton(const_cast<QAbstractButton*>(Button)));
     return dialogs::mrNone;
 }
 

@@ -19,7 +19,8 @@ void SetLabelColor(QLabel* Label, const QColor& Color) {
 // bottom-right, lowered the reverse.
 void DrawBevel(QPainter& P, const QRect& R, bool Raised, const QPalette& Palette) {
     const QColor topLeft = Raised ? Palette.color(QPalette::Light) : Palette.color(QPalette::Dark);
-    const QColor bottomRight = Raised ? Palette.color(QPalette::Dark) : Palette.color(QPalette::Light);
+    const QColor bottomRight =
+        Raised ? Palette.color(QPalette::Dark) : Palette.color(QPalette::Light);
     P.setPen(topLeft);
     P.drawLine(R.left(), R.top(), R.right(), R.top());
     P.drawLine(R.left(), R.top(), R.left(), R.bottom());
@@ -42,11 +43,17 @@ TPanelStatus::TPanelStatus(QWidget* AOwner)
     SetSize();
 }
 
-QString TPanelStatus::Text() const { return FLbStatus->text(); }
+QString TPanelStatus::Text() const {
+    return FLbStatus->text();
+}
 
-void TPanelStatus::SetText(const QString& Text) { FLbStatus->setText(Text); }
+void TPanelStatus::SetText(const QString& Text) {
+    FLbStatus->setText(Text);
+}
 
-QString TPanelStatus::Header() const { return FLbHeader->text(); }
+QString TPanelStatus::Header() const {
+    return FLbHeader->text();
+}
 
 void TPanelStatus::SetHeader(const QString& Header) {
     if (Header == FLbHeader->text())
@@ -60,7 +67,9 @@ void TPanelStatus::SetHeaderWidth(int Width) {
     SetSize();
 }
 
-QColor TPanelStatus::TextColor() const { return FLbStatus->palette().color(QPalette::WindowText); }
+QColor TPanelStatus::TextColor() const {
+    return FLbStatus->palette().color(QPalette::WindowText);
+}
 
 void TPanelStatus::SetTextColor(const QColor& Color) {
     FTextColor = Color;

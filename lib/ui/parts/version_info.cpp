@@ -1,5 +1,5 @@
-#include "lib/ui/parts/version_flags.h"
 #include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version_flags.h"
 
 #include "platform/rtl/format.h"
 
@@ -29,9 +29,13 @@ QString ReadTextFile(const QString& Path) {
 
 } // namespace
 
-bool IsNT() { return true; }
+bool IsNT() {
+    return true;
+}
 
-bool IsWin2000OrLater() { return true; }
+bool IsWin2000OrLater() {
+    return true;
+}
 
 TBuildInfo BuildInfo() {
     std::scoped_lock lock(gBuildMutex);
@@ -49,13 +53,21 @@ QString ReleaseNumberOf(const TBuildInfo& Info) {
            rtl::Format(QStringLiteral(".%d"), {Info.Build});
 }
 
-QString ReleaseNumber() { return ReleaseNumberOf(BuildInfo()); }
+QString ReleaseNumber() {
+    return ReleaseNumberOf(BuildInfo());
+}
 
-QString ReleaseText() { return QStringLiteral("R") + ReleaseNumber(); }
+QString ReleaseText() {
+    return QStringLiteral("R") + ReleaseNumber();
+}
 
-QString TitleWithRelease(const QString& Text) { return Text + QLatin1Char(' ') + ReleaseText(); }
+QString TitleWithRelease(const QString& Text) {
+    return Text + QLatin1Char(' ') + ReleaseText();
+}
 
-QString ShortReleaseNumber() { return ReleaseNumber().mid(2); }
+QString ShortReleaseNumber() {
+    return ReleaseNumber().mid(2);
+}
 
 QString VersionText(bool WithBuild) {
     const QString version = BuildInfo().VersionString;
@@ -89,7 +101,8 @@ QString OSVersionTextOf(const TOSVersionInfo& Info) {
         build = 0;
         return rtl::Format(QStringLiteral("%s %d.%d"), {name, Info.Major, Info.Minor});
     }
-    const bool hasServicePack = !Info.ServicePack.isEmpty() && Info.ServicePack != QLatin1String(" ");
+    const bool hasServicePack =
+        !Info.ServicePack.isEmpty() && Info.ServicePack != QLatin1String(" ");
     if (hasServicePack)
         return rtl::Format(QStringLiteral("%s (Version %d.%d Build %d %s)"),
                            {name, Info.Major, Info.Minor, int64_t(build), Info.ServicePack});
@@ -150,7 +163,8 @@ TMemoryStatus MemoryStatusFromMeminfo(const QString& Meminfo) {
     status.MemoryLoad =
         status.TotalPhys == 0
             ? 0
-            : int(std::nearbyint((1.0 - double(status.AvailPhys) / double(status.TotalPhys)) * 100.0));
+            : int(std::nearbyint((1.0 - double(status.AvailPhys) / double(status.TotalPhys)) *
+                                 100.0));
     return status;
 }
 
@@ -164,17 +178,21 @@ QString MemoryStatusTextOf(const TMemoryStatus& Status) {
 }
 
 QString MemoryStatusText() {
-    return MemoryStatusTextOf(MemoryStatusFromMeminfo(ReadTextFile(QStringLiteral("/proc/meminfo"))));
+    return MemoryStatusTextOf(
+        MemoryStatusFromMeminfo(ReadTextFile(QStringLiteral("/proc/meminfo"))));
 }
 
-int ProcessorCount() { return QThread::idealThreadCount(); }
+int ProcessorCount() {
+    return QThread::idealThreadCount();
+}
 
 QString SystemReportTextOf(const QString& OSText, const QString& MemoryText, int Cores,
                            const QString& SystemLanguage, const QString& SystemAbbrev,
                            const QString& UserLanguage, const QString& UserAbbrev) {
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("OS: ") + OSText + crlf + QStringLiteral("Memory available to Windows: ") +
-           MemoryText + crlf + QStringLiteral("CPU-Cores detected: ") + rtl::IntToStr(Cores) + crlf +
+    return QStringLiteral("OS: ") + OSText + crlf +
+           QStringLiteral("Memory available to Windows: ") + MemoryText + crlf +
+           QStringLiteral("CPU-Cores detected: ") + rtl::IntToStr(Cores) + crlf +
            rtl::Format(QStringLiteral("System/User locale: %s [%s] / %s [%s]"),
                        {SystemLanguage, SystemAbbrev, UserLanguage, UserAbbrev});
 }
@@ -197,7 +215,9 @@ QLocale SystemLocale() {
     return QLocale::c();
 }
 
-QString LanguageName(const QLocale& Locale) { return QLocale::languageToString(Locale.language()); }
+QString LanguageName(const QLocale& Locale) {
+    return QLocale::languageToString(Locale.language());
+}
 
 // Three letters, as ISO 639-2 gives them ("ENG", "DEU").
 QString LanguageAbbrev(const QLocale& Locale) {

@@ -60,9 +60,9 @@ QString LinuxVersionTextOf(const QString& OsRelease, const QString& KernelReleas
 QString OSVersionText();
 
 struct TMemoryStatus {
-    uint64_t TotalPhys = 0;  // bytes, 0 when unknown
-    uint64_t AvailPhys = 0;  // bytes
-    int MemoryLoad = 0;      // percent in use as the system reports it
+    uint64_t TotalPhys = 0; // bytes, 0 when unknown
+    uint64_t AvailPhys = 0; // bytes
+    int MemoryLoad = 0;     // percent in use as the system reports it
 };
 
 // The status from the contents of /proc/meminfo (MemTotal, MemAvailable).

@@ -18,7 +18,8 @@ void InitProgramWindowParts() {
 }
 
 QString DefaultDrawingFontName() {
-    return FontInstalled(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma") : QStringLiteral("Arial");
+    return FontInstalled(QStringLiteral("Tahoma")) ? QStringLiteral("Tahoma")
+                                                   : QStringLiteral("Arial");
 }
 
 } // namespace korvex

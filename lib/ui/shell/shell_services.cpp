@@ -32,7 +32,8 @@ namespace {
 
 // The extension of the file part of Name ("" when none).
 QString Extension(const QString& Name) {
-    const qsizetype slash = std::max(Name.lastIndexOf(QLatin1Char('/')), Name.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash =
+        std::max(Name.lastIndexOf(QLatin1Char('/')), Name.lastIndexOf(QLatin1Char('\\')));
     const QString file = Name.mid(slash + 1);
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : file.mid(dot);
@@ -77,12 +78,15 @@ bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& 
 }
 
 bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
-    return ShellOpenFile(Window, TextEditorProgram(), QStringList{FileName}, true);
+    // The file goes as one argument, made absolute so that a name beginning
+    // with "-" cannot be taken for an option of the editor.
+    return ShellOpenFile(Window, TextEditorProgram(),
+                         QStringList{QFileInfo(FileName).absoluteFilePath()}, true);
 }
 
 QString DdeServiceName(const QString& ProgramPath) {
-    const qsizetype slash =
-        std::max(ProgramPath.lastIndexOf(QLatin1Char('/')), ProgramPath.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype slash = std::max(ProgramPath.lastIndexOf(QLatin1Char('/')),
+                                     ProgramPath.lastIndexOf(QLatin1Char('\\')));
     QString name = ProgramPath.mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0)
@@ -119,8 +123,8 @@ QString MailtoEscape(const QString& Text) {
 }
 
 void SendMailto(const QString& Address, const QString& Subject, const QString& Body) {
-    ShellRun(nullptr, QStringLiteral("open"), MailtoLink(Address, Subject, Body), SW_HIDE, QString(),
-             {});
+    ShellRun(nullptr, QStringLiteral("open"), MailtoLink(Address, Subject, Body), SW_HIDE,
+             QString(), {});
 }
 
 } // namespace korvex

@@ -25,7 +25,8 @@ int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName,
 bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
                    bool AskOnNoAssociation);
 
-// Opens FileName with the text editor (TextEditorProgram), FileName as its argument.
+// Opens FileName with the text editor (TextEditorProgram); the absolute file
+// name is its one argument.
 bool OpenWithNotepad(QWidget* Window, const QString& FileName);
 
 // The DDE service of a program: its file name without folder and extension

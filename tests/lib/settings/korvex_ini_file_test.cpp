@@ -9,8 +9,8 @@ namespace korvex {
 namespace {
 
 TEST(KorvexIniFile, LivesInTheSuiteFolderOfTheConfigHome) {
-    const QString expected = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) +
-                             "/Korvex Tamlin/korvex.ini";
+    const QString expected =
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Korvex Tamlin/korvex.ini";
     TKorvexIniFile ini;
     EXPECT_EQ(ini.FileName(), expected);
     EXPECT_TRUE(QFileInfo(QFileInfo(expected).path()).isDir());

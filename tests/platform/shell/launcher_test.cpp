@@ -15,7 +15,8 @@ TEST(DesktopLauncher, MissingFileAndFolderCodes) {
     const QString dir = test::FreshDir();
     EXPECT_EQ(launcher.Execute({"open", dir + "/none.txt", SW_SHOWNORMAL, dir, {}}), SE_ERR_FNF);
     EXPECT_EQ(launcher.Execute({"open", dir + "/no/none.txt", SW_SHOWNORMAL, dir, {}}), SE_ERR_PNF);
-    EXPECT_EQ(launcher.Execute({"open", "korvex-no-such-program", SW_SHOWNORMAL, "", {}}), SE_ERR_FNF);
+    EXPECT_EQ(launcher.Execute({"open", "korvex-no-such-program", SW_SHOWNORMAL, "", {}}),
+              SE_ERR_FNF);
     EXPECT_EQ(launcher.Execute({"print", dir, SW_SHOWNORMAL, "", {}}), SE_ERR_NOASSOC);
 }
 
@@ -24,8 +25,9 @@ TEST(DesktopLauncher, ProgramGetsItsArgumentsUntouched) {
     const QString script = dir + "/echo-args";
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/args.txt.tmp\"\n"
-               "mv \"$PWD/args.txt.tmp\" \"$PWD/args.txt\"\n");
+    file.write(
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$PWD/args.txt.tmp\"\n"
+        "mv \"$PWD/args.txt.tmp\" \"$PWD/args.txt\"\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     // Names with blanks, quotes and shell characters stay single arguments.

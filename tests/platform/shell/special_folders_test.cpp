@@ -5,7 +5,9 @@
 namespace korvex {
 namespace {
 
-QString Env(const char* name) { return QString::fromLocal8Bit(qgetenv(name)); }
+QString Env(const char* name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+}
 
 TEST(SpecialFolders, IndexTableMapsToShellFolderNumbers) {
     const int expected[SpecialFolderCount] = {0x26, 0x02, 0x1A, 0x05, 0x06, 0x07, 0x09, 0x0B,

@@ -101,9 +101,11 @@ TEST_F(AboutBox, LinksGoToTheDesktop) {
     QTest::mouseClick(box.WebLink(), Qt::LeftButton);
     ASSERT_EQ(launcher.Requests().size(), 2);
     const QString mail = launcher.Requests()[0].FileName;
-    EXPECT_TRUE(mail.startsWith("mailto:" + SupportContact().Email + "?subject=Wardex%20R2010.0201.3%2C%20Thread%3A%20"))
+    EXPECT_TRUE(mail.startsWith("mailto:" + SupportContact().Email +
+                                "?subject=Wardex%20R2010.0201.3%2C%20Thread%3A%20"))
         << mail.toStdString();
-    EXPECT_TRUE(mail.contains("&body=Product%3A%20Wardex%20R2010.0201.3%0D%0AOperating%20System%3A%20"));
+    EXPECT_TRUE(
+        mail.contains("&body=Product%3A%20Wardex%20R2010.0201.3%0D%0AOperating%20System%3A%20"));
     EXPECT_EQ(launcher.Requests()[0].ShowCommand, SW_HIDE);
     EXPECT_EQ(launcher.Requests()[1].FileName, "http://" + SupportContact().Web);
     EXPECT_EQ(launcher.Requests()[1].ShowCommand, SW_HIDE);

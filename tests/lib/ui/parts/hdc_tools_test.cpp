@@ -10,8 +10,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QWidget>
 #include <QPixmap>
+#include <QWidget>
 
 namespace korvex {
 namespace {
@@ -78,13 +78,15 @@ TEST(DrawTextWithAddOns, FirstLineClearsTheAddOns) {
     // Centred with one add-on: moved only as far as needed.
     placed = DrawTextWithAddOnsLayout(measure, "Amp", DT_CENTER, rect, "", "#1");
     EXPECT_EQ(placed.back().X, 85);
-    placed = DrawTextWithAddOnsLayout(measure, "A long caption text", DT_CENTER, rect, "", "#12345678");
+    placed =
+        DrawTextWithAddOnsLayout(measure, "A long caption text", DT_CENTER, rect, "", "#12345678");
     ASSERT_EQ(placed.size(), 3);
     EXPECT_EQ(placed[1].Text, "A long");
     EXPECT_EQ(placed[1].X, 100);
     EXPECT_EQ(placed[2].X, 40); // later lines stay centred
     // Wrapped lines go below each other; the first is shortened.
-    placed = DrawTextWithAddOnsLayout(measure, "aaa bbb ccc\nddd", DT_LEFT, rect, "", "#1234567890123");
+    placed =
+        DrawTextWithAddOnsLayout(measure, "aaa bbb ccc\nddd", DT_LEFT, rect, "", "#1234567890123");
     ASSERT_EQ(placed.size(), 4);
     EXPECT_EQ(placed[1].Text, "aaa");
     EXPECT_EQ(placed[2].Text, "bbb ccc");
@@ -94,7 +96,8 @@ TEST(DrawTextWithAddOns, FirstLineClearsTheAddOns) {
 TEST(DrawTextWithAddOns, CalcRectCountsLines) {
     const TFixedMeasure measure(10, 12);
     QRect rect(5, 7, 60, 0);
-    EXPECT_TRUE(DrawTextWithAddOnsLayout(measure, "aa bb cc", DT_CALCRECT, rect, "x", "").isEmpty());
+    EXPECT_TRUE(
+        DrawTextWithAddOnsLayout(measure, "aa bb cc", DT_CALCRECT, rect, "x", "").isEmpty());
     EXPECT_EQ(rect.top(), 7);
     EXPECT_EQ(rect.height(), 2 * 12);
     QRect empty(0, 0, 60, 0);
@@ -187,7 +190,8 @@ TEST(DrawingHelpers, PowerOfTenRotatedTextAndCaption) {
     EXPECT_NEAR(ten.first - exponent.first, std::nearbyint(0.4 * QFontMetrics(font).height()), 2);
     TextOutRotated(p, 120, 100, "Amplitude", 90);
     const auto rotated = InkRows(image, 115, 140);
-    EXPECT_GT(rotated.second - rotated.first, QFontMetrics(font).horizontalAdvance("Amplitude") - 4);
+    EXPECT_GT(rotated.second - rotated.first,
+              QFontMetrics(font).horizontalAdvance("Amplitude") - 4);
     EXPECT_LE(rotated.second, 100);
     QRect caption(70, 110, 160, 0);
     DrawTextWithAddOns(p, "Energy over time", DT_CENTER | DT_CALCRECT, caption, "eu", "#2");

@@ -28,23 +28,36 @@ TEST_F(KeyFilter, Table) {
         char16_t key;
         bool accepted;
     } rows[] = {
-        {kfDigits | kfExponent, u'7', true},  {kfDigits | kfExponent, u'e', true},
-        {kfDigits | kfExponent, u'E', true},  {kfDigits | kfExponent, u',', true},
-        {kfDigits | kfExponent, u'.', false}, {kfDigits | kfExponent, u'a', false},
-        {kfDigits | kfExponent, u'-', false}, {kfDigits | kfSign, u'-', true},
-        {kfDigits, u'e', false},              {0, u'1', false},
-        {kfDigits, 8, true},                  {kfDigits, 3, true},
-        {kfDigits, 22, true},                 {kfDigits, 0, true},
-        {kfDigits, 13, false},                {kfDigits, u'\u0661', false},
-        {kfFileName, u'a', true},             {kfFileName, u'?', false},
-        {kfFileName, u'"', false},            {kfFileName, u'\\', false},
-        {kfFileName, u'/', false},            {kfFileName, u'|', false},
-        {kfFileName, u'\u4E2D', true},        {kfFileName | kfDigits, u'x', true},
+        {kfDigits | kfExponent, u'7', true},
+        {kfDigits | kfExponent, u'e', true},
+        {kfDigits | kfExponent, u'E', true},
+        {kfDigits | kfExponent, u',', true},
+        {kfDigits | kfExponent, u'.', false},
+        {kfDigits | kfExponent, u'a', false},
+        {kfDigits | kfExponent, u'-', false},
+        {kfDigits | kfSign, u'-', true},
+        {kfDigits, u'e', false},
+        {0, u'1', false},
+        {kfDigits, 8, true},
+        {kfDigits, 3, true},
+        {kfDigits, 22, true},
+        {kfDigits, 0, true},
+        {kfDigits, 13, false},
+        {kfDigits, u'\u0661', false},
+        {kfFileName, u'a', true},
+        {kfFileName, u'?', false},
+        {kfFileName, u'"', false},
+        {kfFileName, u'\\', false},
+        {kfFileName, u'/', false},
+        {kfFileName, u'|', false},
+        {kfFileName, u'\u4E2D', true},
+        {kfFileName | kfDigits, u'x', true},
     };
     for (const auto& row : rows) {
         QChar key(row.key);
         const int beeps = FBeeps;
-        EXPECT_EQ(FilterEditKey(key, row.flags), row.accepted) << int(row.key) << " flags " << int(row.flags);
+        EXPECT_EQ(FilterEditKey(key, row.flags), row.accepted)
+            << int(row.key) << " flags " << int(row.flags);
         EXPECT_EQ(key, row.accepted ? QChar(row.key) : QChar(0)) << int(row.key);
         EXPECT_EQ(FBeeps - beeps, row.accepted ? 0 : 1) << int(row.key);
     }

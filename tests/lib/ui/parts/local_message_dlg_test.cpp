@@ -47,17 +47,22 @@ TEST(LocalMessageDlg, ButtonsCarryTheCommonTexts) {
     dialogs::TScriptedResponder responder;
     dialogs::TScopedMessageService scope(responder);
     responder.Push(dialogs::mrNoToAll);
-    const dialogs::TMsgDlgButtons all{TMsgDlgBtn::mbOK,     TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbAbort,
-                                      TMsgDlgBtn::mbRetry,  TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbYes,
-                                      TMsgDlgBtn::mbNo,     TMsgDlgBtn::mbAll,    TMsgDlgBtn::mbNoToAll,
-                                      TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
+    const dialogs::TMsgDlgButtons all{
+        TMsgDlgBtn::mbOK,      TMsgDlgBtn::mbCancel,   TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry,
+        TMsgDlgBtn::mbIgnore,  TMsgDlgBtn::mbYes,      TMsgDlgBtn::mbNo,    TMsgDlgBtn::mbAll,
+        TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
     EXPECT_EQ(LocalMessageDlg("?", TMsgDlgType::mtConfirmation, all, 0), dialogs::mrNoToAll);
     const auto& captions = responder.Last().ButtonCaptions;
-    const QList<QPair<TMsgDlgBtn, QString>> expected = {
-        {TMsgDlgBtn::mbOK, "&OK"},       {TMsgDlgBtn::mbCancel, "&Cancel"}, {TMsgDlgBtn::mbAbort, "Abort"},
-        {TMsgDlgBtn::mbRetry, "Retry"},  {TMsgDlgBtn::mbIgnore, "Ignore"},  {TMsgDlgBtn::mbYes, "Yes"},
-        {TMsgDlgBtn::mbNo, "No"},        {TMsgDlgBtn::mbAll, "All"},        {TMsgDlgBtn::mbNoToAll, "No to All"},
-        {TMsgDlgBtn::mbYesToAll, "Yes to All"}};
+    const QList<QPair<TMsgDlgBtn, QString>> expected = {{TMsgDlgBtn::mbOK, "&OK"},
+                                                        {TMsgDlgBtn::mbCancel, "&Cancel"},
+                                                        {TMsgDlgBtn::mbAbort, "Abort"},
+                                                        {TMsgDlgBtn::mbRetry, "Retry"},
+                                                        {TMsgDlgBtn::mbIgnore, "Ignore"},
+                                                        {TMsgDlgBtn::mbYes, "Yes"},
+                                                        {TMsgDlgBtn::mbNo, "No"},
+                                                        {TMsgDlgBtn::mbAll, "All"},
+                                                        {TMsgDlgBtn::mbNoToAll, "No to All"},
+                                                        {TMsgDlgBtn::mbYesToAll, "Yes to All"}};
     for (const auto& [button, caption] : expected)
         EXPECT_EQ(captions.value(button), caption) << caption.toStdString();
     // Help has no modal result and keeps the platform's caption.

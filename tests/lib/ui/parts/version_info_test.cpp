@@ -11,7 +11,8 @@ class ReleaseTexts : public ::testing::Test {
 protected:
     void SetUp() override { FSaved = BuildInfo(); }
     void TearDown() override { SetBuildInfo(FSaved); }
-    static void Set(uint16_t year, uint8_t month, uint8_t day, int build, const QString& version = {}) {
+    static void Set(uint16_t year, uint8_t month, uint8_t day, int build,
+                    const QString& version = {}) {
         TBuildInfo info;
         info.Date = {year, month, day};
         info.Build = build;
@@ -43,11 +44,15 @@ TEST(OSVersionText, WindowsTable) {
         {{P::Win9x, 4, 0, 0x040003B6, ""}, "Windows 95 (Version 4.0 Build 950)"},
         {{P::Win9x, 4, 10, 0x040A08AE, " A "}, "Windows 98 (Version 4.10 Build 2222  A )"},
         {{P::Win9x, 4, 90, 3000, " "}, "Windows 95/98 (Version 4.90 Build 3000)"},
-        {{P::WinNT, 4, 0, 1381, "Service Pack 6"}, "Windows NT (Version 4.0 Build 1381 Service Pack 6)"},
+        {{P::WinNT, 4, 0, 1381, "Service Pack 6"},
+         "Windows NT (Version 4.0 Build 1381 Service Pack 6)"},
         {{P::WinNT, 5, 0, 2195, ""}, "Windows 2000 (Version 5.0 Build 2195)"},
-        {{P::WinNT, 5, 1, 2600, "Service Pack 3"}, "Windows XP (Version 5.1 Build 2600 Service Pack 3)"},
-        {{P::WinNT, 6, 0, 6002, "Service Pack 2"}, "Windows Vista (Version 6.0 Build 6002 Service Pack 2)"},
-        {{P::WinNT, 6, 1, 7601, "Service Pack 1"}, "Windows 7 (Version 6.1 Build 7601 Service Pack 1)"},
+        {{P::WinNT, 5, 1, 2600, "Service Pack 3"},
+         "Windows XP (Version 5.1 Build 2600 Service Pack 3)"},
+        {{P::WinNT, 6, 0, 6002, "Service Pack 2"},
+         "Windows Vista (Version 6.0 Build 6002 Service Pack 2)"},
+        {{P::WinNT, 6, 1, 7601, "Service Pack 1"},
+         "Windows 7 (Version 6.1 Build 7601 Service Pack 1)"},
         {{P::Win32s, 3, 11, 7, "x"}, "Windows 3.11"},
     };
     for (const auto& row : rows)
@@ -55,8 +60,9 @@ TEST(OSVersionText, WindowsTable) {
 }
 
 TEST(OSVersionText, LinuxNamesDistributionAndKernel) {
-    EXPECT_EQ(LinuxVersionTextOf("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
-                                 "6.1.0-18-amd64"),
+    EXPECT_EQ(LinuxVersionTextOf(
+                  "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+                  "6.1.0-18-amd64"),
               "Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-18-amd64)");
     EXPECT_EQ(LinuxVersionTextOf("", "6.1.0"), "Linux (Kernel 6.1.0)");
     EXPECT_TRUE(OSVersionText().contains("(Kernel "));

@@ -30,7 +30,8 @@ TEST(PanelStatus, LayoutAndTexts) {
     EXPECT_EQ(panel.StatusPanel()->height(), lineHeight + 8);
     EXPECT_EQ(panel.height(), lineHeight + 16);
     EXPECT_EQ(panel.StatusPanel()->y(), 4);
-    EXPECT_EQ(panel.StatusLabel()->geometry(), QRect(4, 4, panel.StatusPanel()->width() - 8, lineHeight));
+    EXPECT_EQ(panel.StatusLabel()->geometry(),
+              QRect(4, 4, panel.StatusPanel()->width() - 8, lineHeight));
     const int headerWidth = QFontMetrics(panel.HeaderLabel()->font()).horizontalAdvance("Status:");
     EXPECT_EQ(panel.StatusPanel()->x(), 8 + headerWidth + 4);
     EXPECT_EQ(panel.StatusPanel()->x() + panel.StatusPanel()->width(), 300 - 4);
@@ -111,9 +112,18 @@ TEST(GroupButton, EnabledAndClick) {
 }
 
 TEST(BitBtnResource, StylesLoadTheirGlyphs) {
-    const char* names[] = {"",          "bmpglBtnHelp",  "bmpglBtnInfo",   "bmpglBtnPlus",
-                           "bmpglBtnMinus", "bmpglBtnPrint", "bmpglBtnReport", "bmpglBtnCopy",
-                           "bmpglBtnPaste", "bmpglBtnSave", "bmpglBtnOpen",   "bmpglBtnNotepad",
+    const char* names[] = {"",
+                           "bmpglBtnHelp",
+                           "bmpglBtnInfo",
+                           "bmpglBtnPlus",
+                           "bmpglBtnMinus",
+                           "bmpglBtnPrint",
+                           "bmpglBtnReport",
+                           "bmpglBtnCopy",
+                           "bmpglBtnPaste",
+                           "bmpglBtnSave",
+                           "bmpglBtnOpen",
+                           "bmpglBtnNotepad",
                            "bmpglBtnDelete"};
     for (int style = bbsCustom; style <= bbsDelete; ++style) {
         EXPECT_EQ(BitBtnStyleResource(style), names[style]);

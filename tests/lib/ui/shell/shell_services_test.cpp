@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace korvex {
@@ -24,12 +25,12 @@ struct OpenRow {
     QString file;
     QStringList params;
     bool ask;
-    QList<int> codes;        // launcher answers, in turn
+    QList<int> codes;             // launcher answers, in turn
     dialogs::TModalResult answer; // answer to a question box
     bool result;
     // The boxes shown: type and text (empty: none).
     QList<QPair<TMsgDlgType, QString>> boxes;
-    int requests;            // launcher requests made
+    int requests; // launcher requests made
 };
 
 class ShellOpenFileTable : public ::testing::TestWithParam<OpenRow> {};
@@ -73,28 +74,80 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ShellOpenFileTable,
     ::testing::Values(
         OpenRow{"opened", kDoc, {}, true, {42}, dialogs::mrNone, true, {}, 1},
-        OpenRow{"not found", "/data/gone.pri", {}, true, {SE_ERR_FNF}, dialogs::mrOk, false,
-                {{TMsgDlgType::mtError, "File \"/data/gone.pri\" not found."}}, 1},
-        OpenRow{"program fails", "/opt/tool.EXE", {}, true, {SE_ERR_ACCESSDENIED}, dialogs::mrOk,
-                false, {{TMsgDlgType::mtError, "ShellExecute Error: Access is denied."}}, 1},
-        OpenRow{"no extension", "/opt/tool", {}, true, {SE_ERR_NOASSOC}, dialogs::mrOk, false,
+        OpenRow{"not found",
+                "/data/gone.pri",
+                {},
+                true,
+                {SE_ERR_FNF},
+                dialogs::mrOk,
+                false,
+                {{TMsgDlgType::mtError, "File \"/data/gone.pri\" not found."}},
+                1},
+        OpenRow{"program fails",
+                "/opt/tool.EXE",
+                {},
+                true,
+                {SE_ERR_ACCESSDENIED},
+                dialogs::mrOk,
+                false,
+                {{TMsgDlgType::mtError, "ShellExecute Error: Access is denied."}},
+                1},
+        OpenRow{"no extension",
+                "/opt/tool",
+                {},
+                true,
+                {SE_ERR_NOASSOC},
+                dialogs::mrOk,
+                false,
                 {{TMsgDlgType::mtError,
                   "ShellExecute Error: A device attached to the system is not functioning."}},
                 1},
-        OpenRow{"with parameters", kDoc, {"-x"}, true, {SE_ERR_NOASSOC}, dialogs::mrOk, false,
+        OpenRow{"with parameters",
+                kDoc,
+                {"-x"},
+                true,
+                {SE_ERR_NOASSOC},
+                dialogs::mrOk,
+                false,
                 {{TMsgDlgType::mtError,
                   "ShellExecute Error: A device attached to the system is not functioning."}},
                 1},
-        OpenRow{"no association, no question", kDoc, {}, false, {SE_ERR_NOASSOC}, dialogs::mrNone,
-                false, {}, 1},
-        OpenRow{"no association, answered No", kDoc, {}, true, {SE_ERR_NOASSOC}, dialogs::mrNo,
-                false, {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}}, 1},
-        OpenRow{"no association, answered Yes", kDoc, {}, true, {SE_ERR_NOASSOC, 42},
-                dialogs::mrYes, true,
-                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}}, 2},
-        OpenRow{"other document failure asks too", kDoc, {}, false, {SE_ERR_ACCESSDENIED},
-                dialogs::mrNo, false,
-                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Access is denied.")}}, 1}),
+        OpenRow{"no association, no question",
+                kDoc,
+                {},
+                false,
+                {SE_ERR_NOASSOC},
+                dialogs::mrNone,
+                false,
+                {},
+                1},
+        OpenRow{"no association, answered No",
+                kDoc,
+                {},
+                true,
+                {SE_ERR_NOASSOC},
+                dialogs::mrNo,
+                false,
+                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}},
+                1},
+        OpenRow{"no association, answered Yes",
+                kDoc,
+                {},
+                true,
+                {SE_ERR_NOASSOC, 42},
+                dialogs::mrYes,
+                true,
+                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Generic failure")}},
+                2},
+        OpenRow{"other document failure asks too",
+                kDoc,
+                {},
+                false,
+                {SE_ERR_ACCESSDENIED},
+                dialogs::mrNo,
+                false,
+                {{TMsgDlgType::mtConfirmation, kNotepadQuestion.arg("Access is denied.")}},
+                1}),
     [](const ::testing::TestParamInfo<OpenRow>& info) {
         QString name = QString::fromLatin1(info.param.name);
         name.replace(QRegularExpression("[^A-Za-z0-9]"), "_");
@@ -113,6 +166,14 @@ TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
     ASSERT_EQ(launcher.Requests().size(), 2);
     EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorProgram());
     EXPECT_EQ(launcher.Requests()[1].Arguments, QStringList{odd});
+}
+
+TEST(OpenWithNotepad, NameCannotPassForAnOption) {
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    EXPECT_TRUE(OpenWithNotepad(nullptr, "--help"));
+    ASSERT_EQ(launcher.Requests().size(), 1);
+    EXPECT_EQ(launcher.Requests()[0].Arguments, QStringList{QDir::currentPath() + "/--help"});
 }
 
 class RecordingDde : public IDdeClient {
