@@ -1,0 +1,119 @@
+#include "lib/model/plk_input_devices_list.h"
+
+#include "lib/settings/korvex_ini_file.h"
+#include "lib/xml/class_name_list.h"
+#include "lib/xml/xml_file_doc_prop.h"
+
+#include <QDir>
+
+#include <mutex>
+
+namespace korvex {
+
+namespace {
+
+const QString kSection = QStringLiteral("Paths");
+const QString kFolderKey = QStringLiteral("InputDevicesFolder");
+
+QString DefaultFolder() { return QDir::homePath() + QStringLiteral("/korvex/bin"); }
+
+} // namespace
+
+const QString& TPlkInputDevicesList::FileTitle() {
+    static const QString title = QStringLiteral("Pelk-2 Input Devices");
+    return title;
+}
+
+const QString& TPlkInputDevicesList::FileName() {
+    static const QString name = QStringLiteral("Plk2InputDevices.xml");
+    return name;
+}
+
+TPlkInputDevicesList::TPlkInputDevicesList() {
+    // The record class is known under its element name to every list reader.
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        TClassNameList::Instance().RegisterClass(TPLK2_InputDeviceRec::StaticXMLType(),
+                                                 QStringLiteral("InputDevice"));
+    });
+    BuildIndexList();
+}
+
+const TXMLTypeInfo& TPlkInputDevicesList::StaticXMLType() {
+    static const TXMLTypeInfo info =
+        TXMLTypeBuilder<TPlkInputDevicesList>(QStringLiteral("TPlkInputDevicesList"))
+            .Attribute(XMLListAttribute(QStringLiteral("InputDeviceList"), QStringLiteral("InputDevice")))
+            .List()
+            .Build();
+    return info;
+}
+
+TPlkInputDevicesList& TPlkInputDevicesList::Instance() {
+    // Channels may be set up from worker threads; the lock serialises the
+    // loading of the one list.
+    static std::mutex lock;
+    static TPlkInputDevicesList list;
+    std::scoped_lock guard(lock);
+    if (list.FMaxDeviceID == 0)
+        list.LoadBinQ5();
+    return list;
+}
+
+QString TPlkInputDevicesList::DevicesFolder() {
+    const TKorvexIniFile ini;
+    return ini.ReadString(kSection, kFolderKey, DefaultFolder());
+}
+
+void TPlkInputDevicesList::SetDevicesFolder(const QString& AFolder) {
+    TKorvexIniFile ini;
+    ini.WriteString(kSection, kFolderKey, AFolder);
+}
+
+QString TPlkInputDevicesList::DefaultFileName() { return QDir(DevicesFolder()).filePath(FileName()); }
+
+bool TPlkInputDevicesList::LoadBinQ5() { return LoadFromFile(DefaultFileName()); }
+
+bool TPlkInputDevicesList::LoadFromFile(const QString& AFileName) {
+    Clear();
+    const bool ok = TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(*this), AFileName, FileTitle(), FileVersion,
+                                                        QString(), false, false, 0, &FErrorMessage);
+    if (!ok)
+        Clear(); // a partly read list is not used
+    BuildIndexList();
+    return ok;
+}
+
+bool TPlkInputDevicesList::SaveToFile(const QString& AFileName) {
+    return TXMLFileDocProp::cQuickSaveToFile(XMLRef(*this), AFileName, FileTitle(), FileVersion, QString(),
+                                             false, false, 0, &FErrorMessage);
+}
+
+void TPlkInputDevicesList::BuildIndexList() {
+    FDevicesByIndex.clear();
+    FMaxDeviceID = FItems.empty() ? 0 : FItems.back()->DevID();
+    FDevicesByIndex.resize(size_t(FMaxDeviceID) + 1, nullptr);
+    for (const auto& item : FItems) {
+        const uint8_t id = item->DevID();
+        if (id > FMaxDeviceID) {
+            FMaxDeviceID = id;
+            if (FDevicesByIndex.size() < size_t(id) + 1)
+                FDevicesByIndex.resize(size_t(id) + 5, nullptr);
+        }
+        FDevicesByIndex[id] = item.get();
+    }
+    if (!FDevicesByIndex[0]) {
+        TPLK2_InputDeviceRec& def = Insert(0, std::make_unique<TPLK2_InputDeviceRec>());
+        FDevicesByIndex[0] = &def;
+    }
+    for (size_t i = 0; i <= FMaxDeviceID; ++i)
+        if (!FDevicesByIndex[i])
+            FDevicesByIndex[i] = FDevicesByIndex[0];
+}
+
+const TPLK2_InputDeviceRec* TPlkInputDevicesList::GetDevice(uint8_t ADeviceID) const {
+    if (FDevicesByIndex.empty())
+        return nullptr;
+    return ADeviceID <= FMaxDeviceID ? FDevicesByIndex[ADeviceID] : FDevicesByIndex[0];
+}
+
+} // namespace korvex
