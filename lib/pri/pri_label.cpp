@@ -19,7 +19,8 @@ void TPRILabel::SetDateTimeSet(const TDateTimeSet& ADateTimeSet) {
 }
 
 QString TPRILabel::LabelNumText() const {
-    return rtl::Format(rtl::InvariantFormatSettings(), QStringLiteral("%2d: %s"), {FNumber, FLabelText});
+    return rtl::Format(rtl::InvariantFormatSettings(), QStringLiteral("%2d: %s"),
+                       {FNumber, FLabelText});
 }
 
 } // namespace korvex

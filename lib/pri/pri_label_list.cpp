@@ -4,7 +4,9 @@
 
 namespace korvex {
 
-TPRILabelList::TPRILabelList() { Clear(); }
+TPRILabelList::TPRILabelList() {
+    Clear();
+}
 
 void TPRILabelList::Clear() {
     FItems.clear();
@@ -21,9 +23,8 @@ TPRILabel* TPRILabelList::AddLabelSet(const TLabelSet& ASet, int32_t ADataSetNo)
 }
 
 void TPRILabelList::Sort() {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const auto& l, const auto& r) {
-        return l->DataSetNo() < r->DataSetNo();
-    });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const auto& l, const auto& r) { return l->DataSetNo() < r->DataSetNo(); });
 }
 
 TPRILabel* TPRILabelList::FindLabelForDataSet(int32_t ADataSet) const {

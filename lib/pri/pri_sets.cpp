@@ -4,6 +4,8 @@
 
 namespace korvex {
 
-QString TLabelSet::LabelText() const { return UTF8FieldToString(LabelCharX(), TextBytes - 1); }
+QString TLabelSet::LabelText() const {
+    return UTF8FieldToString(LabelCharX(), TextBytes - 1);
+}
 
 } // namespace korvex

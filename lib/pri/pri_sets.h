@@ -223,17 +223,27 @@ inline TPrimarySets GetTypeOfSet(const TAnySet& ADataSet) {
     switch (ADataSet.Kennung()) {
     case kKennungSpecial:
         switch (ADataSet.Channel()) {
-        case kChannelDirectory: return dsDirectory;
-        case kChannelLabel: return dsLabel;
-        case kChannelDummy: return dsDummy;
-        case kChannelDateTime: return dsDateTime;
-        default: return dsUnknown;
+        case kChannelDirectory:
+            return dsDirectory;
+        case kChannelLabel:
+            return dsLabel;
+        case kChannelDummy:
+            return dsDummy;
+        case kChannelDateTime:
+            return dsDateTime;
+        default:
+            return dsUnknown;
         }
-    case kKennungAttention: return dsAttention;
-    case kKennungParametric: return dsParametric;
-    case kKennungStatus: return dsStatus;
-    case kKennungHit: return dsHit;
-    default: return dsUnknown;
+    case kKennungAttention:
+        return dsAttention;
+    case kKennungParametric:
+        return dsParametric;
+    case kKennungStatus:
+        return dsStatus;
+    case kKennungHit:
+        return dsHit;
+    default:
+        return dsUnknown;
     }
 }
 

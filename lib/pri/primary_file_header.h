@@ -65,19 +65,21 @@ struct TPrimaryFileHeader {
     uint16_t IDir14 = 0;
     uint16_t IDir15 = 0;
     uint16_t IDir16 = 0;
-    uint8_t Hardware = 0;          // 42: 1 for the newer hardware generation
-    uint8_t DummyByte = 0;         // 43
-    uint32_t FileTag = 0;          // 44: tag of the recording, named by companion files
-    uint32_t LastPage = 0;         // 48: index of the last used page
-    uint32_t DataPages = 0;        // 52: pages reserved in the file
-    uint32_t LastLabelPage = 0;    // 56: page of the label LastLabel
-    uint8_t Dummy[14] = {};        // 60: reserved
+    uint8_t Hardware = 0;       // 42: 1 for the newer hardware generation
+    uint8_t DummyByte = 0;      // 43
+    uint32_t FileTag = 0;       // 44: tag of the recording, named by companion files
+    uint32_t LastPage = 0;      // 48: index of the last used page
+    uint32_t DataPages = 0;     // 52: pages reserved in the file
+    uint32_t LastLabelPage = 0; // 56: page of the label LastLabel
+    uint8_t Dummy[14] = {};     // 60: reserved
 
     static TPrimaryFileHeader Read(const uint8_t* P);
     void Write(uint8_t* P) const;
 };
 
 // The saturated 16-bit copy of a 32-bit page counter.
-inline uint16_t Saturated16(uint32_t Value) { return Value >= 65536 ? 65535 : uint16_t(Value); }
+inline uint16_t Saturated16(uint32_t Value) {
+    return Value >= 65536 ? 65535 : uint16_t(Value);
+}
 
 } // namespace korvex

@@ -28,9 +28,13 @@ bool HeaderIsValid(const TPrimaryFileHeader& H) {
 
 TPrimaryFilePage::TPrimaryFilePage(const QString& AFileName) : TFile(AFileName) {}
 
-bool TPrimaryFilePage::OpenFileRead() { return OpenReadShareDenyNone() && ReadHeader(); }
+bool TPrimaryFilePage::OpenFileRead() {
+    return OpenReadShareDenyNone() && ReadHeader();
+}
 
-bool TPrimaryFilePage::OpenFileWrite() { return OpenWrite(fsRead) && ReadHeader(); }
+bool TPrimaryFilePage::OpenFileWrite() {
+    return OpenWrite(fsRead) && ReadHeader();
+}
 
 void TPrimaryFilePage::ComputeCounters() {
     if (!FHeaderValid) {
@@ -106,7 +110,9 @@ bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     return true;
 }
 
-bool TPrimaryFilePage::ReadPage(uint32_t Index) { return ReadPageUpTo(Index, FHeader.LastPage); }
+bool TPrimaryFilePage::ReadPage(uint32_t Index) {
+    return ReadPageUpTo(Index, FHeader.LastPage);
+}
 
 bool TPrimaryFilePage::WritePage(uint32_t Index) {
     if (FDataStartPos == 0 || Index >= MaxDataPages)
@@ -129,9 +135,13 @@ bool TPrimaryFilePage::ResetRead() {
     return true;
 }
 
-bool TPrimaryFilePage::UpdateReadHeader() { return ReadHeader() && ReadPage(FPageIndex); }
+bool TPrimaryFilePage::UpdateReadHeader() {
+    return ReadHeader() && ReadPage(FPageIndex);
+}
 
-bool TPrimaryFilePage::RewriteCurrentPage() { return WritePage(FPageIndex); }
+bool TPrimaryFilePage::RewriteCurrentPage() {
+    return WritePage(FPageIndex);
+}
 
 bool TPrimaryFilePage::CreateFile(TPRIFileFormat FileFormat) {
     FHeader = TPrimaryFileHeader();
@@ -160,13 +170,15 @@ bool TPrimaryFilePage::CreateFile(TPRIFileFormat FileFormat) {
 bool TPrimaryFilePage::SetDataSizeMB(float MB) {
     if (std::isnan(MB))
         return false;
-    return SetDataSizePages(int64_t(std::clamp(std::nearbyint(double(MB) * 128.0), -1.0, double(MaxDataPages))), false);
+    return SetDataSizePages(
+        int64_t(std::clamp(std::nearbyint(double(MB) * 128.0), -1.0, double(MaxDataPages))), false);
 }
 
 bool TPrimaryFilePage::ExtendDataSizeMB(float MB) {
     if (std::isnan(MB))
         return false;
-    return SetDataSizePages(int64_t(std::clamp(std::nearbyint(double(MB) * 128.0), -1.0, double(MaxDataPages))), true);
+    return SetDataSizePages(
+        int64_t(std::clamp(std::nearbyint(double(MB) * 128.0), -1.0, double(MaxDataPages))), true);
 }
 
 bool TPrimaryFilePage::SetDataSizePages(int64_t Pages, bool AddUsedPages) {
@@ -204,9 +216,13 @@ bool TPrimaryFilePage::SetDataSizePages(int64_t Pages, bool AddUsedPages) {
     return ok;
 }
 
-float TPrimaryFilePage::CurrentDataSizeMB() const { return float(double(FHeader.DataPages) / 128.0); }
+float TPrimaryFilePage::CurrentDataSizeMB() const {
+    return float(double(FHeader.DataPages) / 128.0);
+}
 
-float TPrimaryFilePage::MinDataSizeMB() const { return float((double(FHeader.LastPage) + 1.0) / 128.0); }
+float TPrimaryFilePage::MinDataSizeMB() const {
+    return float((double(FHeader.LastPage) + 1.0) / 128.0);
+}
 
 bool TPrimaryFilePage::FindLastValidSet(int32_t& LastValidSetNo) {
     const bool valid = ReadHeader();

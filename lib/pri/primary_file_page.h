@@ -102,7 +102,9 @@ protected:
     // the buffer at the place of page Index and makes it the current page.
     bool WritePage(uint32_t Index);
     // Byte position of page Index (64-bit).
-    int64_t PagePosition(uint32_t Index) const { return int64_t(FDataStartPos) + int64_t(PageSize) * Index; }
+    int64_t PagePosition(uint32_t Index) const {
+        return int64_t(FDataStartPos) + int64_t(PageSize) * Index;
+    }
     // The set at 1-based index (1..256) in the buffer.
     TAnySet SetAt(int Index) { return TAnySet(FDataPage.data() + TAnySet::Size * (Index - 1)); }
     TDirectorySet Directory() { return TDirectorySet(SetAt(1)); }

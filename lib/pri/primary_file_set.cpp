@@ -12,15 +12,22 @@ bool CarriesFullTime(TPrimarySets Kind) {
     return Kind == dsDirectory || Kind == dsParametric || Kind == dsDateTime;
 }
 
-bool CarriesLowTime(TPrimarySets Kind) { return Kind == dsHit || Kind == dsStatus; }
+bool CarriesLowTime(TPrimarySets Kind) {
+    return Kind == dsHit || Kind == dsStatus;
+}
 
 uint8_t KennungOf(TPrimarySets Kind) {
     switch (Kind) {
-    case dsAttention: return kKennungAttention;
-    case dsParametric: return kKennungParametric;
-    case dsStatus: return kKennungStatus;
-    case dsHit: return kKennungHit;
-    default: return kKennungSpecial;
+    case dsAttention:
+        return kKennungAttention;
+    case dsParametric:
+        return kKennungParametric;
+    case dsStatus:
+        return kKennungStatus;
+    case dsHit:
+        return kKennungHit;
+    default:
+        return kKennungSpecial;
     }
 }
 
@@ -90,8 +97,7 @@ bool TPrimaryFileSet::GetPrevSet(TAnySet& PrevSet) {
     return true;
 }
 
-bool TPrimaryFileSet::FindSpecialSet(TPrimarySets SetType, int32_t DataSetNo,
-                                     TAnySet& SearchSet) {
+bool TPrimaryFileSet::FindSpecialSet(TPrimarySets SetType, int32_t DataSetNo, TAnySet& SearchSet) {
     if (SetType == dsNone || SetType == dsUnknown)
         return false;
     const uint8_t kennung = KennungOf(SetType);
@@ -356,7 +362,8 @@ bool TPrimaryFileSet::RepairDirectorySet() {
             dir.SetLastLabel(TLabelSet(set).LabelNo());
             dir.SetLastLabelPage(current - 1);
             break;
-        default: break;
+        default:
+            break;
         }
     }
     dir.SetSetTime(time);

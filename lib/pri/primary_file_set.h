@@ -38,7 +38,9 @@ public:
     // The next set after the current one in the buffered page whose Kennung is
     // AKennung; never leaves the page.
     virtual bool NextSetOfKind(uint8_t AKennung, TAnySet& FoundSet);
-    TPrimarySets GetTypeOfSet(const TAnySet& ADataSet) const { return korvex::GetTypeOfSet(ADataSet); }
+    TPrimarySets GetTypeOfSet(const TAnySet& ADataSet) const {
+        return korvex::GetTypeOfSet(ADataSet);
+    }
 
     // --- Times -----------------------------------------------------------
     // The 48-bit time of the set at the current position (the reconstruction

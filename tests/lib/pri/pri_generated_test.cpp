@@ -134,10 +134,11 @@ TEST(PriDump, PrintsHeaderSetsAndLabels) {
     const TRun run = RunPridump(path);
     ASSERT_EQ(run.Exit, 0) << run.Err.join('\n').toStdString();
     EXPECT_TRUE(run.Err.isEmpty());
-    QStringList expected{QStringLiteral("header format=3 hardware=1 lastpage=7 datapages=8 sets=2000 "
-                                        "filetag=%1 labels=%2")
-                             .arg(0x4B000000u + 7)
-                             .arg(labels.size() + 1)};
+    QStringList expected{
+        QStringLiteral("header format=3 hardware=1 lastpage=7 datapages=8 sets=2000 "
+                       "filetag=%1 labels=%2")
+            .arg(0x4B000000u + 7)
+            .arg(labels.size() + 1)};
     expected << PriManifestSetLines(manifest) << PriManifestLabelLines(labels);
     ASSERT_EQ(run.Out.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i)

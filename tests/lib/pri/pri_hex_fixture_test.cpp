@@ -15,14 +15,15 @@ using namespace korvex::test;
 
 namespace {
 
-constexpr int64_t H(int64_t high, uint32_t lowMid) { return (high << 32) | lowMid; }
+constexpr int64_t H(int64_t high, uint32_t lowMid) {
+    return (high << 32) | lowMid;
+}
 
 QString Expand(const QString& name, const QString& dir) {
     const QString out = dir + "/" + name + ".pri";
     QString error;
-    EXPECT_TRUE(WriteHexFixture(QStringLiteral(KORVEX_SOURCE_DIR "/tests/lib/pri/fixtures/") + name +
-                                    ".hex",
-                                out, &error))
+    EXPECT_TRUE(WriteHexFixture(
+        QStringLiteral(KORVEX_SOURCE_DIR "/tests/lib/pri/fixtures/") + name + ".hex", out, &error))
         << error.toStdString();
     return out;
 }
@@ -189,10 +190,14 @@ TEST(PriHexFixtures, ReaderReadsTheNewerGenerationFromAnOlderWriter) {
         int64_t Time;
         uint8_t Channel;
     } sets[] = {
-        {dsDirectory, H(5, 0xFFF00000), 0}, {dsHit, H(5, 0xFFF50000), 1},
-        {dsHit, H(6, 0x00010000), 2},       {dsParametric, H(9, 0x80000000), 0},
-        {dsHit, H(9, 0xFFFF0000), 3},       {dsHit, H(10, 0x70000000), 4},
-        {dsUnknown, 0, 0x22},               {dsUnknown, 0, 7},
+        {dsDirectory, H(5, 0xFFF00000), 0},
+        {dsHit, H(5, 0xFFF50000), 1},
+        {dsHit, H(6, 0x00010000), 2},
+        {dsParametric, H(9, 0x80000000), 0},
+        {dsHit, H(9, 0xFFFF0000), 3},
+        {dsHit, H(10, 0x70000000), 4},
+        {dsUnknown, 0, 0x22},
+        {dsUnknown, 0, 7},
     };
     TAnySet set;
     ASSERT_TRUE(file.GetSet(1, set));

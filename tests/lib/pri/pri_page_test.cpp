@@ -44,9 +44,21 @@ TEST(PriHeader, CountersAndValidity) {
         {"copies agree", {}, {}, true, 0, 1, 0},
         {"saturated copy keeps 32-bit LastPage", {{6, 65535}}, {{48, 70000}}, true, 70000, 1, 0},
         {"older writer: LastPage from the 16-bit copy", {{6, 12}}, {{48, 0}}, true, 12, 1, 0},
-        {"older writer: DataPages and LastLabelPage", {{0, 3}, {20, 7}}, {{52, 0}, {56, 0}}, true, 0, 3, 7},
+        {"older writer: DataPages and LastLabelPage",
+         {{0, 3}, {20, 7}},
+         {{52, 0}, {56, 0}},
+         true,
+         0,
+         3,
+         7},
         {"saturated DataPages keeps 70000", {{0, 65535}}, {{52, 70000}}, true, 0, 70000, 0},
-        {"LastPage at the largest size", {{6, 65535}, {0, 65535}}, {{48, 8388506}, {52, 8388507}}, true, 8388506, 8388507, 0},
+        {"LastPage at the largest size",
+         {{6, 65535}, {0, 65535}},
+         {{48, 8388506}, {52, 8388507}},
+         true,
+         8388506,
+         8388507,
+         0},
         {"hostile LastPage beyond 8,388,507", {{6, 65535}}, {{48, 8388508}}, false, 0, 0, 0},
         {"hostile LastPage 2^32-1", {{6, 65535}}, {{48, 0xFFFFFFFF}}, false, 0, 0, 0},
         {"hostile DataPages 2^32-1", {{0, 65535}}, {{52, 0xFFFFFFFF}}, false, 0, 0, 0},
@@ -344,7 +356,8 @@ TEST(PriPage, SparseFileOf70000PagesSaturatesLastPage16) {
     EXPECT_EQ(FileU16(path, 6), 65535) << "LastPage16 saturated";
     EXPECT_EQ(FileU32(path, 48), 69999u);
     EXPECT_EQ(FileU16(path, 20), 65535) << "LastLabelPage16 saturated";
-    EXPECT_EQ(FileU16(path, PagePos(69999) + 10), 0) << "directory: last label before was on page 0";
+    EXPECT_EQ(FileU16(path, PagePos(69999) + 10), 0)
+        << "directory: last label before was on page 0";
 
     TPrimaryFileSet file(path);
     ASSERT_TRUE(file.OpenFileRead());

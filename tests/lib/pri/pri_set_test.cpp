@@ -16,7 +16,9 @@ using namespace korvex::test;
 
 namespace {
 
-constexpr int64_t H(int64_t high, uint32_t lowMid) { return (high << 32) | lowMid; }
+constexpr int64_t H(int64_t high, uint32_t lowMid) {
+    return (high << 32) | lowMid;
+}
 
 // Writes a file with the builder steps and opens it for reading.
 struct TBuilt {
@@ -45,9 +47,9 @@ TEST(PriSets, TypeOfSetTable) {
         TPrimarySets Kind;
     };
     const TRow rows[] = {
-        {0, 0, dsDirectory}, {0, 1, dsLabel},      {0, 2, dsDummy},   {0, 3, dsDateTime},
-        {0, 7, dsUnknown},   {0, 255, dsUnknown},  {1, 9, dsAttention}, {2, 0, dsParametric},
-        {3, 5, dsStatus},    {4, 200, dsHit},      {5, 1, dsUnknown}, {9, 0, dsUnknown},
+        {0, 0, dsDirectory},   {0, 1, dsLabel},     {0, 2, dsDummy},     {0, 3, dsDateTime},
+        {0, 7, dsUnknown},     {0, 255, dsUnknown}, {1, 9, dsAttention}, {2, 0, dsParametric},
+        {3, 5, dsStatus},      {4, 200, dsHit},     {5, 1, dsUnknown},   {9, 0, dsUnknown},
         {255, 255, dsUnknown},
     };
     for (const TRow& row : rows) {
@@ -133,7 +135,8 @@ TEST(PriTimes, HighWordWrapsWithinSixteenBits) {
     // A hit whose Mid is below the directory's, with the directory at High 65535.
     TPriFixtureOptions options;
     options.StartTime = H(0xFFFF, 0xFFF00000);
-    const TBuilt b = Build([](TPriFixtureWriter& w) { w.Status(1, H(0xFFFF, 0xFFF10000)); }, options);
+    const TBuilt b =
+        Build([](TPriFixtureWriter& w) { w.Status(1, H(0xFFFF, 0xFFF10000)); }, options);
     ASSERT_TRUE(PatchU32(b.Path, SetPos(2) + 2, 0x00010000)); // now it looks wrapped
     TPrimaryFileSet file(b.Path);
     ASSERT_TRUE(file.OpenFileRead());
@@ -274,13 +277,13 @@ TEST(PriSets, SteppingAcrossPages) {
 
 TEST(PriSets, FindSpecialSet) {
     const TBuilt b = Build([](TPriFixtureWriter& w) {
-        w.Dummy();               // 2
-        w.Unknown(9, 0);         // 3: Kennung 0, another channel
-        w.Label("x");            // 4
-        w.Hit(1, 10);            // 5
-        w.Status(1, 11);         // 6
+        w.Dummy();                 // 2
+        w.Unknown(9, 0);           // 3: Kennung 0, another channel
+        w.Label("x");              // 4
+        w.Hit(1, 10);              // 5
+        w.Status(1, 11);           // 6
         w.Parametric(0, 12, 1, 2); // 7
-        w.Attention(1);          // 8
+        w.Attention(1);            // 8
     });
     TPrimaryFileSet file(b.Path);
     ASSERT_TRUE(file.OpenFileRead());
@@ -291,10 +294,10 @@ TEST(PriSets, FindSpecialSet) {
         int32_t At;
     };
     const TRow rows[] = {
-        {dsLabel, 1, true, 4},     {dsDummy, 1, true, 2},       {dsHit, 1, true, 5},
-        {dsStatus, 5, true, 6},    {dsParametric, 1, true, 7},  {dsAttention, 1, true, 8},
+        {dsLabel, 1, true, 4},      {dsDummy, 1, true, 2},      {dsHit, 1, true, 5},
+        {dsStatus, 5, true, 6},     {dsParametric, 1, true, 7}, {dsAttention, 1, true, 8},
         {dsDirectory, 2, false, 0}, {dsHit, 6, false, 0},       {dsNone, 1, false, 0},
-        {dsUnknown, 1, false, 0},  {dsDateTime, 1, false, 0},
+        {dsUnknown, 1, false, 0},   {dsDateTime, 1, false, 0},
     };
     for (const TRow& row : rows) {
         TAnySet set;
@@ -347,13 +350,13 @@ TEST(PriSets, FindPrevSpecialSetLooksBack2000Sets) {
 
 TEST(PriSets, NextSetOfKindStaysInThePage) {
     const TBuilt b = Build([](TPriFixtureWriter& w) {
-        w.Hit(1, 1);        // 2
-        w.Status(1, 2);     // 3
-        w.Hit(2, 3);        // 4
+        w.Hit(1, 1);    // 2
+        w.Status(1, 2); // 3
+        w.Hit(2, 3);    // 4
         int64_t t = 3;
         while (w.SetsWritten() < 258)
             w.Status(1, t += 1);
-        w.Hit(3, t + 1);    // 259: on the next page
+        w.Hit(3, t + 1); // 259: on the next page
     });
     TPrimaryFileSet file(b.Path);
     ASSERT_TRUE(file.OpenFileRead());
@@ -409,14 +412,14 @@ TEST(PriLabels, FindLabelForDataSet) {
 TEST(PriLabels, WalkOverPagesMatchesTheManifest) {
     const TBuilt b = Build([](TPriFixtureWriter& w) {
         int64_t t = 0;
-        w.Label("a");              // page 0
+        w.Label("a"); // page 0
         w.Label("b", TPriDate{2023, 12, 31, 23, 59, 58});
         while (w.SetsWritten() < 255)
             w.Hit(1, t += 10);
         w.Label("at slot 256", TPriDate{2024, 2, 29, 1, 2, 3}); // date-time goes to page 1
         while (w.SetsWritten() < 3 * 256 + 10)
             w.Hit(2, t += 10);
-        w.Label("page 3");         // pages 1 and 2 have none
+        w.Label("page 3"); // pages 1 and 2 have none
         w.Label("page 3 again");
         w.Hit(1, t += 10);
     });
@@ -426,7 +429,8 @@ TEST(PriLabels, WalkOverPagesMatchesTheManifest) {
     EXPECT_EQ(ReadLabelLines(file), PriManifestLabelLines(b.Labels));
     ASSERT_EQ(file.LabelCount(), 6);
     EXPECT_TRUE(file.Labels(3)->PRITimeSync().Valid);
-    EXPECT_EQ(file.Labels(3)->PRITimeSync().DateTime, rtl::EncodeDateTime(2023, 12, 31, 23, 59, 58, 0));
+    EXPECT_EQ(file.Labels(3)->PRITimeSync().DateTime,
+              rtl::EncodeDateTime(2023, 12, 31, 23, 59, 58, 0));
     EXPECT_FALSE(file.Labels(4)->PRITimeSync().Valid) << "its date-time set lies on the next page";
 }
 
@@ -451,11 +455,13 @@ TEST(PriLabels, DateTimeSets) {
         SCOPED_TRACE(row.Name);
         TPriFixtureOptions options;
         options.StartTime = 1000;
-        const TBuilt b = Build([&](TPriFixtureWriter& w) {
-            w.Hit(1, 2000);
-            w.Label("dated", row.Date); // the date-time set carries time 2000
-            w.Hit(1, 3000);
-        }, options);
+        const TBuilt b = Build(
+            [&](TPriFixtureWriter& w) {
+                w.Hit(1, 2000);
+                w.Label("dated", row.Date); // the date-time set carries time 2000
+                w.Hit(1, 3000);
+            },
+            options);
         TPrimaryFileSet file(b.Path);
         ASSERT_NO_THROW(EXPECT_TRUE(file.CreateLabelList()));
         ASSERT_EQ(file.LabelCount(), 2);
@@ -488,8 +494,8 @@ TEST(PriLabels, DamagedBackLinksEndTheWalk) {
              w.OverrideBackLink(7, 2, 5);
          },
          2},
-        {"self-link with a label number left", [](TPriFixtureWriter& w) { w.OverrideBackLink(7, 1, 7); },
-         2},
+        {"self-link with a label number left",
+         [](TPriFixtureWriter& w) { w.OverrideBackLink(7, 1, 7); }, 2},
         {"link to a later page", [](TPriFixtureWriter& w) { w.OverrideBackLink(7, 1, 8); }, 2},
         {"sound links", [](TPriFixtureWriter&) {}, 3},
     };
@@ -515,9 +521,9 @@ TEST(PriLabels, DamagedBackLinksEndTheWalk) {
 
 TEST(PriLabels, FindPreviousLabel) {
     const TBuilt b = Build([](TPriFixtureWriter& w) {
-        w.Label("one");   // 2
-        w.Hit(1, 5);      // 3
-        w.Label("two");   // 4
+        w.Label("one"); // 2
+        w.Hit(1, 5);    // 3
+        w.Label("two"); // 4
         int64_t t = 5;
         while (w.SetsWritten() < 300)
             w.Hit(1, t += 5);
@@ -538,10 +544,10 @@ TEST(PriLabels, FindPreviousLabel) {
 TEST(PriWriters, SetHitTRIndex) {
     TPriFixtureOptions options;
     const TBuilt b = Build([](TPriFixtureWriter& w) {
-        w.Status(1, 1);     // 2
-        w.Hit(1, 2);        // 3
+        w.Status(1, 1);       // 2
+        w.Hit(1, 2);          // 3
         w.Hit(2, 3, 0x20005); // 4: carries TR low word 5
-        w.Hit(3, 4);        // 5
+        w.Hit(3, 4);          // 5
     });
     TPrimaryFileSet file(b.Path);
     ASSERT_TRUE(file.OpenFileWrite());
@@ -572,7 +578,7 @@ TEST(PriWriters, RepairDirectorySet) {
         w.Label("repair");
         int64_t t = H(3, 0xF0000010);
         while (w.SetsWritten() < 250)
-            w.Hit(2, t += 0x00200000); // the 32-bit time wraps on the way
+            w.Hit(2, t += 0x00200000);   // the 32-bit time wraps on the way
         w.Status(2, t += 5, 0x00010003); // the TR index crosses 16 bits
         while (w.SetsWritten() < 256)
             w.Dummy();

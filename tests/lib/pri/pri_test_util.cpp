@@ -10,8 +10,8 @@ QStringList ReadSetLines(TPrimaryFileSet& file, const std::vector<TPriManifestEn
     int64_t previous = -1;
     for (const TPriManifestEntry& e : manifest) {
         TAnySet set;
-        const bool ok = e.SetNo == previous + 1 ? file.GetNextSet(set)
-                                                : file.GetSet(int32_t(e.SetNo), set);
+        const bool ok =
+            e.SetNo == previous + 1 ? file.GetNextSet(set) : file.GetSet(int32_t(e.SetNo), set);
         if (ok && file.CurrentSetNo() == e.SetNo)
             lines << PriDumpSetLine(file, set, int32_t(e.SetNo));
         else

@@ -25,7 +25,11 @@ uint16_t FileU16(const QString& path, int64_t offset);
 uint32_t FileU32(const QString& path, int64_t offset);
 
 // Byte position of page n and of set number n.
-inline int64_t PagePos(int64_t page) { return 20480 + 8192 * page; }
-inline int64_t SetPos(int64_t setNo) { return 20480 + 32 * (setNo - 1); }
+inline int64_t PagePos(int64_t page) {
+    return 20480 + 8192 * page;
+}
+inline int64_t SetPos(int64_t setNo) {
+    return 20480 + 32 * (setNo - 1);
+}
 
 } // namespace korvex::test

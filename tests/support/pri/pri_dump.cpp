@@ -6,15 +6,24 @@ namespace {
 
 QString KindName(TPrimarySets kind) {
     switch (kind) {
-    case dsDirectory: return QStringLiteral("directory");
-    case dsLabel: return QStringLiteral("label");
-    case dsDummy: return QStringLiteral("dummy");
-    case dsDateTime: return QStringLiteral("datetime");
-    case dsAttention: return QStringLiteral("attention");
-    case dsParametric: return QStringLiteral("parametric");
-    case dsStatus: return QStringLiteral("status");
-    case dsHit: return QStringLiteral("hit");
-    default: return QStringLiteral("unknown");
+    case dsDirectory:
+        return QStringLiteral("directory");
+    case dsLabel:
+        return QStringLiteral("label");
+    case dsDummy:
+        return QStringLiteral("dummy");
+    case dsDateTime:
+        return QStringLiteral("datetime");
+    case dsAttention:
+        return QStringLiteral("attention");
+    case dsParametric:
+        return QStringLiteral("parametric");
+    case dsStatus:
+        return QStringLiteral("status");
+    case dsHit:
+        return QStringLiteral("hit");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 
@@ -36,7 +45,8 @@ QString PriDumpSetLine(TPrimaryFileSet& file, const TAnySet& set, int32_t setNo)
     if (kind == dsHit)
         line += '\t' + QString::number(set.Channel());
     else if (kind == dsLabel)
-        line += '\t' + QString::number(TLabelSet(set).LabelNo()) + '\t' + TLabelSet(set).LabelText();
+        line +=
+            '\t' + QString::number(TLabelSet(set).LabelNo()) + '\t' + TLabelSet(set).LabelText();
     return line;
 }
 

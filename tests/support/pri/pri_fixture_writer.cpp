@@ -24,23 +24,36 @@ constexpr int64_t kTimeLimit = int64_t(1) << 48;
 // distance must stay below 2^32 − 2^16.
 constexpr int64_t kHitSpan = (int64_t(1) << 32) - (int64_t(1) << 16);
 
-uint16_t Saturated16(uint32_t v) { return v >= 65536 ? 65535 : uint16_t(v); }
+uint16_t Saturated16(uint32_t v) {
+    return v >= 65536 ? 65535 : uint16_t(v);
+}
 
-int64_t PagePos(uint32_t page) { return kDataStart + kPageBytes * int64_t(page); }
+int64_t PagePos(uint32_t page) {
+    return kDataStart + kPageBytes * int64_t(page);
+}
 
 } // namespace
 
 QString PriFixtureKindName(TPriFixtureKind kind) {
     switch (kind) {
-    case TPriFixtureKind::Directory: return QStringLiteral("directory");
-    case TPriFixtureKind::Label: return QStringLiteral("label");
-    case TPriFixtureKind::Dummy: return QStringLiteral("dummy");
-    case TPriFixtureKind::DateTime: return QStringLiteral("datetime");
-    case TPriFixtureKind::Attention: return QStringLiteral("attention");
-    case TPriFixtureKind::Parametric: return QStringLiteral("parametric");
-    case TPriFixtureKind::Status: return QStringLiteral("status");
-    case TPriFixtureKind::Hit: return QStringLiteral("hit");
-    case TPriFixtureKind::Unknown: break;
+    case TPriFixtureKind::Directory:
+        return QStringLiteral("directory");
+    case TPriFixtureKind::Label:
+        return QStringLiteral("label");
+    case TPriFixtureKind::Dummy:
+        return QStringLiteral("dummy");
+    case TPriFixtureKind::DateTime:
+        return QStringLiteral("datetime");
+    case TPriFixtureKind::Attention:
+        return QStringLiteral("attention");
+    case TPriFixtureKind::Parametric:
+        return QStringLiteral("parametric");
+    case TPriFixtureKind::Status:
+        return QStringLiteral("status");
+    case TPriFixtureKind::Hit:
+        return QStringLiteral("hit");
+    case TPriFixtureKind::Unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }
@@ -344,7 +357,8 @@ bool TPriFixtureWriter::Finish() {
     }
     uint8_t header[74] = {};
     EncodeHeader(header);
-    if (!FFailed && (!FFile.seek(0) || FFile.write(reinterpret_cast<const char*>(header), 74) != 74))
+    if (!FFailed &&
+        (!FFile.seek(0) || FFile.write(reinterpret_cast<const char*>(header), 74) != 74))
         FFailed = true;
     if (!FFailed && FOptions.TruncateBytes > 0 && !FFile.resize(usedEnd - FOptions.TruncateBytes))
         FFailed = true;
