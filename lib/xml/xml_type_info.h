@@ -25,6 +25,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -258,7 +259,14 @@ template <typename T>
 T FromValue(const TXMLValue& x) {
     if constexpr (std::is_same_v<T, QString>)
         return x.Text;
-    else if constexpr (std::is_floating_point_v<T>)
+    else if constexpr (std::is_same_v<T, float>) {
+        // A double beyond the float range has no float value: it becomes infinite.
+        if (x.Float > double(std::numeric_limits<float>::max()))
+            return std::numeric_limits<float>::infinity();
+        if (x.Float < -double(std::numeric_limits<float>::max()))
+            return -std::numeric_limits<float>::infinity();
+        return float(x.Float);
+    } else if constexpr (std::is_floating_point_v<T>)
         return T(x.Float);
     else if constexpr (std::is_same_v<T, bool>)
         return x.Int != 0;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace korvex {
@@ -322,6 +323,12 @@ INSTANTIATE_TEST_SUITE_P(
         TFallbackRow{"BooleanAnyCase", "Flag", "fALSE", [](const TFixture& f) { return !f.FFlag; }},
         TFallbackRow{"BooleanUnknownUnchanged", "Flag", "yes", [](const TFixture& f) { return f.FFlag; }},
         TFallbackRow{"FloatNotANumberIsZero", "Double", "1,5", [](const TFixture& f) { return f.FDouble == 0; }},
+        TFallbackRow{"SingleBeyondRangeIsInfinite", "Single", "1e300",
+                     [](const TFixture& f) { return std::isinf(f.FSingle) && f.FSingle > 0; }},
+        TFallbackRow{"DateTimeWithZoneReadAsLocal", "Stamp", "2000-01-02T03:04:05.006Z",
+                     [](const TFixture& f) {
+                         return f.FStamp == rtl::EncodeDateTime(2000, 1, 2, 3, 4, 5, 6);
+                     }},
         TFallbackRow{"FloatPointSeparator", "Double", "-0.125",
                      [](const TFixture& f) { return f.FDouble == -0.125; }},
         TFallbackRow{"DateTimeGarbageUnchanged", "Stamp", "yesterday",
