@@ -52,7 +52,8 @@ public:
     void EnableAEChannels();
     int EnabledTRChannels() const;
     void SetSystemID(uint16_t AValue);
-    void SetTRBaseClock(const TBaseClock& AValue) { FBaseClock = AValue; }
+    // An invalid clock (mantissa 0, non-finite rate) is replaced by the default.
+    void SetTRBaseClock(const TBaseClock& AValue) { FBaseClock = SafeBaseClock(AValue); }
     void RestoreDefaultMapping();
 
     const TBaseClock& BaseClock() const { return FBaseClock; }

@@ -4,6 +4,8 @@
 // sorted by system ID, board address and logical number, an index of 256 entries
 // by logical number and a dictionary from hardware channel to channel.
 
+#include "lib/model/channel_types.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>

@@ -1,8 +1,6 @@
 #include "lib/model/field_evaluator.h"
 
-#include <QDate>
-#include <QLocale>
-#include <QTime>
+#include "platform/rtl/datetime.h"
 
 #include <algorithm>
 
@@ -23,16 +21,20 @@ void TFieldEvaluator::AddDefaultFields() {
 }
 
 QString TFieldEvaluator::DefaultEvaluate(void*, const QString& AMacro) {
-    const QLocale locale;
+    // The user's date and time formats (the user set of the formatter settings):
+    // "ddddd" short date, "dddddd" long date, "t" short time, "tt" long time.
+    const char* pattern = nullptr;
     if (AMacro == QLatin1String("=[Date]"))
-        return locale.toString(QDate::currentDate(), QLocale::ShortFormat);
-    if (AMacro == QLatin1String("=[LongDate]"))
-        return locale.toString(QDate::currentDate(), QLocale::LongFormat);
-    if (AMacro == QLatin1String("=[Time]"))
-        return locale.toString(QTime::currentTime(), QLocale::ShortFormat);
-    if (AMacro == QLatin1String("=[LongTime]"))
-        return locale.toString(QTime::currentTime(), QLocale::LongFormat);
-    return QStringLiteral("[n/a]");
+        pattern = "ddddd";
+    else if (AMacro == QLatin1String("=[LongDate]"))
+        pattern = "dddddd";
+    else if (AMacro == QLatin1String("=[Time]"))
+        pattern = "t";
+    else if (AMacro == QLatin1String("=[LongTime]"))
+        pattern = "tt";
+    if (!pattern)
+        return QStringLiteral("[n/a]");
+    return rtl::FormatDateTime(QString::fromLatin1(pattern), rtl::Now());
 }
 
 TMacroField* TFieldEvaluator::Add(const QString& AMacro, const QString& AValue, const QString& AComment,

@@ -1,8 +1,8 @@
 #include "lib/model/field_evaluator.h"
 #include "lib/model/msg_list.h"
 
-#include <QDate>
-#include <QLocale>
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,10 @@ TEST(FieldEvaluator, EvaluateStringTable) {
 TEST(FieldEvaluator, DefaultFieldsUseTheirOwnMacro) {
     auto ev = TFieldEvaluator::Create();
     EXPECT_EQ(ev->FieldCount(), 4);
-    const QString date = QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+    rtl::TFormatSettings user = rtl::TFormatSettings::Invariant();
+    user.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    rtl::TScopedUserFormatSettings scope(user);
+    const QString date = rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), rtl::Date());
     EXPECT_EQ(ev->EvaluateString(nullptr, QStringLiteral("=[date]")), date)
         << "lower-case text matched, evaluated with the field's macro";
     EXPECT_EQ(TFieldEvaluator::DefaultEvaluate(nullptr, QStringLiteral("=[date]")), QStringLiteral("[n/a]"));
