@@ -1,9 +1,9 @@
 #include "lib/model/flt_variables.h"
 
 #include "lib/files/file.h"
+#include "lib/model/saved_size_check.h"
 #include "lib/text/huge_string.h"
 #include "lib/text/unicodes.h"
-#include "platform/dialogs/message_service.h"
 #include "platform/rtl/binary.h"
 
 #include <cstring>
@@ -19,15 +19,6 @@ constexpr int kNameBytes = 63;
 
 // Offsets in a variable record.
 enum : size_t { oSize = 0, oVersion = 2, oTotal = 4, oValue = 8, oName = 12, oAutoOffset = 76 };
-
-// A save whose written size differs from the announced total size is an error of
-// the named class.
-bool CheckWritten(TFile& AFile, int64_t AStart, int ATotal, bool AWritten, const char* AClass) {
-    if (AWritten && AFile.FilePos() - AStart != ATotal)
-        dialogs::MessageDlg(QStringLiteral("Error in %1.Save").arg(QLatin1String(AClass)),
-                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
-    return AWritten;
-}
 
 } // namespace
 
@@ -58,7 +49,7 @@ bool TFltVariable::Save(TFile& AFile) const {
     StringToUTF8Buf(r + oName, kNameBytes, FName);
     PutF32(r + oAutoOffset, FAutoOffset);
     const bool written = AFile.Write(r, RecordSize) && FDescription->Save(AFile);
-    return CheckWritten(AFile, start, TotalSize(), written, "TFltVariable");
+    return CheckSavedSize(AFile, start, TotalSize(), written, "TFltVariable");
 }
 
 bool TFltVariable::Load(TFile& AFile) {
@@ -123,7 +114,7 @@ bool TFltVariables::Save(TFile& AFile) const {
     bool written = AFile.Write(h, HeaderSize);
     for (size_t i = 0; i < FItems.size() && written; ++i)
         written = FItems[i]->Save(AFile);
-    return CheckWritten(AFile, start, TotalSize(), written, "TFltVariables");
+    return CheckSavedSize(AFile, start, TotalSize(), written, "TFltVariables");
 }
 
 bool TFltVariables::Load(TFile& AFile) {

@@ -34,8 +34,10 @@ public:
     THitSetCondition& DurationCondition() { return *FDurationCondition; }
     THitSetCondition& EnergyCondition() { return *FEnergyCondition; }
     THitSetCondition& CountsCondition() { return *FCountsCondition; }
-    // 0-based in the order amplitude, duration, energy, counts.
-    THitSetCondition& Condition(int AIndex) const { return *FConditionList[size_t(AIndex)]; }
+    // 0-based in the order amplitude, duration, energy, counts; nullptr outside 0..3.
+    THitSetCondition* Condition(int AIndex) const {
+        return (AIndex >= 0 && AIndex < ConditionCount) ? FConditionList[size_t(AIndex)] : nullptr;
+    }
 
     // True when not enabled; else when every condition passes.
     bool Pass(TRawDataSet ADataSet) const;

@@ -2,6 +2,7 @@
 
 #include "lib/files/file.h"
 #include "lib/model/enum_byte.h"
+#include "lib/model/saved_size_check.h"
 #include "lib/text/huge_comment.h"
 #include "platform/rtl/binary.h"
 
@@ -302,6 +303,11 @@ void TParAdmin::SaveHeader(uint8_t* h) const {
 }
 
 bool TParAdmin::Save(TFile& AFile) const {
+    const int64_t start = AFile.FilePos();
+    return CheckSavedSize(AFile, start, TotalSize(), SaveParts(AFile), "TParAdmin");
+}
+
+bool TParAdmin::SaveParts(TFile& AFile) const {
     uint8_t h[HeaderSize];
     SaveHeader(h);
     if (!AFile.Write(h, HeaderSize))

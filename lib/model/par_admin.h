@@ -45,6 +45,7 @@ public:
     void SetSystemType(TAESystemType ASystemType);
 
     int TotalSize() const;
+    // Shows "Error in TParAdmin.Save" when the bytes written differ from TotalSize.
     bool Save(TFile& AFile) const;
     bool Load(TFile& AFile, bool DefaultsOnly);
     bool SaveToFile(const QString& AFileName) const;
@@ -147,6 +148,7 @@ public:
 
 private:
     void SaveHeader(uint8_t* AHeader) const;
+    bool SaveParts(TFile& AFile) const;
     // Takes over the header values; false for a wrong text, version or size or an
     // enumeration byte out of range (then nothing is taken over).
     bool LoadHeader(const uint8_t* AHeader);

@@ -1,6 +1,7 @@
 #include "lib/model/par_admin_list.h"
 
 #include "lib/files/file.h"
+#include "lib/model/saved_size_check.h"
 #include "platform/rtl/binary.h"
 
 #include <chrono>
@@ -56,18 +57,17 @@ int TParAdminList::TotalSize() const {
 }
 
 bool TParAdminList::Save(TFile& AFile) const {
+    const int64_t start = AFile.FilePos();
     uint8_t h[HeaderSize] = {};
     std::memcpy(h, kBlockText, sizeof(kBlockText) - 1);
     PutU16(h + 16, Version);
     PutU16(h + 18, HeaderSize);
     PutI32(h + 20, TotalSize());
     PutU16(h + 28, uint16_t(Count()));
-    if (!AFile.Write(h, HeaderSize))
-        return false;
-    for (const auto& p : FItems)
-        if (!p->Save(AFile))
-            return false;
-    return true;
+    bool written = AFile.Write(h, HeaderSize);
+    for (size_t i = 0; i < FItems.size() && written; ++i)
+        written = FItems[i]->Save(AFile);
+    return CheckSavedSize(AFile, start, TotalSize(), written, "TParAdminList");
 }
 
 bool TParAdminList::Load(TFile& AFile, TAESystemType ASystemType) {
