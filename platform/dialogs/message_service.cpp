@@ -21,18 +21,30 @@ IMessageService& DefaultService() {
 
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
     switch (Button) {
-    case TMsgDlgBtn::mbYes: return mrYes;
-    case TMsgDlgBtn::mbNo: return mrNo;
-    case TMsgDlgBtn::mbOK: return mrOk;
-    case TMsgDlgBtn::mbCancel: return mrCancel;
-    case TMsgDlgBtn::mbAbort: return mrAbort;
-    case TMsgDlgBtn::mbRetry: return mrRetry;
-    case TMsgDlgBtn::mbIgnore: return mrIgnore;
-    case TMsgDlgBtn::mbAll: return mrAll;
-    case TMsgDlgBtn::mbNoToAll: return mrNoToAll;
-    case TMsgDlgBtn::mbYesToAll: return mrYesToAll;
-    case TMsgDlgBtn::mbHelp: return mrNone;
-    case TMsgDlgBtn::mbClose: return mrClose;
+    case TMsgDlgBtn::mbYes:
+        return mrYes;
+    case TMsgDlgBtn::mbNo:
+        return mrNo;
+    case TMsgDlgBtn::mbOK:
+        return mrOk;
+    case TMsgDlgBtn::mbCancel:
+        return mrCancel;
+    case TMsgDlgBtn::mbAbort:
+        return mrAbort;
+    case TMsgDlgBtn::mbRetry:
+        return mrRetry;
+    case TMsgDlgBtn::mbIgnore:
+        return mrIgnore;
+    case TMsgDlgBtn::mbAll:
+        return mrAll;
+    case TMsgDlgBtn::mbNoToAll:
+        return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll:
+        return mrYesToAll;
+    case TMsgDlgBtn::mbHelp:
+        return mrNone;
+    case TMsgDlgBtn::mbClose:
+        return mrClose;
     }
     return mrNone;
 }
@@ -42,7 +54,9 @@ IMessageService& MessageService() {
     return s ? *s : DefaultService();
 }
 
-void SetMessageService(IMessageService* Service) { gService.store(Service); }
+void SetMessageService(IMessageService* Service) {
+    gService.store(Service);
+}
 
 TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,
                         int HelpContext) {
@@ -57,6 +71,8 @@ TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Bu
 TScopedMessageService::TScopedMessageService(IMessageService& Service)
     : FPrevious(gService.exchange(&Service)) {}
 
-TScopedMessageService::~TScopedMessageService() { gService.store(FPrevious); }
+TScopedMessageService::~TScopedMessageService() {
+    gService.store(FPrevious);
+}
 
 } // namespace korvex::dialogs

@@ -9,8 +9,8 @@ TModalResult TScriptedResponder::Show(const TMessageRequest& Request) {
         FAnswers.pop_front();
     }
     FRecords.append(TRecord{Request.Type, Request.Caption, Request.Text, Request.Buttons,
-                            Request.HasDefaultButton, Request.DefaultButton,
-                            Request.ButtonCaptions, answer});
+                            Request.HasDefaultButton, Request.DefaultButton, Request.ButtonCaptions,
+                            answer});
     return answer;
 }
 

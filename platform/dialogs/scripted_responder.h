@@ -36,7 +36,10 @@ public:
     const QList<TRecord>& Records() const { return FRecords; }
     int Count() const { return int(FRecords.size()); }
     const TRecord& Last() const { return FRecords.back(); }
-    void Clear() { FRecords.clear(); FAnswers.clear(); }
+    void Clear() {
+        FRecords.clear();
+        FAnswers.clear();
+    }
 
 private:
     QList<TRecord> FRecords;

@@ -49,7 +49,9 @@ bool ToTimeStamp(TDateTime dt, TTimeStamp& ts) {
 
 // Whole days and time of day into one TDateTime (before 1899-12-30 the time
 // of day is subtracted, so that the fraction keeps counting forward in time).
-TDateTime Combine(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+TDateTime Combine(TDateTime date, TDateTime time) {
+    return date < 0 ? date - time : date + time;
+}
 
 void DayNumberToDate(int dayNumber, int& year, int& month, int& day) {
     int t = dayNumber - 1;
@@ -85,7 +87,9 @@ void DayNumberToDate(int dayNumber, int& year, int& month, int& day) {
 
 } // namespace
 
-bool IsLeapYear(int Year) { return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0; }
+bool IsLeapYear(int Year) {
+    return (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
+}
 
 int DaysInMonth(int Year, int Month) {
     if (Month < 1 || Month > 12)
@@ -166,9 +170,13 @@ int DayOfWeek(TDateTime DateTime) {
     return ts.Date % 7 + 1;
 }
 
-TDateTime DateOf(TDateTime DateTime) { return std::trunc(DateTime); }
+TDateTime DateOf(TDateTime DateTime) {
+    return std::trunc(DateTime);
+}
 
-TDateTime TimeOf(TDateTime DateTime) { return std::fabs(DateTime - std::trunc(DateTime)); }
+TDateTime TimeOf(TDateTime DateTime) {
+    return std::fabs(DateTime - std::trunc(DateTime));
+}
 
 TDateTime QDateTimeToDateTime(const QDateTime& DateTime) {
     if (!DateTime.isValid())
@@ -186,17 +194,25 @@ QDateTime DateTimeToQDateTime(TDateTime DateTime) {
     return QDateTime(QDate(y, m, d), QTime(h, n, s, z));
 }
 
-TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
+TDateTime Now() {
+    return QDateTimeToDateTime(QDateTime::currentDateTime());
+}
 
-TDateTime Date() { return std::trunc(Now()); }
+TDateTime Date() {
+    return std::trunc(Now());
+}
 
-TDateTime Time() { return TimeOf(Now()); }
+TDateTime Time() {
+    return TimeOf(Now());
+}
 
 int64_t DateTimeToUnix(TDateTime DateTime) {
     return RoundInt64((static_cast<long double>(DateTime) - UnixDateDelta) * SecsPerDay);
 }
 
-TDateTime UnixToDateTime(int64_t Seconds) { return double(Seconds) / SecsPerDay + UnixDateDelta; }
+TDateTime UnixToDateTime(int64_t Seconds) {
+    return double(Seconds) / SecsPerDay + UnixDateDelta;
+}
 
 // ---------------------------------------------------------------------------
 // FormatDateTime
@@ -213,7 +229,9 @@ QString ZeroPad(int v, int width) {
     return s.size() < width ? QString(width - s.size(), u'0') + s : s;
 }
 
-QString Two(int v) { return ZeroPad(v, 2); }
+QString Two(int v) {
+    return ZeroPad(v, 2);
+}
 
 QString Name(const QStringList& names, int index) {
     return index >= 0 && index < names.size() ? names[index] : QString();
@@ -356,7 +374,8 @@ QString FormatDateTime(const QString& Pattern, TDateTime DateTime) {
     return FormatDateTime(Pattern, DateTime, UserFormatSettings());
 }
 
-QString FormatDateTime(const QString& Pattern, TDateTime DateTime, const TFormatSettings& Settings) {
+QString FormatDateTime(const QString& Pattern, TDateTime DateTime,
+                       const TFormatSettings& Settings) {
     TParts t{};
     DecodeDateTime(DateTime, t.Year, t.Month, t.Day, t.Hour, t.Min, t.Sec, t.MSec);
     t.WeekDay = DayOfWeek(DateTime);
@@ -366,10 +385,16 @@ QString FormatDateTime(const QString& Pattern, TDateTime DateTime, const TFormat
     return out;
 }
 
-QString DateToStr(TDateTime DateTime) { return FormatDateTime(QStringLiteral("ddddd"), DateTime); }
+QString DateToStr(TDateTime DateTime) {
+    return FormatDateTime(QStringLiteral("ddddd"), DateTime);
+}
 
-QString TimeToStr(TDateTime DateTime) { return FormatDateTime(QStringLiteral("tt"), DateTime); }
+QString TimeToStr(TDateTime DateTime) {
+    return FormatDateTime(QStringLiteral("tt"), DateTime);
+}
 
-QString DateTimeToStr(TDateTime DateTime) { return FormatDateTime(QStringLiteral("c"), DateTime); }
+QString DateTimeToStr(TDateTime DateTime) {
+    return FormatDateTime(QStringLiteral("c"), DateTime);
+}
 
 } // namespace korvex::rtl

@@ -41,9 +41,10 @@ TFloatRec FloatToDecimal(long double Value, int Precision, int Decimals) {
     const long double mag = std::fabs(Value);
     const bool fitsDouble = mag <= std::numeric_limits<double>::max();
     const double asDouble = fitsDouble ? double(mag) : 0.0;
-    const auto res = fitsDouble && (long double)asDouble == mag
-                         ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 120)
-                         : std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 120);
+    const auto res =
+        fitsDouble && (long double)asDouble == mag
+            ? std::to_chars(buf, buf + sizeof buf, asDouble, std::chars_format::scientific, 120)
+            : std::to_chars(buf, buf + sizeof buf, mag, std::chars_format::scientific, 120);
     const std::string text(buf, res.ptr);
     const size_t e = text.find('e');
     std::string all = text.substr(0, 1) + text.substr(2, e - 2);
@@ -205,7 +206,9 @@ QString FloatToStrF(long double Value, TFloatFormat Format, int Precision, int D
     return QString();
 }
 
-QString FloatToStr(long double Value) { return FloatToStrF(Value, TFloatFormat::ffGeneral, 15, 0); }
+QString FloatToStr(long double Value) {
+    return FloatToStrF(Value, TFloatFormat::ffGeneral, 15, 0);
+}
 
 QString FloatToStr(long double Value, const TFormatSettings& Settings) {
     return FloatToStrF(Value, TFloatFormat::ffGeneral, 15, 0, Settings);
@@ -219,17 +222,19 @@ namespace {
 // What one section of a picture asks for.
 struct TPicture {
     QString Text;
-    int IntPlaceholders = 0;  // '0' and '#' before the decimal point
-    int MinIntDigits = 0;     // placeholders from the first '0' to the point
-    int MinDecimals = 0;      // '0' after the point
-    int MaxDecimals = 0;      // '0' and '#' after the point
-    bool Thousands = false;   // a ',' anywhere in the digits part
+    int IntPlaceholders = 0; // '0' and '#' before the decimal point
+    int MinIntDigits = 0;    // placeholders from the first '0' to the point
+    int MinDecimals = 0;     // '0' after the point
+    int MaxDecimals = 0;     // '0' and '#' after the point
+    bool Thousands = false;  // a ',' anywhere in the digits part
     bool Scientific = false;
     bool ExpAlwaysSign = false;
     int ExpMinDigits = 0;
 };
 
-bool IsPlaceholder(QChar c) { return c == u'0' || c == u'#'; }
+bool IsPlaceholder(QChar c) {
+    return c == u'0' || c == u'#';
+}
 
 // Length of the exponent marker at i ("E+", "E-", "e+", "e-", or "E"/"e"
 // right before a digit placeholder); 0 when there is none.
@@ -347,7 +352,8 @@ bool PictureDigits(const TPicture& p, long double value, TPictureDigits& d) {
 }
 
 // Writes the section with the digits in place of the placeholders.
-QString Layout(const TPicture& p, const TPictureDigits& d, bool withSign, const TFormatSettings& fs) {
+QString Layout(const TPicture& p, const TPictureDigits& d, bool withSign,
+               const TFormatSettings& fs) {
     QString out;
     if (withSign && d.Negative && !d.IsZero)
         out += u'-';

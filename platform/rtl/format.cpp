@@ -8,7 +8,9 @@ namespace korvex::rtl {
 
 EConvertError::EConvertError(const QString& Message) : std::runtime_error(Message.toStdString()) {}
 
-QString EConvertError::Message() const { return QString::fromStdString(what()); }
+QString EConvertError::Message() const {
+    return QString::fromStdString(what());
+}
 
 namespace {
 
@@ -17,10 +19,13 @@ namespace {
 constexpr int MaxWidth = 100000;
 
 [[noreturn]] void Invalid(const QString& fmt) {
-    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
+    throw EConvertError(
+        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(fmt));
 }
 
-QString Hex(uint64_t v) { return QString::number(qulonglong(v), 16).toUpper(); }
+QString Hex(uint64_t v) {
+    return QString::number(qulonglong(v), 16).toUpper();
+}
 
 QString ZeroPadded(QString digits, int precision) {
     if (digits.size() < precision)
@@ -31,7 +36,8 @@ QString ZeroPadded(QString digits, int precision) {
 } // namespace
 
 QString Format(const QString& Fmt, std::initializer_list<TFormatArg> Args) {
-    return Format(UserFormatSettings(), Fmt, std::span<const TFormatArg>(Args.begin(), Args.size()));
+    return Format(UserFormatSettings(), Fmt,
+                  std::span<const TFormatArg>(Args.begin(), Args.size()));
 }
 
 QString Format(const TFormatSettings& Settings, const QString& Fmt,
@@ -39,7 +45,8 @@ QString Format(const TFormatSettings& Settings, const QString& Fmt,
     return Format(Settings, Fmt, std::span<const TFormatArg>(Args.begin(), Args.size()));
 }
 
-QString Format(const TFormatSettings& Settings, const QString& Fmt, std::span<const TFormatArg> Args) {
+QString Format(const TFormatSettings& Settings, const QString& Fmt,
+               std::span<const TFormatArg> Args) {
     QString out;
     const qsizetype n = Fmt.size();
     size_t next = 0; // the next argument

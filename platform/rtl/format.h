@@ -58,7 +58,8 @@ public:
     TFormatArg(const char16_t* v) : FKind(TKind::String), FString(QString::fromUtf16(v)) {}
     TFormatArg(QChar v) : FKind(TKind::String), FString(v) {}
     TFormatArg(char v) : FKind(TKind::String), FString(QChar::fromLatin1(v)) {}
-    TFormatArg(const void* v) : FKind(TKind::Pointer), FInt(int64_t(reinterpret_cast<uintptr_t>(v))), FIs64(true) {}
+    TFormatArg(const void* v)
+        : FKind(TKind::Pointer), FInt(int64_t(reinterpret_cast<uintptr_t>(v))), FIs64(true) {}
     TFormatArg(bool) = delete; // Delphi's Format takes no Boolean
 
     TKind Kind() const { return FKind; }
@@ -81,7 +82,8 @@ private:
 QString Format(const QString& Fmt, std::initializer_list<TFormatArg> Args);
 QString Format(const TFormatSettings& Settings, const QString& Fmt,
                std::initializer_list<TFormatArg> Args);
-QString Format(const TFormatSettings& Settings, const QString& Fmt, std::span<const TFormatArg> Args);
+QString Format(const TFormatSettings& Settings, const QString& Fmt,
+               std::span<const TFormatArg> Args);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
 
@@ -122,7 +124,7 @@ QString IntToHex(int64_t Value, int Digits);
 // (TryStrToInt fails on anything else or out of range).
 bool TryStrToInt(const QString& Text, int32_t& Value);
 bool TryStrToInt64(const QString& Text, int64_t& Value);
-int32_t StrToInt(const QString& Text); // raises EConvertError
+int32_t StrToInt(const QString& Text);   // raises EConvertError
 int64_t StrToInt64(const QString& Text); // raises EConvertError
 int32_t StrToIntDef(const QString& Text, int32_t Default);
 int64_t StrToInt64Def(const QString& Text, int64_t Default);

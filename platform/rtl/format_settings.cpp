@@ -58,8 +58,7 @@ QString FromQtPattern(const QString& p) {
             out += QStringLiteral("ampm");
             if (i + n < p.size() && (p[i + n] == u'p' || p[i + n] == u'P'))
                 ++n;
-        }
-        else if (c == u'd' && n >= 3)
+        } else if (c == u'd' && n >= 3)
             out += QString(n == 3 ? 3 : 4, u'd');
         else if (c == u't')
             ; // time-zone names have no FormatDateTime form
@@ -156,6 +155,8 @@ TScopedUserFormatSettings::TScopedUserFormatSettings(const TFormatSettings& Sett
     SetUserFormatSettings(Settings);
 }
 
-TScopedUserFormatSettings::~TScopedUserFormatSettings() { SetUserFormatSettings(FSaved); }
+TScopedUserFormatSettings::~TScopedUserFormatSettings() {
+    SetUserFormatSettings(FSaved);
+}
 
 } // namespace korvex::rtl

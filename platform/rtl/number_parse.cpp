@@ -11,7 +11,9 @@
 
 namespace korvex::rtl {
 
-QString IntToStr(int64_t Value) { return QString::number(qlonglong(Value)); }
+QString IntToStr(int64_t Value) {
+    return QString::number(qlonglong(Value));
+}
 
 QString IntToHex(int64_t Value, int Digits) {
     const uint64_t v = (Value < 0 && Digits <= 8) ? uint64_t(uint32_t(Value)) : uint64_t(Value);
@@ -23,7 +25,9 @@ QString IntToHex(int64_t Value, int Digits) {
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // The text without the blanks around it, as ASCII with the decimal separator
 // as '.'; false when empty or when it holds a character outside ASCII or a
@@ -56,7 +60,8 @@ long long DecimalOrder(const std::string& s) {
         mant.erase(0, 1);
     const size_t point = mant.find('.');
     const std::string intPart = mant.substr(0, point);
-    const std::string fracPart = point == std::string::npos ? std::string() : mant.substr(point + 1);
+    const std::string fracPart =
+        point == std::string::npos ? std::string() : mant.substr(point + 1);
     long long order = 0;
     const size_t firstInt = intPart.find_first_not_of('0');
     if (firstInt != std::string::npos) {
@@ -235,7 +240,9 @@ long double StrToFloat(const QString& Text, const TFormatSettings& Settings) {
     return v;
 }
 
-long double StrToFloat(const QString& Text) { return StrToFloat(Text, UserFormatSettings()); }
+long double StrToFloat(const QString& Text) {
+    return StrToFloat(Text, UserFormatSettings());
+}
 
 long double StrToFloatDef(const QString& Text, long double Default) {
     long double v = 0;

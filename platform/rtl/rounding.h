@@ -51,6 +51,8 @@ inline int64_t TruncInt64(long double Value) {
 }
 
 // The fractional part with the sign of the value (Frac(-1.25) = -0.25).
-inline long double Frac(long double Value) { return Value - std::trunc(Value); }
+inline long double Frac(long double Value) {
+    return Value - std::trunc(Value);
+}
 
 } // namespace korvex::rtl

@@ -33,7 +33,9 @@ int TStringList::AddPair(const QString& Name, const QString& Value) {
     return Add(Name + FNameValueSeparator + Value);
 }
 
-void TStringList::AddStrings(const TStringList& Other) { FLines.append(Other.FLines); }
+void TStringList::AddStrings(const TStringList& Other) {
+    FLines.append(Other.FLines);
+}
 
 void TStringList::Insert(int Index, const QString& Line) {
     CheckIndex(Index, Count() + 1);
@@ -216,6 +218,8 @@ QString TStringList::CommaText() const {
     return Joined(u',', u'"');
 }
 
-void TStringList::SetCommaText(const QString& Text) { Split(Text, u',', u'"', false); }
+void TStringList::SetCommaText(const QString& Text) {
+    Split(Text, u',', u'"', false);
+}
 
 } // namespace korvex::rtl

@@ -71,9 +71,9 @@ TEST(MessageService, ModalResultsKeepTheVclNumbers) {
         TMsgDlgBtn Button;
         TModalResult Result;
     } const rows[] = {
-        {TMsgDlgBtn::mbOK, 1},     {TMsgDlgBtn::mbCancel, 2},  {TMsgDlgBtn::mbAbort, 3},
-        {TMsgDlgBtn::mbRetry, 4},  {TMsgDlgBtn::mbIgnore, 5},  {TMsgDlgBtn::mbYes, 6},
-        {TMsgDlgBtn::mbNo, 7},     {TMsgDlgBtn::mbAll, 8},     {TMsgDlgBtn::mbNoToAll, 9},
+        {TMsgDlgBtn::mbOK, 1},        {TMsgDlgBtn::mbCancel, 2}, {TMsgDlgBtn::mbAbort, 3},
+        {TMsgDlgBtn::mbRetry, 4},     {TMsgDlgBtn::mbIgnore, 5}, {TMsgDlgBtn::mbYes, 6},
+        {TMsgDlgBtn::mbNo, 7},        {TMsgDlgBtn::mbAll, 8},    {TMsgDlgBtn::mbNoToAll, 9},
         {TMsgDlgBtn::mbYesToAll, 10}, {TMsgDlgBtn::mbClose, 11}, {TMsgDlgBtn::mbHelp, 0},
     };
     for (const auto& r : rows)
@@ -171,7 +171,8 @@ TEST(MessageBoxService, AWorkerAsksThroughTheWindowThread) {
         onWindowThread = box.thread() == QApplication::instance()->thread();
         box.button(QMessageBox::Ok)->click();
     });
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = TMessageBoxService().Show(r); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = TMessageBoxService().Show(r); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();

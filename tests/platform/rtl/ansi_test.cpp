@@ -19,11 +19,21 @@ TEST(Ansi, Table) {
         uint8_t Byte;
         char16_t Unicode;
     } const rows[] = {
-        {"euro", 0x80, u'€'},          {"low quote", 0x82, 0x201A},   {"ellipsis", 0x85, u'…'},
-        {"OE ligature", 0x8C, u'Œ'},   {"Z caron", 0x8E, u'Ž'},       {"em dash", 0x97, u'—'},
-        {"trade mark", 0x99, u'™'},    {"Y diaeresis", 0x9F, u'Ÿ'},   {"unassigned 0x81", 0x81, 0x81},
-        {"unassigned 0x9D", 0x9D, 0x9D}, {"no-break space", 0xA0, 0xA0}, {"micro", 0xB5, u'µ'},
-        {"u umlaut", 0xFC, u'ü'},      {"y diaeresis", 0xFF, u'ÿ'},   {"plain", 'A', u'A'},
+        {"euro", 0x80, u'€'},
+        {"low quote", 0x82, 0x201A},
+        {"ellipsis", 0x85, u'…'},
+        {"OE ligature", 0x8C, u'Œ'},
+        {"Z caron", 0x8E, u'Ž'},
+        {"em dash", 0x97, u'—'},
+        {"trade mark", 0x99, u'™'},
+        {"Y diaeresis", 0x9F, u'Ÿ'},
+        {"unassigned 0x81", 0x81, 0x81},
+        {"unassigned 0x9D", 0x9D, 0x9D},
+        {"no-break space", 0xA0, 0xA0},
+        {"micro", 0xB5, u'µ'},
+        {"u umlaut", 0xFC, u'ü'},
+        {"y diaeresis", 0xFF, u'ÿ'},
+        {"plain", 'A', u'A'},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(AnsiCharToUnicode(r.Byte), r.Unicode) << r.Name;

@@ -64,7 +64,8 @@ TEST(DateTime, DecodeTable) {
         {"evening", 36526.75, true, 2000, 1, 1, 18, 0, 0, 0},
         {"milliseconds", EncodeDateTime(2026, 3, 7, 9, 5, 3, 42), true, 2026, 3, 7, 9, 5, 3, 42},
         {"before the epoch counts the time forward", -1.25, true, 1899, 12, 29, 6, 0, 0, 0},
-        {"just before midnight rounds into the next day", 1.0 - 1e-11, true, 1899, 12, 31, 0, 0, 0, 0},
+        {"just before midnight rounds into the next day", 1.0 - 1e-11, true, 1899, 12, 31, 0, 0, 0,
+         0},
         {"last millisecond of a day", EncodeDateTime(2026, 3, 7, 23, 59, 59, 999), true, 2026, 3, 7,
          23, 59, 59, 999},
         {"not a number", std::numeric_limits<double>::quiet_NaN(), false, 0, 0, 0, 0, 0, 0, 0},
@@ -74,7 +75,8 @@ TEST(DateTime, DecodeTable) {
     for (const auto& r : rows) {
         int y, m, d, h, n, s, z;
         EXPECT_EQ(DecodeDateTime(r.Value, y, m, d, h, n, s, z), r.Ok) << r.Name;
-        EXPECT_EQ((std::array{y, m, d, h, n, s, z}), (std::array{r.Y, r.M, r.D, r.H, r.N, r.S, r.Z}))
+        EXPECT_EQ((std::array{y, m, d, h, n, s, z}),
+                  (std::array{r.Y, r.M, r.D, r.H, r.N, r.S, r.Z}))
             << r.Name;
     }
     EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25) << "encoding mirrors decoding";
@@ -114,8 +116,9 @@ TEST(DateTime, FormatTable) {
         {"a/p at midnight", FormatDateTime("h a/p", midnight), "12 a"},
         {"quoted literal", FormatDateTime("'Year' yyyy", dt), "Year 2026"},
         {"milliseconds without zeros", FormatDateTime("s.z", dt), "3.42"},
-        {"not a date gives zeros, never undefined", FormatDateTime("yyyy-mm-dd [ddd] hh",
-         std::numeric_limits<double>::quiet_NaN()), "0000-00-00 [] 00"},
+        {"not a date gives zeros, never undefined",
+         FormatDateTime("yyyy-mm-dd [ddd] hh", std::numeric_limits<double>::quiet_NaN()),
+         "0000-00-00 [] 00"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(r.Got, QString::fromUtf8(r.Expected)) << r.Name;
@@ -166,7 +169,8 @@ TEST(FormatSettings, FromLocale) {
     EXPECT_EQ(FormatDateTime("ddddd tt", dt, de), "07.03.26 09:05:03");
 
     // Qt's "AP" becomes the locale's AM/PM text and a 12-hour clock.
-    const TFormatSettings us = FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    const TFormatSettings us =
+        FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     const QString t = FormatDateTime("t", EncodeDateTime(2026, 3, 7, 13, 5, 0, 0), us);
     EXPECT_TRUE(t.startsWith("1:05") && t.endsWith("PM")) << t.toStdString();
     EXPECT_EQ(FormatDateTime("ddddd", dt, us), "3/7/26");

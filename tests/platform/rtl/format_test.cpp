@@ -59,7 +59,8 @@ TEST(Format, Table) {
         {"f widths in a table row", Format("%4.0f\t%10.2f", {5.0, 3.14159}), "   5\t      3.14"},
         {"f of a large value", Format("%.2f", {123456789012.345}), "123456789012.35"},
         {"day and time row", Format("%3d %s%9.4f", {12, "01:02:03", 0.5}), " 12 01:02:03   0.5000"},
-        {"star width and precision", Format("%3d %s %*.*f", {1, "x", 8, 5, 1.23456}), "  1 x  1.23456"},
+        {"star width and precision", Format("%3d %s %*.*f", {1, "x", 8, 5, 1.23456}),
+         "  1 x  1.23456"},
         {"star precision", Format("%.*f", {3, 2.0}), "2.000"},
         {"negative star width left-justifies", Format("%*d|", {-4, 7}), "7   |"},
         {"s left-justified", Format("%-8s|", {"ab"}), "ab      |"},
@@ -145,8 +146,8 @@ TEST(FloatToStrF, Table) {
         {"FloatToStr long double", FloatToStr(1.0L / 3), "0.333333333333333"},
         {"FloatToStr largest Extended", FloatToStr(std::numeric_limits<long double>::max()),
          "1.18973149535723E4932"},
-        {"Extended digits beyond double", FloatToStrF(1.0L + 1e-17L, TFloatFormat::ffGeneral, 18, 0),
-         "1.00000000000000001"},
+        {"Extended digits beyond double",
+         FloatToStrF(1.0L + 1e-17L, TFloatFormat::ffGeneral, 18, 0), "1.00000000000000001"},
     };
     Check(rows);
 }
@@ -231,10 +232,10 @@ TEST(NumberText, Table) {
         bool Ok;
         int32_t Value;
     } const ints[] = {
-        {" 42 ", true, 42},      {"+7", true, 7},          {"-2147483648", true, INT32_MIN},
-        {"2147483648", false, 0}, {"$1F", true, 31},       {"0x1f", true, 31},
-        {"$FFFFFFFF", true, -1}, {"12a", false, 0},        {"", false, 0},
-        {"1.0", false, 0},       {"- 1", false, 0},        {"١٢", false, 0}, // Arabic-Indic digits
+        {" 42 ", true, 42},       {"+7", true, 7},   {"-2147483648", true, INT32_MIN},
+        {"2147483648", false, 0}, {"$1F", true, 31}, {"0x1f", true, 31},
+        {"$FFFFFFFF", true, -1},  {"12a", false, 0}, {"", false, 0},
+        {"1.0", false, 0},        {"- 1", false, 0}, {"١٢", false, 0}, // Arabic-Indic digits
     };
     for (const auto& r : ints) {
         int32_t v = 0;
@@ -252,10 +253,14 @@ TEST(NumberText, Table) {
         bool Ok;
         double Value;
     } const floats[] = {
-        {"1.5", true, 1.5},    {" -2.5e3 ", true, -2500}, {".5", true, 0.5}, {"5.", true, 5},
-        {"+3", true, 3},       {"1E-2", true, 0.01},      {"1,5", false, 0}, {"inf", false, 0},
-        {"nan", false, 0},     {"e5", false, 0},          {"1e", false, 0},  {"1e99999", false, 0},
-        {"1e-99999", true, 0}, {"", false, 0},            {"0x10", false, 0},
+        {"1.5", true, 1.5},    {" -2.5e3 ", true, -2500},
+        {".5", true, 0.5},     {"5.", true, 5},
+        {"+3", true, 3},       {"1E-2", true, 0.01},
+        {"1,5", false, 0},     {"inf", false, 0},
+        {"nan", false, 0},     {"e5", false, 0},
+        {"1e", false, 0},      {"1e99999", false, 0},
+        {"1e-99999", true, 0}, {"", false, 0},
+        {"0x10", false, 0},
     };
     for (const auto& r : floats) {
         double v = -1;
