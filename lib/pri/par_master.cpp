@@ -1,0 +1,284 @@
+#include "lib/pri/par_master.h"
+
+#include "lib/files/file.h"
+#include "lib/model/par_admin.h"
+#include "lib/model/par_admin_list.h"
+#include "lib/model/saved_size_check.h"
+#include "lib/text/huge_comment.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/message_service.h"
+#include "platform/rtl/binary.h"
+
+#include <QFileInfo>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace korvex {
+
+namespace {
+
+constexpr char FileText[] = "Korvex Acquisition Setup\r\n\x1a";
+constexpr int FileTextField = 32;
+constexpr uint16_t FileWord = 256;
+constexpr char SetupText[] = "IDParMaster";
+constexpr uint16_t SetupVersion = 256;
+constexpr char ParBaseText[] = "TParBase";
+constexpr uint16_t ParBaseVersion = 256;
+
+// Identifiers are compared as zero-terminated texts inside their fields: the
+// text and its terminating zero, never a byte beyond the field.
+bool FieldHolds(const uint8_t* Field, const char* Text, size_t TextSizeWithZero) {
+    return std::memcmp(Field, Text, TextSizeWithZero) == 0;
+}
+
+std::unique_ptr<TParAdmin> CopyOf(const TParAdmin& Source) {
+    auto copy = std::make_unique<TParAdmin>();
+    copy->Assign(&Source);
+    return copy;
+}
+
+void PutParBase(uint8_t* b) {
+    std::memcpy(b, ParBaseText, sizeof(ParBaseText) - 1);
+    rtl::PutU16(b + 16, ParBaseVersion);
+    rtl::PutU16(b + 18, TParMaster::ParBaseSize);
+    rtl::PutI32(b + 20, TParMaster::ParBaseSize);
+    rtl::PutU16(b + 26, 256);
+    rtl::PutU16(b + 28, 64);
+    rtl::PutU16(b + 30, 128);
+}
+
+bool ParBaseValid(const uint8_t* b) {
+    return FieldHolds(b, ParBaseText, sizeof(ParBaseText)) && rtl::GetU16(b + 16) == 256 &&
+           rtl::GetU16(b + 18) == TParMaster::ParBaseSize && rtl::GetU16(b + 26) == 256;
+}
+
+} // namespace
+
+QString WrittenByName(int AWrittenBy) {
+    static const char* const Names[] = {"Lumar32", "KAC-Editor", "Olvane Converter",
+                                        "Glm-PRI Export", "Pastra"};
+    if (AWrittenBy < 0 || AWrittenBy >= int(std::size(Names)))
+        return QString();
+    return QString::fromLatin1(Names[AWrittenBy]);
+}
+
+TParMaster::TParMaster(TAESystemType ASystemType)
+    : FComment(std::make_unique<THugeComment>()),
+      FMarkerList(std::make_unique<TMarkerList>()),
+      FParAdminList(std::make_unique<TParAdminList>()),
+      FAcqAdmin(std::make_unique<TParAdmin>()) {
+    SetSystemType(ASystemType);
+}
+
+TParMaster::~TParMaster() = default;
+
+void TParMaster::Clear() {
+    FComment->Clear();
+    FMarkerList->Clear();
+    FParAdminList->Clear();
+    FAcqAdmin->Clear();
+    FWrittenBy = wbAcq;
+}
+
+void TParMaster::Assign(const TParMaster& Source) {
+    if (&Source == this)
+        return;
+    Clear();
+    FComment->Assign(*Source.FComment);
+    FParAdminList->Assign(*Source.FParAdminList);
+    FAcqAdmin->Assign(Source.FAcqAdmin.get());
+    FWrittenBy = wbAcq;
+    FFileFormat = Source.FFileFormat;
+    FSystemType = Source.FSystemType;
+}
+
+void TParMaster::SetSystemType(TAESystemType ASystemType) {
+    FSystemType = ASystemType;
+    switch (ASystemType) {
+    case stTov3:
+        FFileFormat = ffkacTov3;
+        break;
+    case stKrym4:
+        FFileFormat = ffkacKrym4;
+        break;
+    case stKrym5:
+    case stKrym6:
+        FFileFormat = ffkacKrym5;
+        break;
+    default:
+        FFileFormat = ffkacDefault;
+        break;
+    }
+    for (int i = 1; i <= FParAdminList->Count(); ++i)
+        FParAdminList->GetParAdmin(i)->SetSystemType(ASystemType);
+    FAcqAdmin->SetSystemType(ASystemType);
+}
+
+int TParMaster::TotalSize() const {
+    return FComment->TotalSize() + ParBaseSize + TMarkerList::BlockSize +
+           FParAdminList->TotalSize() + SetupHeaderSize;
+}
+
+bool TParMaster::Load(TFile& AFile) {
+    FFileName = AFile.FileName();
+    uint8_t h[SetupHeaderSize] = {};
+    if (!AFile.Read(h, SetupHeaderSize) || !FieldHolds(h, SetupText, sizeof(SetupText)) ||
+        rtl::GetU16(h + 16) != SetupVersion || rtl::GetU16(h + 18) != SetupHeaderSize)
+        return false;
+    const uint8_t writtenBy = rtl::GetU8(h + 24);
+    const uint8_t fileFormat = rtl::GetU8(h + 25);
+    const uint8_t systemType = rtl::GetU8(h + 26);
+    if (writtenBy > wbPastra || fileFormat > ffkacKrym5 || systemType > stKrym6)
+        return false;
+    FWrittenBy = TWrittenBy(writtenBy);
+    FFileFormat = TKACFileFormat(fileFormat);
+    if (systemType != stUnknown)
+        FSystemType = TAESystemType(systemType);
+
+    uint8_t parBase[ParBaseSize] = {};
+    return FComment->Load(AFile) && AFile.Read(parBase, ParBaseSize) && ParBaseValid(parBase) &&
+           FMarkerList->Load(AFile) && FParAdminList->Load(AFile, FSystemType);
+}
+
+bool TParMaster::Save(TFile& AFile, TWrittenBy AWrittenBy) {
+    FFileName = AFile.FileName();
+    FWrittenBy = AWrittenBy;
+    const int64_t start = AFile.FilePos();
+    uint8_t h[SetupHeaderSize] = {};
+    std::memcpy(h, SetupText, sizeof(SetupText) - 1);
+    rtl::PutU16(h + 16, SetupVersion);
+    rtl::PutU16(h + 18, SetupHeaderSize);
+    rtl::PutI32(h + 20, TotalSize());
+    rtl::PutU8(h + 24, FWrittenBy);
+    rtl::PutU8(h + 25, FFileFormat);
+    rtl::PutU8(h + 26, uint8_t(FSystemType));
+    uint8_t parBase[ParBaseSize] = {};
+    PutParBase(parBase);
+    const bool written = AFile.Write(h, SetupHeaderSize) && FComment->Save(AFile) &&
+                         AFile.Write(parBase, ParBaseSize) && FMarkerList->Save(AFile) &&
+                         FParAdminList->Save(AFile);
+    return CheckSavedSize(AFile, start, TotalSize(), written, "TParMaster");
+}
+
+bool TParMaster::LoadFromFile(const QString& AFileName) {
+    Clear();
+    FFileName = AFileName;
+    TFile file(AFileName);
+    uint8_t h[FileHeaderSize] = {};
+    const bool valid = file.OpenReadShareDenyNone() && file.Read(h, FileHeaderSize) &&
+                       FieldHolds(h, FileText, sizeof(FileText)) &&
+                       rtl::GetU16(h + 32) == FileWord && rtl::GetU16(h + 34) == FileWord;
+    FParAdminList->SetFileTag(valid ? rtl::GetI32(h + 40) : 0);
+    return valid && Load(file);
+}
+
+bool TParMaster::SaveToFile(const QString& AFileName, TWrittenBy AWrittenBy) {
+    const int64_t expected = int64_t(TotalSize()) + FileHeaderSize;
+    uint8_t h[FileHeaderSize] = {};
+    static_assert(sizeof(FileText) <= FileTextField);
+    std::memcpy(h, FileText, sizeof(FileText) - 1);
+    rtl::PutU16(h + 32, FileWord);
+    rtl::PutU16(h + 34, FileWord);
+    rtl::PutI32(h + 36, int32_t(expected));
+    rtl::PutI32(h + 40, FParAdminList->FileTag());
+    TFile file(AFileName);
+    const bool written =
+        file.OpenCreate() && file.Write(h, FileHeaderSize) && Save(file, AWrittenBy);
+    FFileName = AFileName;
+    if (written && IsMainThread() && file.Size() != expected)
+        dialogs::MessageDlg(QStringLiteral("TParMaster.SaveToFile: FileSizeMismatch, File: ") +
+                                QString::number(file.Size()) + QStringLiteral("  TSize: ") +
+                                QString::number(expected),
+                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+    return written;
+}
+
+bool TParMaster::LoadHardwareDetectResults(const QString& AFileName) {
+    return FAcqAdmin->LoadFromFile(AFileName, false);
+}
+
+bool TParMaster::SaveHardwareDetectResults(const QString& AFileName) const {
+    return FAcqAdmin->SaveToFile(AFileName);
+}
+
+TParAdmin* TParMaster::AddParAdmin() {
+    std::unique_ptr<TParAdmin> admin =
+        GetCount() > 0 ? CopyOf(*GetLastAdmin()) : std::make_unique<TParAdmin>();
+    admin->SetSystemType(FSystemType);
+    admin->SetFirstSet(0, 0);
+    return FParAdminList->Add(std::move(admin));
+}
+
+bool TParMaster::AssignAcqAdmin() {
+    if (GetCount() == 0)
+        return false;
+    FAcqAdmin->Assign(GetLastAdmin());
+    FAcqAdmin->SetFirstSet(0, 0);
+    return true;
+}
+
+void TParMaster::CreateFirstAdmin() {
+    FParAdminList->Clear();
+    FMarkerList->Clear();
+    TParAdmin* admin = FParAdminList->Add(CopyOf(*FAcqAdmin));
+    FParAdminList->CreateFileTag();
+    admin->SetFirstSet(0, 0);
+}
+
+void TParMaster::RemoveAdminAt(int AIndex) {
+    // The list offers no removal: it is rebuilt from copies of the other sets
+    // (which keeps its file tag).
+    std::vector<std::unique_ptr<TParAdmin>> kept;
+    for (int i = 1; i <= GetCount(); ++i)
+        if (i - 1 != AIndex)
+            kept.push_back(CopyOf(*Items(i)));
+    FParAdminList->Clear();
+    for (auto& admin : kept)
+        FParAdminList->Add(std::move(admin));
+}
+
+void TParMaster::DeleteAdmin(int AIndex) {
+    if (AIndex >= 1 && AIndex <= GetCount())
+        RemoveAdminAt(AIndex - 1);
+}
+
+TParAdmin* TParMaster::Items(int AIndex) const { return FParAdminList->GetParAdmin(AIndex); }
+
+TParAdmin* TParMaster::GetFirstAdmin() const { return Items(1); }
+
+TParAdmin* TParMaster::GetLastAdmin() const { return Items(GetCount()); }
+
+int TParMaster::GetCount() const { return FParAdminList->Count(); }
+
+int32_t TParMaster::FileTag() const { return FParAdminList->FileTag(); }
+
+bool TParMaster::TRUsed() const {
+    for (int i = 1; i <= GetCount(); ++i)
+        if (Items(i)->TRAcqMode() == traAETR && Items(i)->FirstTRSet() > 0)
+            return true;
+    return false;
+}
+
+TParAdmin* TParMaster::FindAdminForDataSet(int32_t ADataSetNo, bool IsOnline) {
+    if (IsOnline && QFileInfo(FFileName).isFile()) {
+        TParMaster current(FSystemType);
+        if (current.LoadFromFile(FFileName)) {
+            // Sets that had not started when this setup was read may have changed
+            // since; the file's later sets are the acquisition program's updates.
+            while (GetCount() > 0 && GetLastAdmin()->FirstAESet() == 0)
+                RemoveAdminAt(GetCount() - 1);
+            for (int i = GetCount() + 1; i <= current.GetCount(); ++i)
+                FParAdminList->Add(CopyOf(*current.Items(i)));
+        }
+    }
+    for (int i = GetCount(); i >= 2; --i) {
+        TParAdmin* admin = Items(i);
+        if (admin->FirstAESet() > 0 && admin->FirstAESet() <= ADataSetNo)
+            return admin;
+    }
+    return GetFirstAdmin();
+}
+
+} // namespace korvex
