@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace korvex {
 namespace {
@@ -89,6 +91,21 @@ TEST_F(AboutBox, FreewareRelease) {
     SetBuildInfo(info);
     TfmInfo2 box;
     EXPECT_EQ(box.ReleaseLabel()->text(), "Release: Freeware R2010.0201.3");
+}
+
+TEST_F(AboutBox, ShowProgramInfoIsModalWithTheTrimmedTitle) {
+    QString title;
+    QString close;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<TfmInfo2*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->AppName();
+        close = box->CloseButton()->text();
+        box->CloseButton()->click();
+    });
+    ShowProgramInfo("Sortex [test build]", true);
+    EXPECT_EQ(title, "Sortex");
+    EXPECT_EQ(close, "Con&tinue");
 }
 
 TEST_F(AboutBox, LinksGoToTheDesktop) {
