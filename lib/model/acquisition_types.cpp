@@ -6,8 +6,7 @@ namespace korvex {
 
 namespace {
 
-template <size_t N>
-QString Pick(const std::array<const char*, N>& texts, int index) {
+template <size_t N> QString Pick(const std::array<const char*, N>& texts, int index) {
     if (index < 0 || size_t(index) >= N)
         return QString();
     return QString::fromLatin1(texts[size_t(index)]);

@@ -37,8 +37,8 @@ enum TMasterSlave : uint8_t { msUndefined, msMaster, msSlave };
 // Display texts: the first four trigger modes, the trigger groupings (two sets of
 // captions) and the master/slave role. Out-of-range values give an empty text.
 QString TriggerModeText(TTrigger AValue);
-QString TriggerGroupText(int AIndex);      // "Normal", "Protected", "Guard -D", "Guard +D", "Subsequent"
-QString TriggerGroupExtText(int AIndex);   // "Normal", "Extern-Lo", "Extern-Hi"
+QString TriggerGroupText(int AIndex); // "Normal", "Protected", "Guard -D", "Guard +D", "Subsequent"
+QString TriggerGroupExtText(int AIndex); // "Normal", "Extern-Lo", "Extern-Hi"
 QString MasterSlaveText(TMasterSlave AValue);
 
 // Start of an acquisition (14 bytes in files: seven unsigned 16-bit values).

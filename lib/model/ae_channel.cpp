@@ -21,12 +21,18 @@ namespace {
 
 // The input device of an ID from the program-wide list (the record of ID 0 for an
 // unknown ID).
-const TPLK2_InputDeviceRec& DeviceOf(uint8_t ADevID) { return *TPlkInputDevicesList::Instance().GetDevice(ADevID); }
+const TPLK2_InputDeviceRec& DeviceOf(uint8_t ADevID) {
+    return *TPlkInputDevicesList::Instance().GetDevice(ADevID);
+}
 
 // 20 log10(2^extra bit): the extra ADC bit of the newer board doubles the steps.
-float ExtraBitdB(uint16_t AExtraBit) { return FactorTodB(float(1u << AExtraBit)); }
+float ExtraBitdB(uint16_t AExtraBit) {
+    return FactorTodB(float(1u << AExtraBit));
+}
 
-QString Cut(const QString& AText, int AMaxBytes) { return UTF8StrToString(StringToUTF8Limited(AText, AMaxBytes)); }
+QString Cut(const QString& AText, int AMaxBytes) {
+    return UTF8StrToString(StringToUTF8Limited(AText, AMaxBytes));
+}
 
 } // namespace
 
@@ -184,7 +190,9 @@ void TAEChannel::UpdateCorrfactor() {
         FGainCorrFactor *= FGainCorrFactor;
 }
 
-int32_t TAEChannel::ADCValue() const { return FADCValue < 0 ? dBtoADC(FThreshold) : FADCValue; }
+int32_t TAEChannel::ADCValue() const {
+    return FADCValue < 0 ? dBtoADC(FThreshold) : FADCValue;
+}
 
 void TAEChannel::SetADCValue(int32_t AValue) {
     FADCValue = std::clamp(AValue, 0, MaxAbsADCVal());
@@ -230,7 +238,8 @@ void TAEChannel::PLK2SetInputMode(TPLK2_InputMode AInputMode, float APreampPower
         break;
     case plk2im_Mode3_DCxV200Ohm:
     case plk2im_Mode4_DCxV50Ohm:
-        FPLK2PreampPowerV = std::isnan(APreampPowerV) ? 8.0f : std::clamp(APreampPowerV, 8.0f, 28.0f);
+        FPLK2PreampPowerV =
+            std::isnan(APreampPowerV) ? 8.0f : std::clamp(APreampPowerV, 8.0f, 28.0f);
         break;
     default:
         break;
@@ -238,7 +247,9 @@ void TAEChannel::PLK2SetInputMode(TPLK2_InputMode AInputMode, float APreampPower
     FDC28V = FPLK2PreampPowerV > 0;
 }
 
-QString TAEChannel::PLK2InpDevText() const { return DeviceOf(FPLK2InpDevID).Name(); }
+QString TAEChannel::PLK2InpDevText() const {
+    return DeviceOf(FPLK2InpDevID).Name();
+}
 
 void TAEChannel::SetPLK2Notch(int32_t ACount, const TPLK2_NotchFrequencies& AFrequencies) {
     FPLK2NotchStageCnt = std::clamp(ACount, 0, int32_t(AFrequencies.size()));
@@ -254,8 +265,12 @@ void TAEChannel::SetForceFlags(bool AOffsetMode, bool ALowGain, bool AHighGain, 
     FIsPulsing = AIsPulsing;
 }
 
-void TAEChannel::SetPreAmpDescription(const QString& AValue) { FPreAmpDescription = Cut(AValue, 31); }
-void TAEChannel::SetSensorDescription(const QString& AValue) { FSensorDescription = Cut(AValue, 31); }
+void TAEChannel::SetPreAmpDescription(const QString& AValue) {
+    FPreAmpDescription = Cut(AValue, 31);
+}
+void TAEChannel::SetSensorDescription(const QString& AValue) {
+    FSensorDescription = Cut(AValue, 31);
+}
 
 QString TAEChannel::FilterDescription(int AIndex) const {
     return (AIndex == 1 || AIndex == 2) ? FFilterDescription[size_t(AIndex - 1)] : QString();
@@ -266,15 +281,22 @@ void TAEChannel::SetFilterDescription(int AIndex, const QString& AValue) {
         FFilterDescription[size_t(AIndex - 1)] = Cut(AValue, 15);
 }
 
-QString TAEChannel::HWChannelText() const { return FormatHWChannelText(FHWChannel, IsPelk2()); }
-
-QString TAEChannel::BoardAddr() const { return FormatHWChannelText(FHWChannel & ~0xC0, false); }
-
-QString TAEChannel::ChannelTextFull() const {
-    return QString::number(FChannel) + QStringLiteral(" (HW: ") + HWChannelText() + QLatin1Char(')');
+QString TAEChannel::HWChannelText() const {
+    return FormatHWChannelText(FHWChannel, IsPelk2());
 }
 
-QString TAEChannel::RevText() const { return IsPelk2() ? FormatBoardRevision(FRevision) : QString::number(FRevision); }
+QString TAEChannel::BoardAddr() const {
+    return FormatHWChannelText(FHWChannel & ~0xC0, false);
+}
+
+QString TAEChannel::ChannelTextFull() const {
+    return QString::number(FChannel) + QStringLiteral(" (HW: ") + HWChannelText() +
+           QLatin1Char(')');
+}
+
+QString TAEChannel::RevText() const {
+    return IsPelk2() ? FormatBoardRevision(FRevision) : QString::number(FRevision);
+}
 
 void TAEChannel::UpdateFromDetect(const TAEChannel* AChannel) {
     if (!AChannel) {

@@ -76,7 +76,9 @@ public:
     QString PLK2InpDevText() const;
     uint32_t PLK2TRMemOffsetMB() const { return uint32_t(FPLK2ChOnBoard) * FPLK2TRMemSizeMB; }
     bool HasCalBypassCP() const { return FPulsingMode == plk2pm_PulseThru; }
-    bool HasCalBypassAny() const { return FPulsingMode == plk2pm_PulseThru || FPulsingMode == plk2pm_ASTPulse; }
+    bool HasCalBypassAny() const {
+        return FPulsingMode == plk2pm_PulseThru || FPulsingMode == plk2pm_ASTPulse;
+    }
     int32_t MinTRPreTrig() const { return FHWChannelCode == hwccPelk2 ? 0 : 16; }
 
     // Board description shared by the sub-channels of one board; the last holder
@@ -188,7 +190,8 @@ public:
     bool ForceHighGain() const { return FForceHighGain; }
     bool FreezeOffset() const { return FFreezeOffset; }
     bool IsPulsing() const { return FIsPulsing; }
-    void SetForceFlags(bool AOffsetMode, bool ALowGain, bool AHighGain, bool AFreezeOffset, bool AIsPulsing);
+    void SetForceFlags(bool AOffsetMode, bool ALowGain, bool AHighGain, bool AFreezeOffset,
+                       bool AIsPulsing);
 
     TBasicParAdmin* ParAdmin() const { return FParAdmin; }
     void SetParAdmin(TBasicParAdmin* AValue) { FParAdmin = AValue; }
@@ -233,8 +236,8 @@ private:
     bool FIsPulsing = false;
     int32_t FADCValue = -1; // -1: to be computed from the threshold in dB
     uint16_t FADCExtraBit = 0;
-    QString FPreAmpDescription;            // at most 31 UTF-8 bytes
-    QString FSensorDescription;            // at most 31 UTF-8 bytes
+    QString FPreAmpDescription;                // at most 31 UTF-8 bytes
+    QString FSensorDescription;                // at most 31 UTF-8 bytes
     std::array<QString, 2> FFilterDescription; // at most 15 UTF-8 bytes each
     uint32_t FPLK2TRMemSizeMB = 0;
     float FPLK2PreampPowerV = 28.0f;

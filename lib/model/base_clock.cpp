@@ -8,7 +8,8 @@ namespace korvex {
 namespace {
 
 long double RawPeriodS(const TBaseClock& c) {
-    return static_cast<long double>(c.Mantissa) * std::pow(10.0L, static_cast<long double>(c.Exponent));
+    return static_cast<long double>(c.Mantissa) *
+           std::pow(10.0L, static_cast<long double>(c.Exponent));
 }
 
 } // namespace
@@ -24,7 +25,9 @@ TBaseClock SafeBaseClock(const TBaseClock& AClock) {
     return IsValidBaseClock(AClock) ? AClock : DefaultBaseClock();
 }
 
-long double BaseClockPeriodS(const TBaseClock& AClock) { return RawPeriodS(SafeBaseClock(AClock)); }
+long double BaseClockPeriodS(const TBaseClock& AClock) {
+    return RawPeriodS(SafeBaseClock(AClock));
+}
 
 long double BaseClockPeriodMS(const TBaseClock& AClock) {
     const TBaseClock c = SafeBaseClock(AClock);
@@ -44,12 +47,15 @@ int64_t BaseClockRateHz(const TBaseClock& AClock) {
     return static_cast<int64_t>(rate);
 }
 
-long double BaseClockRateMHz(const TBaseClock& AClock) { return 1.0L / BaseClockPeriodUS(AClock); }
+long double BaseClockRateMHz(const TBaseClock& AClock) {
+    return 1.0L / BaseClockPeriodUS(AClock);
+}
 
 long double BaseClockRatio(const TBaseClock& A, const TBaseClock& B) {
     const TBaseClock a = SafeBaseClock(A);
     const TBaseClock b = SafeBaseClock(B);
-    return (b.Mantissa * std::pow(10.0L, static_cast<long double>(int(b.Exponent) - int(a.Exponent)))) /
+    return (b.Mantissa *
+            std::pow(10.0L, static_cast<long double>(int(b.Exponent) - int(a.Exponent)))) /
            a.Mantissa;
 }
 

@@ -15,7 +15,9 @@ struct TBaseClock {
 };
 
 // The default base clock, 0.1 µs.
-constexpr TBaseClock DefaultBaseClock() { return TBaseClock{100, -9}; }
+constexpr TBaseClock DefaultBaseClock() {
+    return TBaseClock{100, -9};
+}
 
 // True when the clock has a non-zero mantissa and both its period and its rate
 // are finite numbers; every time-base function below works on such a clock.

@@ -7,9 +7,9 @@ namespace korvex {
 
 namespace {
 
-template <class TList>
-bool HasLogicalNumber(const TList& AList, uint16_t AChannel) {
-    return std::any_of(AList.begin(), AList.end(), [&](const auto& c) { return c->Channel() == AChannel; });
+template <class TList> bool HasLogicalNumber(const TList& AList, uint16_t AChannel) {
+    return std::any_of(AList.begin(), AList.end(),
+                       [&](const auto& c) { return c->Channel() == AChannel; });
 }
 
 } // namespace
@@ -55,7 +55,8 @@ void TBasicParAdmin::EnableAEChannels() {
 }
 
 int TBasicParAdmin::EnabledTRChannels() const {
-    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(), [](const auto& c) { return c->TREnabled(); }));
+    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(),
+                             [](const auto& c) { return c->TREnabled(); }));
 }
 
 void TBasicParAdmin::SetSystemID(uint16_t AValue) {
@@ -88,7 +89,9 @@ TAEChannel* TBasicParAdmin::AddAECopy(const TAEChannel& AChannel) {
     return copy;
 }
 
-TPaxChannel* TBasicParAdmin::AddPaxCopy(const TPaxChannel& AChannel) { return FPaxChannels.Add(AChannel.Clone()); }
+TPaxChannel* TBasicParAdmin::AddPaxCopy(const TPaxChannel& AChannel) {
+    return FPaxChannels.Add(AChannel.Clone());
+}
 
 void TBasicParAdmin::AddAvailChannelsFrom(const TBasicParAdmin& Source, bool IncludePax) {
     for (const auto& c : Source.FAEChannels)
@@ -119,7 +122,8 @@ bool TBasicParAdmin::ChannelsExplicit() const {
         const TAEChannel* c = FAEChannels.Items(i);
         if (!c->AEAvailable())
             continue;
-        if (c->PLK2InpDevID() == 0 || c->Channel() < 1 || c->Channel() > 255 || later.count(c->Channel()))
+        if (c->PLK2InpDevID() == 0 || c->Channel() < 1 || c->Channel() > 255 ||
+            later.count(c->Channel()))
             return false;
         later.insert(c->Channel());
     }
@@ -184,7 +188,8 @@ void TBasicParAdmin::UpdateFromDefaults(const TBasicParAdmin& DefaultAdmin) {
         c->UpdateFromDefault(DefaultAdmin.FindLogPaxChannel(c->Channel()));
     // 5.
     CheckDuplicatedChannels();
-    if (std::any_of(FAEChannels.begin(), FAEChannels.end(), [](const auto& c) { return !c->HasSquarer(); }))
+    if (std::any_of(FAEChannels.begin(), FAEChannels.end(),
+                    [](const auto& c) { return !c->HasSquarer(); }))
         FSquaredEnergy = false;
     DeleteNotAvailable(true, true);
 }

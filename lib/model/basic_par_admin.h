@@ -32,10 +32,16 @@ public:
 
     // By logical number from the index (nullptr for none and above 255); by
     // hardware channel from the dictionary.
-    TAEChannel* FindLogAEChannel(uint32_t AChannel) const { return FAEChannels.ByLogical(AChannel); }
-    TPaxChannel* FindLogPaxChannel(uint32_t AChannel) const { return FPaxChannels.ByLogical(AChannel); }
+    TAEChannel* FindLogAEChannel(uint32_t AChannel) const {
+        return FAEChannels.ByLogical(AChannel);
+    }
+    TPaxChannel* FindLogPaxChannel(uint32_t AChannel) const {
+        return FPaxChannels.ByLogical(AChannel);
+    }
     TAEChannel* FindHwAEChannel(uint16_t AHWChannel) const { return FAEChannels.ByHW(AHWChannel); }
-    TPaxChannel* FindHWPaxChannel(uint16_t AHWChannel) const { return FPaxChannels.ByHW(AHWChannel); }
+    TPaxChannel* FindHWPaxChannel(uint16_t AHWChannel) const {
+        return FPaxChannels.ByHW(AHWChannel);
+    }
 
     // Rebuilds both indexes and recounts the AE channels of each board generation.
     void BuildIndexList();

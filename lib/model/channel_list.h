@@ -15,8 +15,7 @@
 
 namespace korvex {
 
-template <class TChannel>
-class TChannelList {
+template <class TChannel> class TChannelList {
 public:
     static constexpr int IndexSize = 256;
 
@@ -39,7 +38,8 @@ public:
     // Takes the channel out of the list (and of the index and the dictionary) and
     // hands it to the caller; nullptr when it is not in the list.
     std::unique_ptr<TChannel> Extract(const TChannel* AChannel) {
-        auto it = std::find_if(FItems.begin(), FItems.end(), [&](const auto& c) { return c.get() == AChannel; });
+        auto it = std::find_if(FItems.begin(), FItems.end(),
+                               [&](const auto& c) { return c.get() == AChannel; });
         if (it == FItems.end())
             return nullptr;
         Unindex(AChannel);
@@ -56,8 +56,7 @@ public:
         FIndexedHWChannel.clear();
     }
     // Removes and frees every channel for which APredicate holds.
-    template <class TPredicate>
-    void RemoveIf(TPredicate APredicate) {
+    template <class TPredicate> void RemoveIf(TPredicate APredicate) {
         std::vector<const TChannel*> doomed;
         for (const auto& c : FItems)
             if (APredicate(*c))

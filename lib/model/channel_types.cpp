@@ -9,20 +9,22 @@ QString Pick(const std::array<const char*, N>& texts, unsigned index, const char
     return QString::fromLatin1(index < N ? texts[index] : other);
 }
 
-QString Hex2(unsigned v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); }
+QString Hex2(unsigned v) {
+    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+}
 
 } // namespace
 
 QString AEChanErrorText(TAEChanError AValue) {
-    static const std::array<const char*, 5> texts = {"OK!", "Inv. data!", "No squarer.", "Inv. offset.",
-                                                     "Power fail!"};
+    static const std::array<const char*, 5> texts = {"OK!", "Inv. data!", "No squarer.",
+                                                     "Inv. offset.", "Power fail!"};
     return Pick(texts, AValue);
 }
 
 QString AEChanChangeText(TChanChange AValue) {
-    static const std::array<const char*, 7> texts = {"no change.",        "Channel added.",  "Channel removed.",
-                                                     "TR-Module added.",  "TR-Module removed.",
-                                                     "Squarer added.",    "Squarer removed."};
+    static const std::array<const char*, 7> texts = {
+        "no change.",         "Channel added.", "Channel removed.", "TR-Module added.",
+        "TR-Module removed.", "Squarer added.", "Squarer removed."};
     return Pick(texts, AValue, "Unknown change.");
 }
 
@@ -42,8 +44,9 @@ QString FBGainText(TPLK2_FBGain AValue) {
 }
 
 QString InputModeText(TPLK2_InputMode AValue) {
-    static const std::array<const char*, 5> texts = {"0: Unknown", "1: 28V DC @ 50 Ohm", "2: AC @ 100k Ohm",
-                                                     "3: 8-28V DC @ 200 Ohm", "4: 8-28V DC @ 50 Ohm"};
+    static const std::array<const char*, 5> texts = {"0: Unknown", "1: 28V DC @ 50 Ohm",
+                                                     "2: AC @ 100k Ohm", "3: 8-28V DC @ 200 Ohm",
+                                                     "4: 8-28V DC @ 50 Ohm"};
     return Pick(texts, AValue);
 }
 

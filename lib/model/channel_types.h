@@ -12,7 +12,13 @@
 
 namespace korvex {
 
-enum TAEChanError : uint8_t { ce_NoError, ce_InvalidData, ce_NoSquarer, ce_InvalidOffset, ce_PowerFail };
+enum TAEChanError : uint8_t {
+    ce_NoError,
+    ce_InvalidData,
+    ce_NoSquarer,
+    ce_InvalidOffset,
+    ce_PowerFail
+};
 
 // What changed between the recorded and the detected hardware.
 enum TChanChange : uint8_t {

@@ -10,8 +10,7 @@
 namespace korvex {
 
 // True and AValue := the enumerator when ARaw <= ALast; false (AValue unchanged) otherwise.
-template <typename E>
-bool EnumFromByte(uint32_t ARaw, E ALast, E& AValue) {
+template <typename E> bool EnumFromByte(uint32_t ARaw, E ALast, E& AValue) {
     if (ARaw > static_cast<uint32_t>(ALast))
         return false;
     AValue = static_cast<E>(ARaw);

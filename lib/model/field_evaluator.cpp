@@ -6,18 +6,24 @@
 
 namespace korvex {
 
-bool HasMacroField(const QString& S) { return S.contains(QLatin1String("=[")); }
+bool HasMacroField(const QString& S) {
+    return S.contains(QLatin1String("=["));
+}
 
 TFieldEvaluator::~TFieldEvaluator() = default;
 
 void TFieldEvaluator::AddDefaultFields() {
     FInAddDef = true;
     FFieldList.clear();
-    AddField(QStringLiteral("=[Date]"), QStringLiteral("Short date"), &TFieldEvaluator::DefaultEvaluate);
+    AddField(QStringLiteral("=[Date]"), QStringLiteral("Short date"),
+             &TFieldEvaluator::DefaultEvaluate);
     FInAddDef = false;
-    AddField(QStringLiteral("=[LongDate]"), QStringLiteral("Long date"), &TFieldEvaluator::DefaultEvaluate);
-    AddField(QStringLiteral("=[Time]"), QStringLiteral("Short time"), &TFieldEvaluator::DefaultEvaluate);
-    AddField(QStringLiteral("=[LongTime]"), QStringLiteral("Long time"), &TFieldEvaluator::DefaultEvaluate);
+    AddField(QStringLiteral("=[LongDate]"), QStringLiteral("Long date"),
+             &TFieldEvaluator::DefaultEvaluate);
+    AddField(QStringLiteral("=[Time]"), QStringLiteral("Short time"),
+             &TFieldEvaluator::DefaultEvaluate);
+    AddField(QStringLiteral("=[LongTime]"), QStringLiteral("Long time"),
+             &TFieldEvaluator::DefaultEvaluate);
 }
 
 QString TFieldEvaluator::DefaultEvaluate(void*, const QString& AMacro) {
@@ -37,16 +43,18 @@ QString TFieldEvaluator::DefaultEvaluate(void*, const QString& AMacro) {
     return rtl::FormatDateTime(QString::fromLatin1(pattern), rtl::Now());
 }
 
-TMacroField* TFieldEvaluator::Add(const QString& AMacro, const QString& AValue, const QString& AComment,
-                                  bool AHot, TEvaluateEvent AEvent) {
+TMacroField* TFieldEvaluator::Add(const QString& AMacro, const QString& AValue,
+                                  const QString& AComment, bool AHot, TEvaluateEvent AEvent) {
     if (AMacro.isEmpty())
         return nullptr;
     if (FFieldList.empty() && !FInAddDef)
         AddDefaultFields();
-    auto field = std::make_unique<TMacroField>(AMacro, AValue, AComment, AHot, std::move(AEvent), nullptr);
+    auto field =
+        std::make_unique<TMacroField>(AMacro, AValue, AComment, AHot, std::move(AEvent), nullptr);
     if (!field->IsSeparator()) {
         const QString& low = field->MacroLow();
-        std::erase_if(FFieldList, [&](const std::unique_ptr<TMacroField>& f) { return f->MacroLow() == low; });
+        std::erase_if(FFieldList,
+                      [&](const std::unique_ptr<TMacroField>& f) { return f->MacroLow() == low; });
     }
     FFieldList.push_back(std::move(field));
     return FFieldList.back().get();
@@ -57,7 +65,8 @@ TMacroField* TFieldEvaluator::AddField(const QString& AMacro, const QString& ACo
     return Add(AMacro, QString(), AComment, false, std::move(AEvaluateEvent));
 }
 
-TMacroField* TFieldEvaluator::AddField(const QString& AMacro, const QString& AComment, const QString& AValue) {
+TMacroField* TFieldEvaluator::AddField(const QString& AMacro, const QString& AComment,
+                                       const QString& AValue) {
     return Add(AMacro, AValue, AComment, false, nullptr);
 }
 
@@ -66,7 +75,9 @@ TMacroField* TFieldEvaluator::AddFieldHot(const QString& AMacro, const QString& 
     return Add(AMacro, QString(), AComment, true, std::move(AEvaluateEvent));
 }
 
-TMacroField* TFieldEvaluator::AddFieldSeparator() { return Add(QStringLiteral("-"), QString(), QString(), false, nullptr); }
+TMacroField* TFieldEvaluator::AddFieldSeparator() {
+    return Add(QStringLiteral("-"), QString(), QString(), false, nullptr);
+}
 
 TMacroField* TFieldEvaluator::Field(int AIndex) const {
     if (AIndex < 0 || AIndex >= FieldCount())
@@ -102,9 +113,10 @@ bool TFieldEvaluator::CheckIfHot(const QString& S) const {
     if (!HasMacroField(S))
         return false;
     const QString low = AsciiLower(S);
-    return std::any_of(FFieldList.begin(), FFieldList.end(), [&](const std::unique_ptr<TMacroField>& f) {
-        return f->IsHot() && !f->IsSeparator() && low.contains(f->MacroLow());
-    });
+    return std::any_of(FFieldList.begin(), FFieldList.end(),
+                       [&](const std::unique_ptr<TMacroField>& f) {
+                           return f->IsHot() && !f->IsSeparator() && low.contains(f->MacroLow());
+                       });
 }
 
 } // namespace korvex

@@ -40,9 +40,11 @@ public:
     // Each returns the new field (nullptr for an empty macro). A macro that is
     // already defined (compared in lower case) is removed first, so a redefined
     // macro moves to the end with its new definition.
-    TMacroField* AddField(const QString& AMacro, const QString& AComment, TEvaluateEvent AEvaluateEvent);
+    TMacroField* AddField(const QString& AMacro, const QString& AComment,
+                          TEvaluateEvent AEvaluateEvent);
     TMacroField* AddField(const QString& AMacro, const QString& AComment, const QString& AValue);
-    TMacroField* AddFieldHot(const QString& AMacro, const QString& AComment, TEvaluateEvent AEvaluateEvent);
+    TMacroField* AddFieldHot(const QString& AMacro, const QString& AComment,
+                             TEvaluateEvent AEvaluateEvent);
     // A separator for menus of fields (macro "-"); separators are always appended.
     TMacroField* AddFieldSeparator();
 
@@ -62,8 +64,8 @@ public:
     static QString DefaultEvaluate(void* AObject, const QString& AMacro);
 
 private:
-    TMacroField* Add(const QString& AMacro, const QString& AValue, const QString& AComment, bool AHot,
-                     TEvaluateEvent AEvent);
+    TMacroField* Add(const QString& AMacro, const QString& AValue, const QString& AComment,
+                     bool AHot, TEvaluateEvent AEvent);
 
     std::vector<std::unique_ptr<TMacroField>> FFieldList;
     bool FInAddDef = false;

@@ -37,7 +37,9 @@ void TFltVariable::SetName(const QString& AValue) {
     FName = UTF8StrToString(StringToUTF8Limited(AValue, kNameBytes));
 }
 
-int TFltVariable::TotalSize() const { return RecordSize + FDescription->TotalSize(); }
+int TFltVariable::TotalSize() const {
+    return RecordSize + FDescription->TotalSize();
+}
 
 bool TFltVariable::Save(TFile& AFile) const {
     const int64_t start = AFile.FilePos();
@@ -54,7 +56,8 @@ bool TFltVariable::Save(TFile& AFile) const {
 
 bool TFltVariable::Load(TFile& AFile) {
     uint8_t r[RecordSize] = {};
-    if (!AFile.Read(r, RecordSize) || GetU16(r + oVersion) != Version || GetU16(r + oSize) != RecordSize)
+    if (!AFile.Read(r, RecordSize) || GetU16(r + oVersion) != Version ||
+        GetU16(r + oSize) != RecordSize)
         return false;
     FValue = GetF32(r + oValue);
     FName = UTF8FieldToString(r + oName, kNameBytes);
@@ -78,7 +81,9 @@ TFltVariable* TFltVariables::GetVariable(int ANumber) const {
     return (ANumber >= 1 && ANumber <= Count()) ? FItems[size_t(ANumber - 1)].get() : nullptr;
 }
 
-void TFltVariables::Clear() { FItems.clear(); }
+void TFltVariables::Clear() {
+    FItems.clear();
+}
 
 void TFltVariables::Assign(const TFltVariables& Source) {
     if (&Source == this)

@@ -17,7 +17,14 @@ using namespace rtl;
 namespace {
 
 // Offsets in the raw 32-byte hit set.
-enum : size_t { hsChannel = 0, hsKind = 1, hsAmplitude = 9, hsDuration = 12, hsEnergy = 18, hsCounts = 22 };
+enum : size_t {
+    hsChannel = 0,
+    hsKind = 1,
+    hsAmplitude = 9,
+    hsDuration = 12,
+    hsEnergy = 18,
+    hsCounts = 22
+};
 constexpr uint8_t kHitKind = 4;
 
 using TRawGetter = uint16_t (*)(TRawDataSet);
@@ -111,7 +118,8 @@ void THitSetCondition::UpdateCompareValues() {
             break;
         case A_AmpdB: {
             const float a = c->CalcGaindB() - 34.0f;
-            decoder.GetADCFilterCompareIndices(FLoUseValue + a, FHiUseValue + a, range[0], range[1]);
+            decoder.GetADCFilterCompareIndices(FLoUseValue + a, FHiUseValue + a, range[0],
+                                               range[1]);
             break;
         }
         case A_Energy:
@@ -144,9 +152,13 @@ bool THitSetCondition::Load(TFile& AFile) {
     return true;
 }
 
-QString THitSetCondition::LoUseString() const { return Format().AttrToString(FAttribute, FLoUseValue, true).trimmed(); }
+QString THitSetCondition::LoUseString() const {
+    return Format().AttrToString(FAttribute, FLoUseValue, true).trimmed();
+}
 
-QString THitSetCondition::HiUseString() const { return Format().AttrToString(FAttribute, FHiUseValue, true).trimmed(); }
+QString THitSetCondition::HiUseString() const {
+    return Format().AttrToString(FAttribute, FHiUseValue, true).trimmed();
+}
 
 QString THitSetCondition::AttrString() const {
     QString text = GetAttrStr(FAttribute).trimmed();

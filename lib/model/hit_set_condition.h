@@ -27,7 +27,9 @@ class THitSetCondition {
 public:
     static constexpr int RecordSize = 32;
 
-    explicit THitSetCondition(TBasicParAdmin* AParAdmin) : FParAdmin(AParAdmin) { FChannelIdxCmpValue.fill({0, 0}); }
+    explicit THitSetCondition(TBasicParAdmin* AParAdmin) : FParAdmin(AParAdmin) {
+        FChannelIdxCmpValue.fill({0, 0});
+    }
     THitSetCondition(const THitSetCondition&) = delete;
     THitSetCondition& operator=(const THitSetCondition&) = delete;
 

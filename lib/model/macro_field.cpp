@@ -17,13 +17,8 @@ QString AsciiLower(const QString& AText) {
 TMacroField::TMacroField(const QString& AMacro, const QString& AValue, const QString& AComment,
                          bool AHotMacro, TEvaluateEvent AEvalEvent,
                          std::shared_ptr<TEvaluateMethod> AEvalMethod)
-    : FMacro(AMacro),
-      FMacroLow(AsciiLower(AMacro)),
-      FValue(AValue),
-      FComment(AComment),
-      FIsHot(AHotMacro),
-      FEvalEvent(std::move(AEvalEvent)),
-      FEvalMethod(std::move(AEvalMethod)) {}
+    : FMacro(AMacro), FMacroLow(AsciiLower(AMacro)), FValue(AValue), FComment(AComment),
+      FIsHot(AHotMacro), FEvalEvent(std::move(AEvalEvent)), FEvalMethod(std::move(AEvalMethod)) {}
 
 QString TMacroField::GetValue(void* AEvalObject) {
     if (FEvalEvent)

@@ -27,8 +27,9 @@ QString AsciiLower(const QString& AText);
 
 class TMacroField {
 public:
-    TMacroField(const QString& AMacro, const QString& AValue, const QString& AComment, bool AHotMacro,
-                TEvaluateEvent AEvalEvent, std::shared_ptr<TEvaluateMethod> AEvalMethod);
+    TMacroField(const QString& AMacro, const QString& AValue, const QString& AComment,
+                bool AHotMacro, TEvaluateEvent AEvalEvent,
+                std::shared_ptr<TEvaluateMethod> AEvalMethod);
 
     // With an event: the event's result; else with an interface: its result; else
     // the constant value. The computed value is kept as the field's value.

@@ -22,7 +22,8 @@ struct TMsgInfo {
 
 class TMsgList {
 public:
-    TMsgInfo* AddMsg(const QString& AMsg, const void* AObj, int32_t AInfo1, int32_t AInfo2, TMsgType AMType);
+    TMsgInfo* AddMsg(const QString& AMsg, const void* AObj, int32_t AInfo1, int32_t AInfo2,
+                     TMsgType AMType);
 
     int Count() const { return int(FItems.size()); }
     // 0-based; nullptr outside 0..Count-1.

@@ -21,9 +21,8 @@ TOnlineFilter::TOnlineFilter(TBasicParAdmin* AParAdmin)
       FDurationCondition(std::make_unique<THitSetCondition>(AParAdmin)),
       FEnergyCondition(std::make_unique<THitSetCondition>(AParAdmin)),
       FCountsCondition(std::make_unique<THitSetCondition>(AParAdmin)),
-      FParAdmin(AParAdmin),
-      FConditionList{FAmplitudeCondition.get(), FDurationCondition.get(), FEnergyCondition.get(),
-                     FCountsCondition.get()} {
+      FParAdmin(AParAdmin), FConditionList{FAmplitudeCondition.get(), FDurationCondition.get(),
+                                           FEnergyCondition.get(), FCountsCondition.get()} {
     Clear();
 }
 

@@ -68,10 +68,8 @@ int32_t RoundToInt32(long double AValue) {
 } // namespace
 
 TParAdmin::TParAdmin()
-    : FComment(std::make_unique<THugeComment>()),
-      FAEFilter(std::make_unique<TOnlineFilter>(this)),
-      FTRFilter(std::make_unique<TOnlineFilter>(this)),
-      FTRClock(FBaseClock) {}
+    : FComment(std::make_unique<THugeComment>()), FAEFilter(std::make_unique<TOnlineFilter>(this)),
+      FTRFilter(std::make_unique<TOnlineFilter>(this)), FTRClock(FBaseClock) {}
 
 TParAdmin::~TParAdmin() = default;
 
@@ -134,7 +132,8 @@ void TParAdmin::SetSystemType(TAESystemType ASystemType) {
 }
 
 int TParAdmin::CountAEAvailable() const {
-    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(), [](const auto& c) { return c->AEAvailable(); }));
+    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(),
+                             [](const auto& c) { return c->AEAvailable(); }));
 }
 
 int TParAdmin::CountAEEnabled() const {
@@ -143,7 +142,8 @@ int TParAdmin::CountAEEnabled() const {
 }
 
 int TParAdmin::CountTRAvailable() const {
-    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(), [](const auto& c) { return c->TRAvailable(); }));
+    return int(std::count_if(FAEChannels.begin(), FAEChannels.end(),
+                             [](const auto& c) { return c->TRAvailable(); }));
 }
 
 int TParAdmin::CountPaxAvailable(uint8_t ARadAddress) const {
@@ -271,8 +271,9 @@ void TParAdmin::SaveHeader(uint8_t* h) const {
     PutU16(h + oPaxRecordSize, TPaxChannelList::RecordSize);
     PutU16(h + oAECount, AECount());
     PutU16(h + oPaxCount, PaxCount());
-    const uint16_t times[7] = {FTimeOfStart.Year, FTimeOfStart.Month, FTimeOfStart.Day, FTimeOfStart.Hour,
-                               FTimeOfStart.Min,  FTimeOfStart.Sec,   FTimeOfStart.MSec};
+    const uint16_t times[7] = {FTimeOfStart.Year, FTimeOfStart.Month, FTimeOfStart.Day,
+                               FTimeOfStart.Hour, FTimeOfStart.Min,   FTimeOfStart.Sec,
+                               FTimeOfStart.MSec};
     for (size_t i = 0; i < 7; ++i)
         PutU16(h + oTimeOfStart + 2 * i, times[i]);
     PutU8(h + oMasterSlave, FMasterSlave);
@@ -326,7 +327,8 @@ bool TParAdmin::LoadHeader(const uint8_t* h) {
     TTRAcqMode acqMode = traAEOnly;
     TTRTriggerGroup triggerGroup = tgNormal;
     if (std::memcmp(h, kBlockText, sizeof(kBlockText)) != 0 || GetU16(h + oVersion) != Version ||
-        GetU16(h + oHeaderSize) != HeaderSize || GetU16(h + oAERecordSize) != TAEChannelList::RecordSize ||
+        GetU16(h + oHeaderSize) != HeaderSize ||
+        GetU16(h + oAERecordSize) != TAEChannelList::RecordSize ||
         GetU16(h + oPaxRecordSize) != TPaxChannelList::RecordSize ||
         !EnumFromByte(GetU8(h + oMasterSlave), msSlave, masterSlave) ||
         !EnumFromByte(GetU8(h + oTRAcqMode), traTROnly, acqMode) ||
@@ -335,7 +337,8 @@ bool TParAdmin::LoadHeader(const uint8_t* h) {
     uint16_t times[7];
     for (size_t i = 0; i < 7; ++i)
         times[i] = GetU16(h + oTimeOfStart + 2 * i);
-    FTimeOfStart = TTimeRecord{times[0], times[1], times[2], times[3], times[4], times[5], times[6]};
+    FTimeOfStart =
+        TTimeRecord{times[0], times[1], times[2], times[3], times[4], times[5], times[6]};
     FFirstAESet = GetI32(h + oFirstAESet);
     FFirstTRSet = GetI32(h + oFirstTRSet);
     FMasterSlave = masterSlave;
@@ -420,7 +423,8 @@ bool TParAdmin::LoadFromFile(const QString& AFileName, bool DefaultsOnly) {
     if (file.OpenRead(fsRead)) {
         uint8_t h[FileHeaderSize] = {};
         ok = file.Read(h, FileHeaderSize) && std::memcmp(h, kFileText, sizeof(kFileText)) == 0 &&
-             GetU16(h + 32) == FileVersion && GetU16(h + 34) == FileHeaderSize && Load(file, DefaultsOnly);
+             GetU16(h + 32) == FileVersion && GetU16(h + 34) == FileHeaderSize &&
+             Load(file, DefaultsOnly);
     }
     FAEChannels.BuildIndexList();
     return ok;

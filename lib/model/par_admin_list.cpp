@@ -30,8 +30,8 @@ TParAdmin* TParAdminList::Add(std::unique_ptr<TParAdmin> AParAdmin) {
 void TParAdminList::CreateFileTag() {
     // A generator of its own: the tag must not depend on (or disturb) a global
     // random state that other code seeds.
-    std::mt19937 engine(
-        static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
+    std::mt19937 engine(static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count()));
     do
         FFileTag = static_cast<int32_t>(engine());
     while (FFileTag == 0);

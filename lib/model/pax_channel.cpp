@@ -13,7 +13,9 @@ using namespace rtl;
 
 namespace {
 
-QString Cut(const QString& AText, int AMaxBytes) { return UTF8StrToString(StringToUTF8Limited(AText, AMaxBytes)); }
+QString Cut(const QString& AText, int AMaxBytes) {
+    return UTF8StrToString(StringToUTF8Limited(AText, AMaxBytes));
+}
 
 enum : size_t {
     oText = 0,
@@ -72,10 +74,18 @@ void TPaxChannel::SetChannel(uint16_t AValue) {
     SetName(QStringLiteral("PA") + QString::number(AValue));
 }
 
-void TPaxChannel::SetName(const QString& AValue) { FName = Cut(AValue, 7); }
-void TPaxChannel::SetLongName(const QString& AValue) { FLongName = Cut(AValue, 31); }
-void TPaxChannel::SetDescription(const QString& AValue) { FDescription = Cut(AValue, 127); }
-void TPaxChannel::SetUnitText(const QString& AValue) { FUnitText = Cut(AValue, 15); }
+void TPaxChannel::SetName(const QString& AValue) {
+    FName = Cut(AValue, 7);
+}
+void TPaxChannel::SetLongName(const QString& AValue) {
+    FLongName = Cut(AValue, 31);
+}
+void TPaxChannel::SetDescription(const QString& AValue) {
+    FDescription = Cut(AValue, 127);
+}
+void TPaxChannel::SetUnitText(const QString& AValue) {
+    FUnitText = Cut(AValue, 15);
+}
 
 void TPaxChannel::UpdateFromDefault(const TPaxChannel* AChannel) {
     if (AChannel && AChannel->FAvailable) {
@@ -116,8 +126,9 @@ bool TPaxChannel::Save(TFile& AFile) const {
 
 bool TPaxChannel::LoadRecord(const uint8_t* r) {
     TChanChange change = cc_NoChange;
-    if (std::memcmp(r + oText, kRecordText, sizeof(kRecordText)) != 0 || GetU16(r + oSize) != RecordSize ||
-        GetU16(r + oVersion) != RecordVersion || !EnumFromByte(GetU8(r + oChange), cc_SquarerOut, change))
+    if (std::memcmp(r + oText, kRecordText, sizeof(kRecordText)) != 0 ||
+        GetU16(r + oSize) != RecordSize || GetU16(r + oVersion) != RecordVersion ||
+        !EnumFromByte(GetU8(r + oChange), cc_SquarerOut, change))
         return false;
     FChannel = GetU16(r + oChannel);
     FRevision = GetU16(r + oRevision);

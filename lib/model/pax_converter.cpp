@@ -19,15 +19,20 @@ constexpr float kMilliVoltsPerCount = 0.3125f;
 constexpr size_t kRecordsAt = 44;
 
 // Offsets in a channel record.
-enum : size_t { oShort = 0, oLong = 8, oDescription = 40, oUnit = 168, oOffset = 184, oFactor = 188 };
+enum : size_t {
+    oShort = 0,
+    oLong = 8,
+    oDescription = 40,
+    oUnit = 168,
+    oOffset = 184,
+    oFactor = 188
+};
 
-template <typename T>
-void WriteText(const TUTF8LimitedString<T>& AText, uint8_t* ADest) {
+template <typename T> void WriteText(const TUTF8LimitedString<T>& AText, uint8_t* ADest) {
     StringToUTF8Buf(ADest, TUTF8LimitedString<T>::FieldSize - 1, AText.Text());
 }
 
-template <typename T>
-void ReadText(TUTF8LimitedString<T>& AText, const uint8_t* ASource) {
+template <typename T> void ReadText(TUTF8LimitedString<T>& AText, const uint8_t* ASource) {
     AText = UTF8FieldToString(ASource, TUTF8LimitedString<T>::FieldSize - 1);
 }
 
@@ -61,7 +66,9 @@ const TPaxConvChannel* TPaxConverter::GetChannel(int AIndex) const {
     return (AIndex >= 0 && AIndex < ChannelCount) ? &FPaxConvChannel[size_t(AIndex)] : nullptr;
 }
 
-TPaxConvChannel* TPaxConverter::GetChannelOfAttr(TAttributeID AAttr) { return GetChannel(int(AAttr) - A_PaxEu0); }
+TPaxConvChannel* TPaxConverter::GetChannelOfAttr(TAttributeID AAttr) {
+    return GetChannel(int(AAttr) - A_PaxEu0);
+}
 
 void TPaxConverter::InitPAXRange(const TParAdmin& AParAdmin) {
     for (const auto& p : AParAdmin.PaxList())
@@ -122,8 +129,9 @@ bool TPaxConverter::Save(TFile& AFile) const {
 bool TPaxConverter::Load(TFile& AFile) {
     SetDefaults();
     std::vector<uint8_t> b(BlockSize, 0);
-    if (!AFile.Read(b.data(), BlockSize) || std::memcmp(b.data(), kBlockText, sizeof(kBlockText)) != 0 ||
-        GetU16(&b[16]) != Version || GetU16(&b[18]) != BlockSize)
+    if (!AFile.Read(b.data(), BlockSize) ||
+        std::memcmp(b.data(), kBlockText, sizeof(kBlockText)) != 0 || GetU16(&b[16]) != Version ||
+        GetU16(&b[18]) != BlockSize)
         return false;
     for (size_t i = 0; i < FPaxConvChannel.size(); ++i) {
         const uint8_t* r = &b[kRecordsAt + RecordSize * i];

@@ -7,8 +7,7 @@
 
 namespace korvex {
 
-template <typename E>
-class TSmallSet {
+template <typename E> class TSmallSet {
 public:
     constexpr TSmallSet() = default;
     constexpr TSmallSet(std::initializer_list<E> AValues) {

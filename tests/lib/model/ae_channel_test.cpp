@@ -267,7 +267,8 @@ TEST(PaxChannel, DefaultsRecordAndDescriptionNotStored) {
     ASSERT_TRUE(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); }));
     EXPECT_EQ(back.HWChannel(), 0x0203);
     EXPECT_EQ(back.LongName(), QString(31, QLatin1Char('x')));
-    EXPECT_EQ(back.Description(), QStringLiteral("Parametric Input")) << "the description is not stored";
+    EXPECT_EQ(back.Description(), QStringLiteral("Parametric Input"))
+        << "the description is not stored";
     EXPECT_TRUE(back.HighGain());
 
     QByteArray bad = b;
@@ -307,7 +308,8 @@ TEST(BasicParAdmin, ChannelsExplicitAndDuplicates) {
     b->SetAEAvailable(true);
     EXPECT_FALSE(p.ChannelsExplicit()) << "no input device";
     p.CheckDuplicatedChannels();
-    EXPECT_EQ(int(a->AEAvailable()) + int(b->AEAvailable()), 1) << "one of the two channels 1 stays";
+    EXPECT_EQ(int(a->AEAvailable()) + int(b->AEAvailable()), 1)
+        << "one of the two channels 1 stays";
     p.DeleteNotAvailable(true, true);
     EXPECT_EQ(p.AECount(), 1);
 }
@@ -323,14 +325,15 @@ namespace {
 void InstallDevices() {
     TPlkInputDevicesList& list = TPlkInputDevicesList::Instance();
     list.Clear();
-    auto add = [&](uint8_t id, const char* name, float gain, bool prog, float dc, TPLK2_InputMode mode,
-                   TPLK2_PulsingMode pulsing, THWChannelCodes validFor) {
+    auto add = [&](uint8_t id, const char* name, float gain, bool prog, float dc,
+                   TPLK2_InputMode mode, TPLK2_PulsingMode pulsing, THWChannelCodes validFor) {
         auto rec = std::make_unique<TPLK2_InputDeviceRec>();
-        rec->Setup(id, QString::fromLatin1(name), QString(), gain, prog, dc, mode, pulsing, {plk2pm_None},
-                   validFor);
+        rec->Setup(id, QString::fromLatin1(name), QString(), gain, prog, dc, mode, pulsing,
+                   {plk2pm_None}, validFor);
         list.Add(std::move(rec));
     };
-    add(1, "AE-34", 34.0f, false, 28.0f, plk2im_Mode1_DC28V50Ohm, plk2pm_None, {hwccPelkP, hwccPelk2});
+    add(1, "AE-34", 34.0f, false, 28.0f, plk2im_Mode1_DC28V50Ohm, plk2pm_None,
+        {hwccPelkP, hwccPelk2});
     add(2, "AE-40", 40.0f, true, 12.0f, plk2im_Mode3_DCxV200Ohm, plk2pm_PulseThru, {hwccPelk2});
     add(3, "Low-28", 28.0f, false, 0.0f, plk2im_Mode2_AC0V100kOhm, plk2pm_None, {hwccPelk2});
     list.BuildIndexList();

@@ -24,13 +24,15 @@ TEST(FieldEvaluator, EvaluateStringTable) {
     ev->AddField(QStringLiteral("=[Short]"), QString(), QStringLiteral("x"));
     // A non-ASCII letter before the macro: lower-casing keeps all positions.
     const EvalRow rows[] = {
-        {"no macro start: unchanged", QStringLiteral("[Date] and [Name]"), QStringLiteral("[Date] and [Name]")},
+        {"no macro start: unchanged", QStringLiteral("[Date] and [Name]"),
+         QStringLiteral("[Date] and [Name]")},
         {"constant value", QStringLiteral("Test =[Name]!"), QStringLiteral("Test Tank 3!")},
         {"case-insensitive", QStringLiteral("=[NAME]/=[name]"), QStringLiteral("Tank 3/Tank 3")},
         {"unknown macro stays", QStringLiteral("=[Nobody]"), QStringLiteral("=[Nobody]")},
         {"self-containing value terminates", QStringLiteral("a=[Self]b=[self]"),
          QStringLiteral("a<=[Self]>b<=[Self]>")},
-        {"shorter value, two in a row", QStringLiteral("=[Short]=[Short]=[Name]"), QStringLiteral("xxTank 3")},
+        {"shorter value, two in a row", QStringLiteral("=[Short]=[Short]=[Name]"),
+         QStringLiteral("xxTank 3")},
         {"non-ASCII text around", QStringLiteral("İİ=[Name]ẞ"), QStringLiteral("İİTank 3ẞ")},
     };
     for (const auto& r : rows)
@@ -46,7 +48,8 @@ TEST(FieldEvaluator, DefaultFieldsUseTheirOwnMacro) {
     const QString date = rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), rtl::Date());
     EXPECT_EQ(ev->EvaluateString(nullptr, QStringLiteral("=[date]")), date)
         << "lower-case text matched, evaluated with the field's macro";
-    EXPECT_EQ(TFieldEvaluator::DefaultEvaluate(nullptr, QStringLiteral("=[date]")), QStringLiteral("[n/a]"));
+    EXPECT_EQ(TFieldEvaluator::DefaultEvaluate(nullptr, QStringLiteral("=[date]")),
+              QStringLiteral("[n/a]"));
 }
 
 TEST(FieldEvaluator, RedefinedMacroMovesToTheEnd) {

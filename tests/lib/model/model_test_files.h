@@ -15,12 +15,13 @@
 
 namespace korvex::test {
 
-inline QString TempFileName(const QString& AName) { return FreshDir() + QLatin1Char('/') + AName; }
+inline QString TempFileName(const QString& AName) {
+    return FreshDir() + QLatin1Char('/') + AName;
+}
 
 // Runs ASave on a newly created file and returns the bytes written (empty when
 // the save failed).
-template <class TSave>
-QByteArray SavedBytes(const QString& AFileName, TSave ASave) {
+template <class TSave> QByteArray SavedBytes(const QString& AFileName, TSave ASave) {
     {
         TFile f(AFileName);
         if (!f.OpenCreate() || !ASave(f))
@@ -39,8 +40,7 @@ inline void WriteBytes(const QString& AFileName, const QByteArray& ABytes) {
 }
 
 // Opens the file for reading and runs ALoad on it.
-template <class TLoad>
-bool LoadFrom(const QString& AFileName, TLoad ALoad) {
+template <class TLoad> bool LoadFrom(const QString& AFileName, TLoad ALoad) {
     TFile f(AFileName);
     return f.OpenRead(fsRead) && ALoad(f);
 }

@@ -12,7 +12,8 @@ namespace {
 
 using TSet = std::array<uint8_t, 32>;
 
-TSet HitSet(uint8_t AChannel, uint8_t AAmplitude, uint16_t ADuration, uint16_t AEnergy, uint16_t ACounts) {
+TSet HitSet(uint8_t AChannel, uint8_t AAmplitude, uint16_t ADuration, uint16_t AEnergy,
+            uint16_t ACounts) {
     TSet s{};
     s[0] = AChannel;
     s[1] = 4;
@@ -91,7 +92,8 @@ TEST_F(FilterFixture, OtherSetsAndUnknownChannels) {
     status[0] = 3;
     EXPECT_TRUE(f.Pass(status)) << "sets other than hits pass";
     THitSetCondition& counts = f.CountsCondition();
-    EXPECT_TRUE(counts.Pass(HitSet(9, 0, 0, 0, 0))) << "a channel not in the set has the range 0 to 0";
+    EXPECT_TRUE(counts.Pass(HitSet(9, 0, 0, 0, 0)))
+        << "a channel not in the set has the range 0 to 0";
     EXPECT_FALSE(counts.Pass(HitSet(9, 0, 0, 0, 1)));
 }
 
@@ -137,14 +139,18 @@ TEST_F(FilterFixture, BlockGoldenBytesRoundTripAndRejections) {
         const char* name;
         int offset;
         uint16_t value;
-    } rows[] = {{"text", 0, 'X'}, {"version", 16, 257}, {"header size", 18, 65}, {"record size", 24, 31},
+    } rows[] = {{"text", 0, 'X'},
+                {"version", 16, 257},
+                {"header size", 18, 65},
+                {"record size", 24, 31},
                 {"three conditions", 26, 3}};
     for (const auto& r : rows) {
         QByteArray bad = b;
         test::PutU16At(bad, r.offset, r.value);
         test::WriteBytes(name, bad);
         TOnlineFilter rejected(&p);
-        EXPECT_FALSE(test::LoadFrom(name, [&](TFile& file) { return rejected.Load(file); })) << r.name;
+        EXPECT_FALSE(test::LoadFrom(name, [&](TFile& file) { return rejected.Load(file); }))
+            << r.name;
     }
 }
 

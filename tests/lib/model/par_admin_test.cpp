@@ -122,7 +122,8 @@ TEST(ParAdmin, DefaultsOnlyTakesNumbersAndDetectedIdentity) {
     ASSERT_EQ(back.AECount(), 2);
     EXPECT_EQ(back.FindLogAEChannel(2)->HWChannel(), 0x0102);
     EXPECT_TRUE(back.FindLogAEChannel(2)->AEAvailable());
-    EXPECT_NEAR(back.FindLogAEChannel(2)->Threshold(), 40.041f, 1e-3f) << "settings stay the defaults";
+    EXPECT_NEAR(back.FindLogAEChannel(2)->Threshold(), 40.041f, 1e-3f)
+        << "settings stay the defaults";
 }
 
 struct RejectRow {
@@ -190,10 +191,8 @@ TEST(ParAdmin, TransientClockRatioTable) {
         TBaseClock tr;
         int32_t saved;
     } rows[] = {
-        {"five times slower", 5, {5, -7}, 5},
-        {"twice as fast", -2, {5, -8}, -2},
-        {"zero: the base clock", 0, {100, -9}, 1},
-        {"one: the base clock", 1, {1, -7}, 1},
+        {"five times slower", 5, {5, -7}, 5},      {"twice as fast", -2, {5, -8}, -2},
+        {"zero: the base clock", 0, {100, -9}, 1}, {"one: the base clock", 1, {1, -7}, 1},
         {"ten times faster", -10, {1, -8}, -10},
     };
     for (const auto& r : rows) {
@@ -210,14 +209,16 @@ TEST(ParAdmin, PaxClockBySystemType) {
         float value;
         float expected;
     } rows[] = {
-        {stKrym6, 0.07f, 0.1f}, {stKrym4, 0.07f, 0.2f}, {stKrym6, 12.3f, 10.0f}, {stKrym4, 12.3f, 10.0f},
-        {stKrym5, 1.26f, 1.3f}, {stKrym6, 1.26f, 1.25f}, {stUnknown, 0.0f, 0.2f},
+        {stKrym6, 0.07f, 0.1f},  {stKrym4, 0.07f, 0.2f}, {stKrym6, 12.3f, 10.0f},
+        {stKrym4, 12.3f, 10.0f}, {stKrym5, 1.26f, 1.3f}, {stKrym6, 1.26f, 1.25f},
+        {stUnknown, 0.0f, 0.2f},
     };
     for (const auto& r : rows) {
         TParAdmin p;
         p.SetSystemType(r.type);
         p.SetPaxClock(r.value);
-        EXPECT_NEAR(p.PaxClock(), r.expected, 1e-6) << AESystemTypeName(r.type).toStdString() << " " << r.value;
+        EXPECT_NEAR(p.PaxClock(), r.expected, 1e-6)
+            << AESystemTypeName(r.type).toStdString() << " " << r.value;
     }
 }
 
@@ -265,7 +266,8 @@ TEST(ParAdmin, CountsAndChecks) {
     EXPECT_EQ(p.CountPaxAvailable(0), 3);
     EXPECT_EQ(p.CountPaxAvailable(3), 1);
     EXPECT_EQ(p.CountPaxMaster(), 2) << "the board of the first parametric channel";
-    EXPECT_EQ(p.CalculatePaxGainBits(), 1u) << "channels 0 (board 2) and 0 (board 3) have high gain";
+    EXPECT_EQ(p.CalculatePaxGainBits(), 1u)
+        << "channels 0 (board 2) and 0 (board 3) have high gain";
     p.SetSquaredEnergy(true);
     p.CheckSquaredEnergy();
     EXPECT_FALSE(p.SquaredEnergy()) << "an enabled channel without squarer";

@@ -63,7 +63,8 @@ TEST(PaxConverter, BlockGoldenBytesRoundTripAndRejection) {
     EXPECT_EQ(test::I32At(b, 20), 3072);
     EXPECT_EQ(test::U16At(b, 24), 8);
     EXPECT_EQ(b.mid(44, 5), QByteArray("PA0U\0", 5));
-    EXPECT_EQ(b.mid(300 + 8, 32), QByteArray(31, 'L') + QByteArray(1, '\0')) << "40 characters cut to 31 bytes";
+    EXPECT_EQ(b.mid(300 + 8, 32), QByteArray(31, 'L') + QByteArray(1, '\0'))
+        << "40 characters cut to 31 bytes";
     EXPECT_EQ(test::F32At(b, 300 + 188), 2.5f);
     EXPECT_EQ(b.mid(2092, 980), QByteArray(980, '\0'));
 
@@ -77,7 +78,8 @@ TEST(PaxConverter, BlockGoldenBytesRoundTripAndRejection) {
     test::PutU16At(bad, 16, 257);
     test::WriteBytes(name, bad);
     ASSERT_FALSE(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); }));
-    EXPECT_EQ(back.GetChannel(1)->LongName.Text(), QStringLiteral("Par. 1 in user units")) << "defaults stay";
+    EXPECT_EQ(back.GetChannel(1)->LongName.Text(), QStringLiteral("Par. 1 in user units"))
+        << "defaults stay";
     EXPECT_EQ(back.GetChannel(1)->Factor, 1.0f);
 }
 
