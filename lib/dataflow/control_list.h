@@ -1,0 +1,50 @@
+#pragma once
+
+// A list of data controls that never owns them.
+
+#include <cstddef>
+#include <vector>
+
+namespace korvex {
+
+class TDataControl;
+
+class TControlList {
+public:
+    int Count() const { return int(FItems.size()); }
+    TDataControl* GetItem(int Index) const { return FItems[std::size_t(Index)]; }
+    void Add(TDataControl* AControl) { FItems.push_back(AControl); }
+    void Clear() { FItems.clear(); }
+    // The first control whose ID is AID; nullptr when none.
+    TDataControl* FindControl(int AID) const;
+    void AddList(const TControlList& AControlList);
+    void SortByID();
+    // The controls of AControls that are of class T or a descendant, in their order.
+    template <typename T>
+    void BuildClassList(const TControlList& AControls) {
+        std::vector<TDataControl*> result;
+        for (TDataControl* c : AControls.FItems)
+            if (IsOf<T>(c))
+                result.push_back(c);
+        FItems = std::move(result);
+    }
+    void ResetCustomIDs();
+
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    template <typename T>
+    static bool IsOf(TDataControl* AControl);
+
+    std::vector<TDataControl*> FItems;
+};
+
+} // namespace korvex
+
+#include "lib/dataflow/data_control.h"
+
+template <typename T>
+bool korvex::TControlList::IsOf(TDataControl* AControl) {
+    return dynamic_cast<T*>(AControl) != nullptr;
+}

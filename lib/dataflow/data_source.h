@@ -1,0 +1,167 @@
+#pragma once
+
+// The root of every data-flow tree: a server that owns the basic data of its tree,
+// keeps the flat list of all controls in tree order and defines the stepping
+// contract by which a program pulls data through the tree (DoNext / DoNextEx until
+// the result is no longer prMoreData). The base reads nothing: real sources derive
+// from it, create their basic data in CreateBasicData and implement the step, for
+// which RunStep offers the common loop.
+
+#include "lib/dataflow/cal_timings.h"
+#include "lib/dataflow/control_list.h"
+#include "lib/dataflow/data_server.h"
+#include "lib/dataflow/event_records.h"
+#include "lib/dataflow/process_types.h"
+#include "lib/ui/core/bd_timer.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+namespace korvex {
+
+class ITickClock;
+class TFltVariables;
+class TPaxConverter;
+class TStreamWriter;
+
+class TDataSource : public TDataServer {
+public:
+    TDataSource();
+
+    // --- stepping ---
+    TProcessResult DoNext(int Counter) { return DoNextEx(Counter, pmRun, 0); }
+    virtual TProcessResult DoNextEx(int Counter, TProcessMode AProcessMode, int MaxTimeMS) = 0;
+    virtual void CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) = 0;
+    virtual void CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) = 0;
+    virtual bool FirstReset() { return Reset(); }
+    virtual int64_t GetFirstTime() const { return 0; }
+    virtual bool ApplyStartDelay(int64_t) { return false; }
+    void SetDelayedStart(int64_t ARefTime) { FDelayedStart = ApplyStartDelay(ARefTime); }
+    bool UserBreak() const { return FUserBreak.load(); }
+    // May be set from another thread while the source is stepped.
+    virtual void SetUserBreak(bool Value) { FUserBreak.store(Value); }
+
+    // --- tree ---
+    void AddControl(TDataControl* AControl) { FControls.Add(AControl); }
+    // Sorts, collects and numbers the tree: the source gets ID 1.
+    void BuildControlList();
+    // Connects controls that carry the ID and ServerID of stored settings.
+    void ConnectFromList(TControlList& AControlList);
+    template <typename T>
+    T* FindControlByClass() const {
+        for (TDataControl* c : FControls)
+            if (auto* found = dynamic_cast<T*>(c))
+                return found;
+        return nullptr;
+    }
+    // Moves every client of Source (with its subtree) below this source.
+    void GrabClients(TDataSource* Source);
+    // A copy, below this source, of the processors that lead from ADataControl's
+    // source to ADataControl; returns the server under which its copy belongs.
+    TDataServer* RebuildServerStructure(TDataControl* ADataControl);
+    void NotifyTRDiagrams(int Value);
+    QString GetFileNamePRI_Glm() const;
+    // Asks for a text output file; the caller owns the writer.
+    bool AskForTextFile(std::unique_ptr<TStreamWriter>& TextWriter);
+    // The fatal-error box; the caller continues after it.
+    static void ShowFatalError(const QString& Where);
+    // The support contact named in the fatal-error box.
+    static void SetSupportContact(const QString& AContact);
+    static QString SupportContact();
+
+    // --- overrides ---
+    bool Reset() override;
+    QString TraFile() const override { return FTraFile; }
+    void SetTraFile(const QString& AValue) override { FTraFile = AValue; }
+    QString FeatureFile() const override { return FFeatureFile; }
+    void SetFeatureFile(const QString& AValue) override { FFeatureFile = AValue; }
+    TDataSource* DataSource() const override { return const_cast<TDataSource*>(this); }
+    TDataServer* LocationServer() const override { return nullptr; }
+    QString Caption() const override { return QStringLiteral("TDataSource"); }
+    QString ServerTreeID(TIDVisible) const override { return QString(); }
+    QString GetAttrStr(TAttributeID AttrID) const override;
+    QString GetAttrLongStr(TAttributeID AttrID) const override;
+    QString GetAttrUnitStr(TAttributeID AttrID) const override;
+    QString GetAttrDescStr(TAttributeID AttrID) const override;
+
+    // --- properties ---
+    TControlList& Controls() { return FControls; }
+    TPaxConverter* PaxConverter() const { return FPaxConverter.get(); }
+    TFltVariables* Variables() const { return FVariables.get(); }
+    QObject* ImageHandler() const { return FImageHandler.get(); }
+    void SetImageHandler(std::unique_ptr<QObject> AImageHandler) { FImageHandler = std::move(AImageHandler); }
+    const QString& LastTxtFile() const { return FLastTxtFile; }
+    const QString& BaseFileName() const { return FBaseFileName; }
+    bool DelayedStart() const { return FDelayedStart; }
+    const QString& SetupFileName() const { return FSetupFileName; }
+    void SetSetupFileName(const QString& AValue) { FSetupFileName = AValue; }
+    const TCalTimings& CalTimings() const { return FCalTimings; }
+    void SetCalTimings(const TCalTimings& AValue) { FCalTimings = AValue; }
+    const TDataControlProc& OnStructure() const { return FOnStructure; }
+    void SetOnStructure(TDataControlProc AValue) { FOnStructure = std::move(AValue); }
+    bool Running() const { return FRunning; }
+    void SetRunning(bool AValue) { FRunning = AValue; }
+    // The tick clock of MaxTimeMS (nullptr: the system clock; not owned).
+    void SetTickClock(const ITickClock* AClock) { FStepTimer = TBdTimer(AClock); }
+
+protected:
+    // The outcome of reading one set in RunStep.
+    enum TReadResult : uint8_t { rrDelivered, rrEndOfData, rrWaitOnline };
+
+    ~TDataSource() override;
+
+    void AfterConstruction() override;
+    void BeforeDestruction() override;
+    // Create and free the basic data (and the analysis info behind it); every real
+    // source overrides both. The base versions show an error box and end the program.
+    virtual void CreateBasicData();
+    virtual void DestroyBasicData();
+    // Stores the basic data the real source owns.
+    void SetOwnBasicData(TBasicData* ABasicData) { FBasicData = ABasicData; }
+
+    // The common step loop: at most Counter calls of ReadNextSet, with the ends of
+    // the stepping contract (step-end mark, termination, user break, MaxTimeMS) and
+    // OnCloseSection before prEndOfData and before the termination is reached.
+    TProcessResult RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS);
+    // Reads one set and hands it down the tree.
+    virtual TReadResult ReadNextSet() { return rrEndOfData; }
+    // The termination set number has been reached.
+    virtual bool TerminationReached() const { return false; }
+    // Step-end criteria, called as sets are handed on.
+    void NoteHitDelivered();
+    void NoteLabelDelivered();
+    void NoteEventDelivered();
+    void NoteLocationDelivered();
+    void MarkStepEnd() { FStepEnd = true; }
+    TProcessMode StepMode() const { return FStepMode; }
+    int64_t HitCounter() const { return FHitCounter; }
+
+    QString FTraFile;
+    QString FSetupFileName;
+    QString FFeatureFile;
+    QString FBaseFileName;
+
+private:
+    void RefillUserAttrMap();
+
+    TControlList FControls;
+    std::unique_ptr<TPaxConverter> FPaxConverter;
+    std::unique_ptr<TFltVariables> FVariables;
+    bool FDelayedStart = false;
+    std::unique_ptr<QObject> FImageHandler;
+    TCalTimings FCalTimings;
+    TDataControlProc FOnStructure;
+    bool FRunning = false;
+    std::atomic<bool> FUserBreak{false};
+    QString FLastTxtFile = QStringLiteral("TEXT.TXT");
+
+    TProcessMode FStepMode = pmRun;
+    bool FStepEnd = false;
+    int64_t FHitCounter = 0; // runs on across steps
+    TBdTimer FStepTimer;
+};
+
+} // namespace korvex

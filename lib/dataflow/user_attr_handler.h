@@ -1,0 +1,71 @@
+#pragma once
+
+// The list that owns a set of user-attribute definitions and evaluates them data set
+// by data set into the sets' user-result arrays.
+//
+// Block "UsrAttrHandler": a 128-byte header, then one "UsrAttr" record per attribute.
+//   0  16 "UsrAttrHandler"   16 2 version 256   18 2 header size 128
+//  20   4 total size 128 + 512 x count          24 2 count        26 102 zero
+
+#include "lib/dataflow/user_attribute.h"
+#include "lib/model/attributes.h"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace korvex {
+
+class TUserAttrMapper;
+
+// Makes a user attribute of a kind (the class reference of the original design).
+using TUserAttributeClass = std::function<std::unique_ptr<TUserAttribute>(TUserAttrType)>;
+
+class TUserAttrHandler {
+public:
+    static constexpr int HeaderSize = 128;
+    static constexpr uint16_t Version = 256;
+
+    // Without a class: TUserAttribute.
+    explicit TUserAttrHandler(TUserAttributeClass AttributeClass = nullptr);
+    ~TUserAttrHandler();
+    TUserAttrHandler(const TUserAttrHandler&) = delete;
+    TUserAttrHandler& operator=(const TUserAttrHandler&) = delete;
+
+    // Unregisters from the mapper and frees all attributes.
+    void Clear();
+    TUserAttribute* Add(std::unique_ptr<TUserAttribute> UserAttr);
+    void Assign(const TUserAttrHandler& Source);
+    TAttributes UserAttrsAvailable() const;
+    void Reset(IAttributeSource* ADataControl);
+    TUserAttribute* NewAttrGeneric();
+    TUserAttribute* NewAttrSum(TAttributeID AttrID);
+    TUserAttribute* NewAttrMean(TAttributeID AttrID);
+    TUserAttribute* NewAttrAvgRate(TAttributeID AttrID);
+    TUserAttribute* NewStateRangeAttr(TAttributeID AttrID, int StageCount, std::span<const float> Limits);
+
+    // Evaluates every attribute known to the mapper into the set's result array.
+    void EvaluateIntoSet(TDataSetGeneric* ASet, TUserAttrTypes ValidTypes);
+    // Advances the main evaluators of the kinds in ValidTypes without storing results.
+    void EvaluateOnly(TDataSetGeneric* ASet, TUserAttrTypes ValidTypes);
+
+    int TotalSize() const { return HeaderSize + TUserAttribute::RecordSize * Count(); }
+    bool Load(TFile& AFile);
+    bool Save(TFile& AFile);
+
+    int Count() const { return int(FItems.size()); }
+    TUserAttribute* Item(int AIndex) const { return FItems[size_t(AIndex)].get(); }
+    TUserAttrMapper* Mapper() const { return FMapper; }
+    void SetMapper(TUserAttrMapper* AValue) { FMapper = AValue; }
+    const TUserAttributeClass& AttributeClass() const { return FAttributeClass; }
+
+private:
+    TUserAttribute* Append(std::unique_ptr<TUserAttribute> UserAttr);
+
+    std::vector<std::unique_ptr<TUserAttribute>> FItems;
+    TUserAttrMapper* FMapper = nullptr; // not owned
+    TUserAttributeClass FAttributeClass;
+};
+
+} // namespace korvex

@@ -1,0 +1,329 @@
+#include "dataflow_fixture.h"
+
+#include "lib/dataflow/control_list.h"
+#include "lib/model/field_evaluator.h"
+#include "lib/model/msg_list.h"
+#include "lib/text/huge_comment.h"
+#include "platform/dialogs/scripted_responder.h"
+
+#include <gtest/gtest.h>
+
+namespace korvex {
+namespace {
+
+using test::TRecordingLeaf;
+using test::TScript;
+using test::TStubProcessor;
+using test::TStubSource;
+
+class TreeTest : public test::TTreeFixture {
+protected:
+
+    TRecordingLeaf* Leaf(TDataServer* AServer, const QString& ACaption, TSetKindMask AMask) {
+        auto* leaf = TDataControl::New<TRecordingLeaf>(&Log, ACaption, AMask);
+        leaf->SetDataServer(AServer);
+        return leaf;
+    }
+    TStubProcessor* Processor(TDataServer* AServer, const QString& ACaption = QStringLiteral("P")) {
+        auto* p = TDataControl::New<TStubProcessor>(ACaption);
+        p->SetDataServer(AServer);
+        return p;
+    }
+    // Resets the source and hands one set of each listed kind down the tree.
+    void Run(std::initializer_list<TScript> AScript) {
+        Source->Reset();
+        Source->Script.assign(AScript.begin(), AScript.end());
+        Source->DoNext(int(AScript.size()) + 1);
+    }
+};
+
+struct TMaskRow {
+    const char* Name;
+    TSetKindMask Mask;
+    QStringList Expected;
+};
+
+TEST_F(TreeTest, KindMaskChoosesTheHandlersCalled) {
+    const TMaskRow rows[] = {
+        {"hits also get events and locations", 0x02, {"L:hit:1", "L:event:2", "L:location:3"}},
+        {"labels also get date-time sets", 0x10, {"L:label:4", "L:datetime:5"}},
+        {"events also get locations", 0x40, {"L:event:2", "L:location:3"}},
+        {"calibration notifications only", 0x100, {"L:calstart"}},
+        {"parametric and status", 0x0C, {"L:pax:6", "L:status:7"}},
+        {"no kind bits", 0x221, {}},
+    };
+    for (const TMaskRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        Log.clear();
+        TRecordingLeaf* leaf = Leaf(Source.get(), QStringLiteral("L"), row.Mask);
+        Run({TScript::Hit, TScript::Event, TScript::Location, TScript::Label, TScript::DateTime, TScript::Pax,
+             TScript::Status});
+        Source->NotifyCalStart();
+        Log.removeAll(QStringLiteral("L:close"));
+        EXPECT_EQ(Log, row.Expected);
+        TDataControl::Free(leaf);
+    }
+}
+
+TEST_F(TreeTest, DisabledServerStarvesItsSubtree) {
+    TStubProcessor* p = Processor(Source.get());
+    Leaf(p, QStringLiteral("below"), 0x02);
+    TStubProcessor* q = Processor(p, QStringLiteral("Q"));
+    Leaf(q, QStringLiteral("deeper"), 0x04);
+    p->SetEnabled(false);
+    Run({TScript::Hit, TScript::Pax});
+    EXPECT_FALSE(Log.contains(QStringLiteral("below:hit:1")));
+    EXPECT_FALSE(Log.contains(QStringLiteral("deeper:pax:2")));
+    p->SetEnabled(true);
+    Log.clear();
+    Run({TScript::Hit, TScript::Pax});
+    EXPECT_TRUE(Log.contains(QStringLiteral("below:hit:1")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("deeper:pax:2")));
+}
+
+TEST_F(TreeTest, ControlConnectedAfterResetWaitsForTheNextReset) {
+    Source->Reset();
+    Leaf(Source.get(), QStringLiteral("late"), 0x02);
+    Source->Script = {TScript::Hit};
+    Source->DoNext(5);
+    EXPECT_FALSE(Log.contains(QStringLiteral("late:hit:1")));
+    Run({TScript::Hit});
+    EXPECT_TRUE(Log.contains(QStringLiteral("late:hit:1")));
+}
+
+TEST_F(TreeTest, ControlBelowAnUnconnectedServerIsTrackedAndReleased) {
+    auto* p = TDataControl::New<TStubProcessor>();
+    auto* leaf = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("orphan"), 0x02);
+    leaf->SetDataServer(p);
+    EXPECT_EQ(leaf->DataServer(), p);
+    EXPECT_EQ(leaf->BasicData(), nullptr);
+    EXPECT_EQ(p->ClientCount(), 0);
+    ASSERT_EQ(p->PendingClients().size(), 1u);
+
+    // Connecting the processor and resetting does not serve the orphan.
+    p->SetDataServer(Source.get());
+    Run({TScript::Hit});
+    EXPECT_FALSE(Log.contains(QStringLiteral("orphan:hit:1")));
+
+    // When its server goes, the orphan's link is cleared rather than left dangling.
+    p->SetDataServer(nullptr);
+    TDataControl::Free(p);
+    EXPECT_EQ(leaf->DataServer(), nullptr);
+    TDataControl::Free(leaf);
+}
+
+TEST_F(TreeTest, HandlerThatFreesAnotherClientDoesNotBreakDispatch) {
+    TRecordingLeaf* first = Leaf(Source.get(), QStringLiteral("a"), 0x02);
+    TRecordingLeaf* second = Leaf(Source.get(), QStringLiteral("b"), 0x02);
+    TRecordingLeaf* third = Leaf(Source.get(), QStringLiteral("c"), 0x02);
+    first->OnAnyData = [&](TRecordingLeaf*) {
+        if (second) {
+            TDataControl::Free(second);
+            second = nullptr;
+        }
+    };
+    third->OnAnyData = [&](TRecordingLeaf* self) {
+        if (self->DataServer())
+            self->SetDataServer(nullptr); // disconnects itself during dispatch
+    };
+    Run({TScript::Hit, TScript::Hit});
+    EXPECT_TRUE(Log.contains(QStringLiteral("a:hit:1")));
+    EXPECT_FALSE(Log.contains(QStringLiteral("b:hit:1")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("c:hit:1")));
+    EXPECT_FALSE(Log.contains(QStringLiteral("c:hit:2")));
+    EXPECT_EQ(Source->ClientCount(), 1);
+    TDataControl::Free(third);
+}
+
+TEST_F(TreeTest, SortPutsNumberedFirstThenFewerClientsThenCaption) {
+    TRecordingLeaf* unnumbered = Leaf(Source.get(), QStringLiteral("x"), 0);
+    TRecordingLeaf* five = Leaf(Source.get(), QStringLiteral("y"), 0);
+    five->SetID(5);
+    Source->SortDataClientsByNodes();
+    EXPECT_EQ(Source->GetDataClient(0), five);
+    EXPECT_EQ(Source->GetDataClient(1), unnumbered);
+    TDataControl::Free(unnumbered);
+    TDataControl::Free(five);
+
+    TStubProcessor* a = Processor(Source.get(), QStringLiteral("a"));
+    TStubProcessor* b = Processor(Source.get(), QStringLiteral("B"));
+    TStubProcessor* busy = Processor(Source.get(), QStringLiteral("A"));
+    Leaf(busy, QStringLiteral("l"), 0);
+    Source->SortDataClientsByNodes();
+    EXPECT_EQ(Source->GetDataClient(0), b);    // "B" before "a" (code units)
+    EXPECT_EQ(Source->GetDataClient(1), a);
+    EXPECT_EQ(Source->GetDataClient(2), busy); // more clients go later
+}
+
+TEST_F(TreeTest, NumberingIsPreOrderWithServerIDs) {
+    TStubProcessor* p = Processor(Source.get(), QStringLiteral("P"));
+    TRecordingLeaf* l1 = Leaf(p, QStringLiteral("l1"), 0);
+    TRecordingLeaf* l2 = Leaf(Source.get(), QStringLiteral("l2"), 0);
+    Source->SetOnNotifyModified([](TDataControl*, TNotifyModifiedFlags) {});
+    Source->BuildControlList();
+    // Leaves (dctDataControl) sort before processors (dctFilter).
+    ASSERT_EQ(Source->Controls().Count(), 4);
+    EXPECT_EQ(Source->ID(), 1);
+    EXPECT_EQ(Source->ServerID(), -1);
+    EXPECT_EQ(l2->ID(), 2);
+    EXPECT_EQ(p->ID(), 3);
+    EXPECT_EQ(l1->ID(), 4);
+    EXPECT_EQ(l1->ServerID(), 3);
+    EXPECT_TRUE(bool(l1->OnNotifyModified()));
+    EXPECT_EQ(l1->Generation(), 2);
+    EXPECT_EQ(Source->FindControlByClass<TStubProcessor>(), p);
+}
+
+TEST_F(TreeTest, ConnectFromListReportsAMissingServerAndGoesOn) {
+    auto* p = TDataControl::New<TStubProcessor>();
+    p->SetID(2);
+    p->SetServerID(1);
+    auto* leaf = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("l"), 0x02);
+    leaf->SetID(3);
+    leaf->SetServerID(2);
+    auto* lost = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("lost"), 0x02);
+    lost->SetID(4);
+    lost->SetServerID(7);
+    TControlList stored;
+    stored.Add(lost);
+    stored.Add(leaf);
+    stored.Add(p);
+    Source->ConnectFromList(stored);
+    EXPECT_EQ(p->DataServer(), Source.get());
+    EXPECT_EQ(leaf->DataServer(), p);
+    EXPECT_EQ(lost->DataServer(), nullptr);
+    ASSERT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Last().Text, QStringLiteral("datactrl - ConnectFromList: DataServer not found. ServerID: 7"));
+    EXPECT_EQ(Boxes.Last().Type, dialogs::TMsgDlgType::mtError);
+    TDataControl::Free(lost);
+}
+
+TEST_F(TreeTest, PingReportsACycleOnceAndRecovers) {
+    TStubProcessor* a = Processor(Source.get(), QStringLiteral("A"));
+    TStubProcessor* b = Processor(a, QStringLiteral("B"));
+    EXPECT_TRUE(Source->Ping());
+    a->SetDataServer(b); // a and b now serve each other
+    EXPECT_FALSE(a->Ping());
+    ASSERT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Last().Text, QStringLiteral("Achtung: Ping hat Rekursion detektiert!"));
+    a->SetDataServer(nullptr); // break the cycle
+    EXPECT_TRUE(a->Ping());
+    TDataControl::Free(a);
+}
+
+TEST_F(TreeTest, KillOfAServerWithClientsKeepsBoth) {
+    TStubProcessor* p = Processor(Source.get());
+    TRecordingLeaf* leaf = Leaf(p, QStringLiteral("l"), 0);
+    int notified = 0;
+    Source->SetOnNotifyModified([&](TDataControl*, TNotifyModifiedFlags) { ++notified; });
+    Source->BuildControlList();
+    p->Kill({nmModified});
+    EXPECT_EQ(Source->ClientCount(), 1);
+    EXPECT_EQ(leaf->DataServer(), p);
+    leaf->Kill({nmModified, nmResetRequired});
+    EXPECT_EQ(p->ClientCount(), 0);
+    EXPECT_EQ(notified, 1);
+    p->Kill({nmModified});
+    EXPECT_EQ(Source->ClientCount(), 0);
+}
+
+TEST_F(TreeTest, TextsComeFromTheRootOfTheChain) {
+    TStubProcessor* p = Processor(Source.get());
+    TRecordingLeaf* leaf = Leaf(p, QStringLiteral("l"), 0);
+    EXPECT_EQ(leaf->GetAttrStr(A_User05), QStringLiteral("n/a")); // unmapped user attribute
+    auto* orphan = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("o"), 0);
+    EXPECT_EQ(orphan->GetAttrStr(A_AmpdB), QStringLiteral("[n/a]"));
+    EXPECT_EQ(orphan->AttrToString(A_AmpdB, 1, true), QStringLiteral("[n/a]"));
+    EXPECT_EQ(orphan->MasterFile(), QStringLiteral("<none>"));
+    TDataControl::Free(orphan);
+    // An attribute without unit has no blank before the colon.
+    const QString text = leaf->GetAttrAndValueString(A_Channel, 3);
+    EXPECT_TRUE(text.startsWith(leaf->GetAttrStr(A_Channel).trimmed() + QStringLiteral(": "))) << text.toStdString();
+    EXPECT_EQ(leaf->GetAttrFromStr(leaf->GetAttrStr(A_Energy)), A_Energy);
+}
+
+TEST_F(TreeTest, MacrosSearchTheChainUpToTheRoot) {
+    TStubProcessor* p = Processor(Source.get());
+    TStubProcessor* q = Processor(p, QStringLiteral("Q"));
+    p->UserTexts().SetValue(QStringLiteral("UserText01"), QStringLiteral("rig 4"));
+    EXPECT_EQ(q->MacroValue(QStringLiteral("UserText01")), QStringLiteral("rig 4"));
+    EXPECT_EQ(q->MacroValue(QStringLiteral("UserText02")), QStringLiteral("[n/a]"));
+    EXPECT_EQ(TDataServer::UserTextName(10), QStringLiteral("UserText10"));
+    auto fields = TFieldEvaluator::Create();
+    const int before = fields->FieldCount();
+    q->AddUserMacrosTo(*fields);
+    EXPECT_EQ(fields->FieldCount() - before, 10); // redefined by each server in turn
+    EXPECT_EQ(fields->EvaluateString(nullptr, QStringLiteral("=[UserText01]")), QStringLiteral("rig 4"));
+}
+
+TEST_F(TreeTest, MissingAttributesBecomeAWarning) {
+    TRecordingLeaf* leaf = Leaf(Source.get(), QStringLiteral("needs"), 0);
+    leaf->AddAttribute(A_AmpdB);
+    EXPECT_FALSE(leaf->AddAttribute(A_none));
+    TMsgList warnings;
+    Source->Reset();
+    Source->GetWarnings(warnings);
+    ASSERT_EQ(warnings.Count(), 1);
+    EXPECT_EQ(warnings.Item(0)->MType, msWarning);
+    EXPECT_TRUE(warnings.Item(0)->Msg.startsWith(QStringLiteral("needs: required attribute(s) not available (")));
+}
+
+TEST_F(TreeTest, ServerTreeIDRunsFromTheSourceDown) {
+    TStubProcessor* p = Processor(Source.get(), QStringLiteral("P"));
+    TStubProcessor* q = Processor(p, QStringLiteral("Q"));
+    EXPECT_EQ(q->ServerTreeID(idvFull), QStringLiteral("P\\Q\\"));
+    EXPECT_EQ(q->ServerTreeID(idvSelfOnly), QString());
+    EXPECT_EQ(Source->ServerTreeID(idvFull), QString());
+}
+
+TEST_F(TreeTest, DuplicateOfAPlainControlShowsTheClassName) {
+    TRecordingLeaf* leaf = Leaf(Source.get(), QStringLiteral("l"), 0);
+    EXPECT_EQ(leaf->Duplicate(), nullptr);
+    ASSERT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Last().Text, QStringLiteral("datactrl: TDataControl.Duplicate called by class TRecordingLeaf"));
+}
+
+TEST_F(TreeTest, TearDownReachesTheOverridesOfDescendants) {
+    static int removed = 0;
+    static int destroyed = 0;
+    class TWatchingProcessor : public TStubProcessor {
+    public:
+        void RemoveClient(TDataControl* Item) override {
+            ++removed;
+            TStubProcessor::RemoveClient(Item);
+        }
+    };
+    class TWatchingSource : public TStubSource {
+    protected:
+        void DestroyBasicData() override {
+            ++destroyed;
+            TStubSource::DestroyBasicData();
+        }
+    };
+    auto source = MakeControl<TWatchingSource>();
+    auto* p = TDataControl::New<TWatchingProcessor>();
+    p->SetDataServer(source.get());
+    Leaf(p, QStringLiteral("a"), 0);
+    Leaf(p, QStringLiteral("b"), 0);
+    source.reset();
+    EXPECT_EQ(removed, 2); // each leaf left the derived processor's lists
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(TreeTest, ThreeLevelTreeTearsDownCleanly) {
+    // Run under AddressSanitizer: every control is freed once, leaves first.
+    for (int i = 0; i < 3; ++i) {
+        TStubProcessor* p = Processor(Source.get(), QStringLiteral("P%1").arg(i));
+        for (int j = 0; j < 3; ++j) {
+            TStubProcessor* q = Processor(p, QStringLiteral("Q%1").arg(j));
+            Leaf(q, QStringLiteral("L"), 0x12);
+            Leaf(q, QStringLiteral("M"), 0x02);
+        }
+    }
+    Run({TScript::Hit, TScript::Label});
+    EXPECT_EQ(Log.count(QStringLiteral("L:hit:1")), 9);
+    Source.reset();
+}
+
+} // namespace
+} // namespace korvex
