@@ -256,9 +256,8 @@ bool TFeatureFile::FindFirstFeatureSet(int32_t ATRIndex, int MaxTimeToWait,
             return false;
         if (FFeatureSet.TRIndex == ATRIndex)
             return true;
-        more = approx.GetNextIndex(FFeatureSet.TRIndex < ATRIndex ? TSuccDir::scdUp
-                                                                  : TSuccDir::scdDown,
-                                   index);
+        more = approx.GetNextIndex(
+            FFeatureSet.TRIndex < ATRIndex ? TSuccDir::scdUp : TSuccDir::scdDown, index);
     }
     return true;
 }

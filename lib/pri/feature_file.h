@@ -115,8 +115,8 @@ public:
     // Walks forward from the current set to the set of ATRIndex; True when it also
     // has ATime and AChannel. SetNotFoundButMore tells that this record has no set
     // but later records may.
-    bool FindNextFeatureSet(int64_t ATime, int32_t ATRIndex, uint8_t AChannel,
-                            int MaxTimeToWait, bool& SetNotFoundButMore);
+    bool FindNextFeatureSet(int64_t ATime, int32_t ATRIndex, uint8_t AChannel, int MaxTimeToWait,
+                            bool& SetNotFoundButMore);
 
     // The attributes among the header's 16 feature places.
     TAttributes GetAttrsAvailable() const;

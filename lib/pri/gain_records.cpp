@@ -138,11 +138,23 @@ template <class TRec, class TOp> void WalkParCvu(TRec& r, TOp&& op) {
 
 } // namespace
 
-void EncodeGainRec(const TGainRec& Rec, uint8_t* Bytes) { WalkGainRec(Rec, TPut(Bytes)); }
-void DecodeGainRec(const uint8_t* Bytes, TGainRec& Rec) { WalkGainRec(Rec, TGet(Bytes)); }
-void EncodeTimeParRec(const TTimeParRec& Rec, uint8_t* Bytes) { WalkTimeParRec(Rec, TPut(Bytes)); }
-void DecodeTimeParRec(const uint8_t* Bytes, TTimeParRec& Rec) { WalkTimeParRec(Rec, TGet(Bytes)); }
-void EncodeParCvu(const TTov3ParCvu& Rec, uint8_t* Bytes) { WalkParCvu(Rec, TPut(Bytes)); }
-void DecodeParCvu(const uint8_t* Bytes, TTov3ParCvu& Rec) { WalkParCvu(Rec, TGet(Bytes)); }
+void EncodeGainRec(const TGainRec& Rec, uint8_t* Bytes) {
+    WalkGainRec(Rec, TPut(Bytes));
+}
+void DecodeGainRec(const uint8_t* Bytes, TGainRec& Rec) {
+    WalkGainRec(Rec, TGet(Bytes));
+}
+void EncodeTimeParRec(const TTimeParRec& Rec, uint8_t* Bytes) {
+    WalkTimeParRec(Rec, TPut(Bytes));
+}
+void DecodeTimeParRec(const uint8_t* Bytes, TTimeParRec& Rec) {
+    WalkTimeParRec(Rec, TGet(Bytes));
+}
+void EncodeParCvu(const TTov3ParCvu& Rec, uint8_t* Bytes) {
+    WalkParCvu(Rec, TPut(Bytes));
+}
+void DecodeParCvu(const uint8_t* Bytes, TTov3ParCvu& Rec) {
+    WalkParCvu(Rec, TGet(Bytes));
+}
 
 } // namespace korvex

@@ -97,7 +97,7 @@ struct TTov3ParCvu {
     std::array<std::array<uint8_t, 4>, ParCvuInputs> PUnit{};
 };
 
-void EncodeGainRec(const TGainRec& Rec, uint8_t* Bytes);   // GainRecSize bytes
+void EncodeGainRec(const TGainRec& Rec, uint8_t* Bytes); // GainRecSize bytes
 void DecodeGainRec(const uint8_t* Bytes, TGainRec& Rec);
 void EncodeTimeParRec(const TTimeParRec& Rec, uint8_t* Bytes); // TimeParRecSize bytes
 void DecodeTimeParRec(const uint8_t* Bytes, TTimeParRec& Rec);

@@ -22,9 +22,8 @@ TMarker* TMarkerList::Items(int AIndex) const {
 }
 
 void TMarkerList::Sort() {
-    std::stable_sort(FItems.begin(), FItems.end(), [](const auto& a, const auto& b) {
-        return a->DataSetNo() < b->DataSetNo();
-    });
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const auto& a, const auto& b) { return a->DataSetNo() < b->DataSetNo(); });
 }
 
 TMarker* TMarkerList::Add(std::unique_ptr<TMarker> AMarker, bool ASort) {
@@ -52,10 +51,9 @@ TMarker* TMarkerList::AddEndOfFile() {
 }
 
 TMarker* TMarkerList::AddDefaultMarker(int32_t ADataSetNo) {
-    return Add(std::make_unique<TMarker>(mkMarker,
-                                         QStringLiteral("Marker at set: ") +
-                                             QString::number(ADataSetNo),
-                                         ADataSetNo, false),
+    return Add(std::make_unique<TMarker>(
+                   mkMarker, QStringLiteral("Marker at set: ") + QString::number(ADataSetNo),
+                   ADataSetNo, false),
                true);
 }
 
@@ -96,8 +94,7 @@ bool TMarkerList::Load(TFile& AFile) {
         FStartSet = rtl::GetI32(b + 32);
         FTermSet = rtl::GetI32(b + 36);
     }
-    const bool positioned =
-        AFile.Seek(start + (valid ? int64_t(totalSize) : 0), soBeginning);
+    const bool positioned = AFile.Seek(start + (valid ? int64_t(totalSize) : 0), soBeginning);
     return valid && positioned;
 }
 

@@ -65,10 +65,8 @@ QString WrittenByName(int AWrittenBy) {
 }
 
 TParMaster::TParMaster(TAESystemType ASystemType)
-    : FComment(std::make_unique<THugeComment>()),
-      FMarkerList(std::make_unique<TMarkerList>()),
-      FParAdminList(std::make_unique<TParAdminList>()),
-      FAcqAdmin(std::make_unique<TParAdmin>()) {
+    : FComment(std::make_unique<THugeComment>()), FMarkerList(std::make_unique<TMarkerList>()),
+      FParAdminList(std::make_unique<TParAdminList>()), FAcqAdmin(std::make_unique<TParAdmin>()) {
     SetSystemType(ASystemType);
 }
 
@@ -244,15 +242,25 @@ void TParMaster::DeleteAdmin(int AIndex) {
         RemoveAdminAt(AIndex - 1);
 }
 
-TParAdmin* TParMaster::Items(int AIndex) const { return FParAdminList->GetParAdmin(AIndex); }
+TParAdmin* TParMaster::Items(int AIndex) const {
+    return FParAdminList->GetParAdmin(AIndex);
+}
 
-TParAdmin* TParMaster::GetFirstAdmin() const { return Items(1); }
+TParAdmin* TParMaster::GetFirstAdmin() const {
+    return Items(1);
+}
 
-TParAdmin* TParMaster::GetLastAdmin() const { return Items(GetCount()); }
+TParAdmin* TParMaster::GetLastAdmin() const {
+    return Items(GetCount());
+}
 
-int TParMaster::GetCount() const { return FParAdminList->Count(); }
+int TParMaster::GetCount() const {
+    return FParAdminList->Count();
+}
 
-int32_t TParMaster::FileTag() const { return FParAdminList->FileTag(); }
+int32_t TParMaster::FileTag() const {
+    return FParAdminList->FileTag();
+}
 
 bool TParMaster::TRUsed() const {
     for (int i = 1; i <= GetCount(); ++i)

@@ -1,9 +1,9 @@
 #include "lib/pri/feature_file.h"
 
+#include "platform/rtl/binary.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/prirecords/record_files.h"
 #include "tests/support/test_env.h"
-#include "platform/rtl/binary.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 namespace korvex {
 namespace {
 
-using test::TTrfFixture;
 using test::TrfSetsWithIndices;
+using test::TTrfFixture;
 
 QString PathIn(const QString& dir, const char* name) {
     return QDir(dir).filePath(QString::fromLatin1(name));
@@ -134,10 +134,9 @@ TEST(FeatureFile, HeaderValidation) {
     const TRow rows[] = {
         {"as written", [](TTrfFixture&) {}, true},
         {"version 257", [](TTrfFixture& f) { f.Version = 257; }, false},
-        {"other text", [](TTrfFixture& f) { f.FileText = "Korvex Transient Recorder File\r\n\x1a"; },
-         false},
-        {"text not ended in its field",
-         [](TTrfFixture& f) { f.FileText.append("more"); }, false},
+        {"other text",
+         [](TTrfFixture& f) { f.FileText = "Korvex Transient Recorder File\r\n\x1a"; }, false},
+        {"text not ended in its field", [](TTrfFixture& f) { f.FileText.append("more"); }, false},
         // A set is read into an 82-byte record: a larger size would overflow it.
         {"SetSize 83", [](TTrfFixture& f) { f.SetSize = 83; }, false},
         {"SetSize 17", [](TTrfFixture& f) { f.SetSize = 17; }, false},
@@ -385,8 +384,7 @@ TEST(FeatureFile, ReaderFollowsAWriterThreadAndStopsOnUserBreak) {
     ASSERT_TRUE(reader.OpenRead());
     for (const auto& s : sets) {
         bool more = false;
-        EXPECT_TRUE(reader.FindNextFeatureSet(s.Time, s.TRIndex, s.Channel, 0, more))
-            << s.TRIndex;
+        EXPECT_TRUE(reader.FindNextFeatureSet(s.Time, s.TRIndex, s.Channel, 0, more)) << s.TRIndex;
     }
     writing.join();
 

@@ -62,8 +62,9 @@ TEST(GainPar, DefaultsBeforeLoading) {
     for (int p = 0; p < 8; ++p) {
         EXPECT_EQ(gain.ParCVU().Offset[size_t(p)], 0);
         EXPECT_EQ(gain.ParCVU().Factor[size_t(p)], 1.0f);
-        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(gain.ParCVU().PUnit[size_t(p)].data()), 4),
-                  QByteArray("  mV"));
+        EXPECT_EQ(
+            QByteArray(reinterpret_cast<const char*>(gain.ParCVU().PUnit[size_t(p)].data()), 4),
+            QByteArray("  mV"));
     }
     EXPECT_TRUE(gain.SquaredEnergy()); // SpecMode 0
     EXPECT_EQ(gain.ADCTableEntry(0), 15.61f);
@@ -233,7 +234,8 @@ TEST(GainPar, GainToAdminGainThresholdAndIntervals) {
     f.Channels[0] = {40.0f, 2, 3, 100, 0, 640};
     f.PaxOffset[2] = 32;
     f.PaxFactor[2] = 0.25f;
-    f.PaxUnit[2] = QByteArray("  \xb0" "C");
+    f.PaxUnit[2] = QByteArray("  \xb0"
+                              "C");
     const QString path = PriPath("values.pri");
     ASSERT_TRUE(test::WriteParameterRecords(path, f));
     for (const TRow& row : rows) {
@@ -296,7 +298,8 @@ TEST(GainPar, EnergyAndRMSOfTheOlderGeneration) {
         const double factor = std::pow(10.0, -6.0 / 20.0);
         const uint16_t code = 3000;
         const double L = code * 0.001 - (squared ? 2.0486 : 2.135239);
-        ExpectNearRel(gain.GetEnergy(code, 2), std::pow(10.0, L) * (squared ? factor * factor : factor),
+        ExpectNearRel(gain.GetEnergy(code, 2),
+                      std::pow(10.0, L) * (squared ? factor * factor : factor),
                       squared ? "energy, squared" : "energy, linear");
         const double l2 = L + (34.0 - 40.0) * 0.1;
         const double dB = squared ? (l2 - 0.11751) * 10 : (l2 - 1.11751) * 20 + 0.912;

@@ -130,7 +130,8 @@ TEST(ParMaster, HeaderValidation) {
          [](std::vector<uint8_t>& b) { std::fill(b.begin() + 27, b.begin() + 32, uint8_t('X')); },
          false, 0},
         {"setup identifier", [](std::vector<uint8_t>& b) { b[256] = 'X'; }, false, 0x5EED},
-        {"setup version", [](std::vector<uint8_t>& b) { rtl::PutU16(&b[272], 257); }, false, 0x5EED},
+        {"setup version", [](std::vector<uint8_t>& b) { rtl::PutU16(&b[272], 257); }, false,
+         0x5EED},
         {"writer out of range", [](std::vector<uint8_t>& b) { b[280] = 5; }, false, 0x5EED},
         {"file format out of range", [](std::vector<uint8_t>& b) { b[281] = 4; }, false, 0x5EED},
         {"system type out of range", [](std::vector<uint8_t>& b) { b[282] = 5; }, false, 0x5EED},
@@ -248,7 +249,8 @@ TEST(ParMaster, FindAdminForDataSet) {
         int Expected; // 1-based
     };
     // Parameter sets starting at sets 1, 800 and 1200.
-    const TRow rows[] = {{1000, 2}, {800, 2}, {799, 1}, {1200, 3}, {5000, 3}, {1, 1}, {0, 1}, {-3, 1}};
+    const TRow rows[] = {{1000, 2}, {800, 2}, {799, 1}, {1200, 3},
+                         {5000, 3}, {1, 1},   {0, 1},   {-3, 1}};
     TParMaster master(stKrym4);
     test::BuildKacSetup(ThreeSets(), master);
     for (const TRow& row : rows)
@@ -277,7 +279,7 @@ TEST(ParMaster, FindAdminForDataSetTakesOverOnlineUpdates) {
     ASSERT_EQ(master.Count(), 4);
     EXPECT_EQ(found, master.Items(3));
     EXPECT_EQ(found->FirstAESet(), 1200);
-    EXPECT_EQ(found->AECount(), 4); // taken from the file
+    EXPECT_EQ(found->AECount(), 4);           // taken from the file
     EXPECT_EQ(master.Items(2)->AECount(), 2); // started sets stay as they were
     EXPECT_EQ(master.FindAdminForDataSet(2000, true), master.Items(4));
     EXPECT_EQ(master.Count(), 4);

@@ -1,7 +1,7 @@
 #include "tests/support/prirecords/feature_file_fixture.h"
 
-#include "tests/support/prirecords/record_files.h"
 #include "platform/rtl/binary.h"
+#include "tests/support/prirecords/record_files.h"
 
 #include <algorithm>
 

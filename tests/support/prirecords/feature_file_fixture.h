@@ -43,7 +43,9 @@ struct TTrfFixture {
 };
 
 // File offset of the 82-byte slot of set n.
-constexpr int64_t TrfSetOffset(int64_t n) { return 512 + 82 * n; }
+constexpr int64_t TrfSetOffset(int64_t n) {
+    return 512 + 82 * n;
+}
 
 std::vector<uint8_t> TrfFixtureBytes(const TTrfFixture& fixture);
 bool WriteTrfFixture(const QString& path, const TTrfFixture& fixture);

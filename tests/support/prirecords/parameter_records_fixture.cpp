@@ -17,9 +17,8 @@ std::vector<uint8_t> Filled(size_t size, bool pattern, uint8_t seed) {
 }
 
 bool Patch(QFile& file, int64_t offset, const std::vector<uint8_t>& bytes) {
-    return file.seek(offset) &&
-           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) ==
-               qint64(bytes.size());
+    return file.seek(offset) && file.write(reinterpret_cast<const char*>(bytes.data()),
+                                           qint64(bytes.size())) == qint64(bytes.size());
 }
 
 } // namespace

@@ -22,11 +22,11 @@
 namespace korvex::test {
 
 struct TGainFixtureChannel {
-    float Gain = 34.0f;    // chgain
-    uint8_t Flag = 0;      // chflg
-    uint8_t GainCode = 0;  // chgcod
-    uint8_t Threshold = 0; // chthr
-    uint8_t TrigSel = 4;   // TrTrigSel
+    float Gain = 34.0f;     // chgain
+    uint8_t Flag = 0;       // chflg
+    uint8_t GainCode = 0;   // chgcod
+    uint8_t Threshold = 0;  // chthr
+    uint8_t TrigSel = 4;    // TrTrigSel
     int16_t NoiseRatio = 0; // chcrst
 };
 
@@ -45,7 +45,8 @@ struct TParameterRecordsFixture {
     uint16_t ControlFlags = 0;
     std::array<int16_t, 8> PaxOffset{};
     std::array<float, 8> PaxFactor{1, 1, 1, 1, 1, 1, 1, 1};
-    std::array<QByteArray, 8> PaxUnit{"  mV", "  mV", "  mV", "  mV", "  mV", "  mV", "  mV", "  mV"};
+    std::array<QByteArray, 8> PaxUnit{"  mV", "  mV", "  mV", "  mV",
+                                      "  mV", "  mV", "  mV", "  mV"};
     // Bytes the suite does not interpret get a pattern instead of zeros, so that a
     // test sees whether they are kept.
     bool PatternFill = false;
