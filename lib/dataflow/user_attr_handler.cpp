@@ -34,7 +34,11 @@ TUserAttrHandler::TUserAttrHandler(TUserAttributeClass AttributeClass) : FAttrib
         FAttributeClass = [](TUserAttrType AType) { return TUserAttribute::Create<TUserAttribute>(AType); };
 }
 
-TUserAttrHandler::~TUserAttrHandler() { Clear(); }
+TUserAttrHandler::~TUserAttrHandler() {
+    Clear();
+    if (FMapper)
+        FMapper->ForgetHandler(this);
+}
 
 void TUserAttrHandler::Clear() {
     if (FMapper)

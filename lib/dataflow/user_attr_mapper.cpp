@@ -15,12 +15,16 @@ TUserAttrMapper::TUserAttrMapper() { UpdateJumpMap(); }
 
 TUserAttrMapper::~TUserAttrMapper() {
     // Handlers and attributes that outlive the mapper must not point to it.
-    for (TUserAttribute* attr : FList) {
+    for (TUserAttribute* attr : FList)
         if (attr->Mapper() == this)
             attr->SetMapper(nullptr);
-        if (attr->Handler() && attr->Handler()->Mapper() == this)
-            attr->Handler()->SetMapper(nullptr);
-    }
+    for (TUserAttrHandler* handler : FHandlers)
+        if (handler->Mapper() == this)
+            handler->SetMapper(nullptr);
+}
+
+void TUserAttrMapper::ForgetHandler(TUserAttrHandler* AHandler) {
+    FHandlers.erase(std::remove(FHandlers.begin(), FHandlers.end(), AHandler), FHandlers.end());
 }
 
 void TUserAttrMapper::Clear() {
@@ -45,6 +49,8 @@ TUserAttribute* TUserAttrMapper::FindUserAttr(TAttributeID AAttrID) const {
 
 void TUserAttrMapper::RegisterUserAttrs(TUserAttrHandler& AHandler) {
     AHandler.SetMapper(this);
+    if (std::find(FHandlers.begin(), FHandlers.end(), &AHandler) == FHandlers.end())
+        FHandlers.push_back(&AHandler);
     for (int i = 0; i < AHandler.Count(); ++i) {
         TUserAttribute* attr = AHandler.Item(i);
         FList.push_back(attr);

@@ -31,6 +31,8 @@ public:
     // Appends the handler's attributes and gives each a free user number.
     void RegisterUserAttrs(TUserAttrHandler& AHandler);
     void UnregisterUserAttrs(TUserAttrHandler& AHandler);
+    // A registered handler goes; the mapper no longer tells it when the mapper goes.
+    void ForgetHandler(TUserAttrHandler* AHandler);
     const TMapUserAttrToUsrIndex& GetUserIdxMap() const { return FUserIdxMap; }
     // The attributes that must be evaluated so that UserAttrs can be computed.
     TAttributes GetUsedBasicAttrsFromUserAttrs(const TAttributes& UserAttrs) const;
@@ -48,6 +50,8 @@ private:
                       TUserAttrTypes& Result) const;
 
     std::vector<TUserAttribute*> FList; // not owned
+    // Every handler that registered here; their link is cleared when the mapper goes.
+    std::vector<TUserAttrHandler*> FHandlers;
     TMapUserAttrToUsrIndex FUserIdxMap{};
     std::array<TUserAttribute*, 256> FGetAttribute{};
     TAttributes FUsedAttrIDs;

@@ -123,6 +123,14 @@ TEST(AnalysisInfo, PooledObjectOfAnotherKindIsReportedAndNotListed) {
     info->DataSetPool(gsid_PRI_Label)->Release(again);
 }
 
+TEST(AnalysisInfo, SetParAdminGivesBackTheLiveSets) {
+    auto info = TAnalysisInfo::Create();
+    info->CreateDataSet(gsid_PRI_Hit)->Init(1, 1, 0);
+    info->SetParAdmin(nullptr, nullptr, nullptr);
+    EXPECT_EQ(info->LiveSetCount(), 0);
+    EXPECT_EQ(info->ParAdmin(), nullptr);
+}
+
 TEST(AnalysisInfo, CalRunningNotifiesOnChangesOnly) {
     auto info = TAnalysisInfo::Create();
     QStringList log;

@@ -1,6 +1,8 @@
 #include "dataflow_fixture.h"
 
 #include "lib/dataflow/control_list.h"
+#include "lib/dataflow/user_attr_handler.h"
+#include "lib/dataflow/user_attribute.h"
 #include "lib/model/field_evaluator.h"
 #include "lib/model/msg_list.h"
 #include "lib/text/huge_comment.h"
@@ -240,6 +242,27 @@ TEST_F(TreeTest, TextsComeFromTheRootOfTheChain) {
     const QString text = leaf->GetAttrAndValueString(A_Channel, 3);
     EXPECT_TRUE(text.startsWith(leaf->GetAttrStr(A_Channel).trimmed() + QStringLiteral(": "))) << text.toStdString();
     EXPECT_EQ(leaf->GetAttrFromStr(leaf->GetAttrStr(A_Energy)), A_Energy);
+}
+
+// A server that defines user attributes for the tree.
+class TUserAttrServer : public TDataServer {
+public:
+    TUserAttrServer() { FControlType = dctUserAttr; }
+    void RegisterUserAttributes() override { BasicData()->UserAttrMapper().RegisterUserAttrs(Handler); }
+    TUserAttrHandler Handler;
+};
+
+TEST_F(TreeTest, ResetMapsTheUserAttributesOfTheTree) {
+    auto* server = TDataControl::New<TUserAttrServer>();
+    server->SetDataServer(Source.get());
+    server->Handler.NewAttrGeneric()->SetShortName(QStringLiteral("uRate"));
+    TRecordingLeaf* leaf = Leaf(server, QStringLiteral("l"), 0);
+    EXPECT_EQ(leaf->GetAttrStr(A_User01), QStringLiteral("n/a"));
+    Source->Reset();
+    EXPECT_EQ(leaf->GetAttrStr(A_User01), QStringLiteral("uRate"));
+    EXPECT_EQ(Source->Basic().Info()->EvalGeneric()->UserIdxMap()[A_User01], 0);
+    Source->Reset(); // mapped again, not twice
+    EXPECT_EQ(Source->Basic().UserAttrMapper().Count(), 1);
 }
 
 TEST_F(TreeTest, MacrosSearchTheChainUpToTheRoot) {

@@ -74,6 +74,50 @@ TEST_F(UserAttrTest, RegisteringNumbersTheAttributes) {
     second.Clear();
 }
 
+TEST_F(UserAttrTest, HandlerOutlivingItsMapperForgetsIt) {
+    TUserAttrHandler handler;
+    handler.NewAttrGeneric();
+    {
+        TUserAttrMapper mapper;
+        mapper.RegisterUserAttrs(handler);
+        mapper.Clear(); // the mapper no longer lists the attributes
+    }
+    EXPECT_EQ(handler.Mapper(), nullptr);
+    handler.Clear(); // must not reach the mapper that is gone
+}
+
+TEST_F(UserAttrTest, BasicDataValuesAndTimes) {
+    TValueSource source;
+    TBasicData& basic = *source.BasicData();
+    TDataSetGeneric* set = source.NewSet();
+    source.Set(set, A_AmpdB, 40);
+    const TAttributeID both[] = {A_AmpdB, A_Energy};
+    double values[2] = {-1, -1};
+    float singles[2] = {-1, -1};
+    EXPECT_FALSE(basic.GetDSetValues(set, both, values));
+    EXPECT_EQ(values[0], 40);
+    EXPECT_FALSE(basic.GetDSetValuesSingle(set, both, singles));
+    EXPECT_EQ(singles[0], 40);
+    EXPECT_EQ(singles[1], -1); // only valid values are written
+    source.Set(set, A_Energy, 2);
+    EXPECT_TRUE(basic.GetDSetValues(set, both, values));
+    QString text;
+    EXPECT_FALSE(basic.GetDSetValueAsString(set, A_Dur, text));
+
+    basic.Info()->FTimeBase = 1000;
+    basic.Info()->FFirstTime = 500;
+    TDataSetGeneric* later = source.NewSet();
+    later->SetNumberAndTime(1, 2500);
+    EXPECT_DOUBLE_EQ(basic.GetTimeOfSetAbs(later), 2.5);
+    EXPECT_DOUBLE_EQ(basic.GetTimeOfSetRel(later), 2.0);
+    EXPECT_DOUBLE_EQ(basic.GetTimeDifSec(set, later), 2.5);
+    EXPECT_DOUBLE_EQ(basic.GetFirstTime(), 0.5);
+    EXPECT_NEAR(basic.GetBaseClockUS(), 0.1, 1e-12); // 100 x 10^-9 s
+    EXPECT_NEAR(basic.GetBaseClockMS(), 0.0001, 1e-15);
+    basic.Info()->FTimeBase = 0; // a broken time base gives 0, not infinity
+    EXPECT_EQ(basic.GetTimeOfSetAbs(later), 0);
+}
+
 TEST_F(UserAttrTest, AllNumbersTakenLeavesANewAttributeWithoutOne) {
     TUserAttrHandler handler;
     for (int i = 0; i < UserAttributeCount + 1; ++i)
