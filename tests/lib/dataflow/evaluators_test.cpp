@@ -172,6 +172,9 @@ TEST(Evaluators, TextsAndCaptions) {
         EXPECT_EQ(attr->GetArgCaption(1), row.Arg1);
         EXPECT_EQ(attr->GetArgCaption(2), row.Arg2);
     }
+    TValueSource source;
+    auto stddev = MakeAttribute(uatStdDev, {}, source);
+    EXPECT_EQ(stddev->FunctionDescStr(&source), QStringLiteral("Standard deviation of A4 (square root of var(A4))"));
     auto plain = TUserAttribute::Create(uatNone);
     EXPECT_EQ(plain->FunctionLongStr(nullptr), QStringLiteral("n/a"));
     EXPECT_EQ(plain->GetValue(), 0);

@@ -176,6 +176,33 @@ TEST_F(TreeTest, NumberingIsPreOrderWithServerIDs) {
     EXPECT_EQ(Source->FindControlByClass<TStubProcessor>(), p);
 }
 
+TEST_F(TreeTest, ControlListsSelectByClassAndTRDiagramsAreNotified) {
+    class TTRDiagram : public TRecordingLeaf {
+    public:
+        using TRecordingLeaf::TRecordingLeaf;
+        void NotifyTRDiagram(int Value) override { Last = Value; }
+        int Last = 0;
+        void MakeTRDiagram() { FControlType = dctTRDiagram; }
+    };
+    TStubProcessor* p = Processor(Source.get());
+    auto* diagram = TDataControl::New<TTRDiagram>(&Log, QStringLiteral("tr"), 0);
+    diagram->MakeTRDiagram();
+    diagram->SetDataServer(p);
+    Leaf(p, QStringLiteral("plain"), 0);
+    Source->BuildControlList();
+    TControlList processors;
+    processors.BuildClassList<TStubProcessor>(Source->Controls());
+    ASSERT_EQ(processors.Count(), 1);
+    EXPECT_EQ(processors.GetItem(0), p);
+    Source->NotifyTRDiagrams(17);
+    EXPECT_EQ(diagram->Last, 17);
+    diagram->SetCustomID(4);
+    Source->Controls().ResetCustomIDs();
+    EXPECT_EQ(diagram->CustomID(), -1);
+    EXPECT_EQ(Source->Controls().FindControl(diagram->ID()), diagram);
+    EXPECT_EQ(Source->Controls().FindControl(99), nullptr);
+}
+
 TEST_F(TreeTest, ConnectFromListReportsAMissingServerAndGoesOn) {
     auto* p = TDataControl::New<TStubProcessor>();
     p->SetID(2);
