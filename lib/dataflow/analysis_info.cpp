@@ -74,6 +74,14 @@ void TAnalysisInfo::DeAllocateDataSet(TDataSetGeneric* ADataSet) {
 void TAnalysisInfo::ReleaseAllSets() {
     while (!FSetList.empty()) {
         TDataSetGeneric* set = FSetList.back();
+        if (set->UsedCounter() > 1) {
+            // Still held elsewhere: released once, but kept out of the pools.
+            FSetList.pop_back();
+            set->Release();
+            set->SetUsedCounter(0);
+            FRetired.emplace_back(set);
+            continue;
+        }
         set->SetUsedCounter(1); // each set once, whatever its counter
         DeAllocateDataSet(set);
     }

@@ -101,6 +101,11 @@ protected:
     bool FCalRunning = false;
     std::array<std::unique_ptr<TPool>, GeneralSetIDCount> FDataSetPool;
     std::vector<TDataSetGeneric*> FSetList; // live sets; the list does not free them
+    // Sets that ReleaseAllSets gave back while another holder still had them: kept
+    // (released, out of every pool) until the info goes, so that the holder's later
+    // DeAllocateDataSet neither touches freed memory nor meets a new set at the same
+    // address.
+    std::vector<std::unique_ptr<TDataSetGeneric>> FRetired;
     std::unique_ptr<TEvalGeneric> FEvalGeneric;
     TParAdmin* FParAdmin = nullptr;       // not owned
     TPaxConverter* FPaxConverter = nullptr; // not owned

@@ -104,7 +104,11 @@ TEST(AnalysisInfo, ReleasedSetsAreIgnoredByLaterDeallocation) {
     TJumpOnSet jump;
     info->Reset(jump, nullptr); // gives back every live set, then empties the pools
     EXPECT_EQ(info->LiveSetCount(), 0);
+    EXPECT_EQ(held->UsedCounter(), 0); // still readable memory for the holder
+    TDataSetGeneric* fresh = info->CreateDataSet(gsid_PRI_Status);
+    EXPECT_NE(fresh, held); // never handed out again
     info->DeAllocateDataSet(held); // the holder lets go later: no effect, no crash
+    EXPECT_TRUE(info->IsLive(fresh));
     EXPECT_EQ(info->DataSetPool(gsid_PRI_Status)->IdleCount(), 0);
 }
 
