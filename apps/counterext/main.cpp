@@ -1,0 +1,32 @@
+// Zuntel, the counter extender: extends the 16-bit PCTA counter of a PRI file
+// to 32 bits, in place. "zuntel [file.pri] [--screenshot=<png>]": a file
+// named on the command line is taken as if chosen with "Browse...".
+
+#include "apps/counterext/main_form.h"
+#include "apps/counterext/program_start.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    korvex::StartProgram(QStringLiteral("Zuntel (Zuntel)"));
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    int result = 0;
+    {
+        korvex::TMainForm form;
+        form.show();
+        for (const QString& argument : arguments)
+            if (!argument.startsWith(QStringLiteral("--"))) {
+                form.SelectFile(argument);
+                break;
+            }
+        const QString shot = korvex::WindowShotPath(arguments);
+        if (!shot.isEmpty())
+            korvex::ScheduleWindowShot(form, shot);
+        result = app.exec();
+    }
+    korvex::FinishProgram();
+    return result;
+}

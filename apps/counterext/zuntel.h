@@ -1,0 +1,80 @@
+#pragma once
+
+// The counter extender: turns the 16-bit analogue parametric counter PCTA of a
+// PRI file into a 32-bit count in place. It walks the parametric sets in file
+// order, counts how often PCTA wrapped around and writes that count into the
+// PCTD word (u16 at byte 10) of the same set, so that PCTD:PCTA read as one
+// 32-bit counter. Nothing else of the file changes: PCTA, the header, the
+// directories and all other sets keep their bytes.
+//
+// The file is rewritten page by page (whole 8192-byte pages, only pages that
+// hold parametric sets). During the run it is held with an exclusive share
+// lock, so no other program of the suite can open it, and a file that another
+// program holds or that the acquisition program is writing is refused.
+
+#include "lib/pri/primary_file_set.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace korvex {
+
+class ITickClock;
+
+// Progress of a run: PercentDone is a fraction 0 … 1.
+using TStatusProc = std::function<void(float PercentDone)>;
+
+class TZuntel : public TPrimaryFileSet {
+public:
+    // Clock: the stopwatch's tick source (not owned); nullptr for the system's.
+    explicit TZuntel(const QString& AFileName, const ITickClock* Clock = nullptr);
+    ~TZuntel() override;
+
+    const TStatusProc& OnStatus() const { return FOnStatus; }
+    void SetOnStatus(TStatusProc Value) { FOnStatus = std::move(Value); }
+    // Set by the window to stop the run after the page in work.
+    bool UserBreak() const { return FUserBreak.load(); }
+    void SetUserBreak(bool Value) { FUserBreak.store(Value); }
+
+    // Runs the conversion. True when the file could be opened and the run
+    // ended, also after a user break; False when the file is refused or cannot
+    // be opened for writing, its header is invalid, a page cannot be read or
+    // rewritten, or the data cannot be flushed to disk (ErrorText tells why).
+    // The file is closed again at the end.
+    bool Execute();
+
+    // The reason of the last failure of Execute (empty after a success).
+    const QString& ErrorText() const { return FErrorText; }
+
+    // The share of the file done when the run stands at set SetNo of SetsOnFile
+    // sets: 0 … 1, and 1 for a file that counts no sets.
+    static float Fraction(int32_t SetNo, int32_t SetsOnFile);
+
+private:
+    bool Fail(const QString& Reason);
+    QString SystemReason() const;
+    bool OpenExclusive();
+    // Rewrites the buffered page with its directory set exactly as it lies on
+    // disk (the page reader fills in the 32-bit label page of an older
+    // writer's directory, which must not reach the file).
+    bool RewritePageAsRead();
+
+    TStatusProc FOnStatus;
+    std::atomic<bool> FUserBreak{false};
+    const ITickClock* FClock;
+    QString FErrorText;
+};
+
+// The PRI file that the acquisition program is writing, as the suite INI file
+// names it (section "MessageCommunication", key "PRIFile"); "<none>" when none.
+QString PriFileBeingWritten();
+
+// Whether FileName is a PRI file with a valid header, opened for testing only
+// (for reading, with all sharing allowed, and closed again). Exists tells
+// whether the file exists at all.
+bool IsValidPrimaryDataFile(const QString& FileName, bool& Exists);
+
+} // namespace korvex

@@ -1,0 +1,73 @@
+// Writes the sample recording of the demo: "make_demo_recording <file.pri>".
+//
+// A newer-generation recording (10 MHz clock) of four AE channels over about
+// eight pages: hits every 2 ms, a status set per channel every 100 hits, a
+// parametric set every 25 hits whose analogue counter PCTA climbs by 3,000
+// counts each time (so it wraps around every 22 sets) while the digital
+// counter PCTD counts the sets, a pause of several pages' worth of hits
+// without parametric sets, and three labels with their date and time.
+
+#include "tests/support/pri/pri_fixture_writer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: make_demo_recording <file.pri>\n");
+        return 2;
+    }
+    const QString path = arguments.at(1);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+
+    korvex::test::TPriFixtureOptions options;
+    options.Hardware = 1;
+    options.FileTag = 0x20261216;
+    korvex::test::TPriFixtureWriter writer(path, options);
+    try {
+        constexpr int64_t kTicksPerHit = 20000; // 2 ms at 10 MHz
+        int64_t time = 1000;
+        uint16_t pctd = 0;
+        uint16_t pcta = 60000;
+        writer.Label(QStringLiteral("Start of loading"), {2026, 12, 16, 9, 30, 0});
+        for (int hit = 1; hit <= 1900; ++hit) {
+            time += kTicksPerHit;
+            korvex::test::TPriHitFields fields;
+            fields.Threshold = 40;
+            fields.Amplitude = uint8_t(45 + hit % 40);
+            fields.Duration = uint16_t(100 + hit % 900);
+            fields.Counts = uint16_t(3 + hit % 60);
+            fields.Energy = uint16_t(10 + hit % 500);
+            writer.Hit(uint8_t(1 + hit % 4), time, 0, fields);
+            if (hit % 100 == 0)
+                for (uint8_t channel = 1; channel <= 4; ++channel)
+                    writer.Status(channel, time + channel);
+            // Pages without parametric sets between hits 700 and 1300.
+            const bool pause = hit > 700 && hit < 1300;
+            if (hit % 25 == 0 && !pause) {
+                pcta = uint16_t(pcta + 3000);
+                writer.Parametric(0, time + 10, ++pctd, pcta);
+            }
+            if (hit == 700)
+                writer.Label(QStringLiteral("Hold at 80 % load"), {2026, 12, 16, 9, 31, 4});
+            if (hit == 1300)
+                writer.Label(QStringLiteral("Load increased"), {2026, 12, 16, 9, 32, 10});
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_demo_recording: %s\n", e.what());
+        return 1;
+    }
+    if (!writer.Finish()) {
+        std::fprintf(stderr, "make_demo_recording: %s\n", qPrintable(writer.ErrorText()));
+        return 1;
+    }
+    std::printf("%s: %lld sets on %u pages\n", qPrintable(path),
+                static_cast<long long>(writer.SetsWritten()), writer.CurrentPage() + 1);
+    return 0;
+}
