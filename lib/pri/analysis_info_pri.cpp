@@ -1,0 +1,146 @@
+#include "lib/pri/analysis_info_pri.h"
+
+#include "lib/model/hit_decoder_q4.h"
+#include "lib/model/hit_decoder_t3.h"
+#include "lib/model/par_admin.h"
+#include "lib/pri/data_set_pri.h"
+#include "lib/pri/eval_pri.h"
+
+#include <cmath>
+
+namespace korvex {
+
+namespace {
+
+template <class T, class... Args> std::unique_ptr<T> MakeEvaluator(Args&&... AArgs) {
+    auto eval = std::make_unique<T>(std::forward<Args>(AArgs)...);
+    eval->InitGetters();
+    return eval;
+}
+
+TGetResultValueSet Responder(TEvalGeneric& AEval) {
+    return [&AEval](TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) {
+        return AEval.GetValue(ADataSet, Attribute, Value);
+    };
+}
+
+// Nearest whole number of ticks (ties to even), 0 when not finite or out of range.
+int64_t Ticks(long double AValue) {
+    const long double r = std::nearbyint(AValue);
+    return std::isfinite(r) && std::fabs(r) < 9.2e18L ? int64_t(r) : 0;
+}
+
+} // namespace
+
+TAnalysisInfoPRI::TAnalysisInfoPRI()
+    : FEvalPRIPax(MakeEvaluator<TEvalPRIPax>(this)),
+      FEvalPRIStatus(MakeEvaluator<TEvalPRIStatus>(this, FEvalPRIPax.get())),
+      FEvalPRIHit(MakeEvaluator<TEvalPRIHit>(this, FEvalPRIPax.get())),
+      FEvalPRILabel(MakeEvaluator<TEvalPRILabel>(this)),
+      FEvalPRIEvent(MakeEvaluator<TEvalPRIEvent>(this, FEvalPRIPax.get())),
+      FEvalPRILoc(MakeEvaluator<TEvalPRILoc>(this, FEvalPRIPax.get())) {}
+
+TAnalysisInfoPRI::~TAnalysisInfoPRI() {
+    // The live sets hold each other and refer to this info: give them back while
+    // all of it still exists.
+    TAnalysisInfoPRI::ReleaseAllSets();
+}
+
+void TAnalysisInfoPRI::ReleaseAllSets() {
+    FlushReleasedPaxSets();
+    TAnalysisInfo::ReleaseAllSets();
+    // Sets noted meanwhile went back with all the others.
+    FReleasedPax.clear();
+    FLastPaxSet = nullptr;
+}
+
+void TAnalysisInfoPRI::ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet) {
+    if (!APaxSet || !IsLive(APaxSet))
+        return;
+    if (APaxSet->UsedCounter() > 1)
+        DeAllocateDataSet(APaxSet); // only lowers the counter
+    else
+        FReleasedPax.push_back(APaxSet);
+}
+
+void TAnalysisInfoPRI::FlushReleasedPaxSets() {
+    std::vector<TDataSetPRIPax*> released;
+    released.swap(FReleasedPax);
+    for (TDataSetPRIPax* set : released)
+        DeAllocateDataSet(set);
+}
+
+void TAnalysisInfoPRI::SetLastPaxSet(TDataSetPRIPax* AValue) {
+    if (AValue == FLastPaxSet)
+        return;
+    TDataSetPRIPax* old = FLastPaxSet;
+    FLastPaxSet = AValue;
+    AllocateDataSet(FLastPaxSet);
+    FlushReleasedPaxSets();
+    DeAllocateDataSet(old);
+}
+
+void TAnalysisInfoPRI::InitDataSetClasses() {
+    TAnalysisInfo::InitDataSetClasses();
+    FDataSetClasses[gsid_PRI_Pax] = DataSetPRIPaxClass();
+    FDataSetClasses[gsid_PRI_Status] = DataSetPRIStatusClass();
+    FDataSetClasses[gsid_PRI_Hit] = DataSetPRIHitClass();
+    FDataSetClasses[gsid_PRI_Hit_Event] = DataSetPRIEventClass();
+    FDataSetClasses[gsid_PRI_Hit_Loc] = DataSetPRILocClass();
+    FDataSetClasses[gsid_PRI_Label] = DataSetPRILabelClass();
+    FDataSetClasses[gsid_PRI_DateTime] = DataSetPRIDateTimeClass();
+}
+
+void TAnalysisInfoPRI::InitSetResponder(TJumpOnSet& DataSetResponder,
+                                        const TMapUserAttrToUsrIndex* AUserIdxMap) {
+    TAnalysisInfo::InitSetResponder(DataSetResponder, AUserIdxMap);
+    DataSetResponder[gsid_PRI_Pax] = Responder(*FEvalPRIPax);
+    DataSetResponder[gsid_PRI_Status] = Responder(*FEvalPRIStatus);
+    DataSetResponder[gsid_PRI_Hit] = Responder(*FEvalPRIHit);
+    DataSetResponder[gsid_PRI_Hit_Event] = Responder(*FEvalPRIEvent);
+    DataSetResponder[gsid_PRI_Hit_Loc] = Responder(*FEvalPRILoc);
+    DataSetResponder[gsid_PRI_Label] = Responder(*FEvalPRILabel);
+    DataSetResponder[gsid_PRI_DateTime] = Responder(*FEvalPRILabel);
+    for (TEvalGeneric* eval : std::initializer_list<TEvalGeneric*>{
+             FEvalPRIPax.get(), FEvalPRIStatus.get(), FEvalPRIHit.get(), FEvalPRILabel.get(),
+             FEvalPRIEvent.get(), FEvalPRILoc.get()})
+        eval->MapAllUserAttributesTo(AUserIdxMap);
+}
+
+void TAnalysisInfoPRI::SetParAdmin(TParAdmin* AParAdmin, TPaxConverter* APaxConverter,
+                                   const TCalTimings* ACalTimings) {
+    TAnalysisInfo::SetParAdmin(AParAdmin, APaxConverter, ACalTimings);
+    CreateDecoder(ACalTimings);
+    FIsContinuousMode = AParAdmin && AParAdmin->AppContMode();
+}
+
+void TAnalysisInfoPRI::Update() {
+    TAnalysisInfo::Update();
+    FEvalPRIHit->Update();
+    FEvalPRIStatus->Update();
+    FEvalPRIPax->Update();
+    FEvalPRILabel->Update();
+    FEvalPRIEvent->Update();
+    FEvalPRILoc->Update();
+}
+
+void TAnalysisInfoPRI::SetTimings(const TBaseClock& ABaseClock, const TCalTimings* ACalTimings) {
+    FBaseClock = SafeBaseClock(ABaseClock);
+    const long double period = BaseClockPeriodS(FBaseClock); // seconds per tick
+    FTimeBase = Ticks(1.0L / period);
+    const TCalTimings timings = ACalTimings ? *ACalTimings : TCalTimings();
+    FPulsingHitTrackTime = Ticks(timings.HitTrackTimeMSec / (period * 1000.0L));
+    FPulsingTimeOut = Ticks(timings.TimeOutSec / period);
+}
+
+void TAnalysisInfoPRIT3::CreateDecoder(const TCalTimings* ACalTimings) {
+    FDecoder = std::make_unique<THitDecoderT3>(ParAdmin());
+    SetTimings(TBaseClock{200, -9}, ACalTimings);
+}
+
+void TAnalysisInfoPRIQ4::CreateDecoder(const TCalTimings* ACalTimings) {
+    FDecoder = std::make_unique<THitDecoderQ4>(ParAdmin());
+    SetTimings(ParAdmin() ? ParAdmin()->BaseClock() : TBaseClock{100, -9}, ACalTimings);
+}
+
+} // namespace korvex

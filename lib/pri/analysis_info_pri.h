@@ -1,0 +1,103 @@
+#pragma once
+
+// The analysis context of a PRI data source: the PRI data-set classes, the six
+// evaluators that answer the attributes of each kind, the hit decoder of the file's
+// hardware generation, the last parametric set and the calibration-pulse window
+// that marks the hits following a pulser hit.
+
+#include "lib/dataflow/analysis_info.h"
+#include "lib/model/hit_decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace korvex {
+
+class TDataSetPRIPax;
+class TEvalPRIEvent;
+class TEvalPRIHit;
+class TEvalPRILabel;
+class TEvalPRILoc;
+class TEvalPRIPax;
+class TEvalPRIStatus;
+
+class TAnalysisInfoPRI : public TAnalysisInfo {
+public:
+    TAnalysisInfoPRI();
+    ~TAnalysisInfoPRI() override;
+
+    void ReleaseAllSets() override;
+    void InitDataSetClasses() override;
+    void InitSetResponder(TJumpOnSet& DataSetResponder,
+                          const TMapUserAttrToUsrIndex* AUserIdxMap) override;
+    // The base, then the generation's decoder and time base, and the continuous
+    // mode of the parameter set.
+    void SetParAdmin(TParAdmin* AParAdmin, TPaxConverter* APaxConverter,
+                     const TCalTimings* ACalTimings) override;
+    void Update() override;
+
+    // The last parametric set; setting it gives back the old one and holds the new.
+    TDataSetPRIPax* LastPaxSet() const { return FLastPaxSet; }
+    void SetLastPaxSet(TDataSetPRIPax* AValue);
+
+    // Gives back the parametric set that a hit or status set held. A set that
+    // would go back to its pool now is only noted: the release of the holder runs
+    // inside DeAllocateDataSet, which must not see the live list change under it;
+    // the noted sets are given back by the next PRI set's Init (FlushReleasedPaxSets)
+    // or by ReleaseAllSets.
+    void ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet);
+    void FlushReleasedPaxSets();
+
+    THitDecoder* Decoder() const { return FDecoder.get(); }
+    bool IsContinuousMode() const { return FIsContinuousMode; }
+    bool DTAIFreqValid() const { return FDTAIFreqValid; }
+    void SetDTAIFreqValid(bool AValue) { FDTAIFreqValid = AValue; }
+
+    // Calibration-pulse window lengths (ticks) and the ends for the current pulse.
+    int64_t FPulsingHitTrackTime = 0;
+    int64_t FPulsingHitTrackPost = 0;
+    int64_t FPulsingTimeOut = 0;
+    int64_t FPulsingTimeOutPost = 0;
+
+    TEvalPRIHit& EvalHit() const { return *FEvalPRIHit; }
+    TEvalPRIStatus& EvalStatus() const { return *FEvalPRIStatus; }
+    TEvalPRIPax& EvalPax() const { return *FEvalPRIPax; }
+    TEvalPRILabel& EvalLabel() const { return *FEvalPRILabel; }
+    TEvalPRIEvent& EvalEvent() const { return *FEvalPRIEvent; }
+    TEvalPRILoc& EvalLoc() const { return *FEvalPRILoc; }
+
+protected:
+    // Frees the old decoder and makes the generation's one on the parameter set.
+    virtual void CreateDecoder(const TCalTimings* ACalTimings) = 0;
+    // The time base and the calibration window lengths in ticks of ABaseClock.
+    void SetTimings(const TBaseClock& ABaseClock, const TCalTimings* ACalTimings);
+
+    std::unique_ptr<THitDecoder> FDecoder;
+
+private:
+    std::unique_ptr<TEvalPRIPax> FEvalPRIPax;
+    std::unique_ptr<TEvalPRIStatus> FEvalPRIStatus;
+    std::unique_ptr<TEvalPRIHit> FEvalPRIHit;
+    std::unique_ptr<TEvalPRILabel> FEvalPRILabel;
+    std::unique_ptr<TEvalPRIEvent> FEvalPRIEvent;
+    std::unique_ptr<TEvalPRILoc> FEvalPRILoc;
+    TDataSetPRIPax* FLastPaxSet = nullptr;     // held
+    std::vector<TDataSetPRIPax*> FReleasedPax; // live, no holder left
+    bool FIsContinuousMode = false;
+    bool FDTAIFreqValid = false;
+};
+
+// The older generation: the decoder of the older boards, 200 ns ticks.
+class TAnalysisInfoPRIT3 : public TAnalysisInfoPRI {
+protected:
+    void CreateDecoder(const TCalTimings* ACalTimings) override;
+};
+
+// The newer generation: its decoder, the parameter set's base clock (100 ns without).
+class TAnalysisInfoPRIQ4 : public TAnalysisInfoPRI {
+protected:
+    void CreateDecoder(const TCalTimings* ACalTimings) override;
+};
+
+} // namespace korvex
