@@ -4,6 +4,7 @@
 #include "lib/model/ae_channel.h"
 #include "lib/model/par_admin.h"
 #include "lib/model/pax_channel.h"
+#include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/prirecords/parameter_records_fixture.h"
 #include "tests/support/prirecords/record_files.h"
 #include "tests/support/test_env.h"
@@ -275,6 +276,38 @@ TEST(GainPar, GainToAdminGainThresholdAndIntervals) {
         EXPECT_FLOAT_EQ(p2->Offset(), 10.0f) << row.Name;
         EXPECT_EQ(p2->Factor(), 0.25f) << row.Name;
     }
+}
+
+// The records go into the parameter area of a PRI file made by the PRI fixture
+// writer; its header and pages stay as written.
+TEST(GainPar, RecordsInAPriFile) {
+    const QString path = PriPath("recording.pri");
+    test::TPriFixtureOptions options;
+    options.Hardware = 1;
+    test::TPriFixtureWriter writer(path, options);
+    writer.Hit(1, 100);
+    writer.Label(QStringLiteral("start"));
+    ASSERT_TRUE(writer.Finish());
+    const std::vector<uint8_t> before = test::ReadRecordFile(path);
+
+    TParameterRecordsFixture f;
+    f.Channels[2] = {34.0f, 2, 0, 50, 0, 0};
+    ASSERT_TRUE(test::WriteParameterRecords(path, f));
+    const std::vector<uint8_t> after = test::ReadRecordFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(Slice(after, 0, 512), Slice(before, 0, 512));
+    EXPECT_EQ(Slice(after, 20480, after.size() - 20480),
+              Slice(before, 20480, before.size() - 20480));
+
+    // The newer generation's table has its own entry 50.
+    TKrym4GainPar gain;
+    TParAdmin admin;
+    admin.SetSystemType(stKrym4);
+    ASSERT_TRUE(gain.GainToAdmin(path, admin));
+    EXPECT_FLOAT_EQ(admin.FindHwAEChannel(3)->Threshold(),
+                    std::bit_cast<float>(uint32_t(0x41E60ADB)));
+    EXPECT_TRUE(admin.FindHwAEChannel(3)->AEEnabled());
+    EXPECT_FALSE(admin.FindHwAEChannel(4)->AEAvailable());
 }
 
 TEST(GainPar, TimeCodes) {
