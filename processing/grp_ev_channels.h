@@ -1,0 +1,32 @@
+#pragma once
+
+// The group "Channels:" of the event builder's settings: the channel grid and,
+// below it, the key help of the function column.
+
+#include <QGroupBox>
+
+class QLabel;
+
+namespace korvex {
+
+class TEventBuilder;
+class TGrdEventChan;
+
+class TGrpEvChannels : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit TGrpEvChannels(QWidget* Parent = nullptr);
+
+    void Setup(TEventBuilder* Builder);
+    // Places grid and label for a group of that height; the group is 16 pixels
+    // wider than the grid.
+    void LayoutFor(int Height);
+    TGrdEventChan* Grid() const { return FGrid; }
+    QLabel* HelpLabel() const { return FLabel; }
+
+private:
+    TGrdEventChan* FGrid;
+    QLabel* FLabel;
+};
+
+} // namespace korvex

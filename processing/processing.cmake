@@ -1,0 +1,15 @@
+# The processing core: event builder, filter conditions, passes and filters, the
+# data processor base with its control sub-lists, and the event processor.
+korvex_library(korvex_processing
+    SOURCES
+        event_builder.cpp
+        ev_chan_list.cpp
+        condition.cpp
+        filter_pass.cpp
+        filter.cpp
+        data_processor.cpp
+        control_sub_list.cpp
+        event_processor.cpp
+        sig_digits_text.cpp
+    LINKS korvex_datasource korvex_dataflow korvex_datasets korvex_fields korvex_textblocks korvex_files
+          korvex_attributes korvex_dialogs korvex_rtl Qt6::Core)

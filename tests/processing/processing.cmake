@@ -1,0 +1,8 @@
+korvex_test(test_processing_events
+    SOURCES event_builder_test.cpp event_processor_test.cpp
+    LINKS korvex_processing
+    LABELS processing)
+korvex_test(test_processing_filter
+    SOURCES filter_test.cpp data_processor_test.cpp
+    LINKS korvex_processing
+    LABELS processing)
