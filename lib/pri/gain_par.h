@@ -41,6 +41,8 @@ public:
     // channels, the timing, trigger and energy settings. False when loading fails;
     // the parameter set is then unchanged.
     bool GainToAdmin(const QString& AFileName, TParAdmin& AParAdmin);
+    // The reverse translation (a parameter set back into the records) is not
+    // offered: no program of the suite writes these records.
 
     // Decoding, Channel = hardware channel 1..32 (another channel decodes without
     // gain correction).
