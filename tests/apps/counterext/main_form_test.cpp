@@ -4,11 +4,15 @@
 
 #include "apps/counterext/main_form.h"
 #include "apps/counterext/panel_progress.h"
+#include "apps/counterext/program_start.h"
 #include "apps/counterext/zuntel.h"
+#include "lib/files/file_utils.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/hdc_tools.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "platform/rtl/format_settings.h"
 #include "platform/shell/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -306,6 +311,43 @@ TEST(PanelProgress, LaysOutTwoRowsAfterTheWiderLabel) {
         EXPECT_EQ(panel.StatusLabel()->geometry().left(), 4);
         EXPECT_EQ(panel.StatusLabel()->width(), status.width() - 8);
     }
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Runs last in this program: the start-up changes process-wide settings.
+TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
+    StartProgram(QStringLiteral("Zuntel (Zuntel)"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zuntel (Zuntel)"));
+    const rtl::TFormatSettings settings = rtl::UserFormatSettings();
+    EXPECT_EQ(settings.DecimalSeparator, QChar(u'.'));
+    EXPECT_EQ(settings.DateSeparator, QChar(u'-'));
+    EXPECT_EQ(QApplication::font().family(), DialogFontName().left(124));
+
+    const QString temp = test::FreshDir() + QStringLiteral("/scratch.tmp");
+    {
+        QFile f(temp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    AddTempFile(temp);
+    FinishProgram();
+    EXPECT_FALSE(QFile::exists(temp));
+}
+
+TEST(ZuntelStartUp, TheWindowSavesItselfAndTheProgramEnds) {
+    EXPECT_EQ(WindowShotPath({QStringLiteral("a.pri"), QStringLiteral("--screenshot=/x/y.png")}),
+              QStringLiteral("/x/y.png"));
+    const QString path = test::TestOutputDir() + QStringLiteral("/zuntel_self_shot.png");
+    QFile::remove(path);
+    TMainForm form;
+    form.show();
+    ScheduleWindowShot(form, path);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(QImage(path).isNull());
 }
 
 } // namespace
