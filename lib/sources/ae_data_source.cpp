@@ -1,0 +1,64 @@
+#include "lib/sources/ae_data_source.h"
+
+#include "lib/online/pri_receiver.h"
+#include "lib/online/tra_receiver.h"
+#include "lib/pri/feature_file.h"
+#include "lib/sources/companion_files.h"
+
+namespace korvex {
+
+TAEDataSource::TAEDataSource()
+    : FPRIReceiver(std::make_unique<TPRIReceiver>()), FTRAReceiver(std::make_unique<TTRAReceiver>()) {
+    FPRIReceiver->SetOnInvalid([this] { DoAcqInvalid(); });
+    FPRIReceiver->SetOnRestart([this] { DoAcqRestart(); });
+    FPRIReceiver->SetOnResume([this] { DoAcqResume(); });
+    FPRIReceiver->SetOnSuspend([this] { DoAcqSuspend(); });
+    FPRIReceiver->SetOnRunning([this](int n) { DoAcqRunning(n); });
+    FTRAReceiver->SetOnRunning([this](int n) { DoTRARunning(n); });
+}
+
+TAEDataSource::~TAEDataSource() {
+    // The receivers go first, so that no notification reaches a half-freed source.
+    FPRIReceiver.reset();
+    FTRAReceiver.reset();
+    SetFeatureFileObject(nullptr);
+}
+
+void TAEDataSource::ConnectOnline(bool ConnectAE, bool ConnectTR) {
+    if (ConnectAE)
+        FPRIReceiver->Connect();
+    if (ConnectTR)
+        FTRAReceiver->Connect();
+}
+
+bool TAEDataSource::Reset() {
+    const bool result = TFileDataSource::Reset();
+    FPRIReceiver->SetReadFile(FFileName.isEmpty() ? QStringLiteral("<none>") : FFileName);
+    FTRAReceiver->SetReadFile(FFileName.isEmpty() ? QStringLiteral("<none>")
+                                                  : CompanionFileName(FFileName, QStringLiteral(".tra")));
+    return result;
+}
+
+void TAEDataSource::SetUserBreak(bool Value) {
+    TFileDataSource::SetUserBreak(Value);
+    std::scoped_lock lock(FFeatureMutex);
+    if (FFeatureFile)
+        FFeatureFile->SetUserBreak(Value);
+}
+
+void TAEDataSource::SetFeatureFileObject(std::unique_ptr<TFeatureFile> AFile) {
+    std::unique_ptr<TFeatureFile> old;
+    std::scoped_lock lock(FFeatureMutex);
+    old = std::move(FFeatureFile);
+    FFeatureFile = std::move(AFile);
+    if (FFeatureFile)
+        FFeatureFile->SetUserBreak(UserBreak());
+}
+
+bool TAEDataSource::GetOnline() const { return FPRIReceiver && FPRIReceiver->Online(); }
+
+TPRIReceiver* TAEDataSource::GetReceiver() const { return FPRIReceiver.get(); }
+
+void TAEDataSource::DoTRARunning(int ALastValidSet) { NotifyTRDiagrams(ALastValidSet); }
+
+} // namespace korvex

@@ -1,0 +1,601 @@
+#include "lib/sources/data_source_aet3.h"
+
+#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/data_server.h"
+#include "lib/model/par_admin.h"
+#include "lib/online/pri_receiver.h"
+#include "lib/pri/analysis_info_pri.h"
+#include "lib/pri/data_set_pri.h"
+#include "lib/pri/feature_file.h"
+#include "lib/pri/gain_par.h"
+#include "lib/pri/marker_list.h"
+#include "lib/pri/par_master.h"
+#include "lib/pri/pri_label.h"
+#include "lib/pri/primary_file_set.h"
+#include "lib/settings/ae_system_type.h"
+#include "lib/sources/companion_files.h"
+#include "lib/ui/core/bd_timer.h"
+
+#include <QFileInfo>
+
+namespace korvex {
+
+namespace {
+
+// How long a hit waits for its feature set.
+constexpr int kFeatureWaitMS = 10000;
+// How far back a pass that starts in mid-file looks for the last parametric set.
+constexpr bool kSearchAllSets = false;
+
+TAttributes Range(std::initializer_list<std::pair<int, int>> ranges) {
+    TAttributes a;
+    for (const auto& [first, last] : ranges)
+        a.IncludeRange(TAttributeID(first), TAttributeID(last));
+    return a;
+}
+
+// Attribute groups of the set kinds (attribute numbers).
+const TAttributes& HitGroup() {
+    static const TAttributes g = Range({{2, 11}, {47, 53}, {73, 74}, {79, 86}, {88, 88}, {106, 108}, {151, 151},
+                                        {154, 154}, {90, 105}, {135, 138}, {153, 153}, {140, 141}, {146, 149}});
+    return g;
+}
+const TAttributes& ParametricGroup() {
+    static const TAttributes g = Range({{15, 24}, {54, 54}, {56, 56}, {109, 109}, {126, 134}, {152, 152}});
+    return g;
+}
+const TAttributes& LabelGroup() {
+    static const TAttributes g = Range({{46, 46}});
+    return g;
+}
+const TAttributes& StatusGroup() {
+    static const TAttributes g = Range({{12, 12}, {89, 89}, {158, 158}});
+    return g;
+}
+const TAttributes& EventGroup() {
+    static const TAttributes g = Range({{1, 1}, {29, 42}, {44, 44}, {68, 68}, {150, 150}});
+    return g;
+}
+const TAttributes& LocationGroup() {
+    static const TAttributes g = Range({{25, 27}, {43, 43}, {57, 58}, {87, 87}, {114, 115}, {117, 125}, {139, 139},
+                                        {155, 156}});
+    return g;
+}
+// A_TimeMS (71) and A_TimeMSUSNS (157) belong here as much as the other time
+// texts: without them a control that asks only for one of them would get no sets.
+const TAttributes& TimeGroup() {
+    static const TAttributes g = Range({{13, 14}, {69, 70}, {71, 71}, {112, 113}, {157, 157}});
+    return g;
+}
+
+bool Meets(const TAttributes& a, const TAttributes& group) { return !(a * group).IsEmpty(); }
+
+} // namespace
+
+TDataSourceAET3::TDataSourceAET3() {
+    FControlType = dctSourcePRI;
+    FRespondOnSet[dsNone] = &TDataSourceAET3::HandleUnknownSet;
+    FRespondOnSet[dsUnknown] = &TDataSourceAET3::HandleUnknownSet;
+    FRespondOnSet[dsDirectory] = &TDataSourceAET3::HandleDirectorySet;
+    FRespondOnSet[dsAttention] = &TDataSourceAET3::HandleAttentionSet;
+    FRespondOnSet[dsParametric] = &TDataSourceAET3::HandleParametricSet;
+    FRespondOnSet[dsStatus] = &TDataSourceAET3::HandleStatusSet;
+    FRespondOnSet[dsHit] = &TDataSourceAET3::HandleHitSet;
+    FRespondOnSet[dsLabel] = &TDataSourceAET3::HandleLabelSet;
+    FRespondOnSet[dsDummy] = &TDataSourceAET3::HandleDummySet;
+    FRespondOnSet[dsDateTime] = &TDataSourceAET3::HandleDateTimeSet;
+    ParMaster().SetSystemType(stTov3);
+}
+
+TDataSourceAET3::~TDataSourceAET3() = default;
+
+std::unique_ptr<TAnalysisInfoPRI> TDataSourceAET3::NewAnalysisInfo() const {
+    return TAnalysisInfo::Create<TAnalysisInfoPRIT3>();
+}
+
+std::unique_ptr<TGainPar> TDataSourceAET3::NewGainPar() const { return std::make_unique<TGainPar>(); }
+
+void TDataSourceAET3::CreateBasicData() {
+    FInfo = NewAnalysisInfo();
+    FInfo->FOnNotifyCalStart = [this] { NotifyCalStart(); };
+    FInfo->FOnNotifyCalEnd = [this] { NotifyCalEnd(); };
+    FOwnedBasicData = std::make_unique<TBasicData>(FInfo.get());
+    SetOwnBasicData(FOwnedBasicData.get());
+}
+
+void TDataSourceAET3::DestroyBasicData() {
+    FOwnedBasicData.reset();
+    FInfo.reset();
+}
+
+void TDataSourceAET3::SetFileName(const QString& Value) {
+    TAEDataSource::SetFileName(Value);
+    {
+        std::scoped_lock lock(FFileMutex);
+        FPRIFile = std::make_unique<TPrimaryFileSet>(FFileName);
+    }
+    FirstReset();
+}
+
+bool TDataSourceAET3::FirstReset() {
+    bool valid = false;
+    {
+        std::scoped_lock lock(FFileMutex);
+        if (!FPRIFile || !FPRIFile->OpenFileRead())
+            return false;
+    }
+    valid = FormatValid();
+    if (!valid || FTestOpenOnly)
+        return valid;
+    if (LoadParameters()) {
+        // The converter tool wrote 8 MHz where the hardware counts at 10 MHz.
+        if (ParMaster().WrittenBy() == wbPACToPRI) {
+            TBaseClock tenMHz;
+            BaseClockFromMHz(tenMHz, 10);
+            for (int i = 1; i <= ParMaster().Count(); ++i)
+                if (TParAdmin* admin = ParMaster().Items(i); admin && admin->TimeBaseRate() == 8000000)
+                    admin->SetTRBaseClock(tenMHz);
+        }
+        if (MarkerList().Count() == 0) {
+            std::scoped_lock lock(FFileMutex);
+            FPRIFile->CreateLabelList();
+            FPRIFile->ResetRead();
+            BuildLabelMarkers();
+        }
+        const QString tra = CompanionFileName(FFileName, QStringLiteral(".tra"));
+        SetTraFile(QFileInfo(tra).isFile() ? tra : QStringLiteral("<none>"));
+    }
+    return Reset();
+}
+
+void TDataSourceAET3::BuildLabelMarkers() {
+    TMarkerList& markers = MarkerList();
+    markers.Clear();
+    FLastMarkerSetNo = 0;
+    markers.AddStartOfFile();
+    FLastLabelID = 0;
+    for (int i = FPRIFile->LabelCount(); i >= 1; --i) {
+        const TPRILabel* label = FPRIFile->Labels(i);
+        if (!label || label->DataSetNo() <= 1)
+            continue;
+        if (TMarker* m = markers.AddLabel(label->LabelNumText(), label->DataSetNo(), false))
+            m->SetTimeMarker(label->TimeMarker());
+        FLastLabelID = std::max(FLastLabelID, label->Number());
+    }
+    markers.AddEndOfFile();
+}
+
+bool TDataSourceAET3::Reset() {
+    // 1. The feature file of the pass.
+    FUseFeatureFile = false;
+    SetFeatureFileObject(nullptr);
+    if (FEnbFeatureFile && QFileInfo(FFeatureFileName).isFile()) {
+        auto file = std::make_unique<TFeatureFile>(FFeatureFileName);
+        if (file->OpenRead()) {
+            FUseFeatureFile = true;
+            if (FInfo)
+                for (size_t k = 0; k < FInfo->FFeatureDescriptor.size(); ++k)
+                    FInfo->FFeatureDescriptor[k] = uint8_t(file->Features()[k]);
+            SetFeatureFileObject(std::move(file));
+        }
+    }
+    std::scoped_lock lock(FFileMutex);
+    // 2./3.
+    if (!FPRIFile)
+        return false;
+    FPRIFile->UpdateReadHeader();
+    FileReset();
+    // 4. The parameter set in force at the first set.
+    FParAdmin = ParMaster().FindAdminForDataSet(FFirstSetNo, true);
+    if (FInfo)
+        FInfo->SetParAdmin(FParAdmin, PaxConverter(), &CalTimings());
+    // 5.
+    bool result = TAEDataSource::Reset();
+    FHitCounter = 0;
+    // 6.
+    TAnySet first;
+    if (result && FPRIFile->GetSet(FFirstSetNo, first)) {
+        if (FInfo)
+            FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(first);
+    } else {
+        result = false;
+    }
+    // 7.
+    if (FInfo)
+        FInfo->Update();
+    return result;
+}
+
+bool TDataSourceAET3::FormatValid() {
+    {
+        std::scoped_lock lock(FFileMutex);
+        if (!FPRIFile || FPRIFile->Header().Hardware == 1)
+            return false;
+    }
+    return Reset();
+}
+
+bool TDataSourceAET3::LoadParametersFromData() {
+    ParMaster().Clear();
+    TParAdmin* admin = ParMaster().AddParAdmin();
+    if (!admin)
+        return false;
+    std::unique_ptr<TGainPar> gain = NewGainPar();
+    const bool result = gain->GainToAdmin(FFileName, *admin);
+    admin->SetFirstSet(1, admin->TRAcqMode() == traAETR ? 1 : admin->FirstTRSet());
+    return result;
+}
+
+void TDataSourceAET3::SetAvailableAttributes() {
+    FSetsAvailable = TPrimarySetKinds((1u << dsAttention) | (1u << dsParametric) | (1u << dsStatus) |
+                                      (1u << dsHit) | (1u << dsLabel));
+    FAttrsAvailable = Range({{2, 24}, {28, 28}, {46, 54}, {56, 56}, {69, 74}, {79, 86}, {88, 89}, {106, 109},
+                             {112, 113}, {126, 134}, {152, 152}, {154, 154}, {157, 158}});
+    if (FUseFeatureFile && FeatureFileObject())
+        FAttrsAvailable += FeatureFileObject()->GetAttrsAvailable();
+}
+
+TSetKindMask TDataSourceAET3::SetKindsForAttributes(const TAttributes& Attrs) const {
+    TSetKindMask mask = 0;
+    if (Meets(Attrs, HitGroup()))
+        mask |= skmHit;
+    if (Meets(Attrs, ParametricGroup()))
+        mask |= skmParametric;
+    if (Meets(Attrs, LabelGroup()))
+        mask |= skmLabel;
+    if (Meets(Attrs, StatusGroup()))
+        mask |= skmStatus;
+    if (Meets(Attrs, EventGroup()))
+        mask |= skmEvent;
+    if (Meets(Attrs, LocationGroup()))
+        mask |= skmLocation;
+    if (mask != 0)
+        return mask;
+    const bool channel = Attrs.Contains(A_Channel);
+    if (Attrs.Contains(A_DSetNo))
+        return channel ? skmHit : TSetKindMask(skmHit | skmParametric | skmStatus | skmLabel);
+    if (channel)
+        return skmHit;
+    return Meets(Attrs, TimeGroup()) ? skmParametric : 0;
+}
+
+TAttributes TDataSourceAET3::AttributesOfSetKinds(TSetKindMask Mask, const TAttributes& Attrs) const {
+    if (Mask & skmLocation)
+        Mask |= skmEvent;
+    if (Mask & skmEvent)
+        Mask |= skmHit;
+    TAttributes result;
+    if (Mask & skmHit)
+        result += Attrs * HitGroup();
+    if (Mask & skmParametric)
+        result += Attrs * ParametricGroup();
+    if (Mask & skmLabel)
+        result += Attrs * LabelGroup();
+    if (Mask & skmStatus)
+        result += Attrs * StatusGroup();
+    if (Mask & skmEvent)
+        result += Attrs * EventGroup();
+    if (Mask & skmLocation)
+        result += Attrs * LocationGroup();
+    return result;
+}
+
+QString TDataSourceAET3::Caption() const { return QStringLiteral("Tov3: ") + QFileInfo(FFileName).fileName(); }
+
+bool TDataSourceAET3::ApplyStartDelay(int64_t ARefTime) {
+    if (!FInfo)
+        return false;
+    FInfo->FDelayOffset = FInfo->FFirstTime - ARefTime;
+    FInfo->Update();
+    return FInfo->FDelayOffset != 0;
+}
+
+int64_t TDataSourceAET3::GetFirstTime() const { return FInfo ? FInfo->FFirstTime : 0; }
+int64_t TDataSourceAET3::GetTimeBase() const { return FInfo ? FInfo->FTimeBase : 1; }
+
+int64_t TDataSourceAET3::GetLastFileTime() const {
+    std::scoped_lock lock(FFileMutex);
+    return FPRIFile ? FPRIFile->GetTimeFromHeader() : 0;
+}
+
+int32_t TDataSourceAET3::GetSetsOnFile() const {
+    std::scoped_lock lock(FFileMutex);
+    return FPRIFile ? FPRIFile->SetsOnFile() : 0;
+}
+
+double TDataSourceAET3::GetCurrentDataSizeMB() const {
+    std::scoped_lock lock(FFileMutex);
+    return FPRIFile ? double(FPRIFile->CurrentDataSizeMB()) : TAEDataSource::GetCurrentDataSizeMB();
+}
+
+QString TDataSourceAET3::GetFirstTimeString(bool IncludeMS) const {
+    return FInfo ? AcqTimeString(FInfo->FFirstTime, FInfo->FTimeBase, IncludeMS) : QString();
+}
+
+QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
+    return FInfo ? AcqTimeString(FInfo->FLastTime, FInfo->FTimeBase, IncludeMS) : QString();
+}
+
+void TDataSourceAET3::UpdateReadHeader() {
+    std::scoped_lock lock(FFileMutex);
+    if (FPRIFile)
+        FPRIFile->UpdateReadHeader();
+}
+
+bool TDataSourceAET3::CheckForNewLabels() {
+    std::scoped_lock lock(FFileMutex);
+    if (!FPRIFile)
+        return true;
+    const int32_t current = FPRIFile->CurrentSetNo();
+    FPRIFile->CreateLabelList();
+    FPRIFile->ResetRead();
+    BuildLabelMarkers();
+    TAnySet set;
+    if (current > 0)
+        FPRIFile->GetSet(current, set);
+    return true;
+}
+
+bool TDataSourceAET3::ReceiverOnlineRunning() const {
+    const TPRIReceiver* r = GetReceiver();
+    return r && r->Online() && r->Running();
+}
+
+TProcessResult TDataSourceAET3::WaitResult() const {
+    if (UserBreak())
+        return prUserBreak;
+    if (FStepTerminate)
+        return prTermCriterion;
+    return prWaitOnline;
+}
+
+bool TDataSourceAET3::ClientsFor(uint8_t AKind) const {
+    const auto& list = FClientLists[AKind];
+    return list && !list->empty();
+}
+
+TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode, int MaxTimeMS) {
+    std::scoped_lock lock(FFileMutex);
+    TProcessResult result = prMoreData;
+    FProcessMode = AProcessMode;
+    FStepTerminate = false;
+    const int32_t termSet = MarkerList().TermSet();
+    if (FLastSetNo >= termSet)
+        return prTermCriterion;
+    if (!FPRIFile || !FInfo)
+        return prErrorBreak;
+
+    TBdTimer timer;
+    timer.SetTime(MaxTimeMS);
+    TAnySet set;
+    for (int i = 0; i < Counter; ++i) {
+        // a. At the end of the written part of a recording.
+        if (FEndOfFile && ReceiverOnlineRunning()) {
+            if (!FNewOnlineData) {
+                result = WaitResult();
+                break;
+            }
+            FPRIFile->UpdateReadHeader();
+            FNewOnlineData = false;
+            FEndOfFile = false;
+        }
+        if (FIsFirst) {
+            // b. The first set of the pass.
+            if (!FPRIFile->GetSet(FFirstSetNo, set)) {
+                result = prEndOfData;
+                if (GetReceiver() && GetReceiver()->Online()) {
+                    result = WaitResult();
+                    FEndOfFile = true;
+                    MarkerList().Clear();
+                    FLastMarkerSetNo = 0;
+                    FLastLabelID = 0;
+                }
+                break;
+            }
+            const TPrimarySets kind = FPRIFile->GetTypeOfSet(set);
+            if ((kind == dsStatus || kind == dsHit) && !FInfo->LastPaxSet()) {
+                // A pass that starts in mid-file: the hits get the parametric set
+                // in force, which no client sees.
+                TAnySet pax;
+                if (FPRIFile->FindPrevSpecialSet(dsParametric, FFirstSetNo, pax, kSearchAllSets)) {
+                    FInfo->FLastTime = FPRIFile->GetTimeFromSet(pax);
+                    FInfo->FDataSetNo = FPRIFile->CurrentSetNo();
+                    ++FInfo->FLogSetNo;
+                    auto* paxSet = static_cast<TDataSetPRIPax*>(FInfo->CreateDataSet(gsid_PRI_Pax));
+                    paxSet->Init(FInfo.get(), TParametricSet(pax));
+                    FInfo->SetLastPaxSet(paxSet);
+                    FInfo->DeAllocateDataSet(paxSet);
+                }
+                if (!FPRIFile->GetSet(FFirstSetNo, set)) {
+                    result = prEndOfData;
+                    break;
+                }
+            }
+            if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
+                FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
+            FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(set);
+            FIsFirst = false;
+        } else if (!FPRIFile->GetNextSet(set)) {
+            // c. No further set (yet).
+            result = prEndOfData;
+            if (ReceiverOnlineRunning()) {
+                result = WaitResult();
+                FEndOfFile = true;
+            }
+            break;
+        }
+        // d. The TR index of the set before becomes the one to overtake.
+        if (FInfo->FLastTRIndex != 0) {
+            FInfo->FOvTRIndex = FInfo->FLastTRIndex;
+            FInfo->FLastTRIndex = 0;
+        }
+        // e., f.
+        FLastSetNo = FPRIFile->CurrentSetNo();
+        FInfo->FDataSetNo = FLastSetNo;
+        const int kind = FPRIFile->GetTypeOfSet(set);
+        if (kind >= 0 && kind < HandlerCount)
+            (this->*FRespondOnSet[size_t(kind)])(set);
+        else
+            HandleUnknownSet(set);
+        // g.
+        result = prMoreData;
+        if (FStepTerminate || FLastSetNo >= termSet) {
+            result = prTermCriterion;
+            break;
+        }
+        if (UserBreak()) {
+            result = prUserBreak;
+            break;
+        }
+        if (MaxTimeMS > 0 && timer.TimeOut(false))
+            break;
+    }
+    if (result == prEndOfData || (result == prTermCriterion && FLastSetNo >= termSet))
+        OnCloseSection();
+    return result;
+}
+
+void TDataSourceAET3::HandleDirectorySet(const TAnySet& ASet) { FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet); }
+
+void TDataSourceAET3::HandleAttentionSet(const TAnySet&) {}
+void TDataSourceAET3::HandleUnknownSet(const TAnySet&) {}
+void TDataSourceAET3::HandleDummySet(const TAnySet&) {}
+
+void TDataSourceAET3::HandleParametricSet(const TAnySet& ASet) {
+    FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRIPax*>(FInfo->CreateDataSet(gsid_PRI_Pax));
+    set->Init(FInfo.get(), TParametricSet(ASet));
+    OnParametricData(set);
+    FInfo->SetLastPaxSet(set);
+    FInfo->DeAllocateDataSet(set);
+}
+
+void TDataSourceAET3::TakeShortTime(const TAnySet& ASet) {
+    // Hit and status sets carry the low 32 bits; a Mid word below the one before
+    // means the low part has wrapped, so the High word of the running time goes up.
+    const uint64_t last = uint64_t(FInfo->FLastTime);
+    uint64_t high = (last >> 32) & 0xFFFF;
+    if (ASet.TimeMid() < ((last >> 16) & 0xFFFF))
+        high = (high + 1) & 0xFFFF;
+    FInfo->FLastTime = int64_t((high << 32) | ASet.TimeLowMid());
+}
+
+void TDataSourceAET3::TakeTRIndex(uint16_t ALowWord) {
+    if (ALowWord == 0)
+        return;
+    const uint32_t dirTR = uint32_t(FPRIFile->GetTRIndexFromDirectory());
+    const int32_t c = int32_t((dirTR & 0xFFFF0000u) | ALowWord);
+    FInfo->FLastTRIndex = c < FInfo->FOvTRIndex ? c + 65536 : c;
+}
+
+void TDataSourceAET3::HandleStatusSet(const TAnySet& ASet) {
+    const TStatusSet status(ASet);
+    TakeShortTime(ASet);
+    TakeTRIndex(status.TRSIndexLo());
+    if (!ClientsFor(ckStatus))
+        return;
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRIStatus*>(FInfo->CreateDataSet(gsid_PRI_Status));
+    set->Init(FInfo.get(), status);
+    OnStatusData(set);
+    FInfo->DeAllocateDataSet(set);
+}
+
+void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
+    const THitSet hit(ASet);
+    TakeShortTime(ASet);
+    TakeTRIndex(hit.TRIndexLo());
+    if (!ClientsFor(ckHit))
+        return;
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRIHit*>(FInfo->CreateDataSet(gsid_PRI_Hit));
+    set->Init(FInfo.get(), hit);
+    TFeatureFile* features = FUseFeatureFile ? FeatureFileObject() : nullptr;
+    if (features && set->TRIndex() > 0) {
+        bool mayStillCome = false;
+        if (features->FindNextFeatureSet(set->Time(), set->TRIndex(), hit.Channel(), kFeatureWaitMS, mayStillCome)) {
+            TFeatureData data{};
+            const auto& values = features->FeatureSet().FeatureData;
+            for (size_t k = 0; k < data.size() && k < values.size(); ++k)
+                data[k] = values[k];
+            set->SetFeatureData(data);
+        } else if (!mayStillCome) {
+            FUseFeatureFile = false;
+        }
+    }
+    OnHitData(set);
+    FInfo->DeAllocateDataSet(set);
+    const int64_t perStep = HitsPerStep(FProcessMode);
+    if (perStep > 0 && ++FHitCounter >= perStep) {
+        FStepTerminate = true;
+        FHitCounter = 0;
+    }
+}
+
+void TDataSourceAET3::HandleLabelSet(const TAnySet& ASet) {
+    const TLabelSet label(ASet);
+    const bool online = GetReceiver() && GetReceiver()->Online();
+    TParAdmin* admin = ParMaster().FindAdminForDataSet(FLastSetNo, online);
+    bool newSection = false;
+    if (admin != FParAdmin) {
+        OnCloseSection();
+        FParAdmin = admin;
+        FInfo->SetParAdmin(FParAdmin, PaxConverter(), &CalTimings());
+        if (FEnbFeatureFile && FeatureFileObject())
+            FUseFeatureFile = true;
+        newSection = true;
+    }
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRILabel*>(FInfo->CreateDataSet(gsid_PRI_Label));
+    set->Init(FInfo.get(), label, newSection);
+    FInfo->SetLastLabelInfo(set->LabelNo(), set->GetLabelNumText());
+    if (FInfo->FShowTimeMarkers && set->LabelNo() > FLastLabelID) {
+        FLastLabelID = set->LabelNo();
+        if (TMarker* m = MarkerList().AddLabel(set->GetLabelNumText(), FLastSetNo, true)) {
+            m->SetTimeMarker(FInfo->FLastTime);
+            FLastMarkerSetNo = FLastSetNo;
+        }
+    }
+    OnLabelData(set);
+    FInfo->DeAllocateDataSet(set);
+    if (FProcessMode == pmNextLabel)
+        FStepTerminate = true;
+}
+
+void TDataSourceAET3::HandleDateTimeSet(const TAnySet& ASet) {
+    FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
+    ++FInfo->FLogSetNo;
+    if (FLastMarkerSetNo != 0 && FLastMarkerSetNo == FLastSetNo - 1)
+        if (TMarker* m = MarkerList().FindMarkerByDataSet(FLastMarkerSetNo))
+            m->SetTimeMarker(FInfo->FLastTime);
+    auto* set = static_cast<TDataSetPRIDateTime*>(FInfo->CreateDataSet(gsid_PRI_DateTime));
+    set->Init(FInfo.get(), TDateTimeSet(ASet));
+    FInfo->SetLastDateTimeInfo(set, set->DateTime());
+    OnDateTimeData(set);
+    FInfo->DeAllocateDataSet(set);
+}
+
+void TDataSourceAET3::CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) {
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRIEvent*>(FInfo->CreateDataSet(gsid_PRI_Hit_Event));
+    set->Init(FInfo.get(), Event);
+    if (AOnEventData)
+        AOnEventData(set);
+    FInfo->DeAllocateDataSet(set);
+    if (FProcessMode == pmNextEvent)
+        FStepTerminate = true;
+}
+
+void TDataSourceAET3::CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) {
+    ++FInfo->FLogSetNo;
+    auto* set = static_cast<TDataSetPRILoc*>(FInfo->CreateDataSet(gsid_PRI_Hit_Loc));
+    set->Init(FInfo.get(), LocResult);
+    if (AOnLocationData)
+        AOnLocationData(set);
+    FInfo->DeAllocateDataSet(set);
+    if (FProcessMode == pmNextLocation || FProcessMode == pmNextEvent)
+        FStepTerminate = true;
+}
+
+} // namespace korvex

@@ -1,0 +1,104 @@
+#pragma once
+
+// The PRI data source of the older hardware generation: opens and checks the
+// file, loads the acquisition parameters, builds the label markers, reconstructs
+// set times and transient-record (TR) indices while stepping, attaches feature
+// data from the feature file and follows a file that is still being written.
+
+#include "lib/dataflow/general_set_id.h"
+#include "lib/pri/pri_sets.h"
+#include "lib/sources/ae_data_source.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace korvex {
+
+class TAnalysisInfoPRI;
+class TBasicData;
+class TGainPar;
+class TPrimaryFileSet;
+
+class TDataSourceAET3 : public TAEDataSource {
+public:
+    TDataSourceAET3();
+    ~TDataSourceAET3() override;
+
+    TSetKindMask SetKindsForAttributes(const TAttributes& Attrs) const override;
+    TAttributes AttributesOfSetKinds(TSetKindMask Mask, const TAttributes& Attrs) const override;
+    void SetAvailableAttributes() override;
+    bool Reset() override;
+    QString Caption() const override;
+    bool ApplyStartDelay(int64_t ARefTime) override;
+    bool FirstReset() override;
+    int64_t GetFirstTime() const override;
+    TProcessResult DoNextEx(int Counter, TProcessMode AProcessMode, int MaxTimeMS) override;
+    void CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) override;
+    void CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) override;
+    void SetFileName(const QString& Value) override;
+    int32_t GetSetsOnFile() const override;
+    bool LoadParametersFromData() override;
+    int64_t GetTimeBase() const override;
+    int64_t GetLastFileTime() const override;
+    double GetCurrentDataSizeMB() const override;
+    QString GetFirstTimeString(bool IncludeMS) const override;
+    QString GetLastTimeString(bool IncludeMS) const override;
+    void UpdateReadHeader() override;
+    bool CheckForNewLabels() override;
+    bool FormatValid() override;
+
+    TPrimaryFileSet* PRIFile() const { return FPRIFile.get(); }
+    TAnalysisInfoPRI* Info() const { return FInfo.get(); }
+    int32_t LastLabelID() const { return FLastLabelID; }
+
+protected:
+    void CreateBasicData() override;
+    void DestroyBasicData() override;
+    // The analysis info and the gain records of the generation.
+    virtual std::unique_ptr<TAnalysisInfoPRI> NewAnalysisInfo() const;
+    virtual std::unique_ptr<TGainPar> NewGainPar() const;
+
+    virtual void HandleDirectorySet(const TAnySet& ASet);
+    virtual void HandleAttentionSet(const TAnySet& ASet);
+    virtual void HandleParametricSet(const TAnySet& ASet);
+    virtual void HandleStatusSet(const TAnySet& ASet);
+    virtual void HandleHitSet(const TAnySet& ASet);
+    virtual void HandleLabelSet(const TAnySet& ASet);
+    virtual void HandleDateTimeSet(const TAnySet& ASet);
+    virtual void HandleUnknownSet(const TAnySet& ASet);
+    virtual void HandleDummySet(const TAnySet& ASet);
+
+    // The label markers from the file's label list.
+    void BuildLabelMarkers();
+
+private:
+    using THandler = void (TDataSourceAET3::*)(const TAnySet&);
+    static constexpr int HandlerCount = dsDateTime + 1;
+
+    // The result of a step at the end of the written part of a recording.
+    TProcessResult WaitResult() const;
+    bool ClientsFor(uint8_t AKind) const;
+    // The running time of a hit or status set, and its TR index.
+    void TakeShortTime(const TAnySet& ASet);
+    void TakeTRIndex(uint16_t ALowWord);
+    bool ReceiverOnlineRunning() const;
+
+    std::array<THandler, HandlerCount> FRespondOnSet{};
+    int32_t FLastLabelID = 0;
+    // The set number of the marker made for the last label met (0: none). The
+    // marker itself is looked up, as the list may have been rebuilt meanwhile.
+    int32_t FLastMarkerSetNo = 0;
+    std::unique_ptr<TPrimaryFileSet> FPRIFile;
+    std::unique_ptr<TAnalysisInfoPRI> FInfo;
+    std::unique_ptr<TBasicData> FOwnedBasicData;
+    TProcessMode FProcessMode = pmRun;
+    bool FStepTerminate = false;
+    int64_t FHitCounter = 0;
+    // Guards the PRI file object: the header is re-read on the window thread when
+    // the recording is suspended, while another thread may be stepping.
+    mutable std::recursive_mutex FFileMutex;
+};
+
+} // namespace korvex

@@ -1,0 +1,49 @@
+#include "lib/sources/primary_data_source.h"
+
+#include "lib/pri/par_master.h"
+#include "lib/sources/data_source_aeq4.h"
+#include "platform/dialogs/message_service.h"
+
+#include <QFileInfo>
+
+namespace korvex {
+
+namespace {
+template <typename T>
+TOwnedControl<TDataSourceAET3> TryOpen(const QString& FileName, bool TestOpenOnly) {
+    TOwnedControl<TDataSourceAET3> source(TDataControl::New<T>());
+    if (TestOpenOnly)
+        source->SetTestOpenOnly();
+    source->SetFileName(FileName);
+    if (source->FormatValid())
+        return source;
+    return nullptr;
+}
+} // namespace
+
+TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly, bool& Exists) {
+    Exists = QFileInfo(FileName).isFile();
+    if (!Exists)
+        return nullptr;
+    if (auto q4 = TryOpen<TDataSourceAEQ4>(FileName, TestOpenOnly))
+        return q4;
+    return TryOpen<TDataSourceAET3>(FileName, TestOpenOnly);
+}
+
+TOwnedControl<TDataSourceAET3> OpenPrimaryDataSource(const QString& FileName, bool& Exists) {
+    return CreatePrimaryDataSource(FileName, false, Exists);
+}
+
+int CheckPrimaryDataFile(const QString& FileName, bool Silent) {
+    bool exists = false;
+    int result = 0;
+    if (auto source = CreatePrimaryDataSource(FileName, true, exists))
+        result = source->ParMaster().SystemType();
+    if (result == 0 && !Silent)
+        dialogs::MessageDlg(FileName + (exists ? QStringLiteral(" is not a valid Primary Data File.")
+                                               : QStringLiteral(" not found.")),
+                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+    return result;
+}
+
+} // namespace korvex

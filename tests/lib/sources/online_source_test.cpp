@@ -1,0 +1,173 @@
+#include "lib/online/pri_receiver.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/lib/sources/source_test_util.h"
+#include "tests/support/acqsim/acq_recording.h"
+#include "tests/support/acqsim/acq_scheduler_thread.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <atomic>
+#include <functional>
+
+namespace korvex {
+namespace {
+
+// Generous bound of a wait on a condition; no test waits for a fixed time.
+constexpr int kWaitMS = 30000;
+
+bool WaitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(kWaitMS);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+class OnlineSource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPath = test::FreshDir() + "/online.pri";
+        FRecording = std::make_unique<test::TAcqRecording>(FPath);
+        FRecording->AppendMix(300);
+        ASSERT_TRUE(FRecording->Publish()) << FRecording->ErrorText().toStdString();
+        FRecording->WriteIniSection();
+        ASSERT_NE(FThread.Start(), 0);
+        // The recording runs before the reader comes.
+        const int sets = int(FRecording->PublishedSets());
+        FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
+        ASSERT_TRUE(WaitUntil([&] { return FThread.Scheduler().State() == test::TAcqState::Running; }));
+    }
+    void TearDown() override { test::TAcqRecording::ClearIniSection(); }
+
+    // Opens the growing file and waits until its receiver follows the recording.
+    void Open() {
+        FSource = std::make_unique<test::TOpenedSource>(FPath);
+        ASSERT_TRUE(*FSource);
+        FSource->Source->ConnectOnline(true, false);
+        ASSERT_TRUE(FSource->Source->Reset());
+        // Connecting alone does not make the receiver online: the next running
+        // message of the recording does.
+        const int sets = int(FRecording->PublishedSets());
+        FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
+        TPRIReceiver* r = FSource->Source->Receiver();
+        ASSERT_TRUE(WaitUntil([r] { return r->Online() && r->Running(); }));
+    }
+    // On the scheduler's thread: more sets, the header, then the running message.
+    void Grow(int sets) {
+        FGrowing = true;
+        test::TAcqRecording* rec = FRecording.get();
+        FThread.Post([this, rec, sets](test::TAcqScheduler& s) {
+            rec->AppendMix(sets);
+            FPublishOk = rec->Publish() && FPublishOk;
+            s.SendRunning(int(rec->PublishedSets()));
+            FGrowing = false;
+        });
+    }
+
+    QString FPath;
+    std::unique_ptr<test::TAcqRecording> FRecording;
+    test::TAcqSchedulerThread FThread;
+    std::unique_ptr<test::TOpenedSource> FSource;
+    std::atomic<bool> FGrowing{false};
+    std::atomic<bool> FPublishOk{true};
+};
+
+TEST_F(OnlineSource, FollowsTheFileWhileItGrowsAndDeliversEverySetOnce) {
+    Open();
+    TDataSourceAET3& src = *FSource->Source;
+    EXPECT_TRUE(src.Online());
+    const int kBatches = 6;
+    int batches = 0;
+    int waits = 0;
+    bool suspended = false;
+    TProcessResult r = prMoreData;
+    QDeadlineTimer deadline(kWaitMS * 4);
+    while (!deadline.hasExpired()) {
+        r = src.DoNextEx(97, pmRun, 0);
+        if (r == prMoreData)
+            continue;
+        if (r != prWaitOnline)
+            break;
+        // At the current end: the source waits for the acquisition program.
+        ++waits;
+        if (!FGrowing) {
+            if (batches < kBatches) {
+                ++batches;
+                Grow(150 + 61 * batches); // pages fill up and new ones begin
+            } else if (!suspended) {
+                suspended = true;
+                FThread.Post([](test::TAcqScheduler& s) { s.SendSuspended(); });
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(r, prEndOfData); // suspended: nothing more comes
+    EXPECT_EQ(batches, kBatches);
+    EXPECT_GE(waits, kBatches);
+    EXPECT_TRUE(FPublishOk);
+    EXPECT_EQ(src.SetsOnFile(), FRecording->PublishedSets());
+    EXPECT_EQ(test::Deliveries(*FSource->Sink), test::ExpectedDeliveries(FRecording->Manifest()));
+}
+
+TEST_F(OnlineSource, AnswersWaitAtTheEndAndStopsOnUserBreak) {
+    Open();
+    TDataSourceAET3& src = *FSource->Source;
+    EXPECT_EQ(FSource->Run(), prWaitOnline);
+    EXPECT_TRUE(src.EndOfFile());
+    const size_t delivered = FSource->Sink->Sets().size();
+    EXPECT_EQ(src.DoNextEx(10, pmRun, 0), prWaitOnline);
+    EXPECT_EQ(FSource->Sink->Sets().size(), delivered);
+    // A user break ends the very next step, without waiting for data.
+    src.SetUserBreak(true);
+    EXPECT_EQ(src.DoNextEx(10, pmRun, 0), prUserBreak);
+    src.SetUserBreak(false);
+    // New data after the running message.
+    Grow(40);
+    ASSERT_TRUE(WaitUntil([&] { return !FGrowing.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return src.LastValidSet() == FRecording->PublishedSets(); }));
+    EXPECT_EQ(FSource->Run(), prWaitOnline);
+    EXPECT_EQ(FSource->Sink->Sets().size(), size_t(test::ExpectedDeliveries(FRecording->Manifest()).size()));
+}
+
+TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
+    Open();
+    TDataSourceAET3& src = *FSource->Source;
+    std::vector<bool> seen;
+    src.SetOnAcqInvalid([&](bool online) { seen.push_back(online); });
+    FThread.Post([](test::TAcqScheduler& s) { s.SendInvalid(); });
+    ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
+    EXPECT_EQ(seen, std::vector<bool>{true});
+    EXPECT_EQ(src.LastValidSet(), 0);
+    EXPECT_FALSE(src.Receiver()->Running());
+}
+
+TEST(OnlineSourceVersion, AnotherSchedulerVersionIsReported) {
+    test::TAcqSchedulerThread thread(259);
+    ASSERT_NE(thread.Start(), 0);
+    std::vector<test::TPriManifestEntry> manifest;
+    const QString path = test::FreshDir() + "/v.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 40;
+    ASSERT_TRUE(test::GeneratePriFile(path, o, &manifest));
+    test::TOpenedSource s(path);
+    ASSERT_TRUE(s);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService scope(responder);
+    s.Source->ConnectOnline(true, false);
+    EXPECT_FALSE(s.Source->Receiver()->Connected());
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_TRUE(responder.Last().Text.contains(") is not compatible to the current version of Message Scheduler "
+                                               " (Messager V1.3)."));
+    EXPECT_FALSE(s.Source->Online());
+    EXPECT_EQ(s.Run(), prEndOfData);
+}
+
+} // namespace
+} // namespace korvex
