@@ -1,7 +1,5 @@
 #include "processing/ev_chan_list.h"
 
-#include <algorithm>
-
 namespace korvex {
 
 QString EvChanFuncText(int AFunc) {
@@ -31,28 +29,18 @@ void TEvChanList::AddEntry(int32_t Channel, TEvChanFunc Function) {
                 found = true;
             }
     }
-    FItems.push_back(std::move(entry));
-}
-
-void TEvChanList::DeleteEntry(int Index) {
-    if (Index >= 1 && Index <= Count())
-        FItems.erase(FItems.begin() + (Index - 1));
+    FItems.Append(std::move(entry));
 }
 
 int TEvChanList::FindChannel(int32_t Channel) const {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)]->Channel == Channel)
-            return i + 1;
+    for (int i = 1; i <= Count(); ++i)
+        if (GetEntry(i)->Channel == Channel)
+            return i;
     return 0;
 }
 
 void TEvChanList::SortByChannel() {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const auto& A, const auto& B) { return A->Channel < B->Channel; });
-}
-
-TEvChanEntry* TEvChanList::GetEntry(int Index) const {
-    return Index >= 1 && Index <= Count() ? FItems[size_t(Index - 1)].get() : nullptr;
+    FItems.StableSort([](const TEvChanEntry& A, const TEvChanEntry& B) { return A.Channel < B.Channel; });
 }
 
 } // namespace korvex

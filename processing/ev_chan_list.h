@@ -3,11 +3,11 @@
 // The channel table of an event builder as a list of (channel, function) entries,
 // through which dialogs and texts read and write it. Entries are accessed 1-based.
 
+#include "processing/owned_list.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 namespace korvex {
 
@@ -25,22 +25,22 @@ struct TEvChanEntry {
 
 class TEvChanList {
 public:
-    int Count() const { return int(FItems.size()); }
-    void Clear() { FItems.clear(); }
+    int Count() const { return FItems.Count(); }
+    void Clear() { FItems.Clear(); }
     // Appends an entry. When the channel is taken, the entry gets the lowest free
     // channel above it (up to 255), else the lowest free one from 1 below it, else
     // it keeps the given channel.
     void AddEntry(int32_t Channel, TEvChanFunc Function);
     // Removes the entry at the 1-based index; nothing outside 1..Count.
-    void DeleteEntry(int Index);
+    void DeleteEntry(int Index) { FItems.Delete(Index); }
     // 1-based index of the first entry with that channel, 0 when none.
     int FindChannel(int32_t Channel) const;
     void SortByChannel();
     // The entry at the 1-based index; nullptr outside 1..Count.
-    TEvChanEntry* GetEntry(int Index) const;
+    TEvChanEntry* GetEntry(int Index) const { return FItems.Get(Index); }
 
 private:
-    std::vector<std::unique_ptr<TEvChanEntry>> FItems;
+    TOwnedList<TEvChanEntry> FItems;
 };
 
 } // namespace korvex

@@ -17,25 +17,11 @@ bool IsParametricAttribute(TAttributeID A) {
            (A >= A_PaxEu0 && A <= A_PaxEu7) || A == A_Pulsing || A == A_PaxStatus;
 }
 
-// Moves the item at 0-based From to 0-based To, as a list's Move does.
-template <typename T>
-void MoveItem(std::vector<T>& AItems, int From, int To) {
-    if (From == To)
-        return;
-    T item = std::move(AItems[size_t(From)]);
-    AItems.erase(AItems.begin() + From);
-    AItems.insert(AItems.begin() + To, std::move(item));
-}
-
 } // namespace
 
 TFilter::TFilter() : FComment(std::make_unique<THugeComment>()) {}
 
 TFilter::~TFilter() = default;
-
-TFilterPass* TFilter::GetPass(int Index) const {
-    return Index >= 1 && Index <= Count() ? FItems[size_t(Index - 1)].get() : nullptr;
-}
 
 void TFilter::Reset(TDataControl* DataControl) {
     FDataControl = DataControl;
@@ -56,20 +42,14 @@ void TFilter::Assign(const TFilter& Source) {
 }
 
 TFilterPass* TFilter::AddFilterPass() {
-    FItems.push_back(std::make_unique<TFilterPass>());
-    FItems.back()->SetDataControl(FDataControl);
-    return FItems.back().get();
+    TFilterPass* result = FItems.Append(std::make_unique<TFilterPass>());
+    result->SetDataControl(FDataControl);
+    return result;
 }
 
-TFilterPass* TFilter::InsertFilterPass(int Index) {
-    const int at = std::clamp(Index, 1, Count() + 1);
-    return FItems.insert(FItems.begin() + (at - 1), std::make_unique<TFilterPass>())->get();
-}
+TFilterPass* TFilter::InsertFilterPass(int Index) { return FItems.Insert(Index, std::make_unique<TFilterPass>()); }
 
-void TFilter::DeleteFilterPassByIndex(int Index) {
-    if (Index >= 1 && Index <= Count())
-        FItems.erase(FItems.begin() + (Index - 1));
-}
+void TFilter::DeleteFilterPassByIndex(int Index) { FItems.Delete(Index); }
 
 void TFilter::DeleteFilterPass(TFilterPass* Pass) { DeleteFilterPassByIndex(IndexOf(Pass)); }
 
@@ -88,21 +68,13 @@ TCondition* TFilter::GetCondition(int PassIndex, int ConditionIndex) const {
 }
 
 int TFilter::IndexOf(const TFilterPass* Pass) const {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].get() == Pass)
-            return i + 1;
-    return -1;
+    const int index = FItems.IndexOf(Pass);
+    return index > 0 ? index : -1;
 }
 
-void TFilter::Exchange(int Index1, int Index2) {
-    if (Index1 >= 1 && Index1 <= Count() && Index2 >= 1 && Index2 <= Count())
-        std::swap(FItems[size_t(Index1 - 1)], FItems[size_t(Index2 - 1)]);
-}
+void TFilter::Exchange(int Index1, int Index2) { FItems.Exchange(Index1, Index2); }
 
-void TFilter::MoveByIndex(int FromIndex, int ToIndex) {
-    if (FromIndex >= 1 && FromIndex <= Count() && ToIndex >= 1 && ToIndex <= Count())
-        MoveItem(FItems, FromIndex - 1, ToIndex - 1);
-}
+void TFilter::MoveByIndex(int FromIndex, int ToIndex) { FItems.Move(FromIndex, ToIndex); }
 
 void TFilter::MovePass(TFilterPass* Pass, TFilterPass* Target) { MoveByIndex(IndexOf(Pass), IndexOf(Target)); }
 
@@ -125,7 +97,7 @@ void TFilter::MoveConditionToPass(TCondition* Condition, TFilterPass* Pass) {
 }
 
 bool TFilter::Pass(TDataSetGeneric* DataSet) const {
-    if (FItems.empty())
+    if (Count() == 0)
         return true;
     for (const auto& p : FItems)
         if (p->Pass(DataSet))
@@ -190,17 +162,10 @@ void TFilter::Pack() {
     }
 }
 
-bool TFilter::Equalto(const TFilter* Other) const {
-    if (!Other || Other->Count() != Count())
-        return false;
-    for (int i = 1; i <= Count(); ++i)
-        if (!GetPass(i)->Equalto(Other->GetPass(i)))
-            return false;
-    return true;
-}
+bool TFilter::Equalto(const TFilter* Other) const { return Other && FItems.Equalto(Other->FItems); }
 
 void TFilter::CheckIfPaxFilter() {
-    const TCondition* c = Count() == 1 && FItems[0]->Count() == 1 ? FItems[0]->GetCondition(1) : nullptr;
+    const TCondition* c = Count() == 1 && GetPass(1)->Count() == 1 ? GetPass(1)->GetCondition(1) : nullptr;
     FIsPaxFilter = c && IsParametricAttribute(c->Attribute()) && c->Relation() == frNone;
     FPaxFilterAttr = FIsPaxFilter ? c->Attribute() : A_none;
 }
@@ -239,8 +204,8 @@ bool TFilter::Save(TFile& AFile) const {
     header.U16(uint16_t(Count()));
     header.PadTo(HeaderSize);
     bool ok = AFile.WriteBytes(header.Data());
-    for (size_t i = 0; ok && i < FItems.size(); ++i)
-        ok = FItems[i]->Save(AFile);
+    for (int i = 1; ok && i <= Count(); ++i)
+        ok = GetPass(i)->Save(AFile);
     ok = ok && FComment->Save(AFile);
     return CheckSavedSize(AFile, start, TotalSize(), ok, "TFilter");
 }
@@ -256,7 +221,7 @@ bool TFilter::Load(TFile& AFile) {
         auto pass = std::make_unique<TFilterPass>();
         if (!pass->Load(AFile))
             return false;
-        FItems.push_back(std::move(pass));
+        FItems.Append(std::move(pass));
     }
     return FComment->Load(AFile);
 }

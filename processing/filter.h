@@ -33,11 +33,11 @@ public:
     TFilter(const TFilter&) = delete;
     TFilter& operator=(const TFilter&) = delete;
 
-    int Count() const { return int(FItems.size()); }
+    int Count() const { return FItems.Count(); }
     // 1-based; nullptr outside 1..Count.
-    TFilterPass* GetPass(int Index) const;
+    TFilterPass* GetPass(int Index) const { return FItems.Get(Index); }
     // Frees the passes; the comment stays.
-    void Clear() { FItems.clear(); }
+    void Clear() { FItems.Clear(); }
 
     // Binds every pass to the control, then CheckIfPaxFilter.
     void Reset(TDataControl* DataControl);
@@ -94,7 +94,7 @@ public:
     bool Load(TFile& AFile);
 
 private:
-    std::vector<std::unique_ptr<TFilterPass>> FItems;
+    TOwnedList<TFilterPass> FItems;
     std::unique_ptr<THugeComment> FComment;
     TDataControl* FDataControl = nullptr; // not owned
     bool FIsPaxFilter = false;

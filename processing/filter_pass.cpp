@@ -3,22 +3,10 @@
 #include "lib/files/file.h"
 #include "platform/rtl/binary.h"
 
-#include <algorithm>
 
 namespace korvex {
 
 TFilterPass::~TFilterPass() = default;
-
-TCondition* TFilterPass::GetCondition(int Index) const {
-    return Index >= 1 && Index <= Count() ? FItems[size_t(Index - 1)].get() : nullptr;
-}
-
-int TFilterPass::IndexOf(const TCondition* Condition) const {
-    for (int i = 0; i < Count(); ++i)
-        if (FItems[size_t(i)].get() == Condition)
-            return i + 1;
-    return 0;
-}
 
 void TFilterPass::Assign(const TFilterPass& Source) {
     Clear();
@@ -34,33 +22,14 @@ void TFilterPass::SetDataControl(TDataControl* DataControl) {
 }
 
 TCondition* TFilterPass::AddCondition() {
-    FItems.push_back(std::make_unique<TCondition>());
-    FItems.back()->SetDataControl(FDataControl);
-    return FItems.back().get();
-}
-
-void TFilterPass::DeleteConditionByIndex(int Index) {
-    if (Index >= 1 && Index <= Count())
-        FItems.erase(FItems.begin() + (Index - 1));
-}
-
-void TFilterPass::DeleteCondition(TCondition* Condition) { DeleteConditionByIndex(IndexOf(Condition)); }
-
-std::unique_ptr<TCondition> TFilterPass::ExtractCondition(TCondition* Condition) {
-    const int index = IndexOf(Condition);
-    if (index == 0)
-        return nullptr;
-    std::unique_ptr<TCondition> result = std::move(FItems[size_t(index - 1)]);
-    FItems.erase(FItems.begin() + (index - 1));
+    TCondition* result = FItems.Append(std::make_unique<TCondition>());
+    result->SetDataControl(FDataControl);
     return result;
 }
 
-void TFilterPass::InsertCondition(int Index, std::unique_ptr<TCondition> Condition) {
-    if (!Condition)
-        return;
-    const int at = std::clamp(Index, 1, Count() + 1);
-    FItems.insert(FItems.begin() + (at - 1), std::move(Condition));
-}
+void TFilterPass::DeleteConditionByIndex(int Index) { FItems.Delete(Index); }
+
+void TFilterPass::DeleteCondition(TCondition* Condition) { DeleteConditionByIndex(IndexOf(Condition)); }
 
 bool TFilterPass::Pass(TDataSetGeneric* DataSet) const {
     for (const auto& c : FItems)
@@ -70,7 +39,7 @@ bool TFilterPass::Pass(TDataSetGeneric* DataSet) const {
 }
 
 void TFilterPass::FilterText(QString& Text) const {
-    if (FItems.empty()) {
+    if (Count() == 0) {
         Text = QStringLiteral("No filter");
         return;
     }
@@ -78,20 +47,13 @@ void TFilterPass::FilterText(QString& Text) const {
     for (const auto& c : FItems) {
         QString part;
         c->GetString(true, true, true, part);
-        if (c != FItems.front())
+        if (c.get() != GetCondition(1))
             Text += QStringLiteral(" AND ");
         Text += part;
     }
 }
 
-bool TFilterPass::Equalto(const TFilterPass* Other) const {
-    if (!Other || Other->Count() != Count())
-        return false;
-    for (int i = 1; i <= Count(); ++i)
-        if (!GetCondition(i)->Equalto(Other->GetCondition(i)))
-            return false;
-    return true;
-}
+bool TFilterPass::Equalto(const TFilterPass* Other) const { return Other && FItems.Equalto(Other->FItems); }
 
 bool TFilterPass::Save(TFile& AFile) const {
     rtl::TByteWriter header;
@@ -101,8 +63,8 @@ bool TFilterPass::Save(TFile& AFile) const {
     header.U16(uint16_t(Count()));
     header.PadTo(HeaderSize);
     bool ok = AFile.WriteBytes(header.Data());
-    for (size_t i = 0; ok && i < FItems.size(); ++i)
-        ok = FItems[i]->Save(AFile);
+    for (int i = 1; ok && i <= Count(); ++i)
+        ok = GetCondition(i)->Save(AFile);
     return ok;
 }
 
@@ -116,7 +78,7 @@ bool TFilterPass::Load(TFile& AFile) {
         auto condition = std::make_unique<TCondition>();
         if (!condition->Load(AFile))
             return false;
-        FItems.push_back(std::move(condition));
+        FItems.Append(std::move(condition));
     }
     return true;
 }

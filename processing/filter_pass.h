@@ -7,11 +7,11 @@
 // condition records.
 
 #include "processing/condition.h"
+#include "processing/owned_list.h"
 
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 namespace korvex {
 
@@ -24,14 +24,14 @@ public:
     TFilterPass(const TFilterPass&) = delete;
     TFilterPass& operator=(const TFilterPass&) = delete;
 
-    int Count() const { return int(FItems.size()); }
+    int Count() const { return FItems.Count(); }
     // 1-based; nullptr outside 1..Count.
-    TCondition* GetCondition(int Index) const;
-    TCondition* LastCondition() const { return FItems.empty() ? nullptr : FItems.back().get(); }
+    TCondition* GetCondition(int Index) const { return FItems.Get(Index); }
+    TCondition* LastCondition() const { return FItems.Last(); }
     // 1-based index of the condition, 0 when absent.
-    int IndexOf(const TCondition* Condition) const;
+    int IndexOf(const TCondition* Condition) const { return FItems.IndexOf(Condition); }
 
-    void Clear() { FItems.clear(); }
+    void Clear() { FItems.Clear(); }
     // Clears, takes the source's data control and a copy of each condition.
     void Assign(const TFilterPass& Source);
     void SetDataControl(TDataControl* DataControl);
@@ -41,8 +41,10 @@ public:
     void DeleteCondition(TCondition* Condition);
     // Takes a condition out of the pass (nullptr when absent) and puts one in before
     // the 1-based index (appended beyond the end); the moves of the filter use them.
-    std::unique_ptr<TCondition> ExtractCondition(TCondition* Condition);
-    void InsertCondition(int Index, std::unique_ptr<TCondition> Condition);
+    std::unique_ptr<TCondition> ExtractCondition(TCondition* Condition) { return FItems.Extract(Condition); }
+    void InsertCondition(int Index, std::unique_ptr<TCondition> Condition) {
+        FItems.Insert(Index, std::move(Condition));
+    }
 
     // True when every condition passes; an empty pass passes.
     bool Pass(TDataSetGeneric* DataSet) const;
@@ -58,7 +60,7 @@ public:
     bool Load(TFile& AFile);
 
 private:
-    std::vector<std::unique_ptr<TCondition>> FItems;
+    TOwnedList<TCondition> FItems;
     TDataControl* FDataControl = nullptr; // not owned
 };
 

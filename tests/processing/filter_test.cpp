@@ -141,6 +141,7 @@ TEST_F(FilterFixture, TextsJoinConditionsByAndAndPassesByOr) {
     filter.FilterText(text);
     EXPECT_EQ(text, QLatin1Char('(') + c1 + QStringLiteral(" AND ") + c2 + QStringLiteral(") OR (") + c3 +
                         QLatin1Char(')'));
+    EXPECT_EQ(text, QStringLiteral("(A [dB] >= 40 AND CHAN = 3) OR (A [dB] >= 60)"));
     filter.DeleteFilterPassByIndex(3);
     filter.FilterText(text);
     EXPECT_EQ(text, c1 + QStringLiteral(" AND ") + c2);
