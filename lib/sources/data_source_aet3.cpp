@@ -576,24 +576,25 @@ void TDataSourceAET3::HandleDateTimeSet(const TAnySet& ASet) {
     FInfo->DeAllocateDataSet(set);
 }
 
-void TDataSourceAET3::CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) {
+// Hands one event or location set, made from the pool, to the given handler.
+template <typename TSet, typename TSource>
+void TDataSourceAET3::DeliverBuiltSet(TGeneralSetID AKind, TSource ASource, const TOnDataSet& AHandler) {
     ++FInfo->FLogSetNo;
-    auto* set = static_cast<TDataSetPRIEvent*>(FInfo->CreateDataSet(gsid_PRI_Hit_Event));
-    set->Init(FInfo.get(), Event);
-    if (AOnEventData)
-        AOnEventData(set);
+    auto* set = static_cast<TSet*>(FInfo->CreateDataSet(AKind));
+    set->Init(FInfo.get(), ASource);
+    if (AHandler)
+        AHandler(set);
     FInfo->DeAllocateDataSet(set);
+}
+
+void TDataSourceAET3::CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) {
+    DeliverBuiltSet<TDataSetPRIEvent>(gsid_PRI_Hit_Event, Event, AOnEventData);
     if (FProcessMode == pmNextEvent)
         FStepTerminate = true;
 }
 
 void TDataSourceAET3::CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) {
-    ++FInfo->FLogSetNo;
-    auto* set = static_cast<TDataSetPRILoc*>(FInfo->CreateDataSet(gsid_PRI_Hit_Loc));
-    set->Init(FInfo.get(), LocResult);
-    if (AOnLocationData)
-        AOnLocationData(set);
-    FInfo->DeAllocateDataSet(set);
+    DeliverBuiltSet<TDataSetPRILoc>(gsid_PRI_Hit_Loc, LocResult, AOnLocationData);
     if (FProcessMode == pmNextLocation || FProcessMode == pmNextEvent)
         FStepTerminate = true;
 }

@@ -84,6 +84,8 @@ private:
     void TakeShortTime(const TAnySet& ASet);
     void TakeTRIndex(uint16_t ALowWord);
     bool ReceiverOnlineRunning() const;
+    template <typename TSet, typename TSource>
+    void DeliverBuiltSet(TGeneralSetID AKind, TSource ASource, const TOnDataSet& AHandler);
 
     std::array<THandler, HandlerCount> FRespondOnSet{};
     int32_t FLastLabelID = 0;

@@ -7,6 +7,8 @@
 #include "tests/support/acqsim/acq_scheduler_thread.h"
 #include "tests/support/test_env.h"
 
+#include "tests/support/acqsim/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,17 +23,6 @@
 namespace korvex {
 namespace {
 
-constexpr int kWaitMS = 20000;
-
-bool WaitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(kWaitMS);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 QString Touch(const QString& path) {
     QFile f(path);
@@ -277,14 +268,14 @@ TEST_F(ReceiverTest, SchedulerInAnotherThreadReachesTheEventLoop) {
     WritePriFile(FPri);
     r.SetReadFile(FPri);
     thread.Post([](test::TAcqScheduler& s) { s.SendRunning(100); });
-    ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, std::vector<int>{100});
     EXPECT_TRUE(onMainThread);
     EXPECT_TRUE(r.Online());
     // A status request is answered with the current state over the sockets.
     seen.clear();
     r.SetReadFile(FDir + "/other.pri");
-    ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, std::vector<int>{100});
     EXPECT_FALSE(r.Online());
 }

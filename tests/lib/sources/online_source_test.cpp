@@ -5,6 +5,8 @@
 #include "tests/support/acqsim/acq_scheduler_thread.h"
 #include "tests/support/test_env.h"
 
+#include "tests/support/acqsim/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -19,16 +21,6 @@ namespace {
 // Generous bound of a wait on a condition; no test waits for a fixed time.
 constexpr int kWaitMS = 30000;
 
-bool WaitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(kWaitMS);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 class OnlineSource : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -41,7 +33,7 @@ protected:
         // The recording runs before the reader comes.
         const int sets = int(FRecording->PublishedSets());
         FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
-        ASSERT_TRUE(WaitUntil([&] { return FThread.Scheduler().State() == test::TAcqState::Running; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return FThread.Scheduler().State() == test::TAcqState::Running; }));
     }
     void TearDown() override { test::TAcqRecording::ClearIniSection(); }
 
@@ -56,7 +48,7 @@ protected:
         const int sets = int(FRecording->PublishedSets());
         FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
         TPRIReceiver* r = FSource->Source->Receiver();
-        ASSERT_TRUE(WaitUntil([r] { return r->Online() && r->Running(); }));
+        ASSERT_TRUE(test::WaitUntil([r] { return r->Online() && r->Running(); }));
     }
     // On the scheduler's thread: more sets, the header, then the running message.
     void Grow(int sets) {
@@ -129,8 +121,8 @@ TEST_F(OnlineSource, AnswersWaitAtTheEndAndStopsOnUserBreak) {
     src.SetUserBreak(false);
     // New data after the running message.
     Grow(40);
-    ASSERT_TRUE(WaitUntil([&] { return !FGrowing.load(); }));
-    ASSERT_TRUE(WaitUntil([&] { return src.LastValidSet() == FRecording->PublishedSets(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !FGrowing.load(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return src.LastValidSet() == FRecording->PublishedSets(); }));
     EXPECT_EQ(FSource->Run(), prWaitOnline);
     EXPECT_EQ(FSource->Sink->Sets().size(), size_t(test::ExpectedDeliveries(FRecording->Manifest()).size()));
 }
@@ -141,7 +133,7 @@ TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
     std::vector<bool> seen;
     src.SetOnAcqInvalid([&](bool online) { seen.push_back(online); });
     FThread.Post([](test::TAcqScheduler& s) { s.SendInvalid(); });
-    ASSERT_TRUE(WaitUntil([&] { return !seen.empty(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return !seen.empty(); }));
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_EQ(src.LastValidSet(), 0);
     EXPECT_FALSE(src.Receiver()->Running());

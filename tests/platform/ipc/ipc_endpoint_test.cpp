@@ -1,5 +1,7 @@
 #include "platform/ipc/ipc_endpoint.h"
 
+#include "tests/support/acqsim/wait_until.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -21,16 +23,6 @@ namespace {
 
 // Generous bound for waits on a condition; the tests never wait for a fixed time.
 constexpr int kWaitMS = 20000;
-
-bool WaitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(kWaitMS);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 // An endpoint that lives in a thread of its own with an event loop.
 class TEndpointThread : public QThread {
@@ -144,7 +136,7 @@ TEST(IpcEndpoint, EarlyReplyReleasesTheSenderWhileTheHandlerGoesOn) {
     EXPECT_EQ(r.Reply, 1026);
     EXPECT_FALSE(finished);
     release.release();
-    EXPECT_TRUE(WaitUntil([&] { return finished.load(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return finished.load(); }));
 }
 
 TEST(IpcEndpoint, NoReplyWithinTheTimeOutIsNotDelivered) {

@@ -1,0 +1,135 @@
+// 1,000,000 hits of a PRI file through CreatePrimaryDataSource into a sink that
+// reads five attributes of every hit, as hits per second and as the ratio of its
+// time to the plain set walk of TPrimaryFileSet (GetNextSet and GetTimeFromSet)
+// over the same file in the same run.
+
+#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/data_control.h"
+#include "lib/pri/primary_file_set.h"
+#include "lib/sources/data_source_aet3.h"
+#include "lib/sources/primary_data_source.h"
+#include "tests/support/pri/pri_fixture_writer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+constexpr int64_t kHits = 1000000;
+QString gPath;
+double gWalkSecondsPerPass = 0;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Reads five attributes of every hit it is handed.
+class TFiveAttributeSink : public TDataControl {
+public:
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric* ASet) override {
+        static constexpr std::array<TAttributeID, 5> attrs{A_TimeS, A_Channel, A_AmpdB, A_Energy, A_Dur};
+        for (TAttributeID id : attrs) {
+            double v = 0;
+            if (BasicData()->GetDSetValue(ASet, id, v))
+                FSum += v;
+        }
+        ++FHits;
+    }
+    double FSum = 0;
+    int64_t FHits = 0;
+};
+
+void BM_PlainSetWalk(benchmark::State& state) {
+    TPrimaryFileSet file(gPath);
+    if (!file.OpenFileRead()) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
+    int64_t passes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        TAnySet set;
+        uint64_t sum = 0;
+        for (bool more = file.GetSet(1, set); more; more = file.GetNextSet(set))
+            sum += uint64_t(file.GetTimeFromSet(set));
+        benchmark::DoNotOptimize(sum);
+        ++passes;
+    }
+    gWalkSecondsPerPass = Seconds(start) / double(passes);
+    state.counters["hits_per_second"] = benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_DataSourceIntoSink(benchmark::State& state) {
+    bool exists = false;
+    TOwnedControl<TDataSourceAET3> source = CreatePrimaryDataSource(gPath, false, exists);
+    if (!source) {
+        state.SkipWithError("the data source does not accept the file");
+        return;
+    }
+    auto* sink = TDataControl::New<TFiveAttributeSink>();
+    sink->SetDataServer(source.get());
+    source->BuildClientLists();
+    int64_t passes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        source->Reset();
+        sink->FHits = 0;
+        while (source->DoNext(1000) == prMoreData) {
+        }
+        benchmark::DoNotOptimize(sink->FSum);
+        ++passes;
+    }
+    const double run = Seconds(start) / double(passes);
+    if (sink->FHits != kHits)
+        state.SkipWithError("the sink did not get every hit");
+    state.counters["hits_per_second"] = benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+    // How many times the source with its sink takes as long as the plain walk.
+    state.counters["time_vs_set_walk"] = gWalkSecondsPerPass > 0 ? run / gWalkSecondsPerPass : 0;
+}
+
+} // namespace
+
+// The baseline runs first: benchmarks run in the order they are registered.
+BENCHMARK(BM_PlainSetWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataSourceIntoSink)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+    gPath = dir.filePath("bench.pri");
+    test::TPriFixtureOptions options;
+    options.Hardware = 1;
+    options.KeepManifest = false;
+    {
+        test::TPriFixtureWriter writer(gPath, options);
+        int64_t t = 1000;
+        for (int64_t i = 0; i < kHits; ++i) {
+            test::TPriHitFields f;
+            f.Amplitude = uint8_t(40 + i % 50);
+            f.Energy = uint16_t(i % 1000);
+            f.Duration = uint16_t(10 + i % 300);
+            writer.Hit(uint8_t(1 + i % 8), t += 97, 0, f);
+        }
+        if (!writer.Finish()) {
+            std::fputs("bench_sources: cannot write the PRI file\n", stderr);
+            return 2;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
