@@ -44,8 +44,10 @@ bool IsFlagAttribute(TAttributeID A) {
     case A_ExtCasc:
     case A_FEFltRatio:
     case A_Pulsing:
-    case A_NoTRAI: return true;
-    default: return false;
+    case A_NoTRAI:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -53,7 +55,8 @@ bool IsFlagAttribute(TAttributeID A) {
 
 QString FilterRelationText(int ARelation) {
     static const char* const texts[FilterRelationCount] = {"na", "<", "<=", "=", "<>", ">=", ">"};
-    return ARelation >= 0 && ARelation < FilterRelationCount ? QString::fromLatin1(texts[ARelation]) : QString();
+    return ARelation >= 0 && ARelation < FilterRelationCount ? QString::fromLatin1(texts[ARelation])
+                                                             : QString();
 }
 
 void TCondition::Assign(const TCondition& Source) {
@@ -75,7 +78,9 @@ void TCondition::SetRelation(TFilterRelation AValue) {
     FRelation = AValue < FilterRelationCount ? AValue : frNone;
 }
 
-void TCondition::SetVarIndex(int32_t AValue) { FVarIndex = std::clamp(AValue, 0, MaxVarIndex); }
+void TCondition::SetVarIndex(int32_t AValue) {
+    FVarIndex = std::clamp(AValue, 0, MaxVarIndex);
+}
 
 void TCondition::SetDataControl(TDataControl* DataControl) {
     FDataControl = DataControl;
@@ -93,18 +98,26 @@ bool TCondition::Pass(TDataSetGeneric* DataSet) const {
         return false;
     const double v = FValue;
     switch (FRelation) {
-    case frLower: return x < v;
-    case frLowerEqual: return x <= v;
-    case frEqual: return std::fabs(x - v) < kEqualTolerance;
-    case frNoEqual: return x != v;
-    case frGreaterEqual: return x >= v;
-    case frGreater: return x > v;
+    case frLower:
+        return x < v;
+    case frLowerEqual:
+        return x <= v;
+    case frEqual:
+        return std::fabs(x - v) < kEqualTolerance;
+    case frNoEqual:
+        return x != v;
+    case frGreaterEqual:
+        return x >= v;
+    case frGreater:
+        return x > v;
     case frNone:
-    default: return false;
+    default:
+        return false;
     }
 }
 
-void TCondition::GetString(bool ShowAttribute, bool ShowRelation, bool ShowValue, QString& Text) const {
+void TCondition::GetString(bool ShowAttribute, bool ShowRelation, bool ShowValue,
+                           QString& Text) const {
     Text.clear();
     if (!FDataControl)
         return;

@@ -19,7 +19,15 @@ class TDataControl;
 class TDataSetGeneric;
 class TFile;
 
-enum TFilterRelation : uint8_t { frNone, frLower, frLowerEqual, frEqual, frNoEqual, frGreaterEqual, frGreater };
+enum TFilterRelation : uint8_t {
+    frNone,
+    frLower,
+    frLowerEqual,
+    frEqual,
+    frNoEqual,
+    frGreaterEqual,
+    frGreater
+};
 inline constexpr int FilterRelationCount = 7;
 
 // "na", "<", "<=", "=", "<>", ">=", ">"; empty outside the table.

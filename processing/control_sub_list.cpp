@@ -25,7 +25,7 @@ int32_t TControlSubList::GetUpdateCustomID(const TControlList& Controls, TDataCo
         return Control->CustomID();
     Build(Controls);
     int32_t result = 1;
-    for (bool used = true; used; ) {
+    for (bool used = true; used;) {
         used = false;
         for (TDataControl* c : *this)
             if (c->CustomID() == result) {

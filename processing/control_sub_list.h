@@ -20,8 +20,7 @@ class TDataControl;
 // A class reference: tells whether a control is of the class or derived from it.
 using TControlClass = std::function<bool(const TDataControl* AControl)>;
 
-template <typename T>
-TControlClass ControlClassOf() {
+template <typename T> TControlClass ControlClassOf() {
     return [](const TDataControl* AControl) { return dynamic_cast<const T*>(AControl) != nullptr; };
 }
 
@@ -42,15 +41,16 @@ public:
     // The server part of the tree identification followed by "<prefix><number>"
     // (": <caption>" with IncludeCaption), in parentheses while the control's
     // server chain is not activated.
-    void TreeIDCaption(TDataControl* Control, TIDVisible IDVisible, QString& Text, bool IncludeCaption);
+    void TreeIDCaption(TDataControl* Control, TIDVisible IDVisible, QString& Text,
+                       bool IncludeCaption);
 
     template <typename TSubList>
-    static void ClassTreeIDCaption(TDataControl* Control, TIDVisible IDVisible, QString& Text, bool IncludeCaption) {
+    static void ClassTreeIDCaption(TDataControl* Control, TIDVisible IDVisible, QString& Text,
+                                   bool IncludeCaption) {
         TSubList list;
         list.TreeIDCaption(Control, IDVisible, Text, IncludeCaption);
     }
-    template <typename TSubList>
-    static int32_t GetCount(const TControlList& Controls) {
+    template <typename TSubList> static int32_t GetCount(const TControlList& Controls) {
         TSubList list;
         list.Build(Controls);
         return list.Count();

@@ -10,13 +10,16 @@ namespace korvex {
 namespace {
 
 void NotImplemented(const char* AOperation) {
-    dialogs::MessageDlg(QStringLiteral("TDataProcessor.%1 not implemented on this level.").arg(QLatin1String(AOperation)),
+    dialogs::MessageDlg(QStringLiteral("TDataProcessor.%1 not implemented on this level.")
+                            .arg(QLatin1String(AOperation)),
                         dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
 }
 
 } // namespace
 
-void TDataProcessor::SetByPass(bool Value) { FByPass = Value && FCanByPass; }
+void TDataProcessor::SetByPass(bool Value) {
+    FByPass = Value && FCanByPass;
+}
 
 int32_t TDataProcessor::TotalSize() const {
     NotImplemented("TotalSize");
@@ -42,7 +45,8 @@ void TDataProcessor::Assign(const TDataProcessor* Source) {
     UserTexts() = Source->UserTexts();
 }
 
-TDataControl* TDataProcessor::DuplicateClients(TDataServer* TargetServer, const TDuplicateCallback& Callback) {
+TDataControl* TDataProcessor::DuplicateClients(TDataServer* TargetServer,
+                                               const TDuplicateCallback& Callback) {
     TDataControl* copy = Duplicate();
     if (!copy)
         return nullptr;

@@ -4,11 +4,16 @@ namespace korvex {
 
 QString EvChanFuncText(int AFunc) {
     switch (AFunc) {
-    case ecoUnused: return QStringLiteral("Unused");
-    case ecoNorm: return QStringLiteral("Normal");
-    case ecoGuard: return QStringLiteral("Guard");
-    case ecoCombined: return QStringLiteral("Combined");
-    default: return QString();
+    case ecoUnused:
+        return QStringLiteral("Unused");
+    case ecoNorm:
+        return QStringLiteral("Normal");
+    case ecoGuard:
+        return QStringLiteral("Guard");
+    case ecoCombined:
+        return QStringLiteral("Combined");
+    default:
+        return QString();
     }
 }
 
@@ -40,7 +45,8 @@ int TEvChanList::FindChannel(int32_t Channel) const {
 }
 
 void TEvChanList::SortByChannel() {
-    FItems.StableSort([](const TEvChanEntry& A, const TEvChanEntry& B) { return A.Channel < B.Channel; });
+    FItems.StableSort(
+        [](const TEvChanEntry& A, const TEvChanEntry& B) { return A.Channel < B.Channel; });
 }
 
 } // namespace korvex

@@ -30,7 +30,9 @@ int64_t ToTicks(float AMilliseconds, long double ABaseClockMS, int64_t AOld) {
 
 } // namespace
 
-TEventBuilder::TEventBuilder() { Clear(); }
+TEventBuilder::TEventBuilder() {
+    Clear();
+}
 
 void TEventBuilder::Clear() {
     FFHCDT = 2.0f;
@@ -65,7 +67,9 @@ void TEventBuilder::Reset(long double BaseClockMS) {
     }
 }
 
-void TEventBuilder::ClearEvent() { FEvent = TEventSets(); }
+void TEventBuilder::ClearEvent() {
+    FEvent = TEventSets();
+}
 
 void TEventBuilder::AddHit(TDataSetGeneric* Hit, int Channel, int64_t Time) {
     ++FEvent.Count;

@@ -16,7 +16,9 @@ TEventProcessor::TPropertiesDialog& PropertiesDialog() {
 
 } // namespace
 
-void TEventProcessor::SetPropertiesDialog(TPropertiesDialog ADialog) { PropertiesDialog() = std::move(ADialog); }
+void TEventProcessor::SetPropertiesDialog(TPropertiesDialog ADialog) {
+    PropertiesDialog() = std::move(ADialog);
+}
 
 TEventProcessor::TEventProcessor() : FEventBuilder(std::make_unique<TEventBuilder>()) {
     FEventBuilder->SetOnEvent([this] { EventComplete(); });

@@ -13,8 +13,8 @@ namespace korvex {
 namespace {
 
 bool IsParametricAttribute(TAttributeID A) {
-    return A == A_PCTD || A == A_PCTA || (A >= A_Param0 && A <= A_Param7) || A == A_LoadSlope || A == A_PCTE ||
-           (A >= A_PaxEu0 && A <= A_PaxEu7) || A == A_Pulsing || A == A_PaxStatus;
+    return A == A_PCTD || A == A_PCTA || (A >= A_Param0 && A <= A_Param7) || A == A_LoadSlope ||
+           A == A_PCTE || (A >= A_PaxEu0 && A <= A_PaxEu7) || A == A_Pulsing || A == A_PaxStatus;
 }
 
 } // namespace
@@ -47,11 +47,17 @@ TFilterPass* TFilter::AddFilterPass() {
     return result;
 }
 
-TFilterPass* TFilter::InsertFilterPass(int Index) { return FItems.Insert(Index, std::make_unique<TFilterPass>()); }
+TFilterPass* TFilter::InsertFilterPass(int Index) {
+    return FItems.Insert(Index, std::make_unique<TFilterPass>());
+}
 
-void TFilter::DeleteFilterPassByIndex(int Index) { FItems.Delete(Index); }
+void TFilter::DeleteFilterPassByIndex(int Index) {
+    FItems.Delete(Index);
+}
 
-void TFilter::DeleteFilterPass(TFilterPass* Pass) { DeleteFilterPassByIndex(IndexOf(Pass)); }
+void TFilter::DeleteFilterPass(TFilterPass* Pass) {
+    DeleteFilterPassByIndex(IndexOf(Pass));
+}
 
 TFilterPass* TFilter::FindFilterPass(const TCondition* Condition) const {
     if (!Condition)
@@ -72,11 +78,17 @@ int TFilter::IndexOf(const TFilterPass* Pass) const {
     return index > 0 ? index : -1;
 }
 
-void TFilter::Exchange(int Index1, int Index2) { FItems.Exchange(Index1, Index2); }
+void TFilter::Exchange(int Index1, int Index2) {
+    FItems.Exchange(Index1, Index2);
+}
 
-void TFilter::MoveByIndex(int FromIndex, int ToIndex) { FItems.Move(FromIndex, ToIndex); }
+void TFilter::MoveByIndex(int FromIndex, int ToIndex) {
+    FItems.Move(FromIndex, ToIndex);
+}
 
-void TFilter::MovePass(TFilterPass* Pass, TFilterPass* Target) { MoveByIndex(IndexOf(Pass), IndexOf(Target)); }
+void TFilter::MovePass(TFilterPass* Pass, TFilterPass* Target) {
+    MoveByIndex(IndexOf(Pass), IndexOf(Target));
+}
 
 void TFilter::MoveCondition(TCondition* Condition, TCondition* Target) {
     TFilterPass* from = FindFilterPass(Condition);
@@ -162,10 +174,13 @@ void TFilter::Pack() {
     }
 }
 
-bool TFilter::Equalto(const TFilter* Other) const { return Other && FItems.Equalto(Other->FItems); }
+bool TFilter::Equalto(const TFilter* Other) const {
+    return Other && FItems.Equalto(Other->FItems);
+}
 
 void TFilter::CheckIfPaxFilter() {
-    const TCondition* c = Count() == 1 && GetPass(1)->Count() == 1 ? GetPass(1)->GetCondition(1) : nullptr;
+    const TCondition* c =
+        Count() == 1 && GetPass(1)->Count() == 1 ? GetPass(1)->GetCondition(1) : nullptr;
     FIsPaxFilter = c && IsParametricAttribute(c->Attribute()) && c->Relation() == frNone;
     FPaxFilterAttr = FIsPaxFilter ? c->Attribute() : A_none;
 }

@@ -3,7 +3,6 @@
 #include "lib/files/file.h"
 #include "platform/rtl/binary.h"
 
-
 namespace korvex {
 
 TFilterPass::~TFilterPass() = default;
@@ -27,9 +26,13 @@ TCondition* TFilterPass::AddCondition() {
     return result;
 }
 
-void TFilterPass::DeleteConditionByIndex(int Index) { FItems.Delete(Index); }
+void TFilterPass::DeleteConditionByIndex(int Index) {
+    FItems.Delete(Index);
+}
 
-void TFilterPass::DeleteCondition(TCondition* Condition) { DeleteConditionByIndex(IndexOf(Condition)); }
+void TFilterPass::DeleteCondition(TCondition* Condition) {
+    DeleteConditionByIndex(IndexOf(Condition));
+}
 
 bool TFilterPass::Pass(TDataSetGeneric* DataSet) const {
     for (const auto& c : FItems)
@@ -53,7 +56,9 @@ void TFilterPass::FilterText(QString& Text) const {
     }
 }
 
-bool TFilterPass::Equalto(const TFilterPass* Other) const { return Other && FItems.Equalto(Other->FItems); }
+bool TFilterPass::Equalto(const TFilterPass* Other) const {
+    return Other && FItems.Equalto(Other->FItems);
+}
 
 bool TFilterPass::Save(TFile& AFile) const {
     rtl::TByteWriter header;

@@ -41,7 +41,9 @@ public:
     void DeleteCondition(TCondition* Condition);
     // Takes a condition out of the pass (nullptr when absent) and puts one in before
     // the 1-based index (appended beyond the end); the moves of the filter use them.
-    std::unique_ptr<TCondition> ExtractCondition(TCondition* Condition) { return FItems.Extract(Condition); }
+    std::unique_ptr<TCondition> ExtractCondition(TCondition* Condition) {
+        return FItems.Extract(Condition);
+    }
     void InsertCondition(int Index, std::unique_ptr<TCondition> Condition) {
         FItems.Insert(Index, std::move(Condition));
     }

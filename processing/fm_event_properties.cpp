@@ -23,7 +23,9 @@ constexpr int kMargin = 8;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 
-int Scaled(int AValue, double AFactor) { return int(std::nearbyint(AValue * AFactor)); }
+int Scaled(int AValue, double AFactor) {
+    return int(std::nearbyint(AValue * AFactor));
+}
 
 // Scales the geometry of every widget below AParent, and their fonts through the
 // parent's font.
@@ -49,8 +51,10 @@ TfmEventProperties::TfmEventProperties(QWidget* Parent)
     resize(kWidth, kHeight);
 
     const int buttonTop = kHeight - kMargin - kButtonHeight;
-    FBtnCancel->setGeometry(kWidth - kMargin - kButtonWidth, buttonTop, kButtonWidth, kButtonHeight);
-    FBtnOK->setGeometry(kWidth - 2 * (kMargin + kButtonWidth), buttonTop, kButtonWidth, kButtonHeight);
+    FBtnCancel->setGeometry(kWidth - kMargin - kButtonWidth, buttonTop, kButtonWidth,
+                            kButtonHeight);
+    FBtnOK->setGeometry(kWidth - 2 * (kMargin + kButtonWidth), buttonTop, kButtonWidth,
+                        kButtonHeight);
     SetButtonModalResult(FBtnOK, dialogs::mrOk);
     SetButtonModalResult(FBtnCancel, dialogs::mrCancel);
     SetDialogButtonCaptions(this, dialogs::mrOk);
@@ -95,6 +99,8 @@ bool TfmEventProperties::Execute(TEventProcessor& Processor) {
     return true;
 }
 
-void RegisterEventPropertiesDialog() { TEventProcessor::SetPropertiesDialog(&TfmEventProperties::Execute); }
+void RegisterEventPropertiesDialog() {
+    TEventProcessor::SetPropertiesDialog(&TfmEventProperties::Execute);
+}
 
 } // namespace korvex

@@ -31,7 +31,8 @@ QTableWidgetItem* MakeItem(const QString& AText, bool ASelectable) {
 TGrdEventChan::TGrdEventChan(QWidget* Parent)
     : QTableWidget(Parent), FDigits(QRegularExpression(QStringLiteral("[0-9]{0,9}"))) {
     setColumnCount(3);
-    setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Chan"), QStringLiteral("Function")});
+    setHorizontalHeaderLabels(
+        {QStringLiteral("Line"), QStringLiteral("Chan"), QStringLiteral("Function")});
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
     verticalHeader()->setMinimumSectionSize(1);
@@ -48,8 +49,8 @@ TGrdEventChan::TGrdEventChan(QWidget* Parent)
 }
 
 int TGrdEventChan::GridWidth() const {
-    return kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
-           6;
+    return kColumnWidths[0] + kColumnWidths[1] + kColumnWidths[2] +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6;
 }
 
 void TGrdEventChan::ScaleBy(double Factor) {
@@ -85,7 +86,8 @@ void TGrdEventChan::Redraw() {
     setItem(star, ColChan, MakeItem(QString(), true));
     setItem(star, ColFunc, MakeItem(QString(), false));
     if (row >= 0)
-        setCurrentCell(std::min(row, star), IsStarRow(std::min(row, star)) ? ColChan : std::max(column, int(ColChan)));
+        setCurrentCell(std::min(row, star),
+                       IsStarRow(std::min(row, star)) ? ColChan : std::max(column, int(ColChan)));
     FFreshCell = true;
     FBusy = busy;
 }
@@ -159,7 +161,8 @@ void TGrdEventChan::currentChanged(const QModelIndex& Current, const QModelIndex
         return;
     }
     const bool rowChange = Previous.isValid() && Current.row() != Previous.row();
-    const bool leavesChannel = Previous.isValid() && Previous.column() == ColChan && Current.column() != ColChan;
+    const bool leavesChannel =
+        Previous.isValid() && Previous.column() == ColChan && Current.column() != ColChan;
     int row = Current.row();
     int column = Current.column();
     if (rowChange || leavesChannel) {
@@ -224,11 +227,20 @@ void TGrdEventChan::keyPressEvent(QKeyEvent* Event) {
     }
     if (currentColumn() == ColFunc) {
         switch (text.at(0).toUpper().unicode()) {
-        case 'N': entry->Function = ecoNorm; break;
-        case 'G': entry->Function = ecoGuard; break;
-        case 'C': entry->Function = ecoCombined; break;
-        case 'U': FList.DeleteEntry(row + 1); break;
-        default: return;
+        case 'N':
+            entry->Function = ecoNorm;
+            break;
+        case 'G':
+            entry->Function = ecoGuard;
+            break;
+        case 'C':
+            entry->Function = ecoCombined;
+            break;
+        case 'U':
+            FList.DeleteEntry(row + 1);
+            break;
+        default:
+            return;
         }
         WriteBack();
     }

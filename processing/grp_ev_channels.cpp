@@ -8,11 +8,15 @@ namespace korvex {
 
 TGrpEvChannels::TGrpEvChannels(QWidget* Parent)
     : QGroupBox(QStringLiteral("Channels:"), Parent), FGrid(new TGrdEventChan(this)),
-      FLabel(new QLabel(QStringLiteral("Change function: Enter (N)ormal, (G)uard, (C)ombined or (U)nused."), this)) {
+      FLabel(new QLabel(
+          QStringLiteral("Change function: Enter (N)ormal, (G)uard, (C)ombined or (U)nused."),
+          this)) {
     FLabel->setWordWrap(true);
 }
 
-void TGrpEvChannels::Setup(TEventBuilder* Builder) { FGrid->Setup(Builder); }
+void TGrpEvChannels::Setup(TEventBuilder* Builder) {
+    FGrid->Setup(Builder);
+}
 
 void TGrpEvChannels::LayoutFor(int Height) {
     const int gridWidth = FGrid->GridWidth();

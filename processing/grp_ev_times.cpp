@@ -22,10 +22,14 @@ constexpr int kTop = 24;
 
 } // namespace
 
-TGrpEvTimes::TGrpEvTimes(QWidget* Parent) : QGroupBox(QStringLiteral("Event assembling time criteria:"), Parent) {
-    FEdFHCDT = AddEdit(QStringLiteral("&FHCDT: 1st-Hit Discrimination Time:"), &TEventBuilder::SetFHCDT);
-    FEdDT1XMax = AddEdit(QStringLiteral("DT&1X-Max: Max. dT to First-Hit:"), &TEventBuilder::SetDT1XMax);
-    FEdDTNXMax = AddEdit(QStringLiteral("DT&NX-Max: Max. dT to previous Hit:"), &TEventBuilder::SetDTNXMax);
+TGrpEvTimes::TGrpEvTimes(QWidget* Parent)
+    : QGroupBox(QStringLiteral("Event assembling time criteria:"), Parent) {
+    FEdFHCDT =
+        AddEdit(QStringLiteral("&FHCDT: 1st-Hit Discrimination Time:"), &TEventBuilder::SetFHCDT);
+    FEdDT1XMax =
+        AddEdit(QStringLiteral("DT&1X-Max: Max. dT to First-Hit:"), &TEventBuilder::SetDT1XMax);
+    FEdDTNXMax =
+        AddEdit(QStringLiteral("DT&NX-Max: Max. dT to previous Hit:"), &TEventBuilder::SetDTNXMax);
     FChkDuplicates = new QCheckBox(this);
     auto* label = new QLabel(QStringLiteral("Allow multiple hits per channel:"), this);
     label->setBuddy(FChkDuplicates);
@@ -42,12 +46,14 @@ QLineEdit* TGrpEvTimes::AddEdit(const QString& ALabel, void (TEventBuilder::*ASe
     edit->setMaxLength(8);
     edit->setAlignment(Qt::AlignRight);
     // Digits, the decimal separator and the exponent letter; no sign.
-    const QString separator = QRegularExpression::escape(rtl::UserFormatSettings().DecimalSeparator);
+    const QString separator =
+        QRegularExpression::escape(rtl::UserFormatSettings().DecimalSeparator);
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9eE") + separator + QStringLiteral("]*")), edit));
     auto* label = new QLabel(ALabel, this);
     label->setBuddy(edit);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, ASetter] { StoreEdit(edit, ASetter); });
+    connect(edit, &QLineEdit::editingFinished, this,
+            [this, edit, ASetter] { StoreEdit(edit, ASetter); });
     return edit;
 }
 
@@ -59,7 +65,8 @@ void TGrpEvTimes::StoreEdit(QLineEdit* AEdit, void (TEventBuilder::*ASetter)(flo
         const long double value = rtl::StrToFloat(AEdit->text());
         (FBuilder->*ASetter)(float(value));
     } catch (const rtl::EConvertError& e) {
-        LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK},
+                        0, this);
     }
     ShowValues();
     FStoring = false;

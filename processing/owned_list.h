@@ -10,11 +10,12 @@
 
 namespace korvex {
 
-template <typename T>
-class TOwnedList {
+template <typename T> class TOwnedList {
 public:
     int Count() const { return int(FItems.size()); }
-    T* Get(int Index) const { return Index >= 1 && Index <= Count() ? FItems[size_t(Index - 1)].get() : nullptr; }
+    T* Get(int Index) const {
+        return Index >= 1 && Index <= Count() ? FItems[size_t(Index - 1)].get() : nullptr;
+    }
     T* Last() const { return FItems.empty() ? nullptr : FItems.back().get(); }
     // 1-based index, 0 when absent.
     int IndexOf(const T* Item) const {
@@ -67,9 +68,9 @@ public:
         return true;
     }
 
-    template <typename TLess>
-    void StableSort(TLess Less) {
-        std::stable_sort(FItems.begin(), FItems.end(), [&](const auto& A, const auto& B) { return Less(*A, *B); });
+    template <typename TLess> void StableSort(TLess Less) {
+        std::stable_sort(FItems.begin(), FItems.end(),
+                         [&](const auto& A, const auto& B) { return Less(*A, *B); });
     }
 
     auto begin() const { return FItems.begin(); }

@@ -22,7 +22,8 @@ QString StripTrailingZeros(const QString& AText) {
 QString SigDigitsText(long double AValue, int Digits) {
     if (AValue == 0)
         return QStringLiteral("0");
-    const long double n = std::isfinite(AValue) ? std::ceil(std::log10(std::fabs(AValue) + 1)) : Digits + 1;
+    const long double n =
+        std::isfinite(AValue) ? std::ceil(std::log10(std::fabs(AValue) + 1)) : Digits + 1;
     const int budget = AValue < 0 ? Digits - 1 : Digits;
     if (n <= budget)
         return StripTrailingZeros(rtl::Format(QStringLiteral("%0.*f"), {budget - int(n), AValue}));

@@ -14,6 +14,8 @@ QString StripTrailingZeros(const QString& AText);
 // "0" for 0; fixed with Digits minus the integer digits as decimals (one digit less
 // for a negative value), trailing zeros stripped; else "0.000e+0".
 QString SigDigitsText(long double AValue, int Digits);
-inline QString SigDigitsText7(long double AValue) { return SigDigitsText(AValue, 7); }
+inline QString SigDigitsText7(long double AValue) {
+    return SigDigitsText(AValue, 7);
+}
 
 } // namespace korvex

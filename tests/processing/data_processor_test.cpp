@@ -20,7 +20,8 @@ using test::TTestSource;
 class TTestProcessor;
 class TTestProcessorList : public TControlSubList {
 public:
-    TTestProcessorList() : TControlSubList(ControlClassOf<TTestProcessor>(), QStringLiteral("Fl")) {}
+    TTestProcessorList()
+        : TControlSubList(ControlClassOf<TTestProcessor>(), QStringLiteral("Fl")) {}
 };
 
 // A processor that can be bypassed and duplicated, numbered "Fl<n>" in the tree.
@@ -39,8 +40,8 @@ public:
     }
     QString TreeIDCaption(TIDVisible IDVisible, bool IncludeCaption) const override {
         QString text;
-        TControlSubList::ClassTreeIDCaption<TTestProcessorList>(const_cast<TTestProcessor*>(this), IDVisible, text,
-                                                                IncludeCaption);
+        TControlSubList::ClassTreeIDCaption<TTestProcessorList>(const_cast<TTestProcessor*>(this),
+                                                                IDVisible, text, IncludeCaption);
         return text;
     }
 };
@@ -52,8 +53,7 @@ class DataProcessor : public ::testing::Test {
 protected:
     void SetUp() override { Source = TDataControl::New<TTestSource>(); }
     void TearDown() override { TDataControl::Free(Source); }
-    template <typename T, typename... Args>
-    T* Add(TDataServer* AServer, Args&&... AArgs) {
+    template <typename T, typename... Args> T* Add(TDataServer* AServer, Args&&... AArgs) {
         T* c = TDataControl::New<T>(std::forward<Args>(AArgs)...);
         c->SetDataServer(AServer);
         return c;
@@ -80,9 +80,12 @@ TEST_F(DataProcessor, BaseBlockOperationsReportThatTheyAreMissing) {
     EXPECT_FALSE(plain->Load(f));
     EXPECT_FALSE(plain->Save(f));
     ASSERT_EQ(Boxes.Count(), 3);
-    EXPECT_EQ(Boxes.Records()[0].Text, QStringLiteral("TDataProcessor.TotalSize not implemented on this level."));
-    EXPECT_EQ(Boxes.Records()[1].Text, QStringLiteral("TDataProcessor.Load not implemented on this level."));
-    EXPECT_EQ(Boxes.Records()[2].Text, QStringLiteral("TDataProcessor.Save not implemented on this level."));
+    EXPECT_EQ(Boxes.Records()[0].Text,
+              QStringLiteral("TDataProcessor.TotalSize not implemented on this level."));
+    EXPECT_EQ(Boxes.Records()[1].Text,
+              QStringLiteral("TDataProcessor.Load not implemented on this level."));
+    EXPECT_EQ(Boxes.Records()[2].Text,
+              QStringLiteral("TDataProcessor.Save not implemented on this level."));
     EXPECT_EQ(Boxes.Last().Type, dialogs::TMsgDlgType::mtError);
 }
 
@@ -114,10 +117,11 @@ TEST_F(DataProcessor, DuplicateClientsCopiesProcessorsAndSkipsThoseWithoutCopy) 
 
     TTestSource* target = TDataControl::New<TTestSource>();
     std::vector<std::pair<TDataControl*, TDataControl*>> calls;
-    TDataControl* copy = filter->DuplicateClients(target, [&](TDataControl* NewServer, TDataControl* Client) {
-        calls.emplace_back(NewServer, Client);
-        Client->SetDataServer(static_cast<TDataServer*>(NewServer)); // moves the sink
-    });
+    TDataControl* copy =
+        filter->DuplicateClients(target, [&](TDataControl* NewServer, TDataControl* Client) {
+            calls.emplace_back(NewServer, Client);
+            Client->SetDataServer(static_cast<TDataServer*>(NewServer)); // moves the sink
+        });
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->DataServer(), target);
     EXPECT_EQ(copy->Caption(), QStringLiteral("F'"));

@@ -58,7 +58,11 @@ const std::vector<TSequenceRow> kSequences = {
      false,
      {{1, 100}, {2, 120}},
      {{"1@100"}, {"2@120"}}},
-    {"HitOneTickBeforeDTNXJoins", {{1, ecoNorm}, {2, ecoNorm}}, false, {{1, 100}, {2, 119}}, {{"1@100", "2@119"}}},
+    {"HitOneTickBeforeDTNXJoins",
+     {{1, ecoNorm}, {2, ecoNorm}},
+     false,
+     {{1, 100}, {2, 119}},
+     {{"1@100", "2@119"}}},
     {"DT1XClosesFromFirstHit",
      {{1, ecoNorm}, {2, ecoNorm}, {3, ecoNorm}, {4, ecoNorm}, {5, ecoNorm}},
      false,
@@ -74,7 +78,11 @@ const std::vector<TSequenceRow> kSequences = {
      false,
      {{5, 100, true}, {5, 110}},
      {{"5@110"}}},
-    {"ChannelOutsideTableIsInvisible", {{1, ecoNorm}}, false, {{300, 100}, {-1, 101}, {1, 102}}, {{"1@102"}}},
+    {"ChannelOutsideTableIsInvisible",
+     {{1, ecoNorm}},
+     false,
+     {{300, 100}, {-1, 101}, {1, 102}},
+     {{"1@102"}}},
 };
 
 class EventBuilderSequence : public ::testing::TestWithParam<TSequenceRow> {};
@@ -194,9 +202,18 @@ TEST(EventBuilder, ClockZeroGivesOneHitEvents) {
 QByteArray GoldenBlock() {
     QByteArray b("TEventBuilder", 13);
     b.append(3, '\0');
-    b.append(QByteArray::fromHex("0001" "8000" "90000000" "0800" "0200" "00000040" "00000040" "00000040" "00"));
+    b.append(QByteArray::fromHex("0001"
+                                 "8000"
+                                 "90000000"
+                                 "0800"
+                                 "0200"
+                                 "00000040"
+                                 "00000040"
+                                 "00000040"
+                                 "00"));
     b.append(128 - b.size(), '\0');
-    b.append(QByteArray::fromHex("0100020000000000" "0300010000000000"));
+    b.append(QByteArray::fromHex("0100020000000000"
+                                 "0300010000000000"));
     return b;
 }
 
@@ -260,7 +277,8 @@ TEST_P(EventBuilderBadBlock, FailsAndLeavesChannelsUnused) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EventBuilderBadBlock,
                          ::testing::Values(TBadBlockRow{"TagDiffersInOneLetter", 1, 'F', false},
-                                           TBadBlockRow{"ChannelAbove255", 128 + 8 + 1, 0x01, false},
+                                           TBadBlockRow{"ChannelAbove255", 128 + 8 + 1, 0x01,
+                                                        false},
                                            TBadBlockRow{"FunctionAbove3", 128 + 8 + 2, 0x04, false},
                                            TBadBlockRow{"TruncatedEntries", -1, 0, true}),
                          [](const auto& info) { return std::string(info.param.Name); });

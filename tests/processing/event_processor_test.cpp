@@ -58,8 +58,8 @@ TEST_F(EventProcessorChain, EntriesCarryMillisecondsAfterTheFirstHit) {
 
 TEST_F(EventProcessorChain, StatusSetsAreMarkedAndCanCloseTheEvent) {
     Hit(1, 100);
-    Other(gsid_PRI_Status, 150);     // inside the open event
-    Other(gsid_PRI_Label, 160);      // marked, no completion test
+    Other(gsid_PRI_Status, 150);       // inside the open event
+    Other(gsid_PRI_Label, 160);        // marked, no completion test
     Other(gsid_PRI_Status, 100 + 201); // quiet for more than DTNX-Max: closes
     Other(gsid_PRI_Pax, 400);
     Run();
@@ -106,7 +106,8 @@ TEST_F(EventProcessorChain, ResetConvertsTheCriteriaWithTheSourceClock) {
 
 TEST_F(EventProcessorChain, EditPropertiesNotifiesOnOk) {
     std::vector<uint8_t> flags;
-    Processor->SetOnNotifyModified([&](TDataControl*, TNotifyModifiedFlags F) { flags.push_back(F.Bits()); });
+    Processor->SetOnNotifyModified(
+        [&](TDataControl*, TNotifyModifiedFlags F) { flags.push_back(F.Bits()); });
     EXPECT_FALSE(Processor->EditProperties(nullptr, -1)); // no dialog set
     TEventProcessor::SetPropertiesDialog([](TEventProcessor& P) {
         P.EventBuilder().SetAllowDuplicates(true);
@@ -116,7 +117,8 @@ TEST_F(EventProcessorChain, EditPropertiesNotifiesOnOk) {
     TEventProcessor::SetPropertiesDialog([](TEventProcessor&) { return false; });
     EXPECT_FALSE(Processor->EditProperties(nullptr, -1));
     TEventProcessor::SetPropertiesDialog(nullptr);
-    EXPECT_EQ(flags, (std::vector<uint8_t>{TNotifyModifiedFlags{nmModified, nmResetRequired}.Bits()}));
+    EXPECT_EQ(flags,
+              (std::vector<uint8_t>{TNotifyModifiedFlags{nmModified, nmResetRequired}.Bits()}));
     EXPECT_TRUE(Processor->EventBuilder().AllowDuplicates());
 }
 

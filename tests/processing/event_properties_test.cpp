@@ -196,9 +196,10 @@ TEST(SigDigitsText, SevenSignificantDigits) {
         long double Value;
         const char* Text;
     };
-    const TRow rows[] = {{0, "0"},         {2.0L, "2"},          {0.25L, "0.25"},        {12345678, "1.235e+7"},
-                         {-2.5L, "-2.5"},  {1234567, "1234567"}, {-1234567, "-1.235e+6"}, {100, "100"},
-                         {0.001L, "0.001"}};
+    const TRow rows[] = {
+        {0, "0"},         {2.0L, "2"},          {0.25L, "0.25"},         {12345678, "1.235e+7"},
+        {-2.5L, "-2.5"},  {1234567, "1234567"}, {-1234567, "-1.235e+6"}, {100, "100"},
+        {0.001L, "0.001"}};
     for (const TRow& r : rows)
         EXPECT_EQ(SigDigitsText7(r.Value), QString::fromLatin1(r.Text)) << double(r.Value);
     EXPECT_EQ(StripTrailingZeros(QStringLiteral("100")), QStringLiteral("100"));

@@ -60,7 +60,13 @@ struct TVerdictRow {
 
 const std::vector<TVerdictRow> kVerdicts = {
     {"NoPassesPassesEverySet", [](TFilter&) {}, {}, true},
-    {"EmptyPassesPassEverySet", [](TFilter& F) { F.AddFilterPass(); F.AddFilterPass(); }, {}, true},
+    {"EmptyPassesPassEverySet",
+     [](TFilter& F) {
+         F.AddFilterPass();
+         F.AddFilterPass();
+     },
+     {},
+     true},
     {"SecondPassPasses",
      [](TFilter& F) {
          auto* p1 = F.AddFilterPass();
@@ -79,18 +85,30 @@ const std::vector<TVerdictRow> kVerdicts = {
      },
      {{A_Channel, 5}, {A_AmpdB, 50}},
      false},
-    {"EqualWithinTolerance", [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frEqual, 40); },
-     {{A_AmpdB, 40.00009}}, true},
-    {"EqualOutsideTolerance", [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frEqual, 40); },
-     {{A_AmpdB, 40.0001}}, false},
-    {"NoEqualIsExact", [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNoEqual, 40); },
-     {{A_AmpdB, 40.00009}}, true},
-    {"NoEqualOfTheSameValue", [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNoEqual, 40); },
-     {{A_AmpdB, 40}}, false},
-    {"RelationNoneFails", [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNone, 40); },
-     {{A_AmpdB, 40}}, false},
+    {"EqualWithinTolerance",
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frEqual, 40); },
+     {{A_AmpdB, 40.00009}},
+     true},
+    {"EqualOutsideTolerance",
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frEqual, 40); },
+     {{A_AmpdB, 40.0001}},
+     false},
+    {"NoEqualIsExact",
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNoEqual, 40); },
+     {{A_AmpdB, 40.00009}},
+     true},
+    {"NoEqualOfTheSameValue",
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNoEqual, 40); },
+     {{A_AmpdB, 40}},
+     false},
+    {"RelationNoneFails",
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->Setup(A_AmpdB, frNone, 40); },
+     {{A_AmpdB, 40}},
+     false},
     {"AlwaysTrueNeedsNoValue",
-     [](TFilter& F) { F.AddFilterPass()->AddCondition()->SetAlwaysTrue(true); }, {}, true},
+     [](TFilter& F) { F.AddFilterPass()->AddCondition()->SetAlwaysTrue(true); },
+     {},
+     true},
 };
 
 class FilterVerdict : public FilterFixture, public ::testing::WithParamInterface<TVerdictRow> {};
@@ -135,12 +153,14 @@ TEST_F(FilterFixture, TextsJoinConditionsByAndAndPassesByOr) {
     const QString c1 = Text(*filter.GetCondition(1, 1));
     const QString c2 = Text(*filter.GetCondition(1, 2));
     const QString c3 = Text(*filter.GetCondition(3, 1));
-    const QString amp = Leaf->GetAttrStr(A_AmpdB).trimmed() + QLatin1Char(' ') + Leaf->GetAttrUnitStr(A_AmpdB).trimmed();
-    EXPECT_EQ(c1, amp + QStringLiteral(" >= ") + Leaf->AttrToCutString(A_AmpdB, 40, true).trimmed());
+    const QString amp = Leaf->GetAttrStr(A_AmpdB).trimmed() + QLatin1Char(' ') +
+                        Leaf->GetAttrUnitStr(A_AmpdB).trimmed();
+    EXPECT_EQ(c1,
+              amp + QStringLiteral(" >= ") + Leaf->AttrToCutString(A_AmpdB, 40, true).trimmed());
     EXPECT_TRUE(c2.contains(QStringLiteral(" = ")));
     filter.FilterText(text);
-    EXPECT_EQ(text, QLatin1Char('(') + c1 + QStringLiteral(" AND ") + c2 + QStringLiteral(") OR (") + c3 +
-                        QLatin1Char(')'));
+    EXPECT_EQ(text, QLatin1Char('(') + c1 + QStringLiteral(" AND ") + c2 +
+                        QStringLiteral(") OR (") + c3 + QLatin1Char(')'));
     EXPECT_EQ(text, QStringLiteral("(A [dB] >= 40 AND CHAN = 3) OR (A [dB] >= 60)"));
     filter.DeleteFilterPassByIndex(3);
     filter.FilterText(text);
@@ -299,10 +319,23 @@ TEST(FilterPass, SavesTheGoldenRecord) {
     c->Setup(A_Channel, frEqual, 3);
     c->SetVarIndex(2);
     const QByteArray bytes = SaveToBytes([&](TFile& f) { return pass.Save(f); });
-    EXPECT_EQ(bytes.toHex(),
-              QByteArray("2000" "0000" "40000000" "0200") + QByteArray(44, '0') +
-                  QByteArray("1000" "04" "05" "00002042" "00" "00000000000000") +
-                  QByteArray("1000" "1c" "03" "00004040" "02" "00000000000000"));
+    EXPECT_EQ(bytes.toHex(), QByteArray("2000"
+                                        "0000"
+                                        "40000000"
+                                        "0200") +
+                                 QByteArray(44, '0') +
+                                 QByteArray("1000"
+                                            "04"
+                                            "05"
+                                            "00002042"
+                                            "00"
+                                            "00000000000000") +
+                                 QByteArray("1000"
+                                            "1c"
+                                            "03"
+                                            "00004040"
+                                            "02"
+                                            "00000000000000"));
 }
 
 // Two passes of two and three conditions, with a captioned comment.
@@ -342,8 +375,8 @@ TEST(Filter, BlockHoldsHeaderPassesAndComment) {
 
 struct TBrokenFilterRow {
     const char* Name;
-    int CutAt;         // file length, -1 to keep it
-    int PatchAt;       // offset of a byte to change, -1 for none
+    int CutAt;   // file length, -1 to keep it
+    int PatchAt; // offset of a byte to change, -1 for none
     uint8_t PatchByte;
     int PassesKept;
 };

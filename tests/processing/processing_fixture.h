@@ -24,7 +24,9 @@ namespace korvex::test {
 class TTestHit : public TDataSetGeneric {
 public:
     TTestHit() = default;
-    TTestHit(int AChannel, int64_t ATime, bool AArtificial = false) { Setup(AChannel, ATime, AArtificial); }
+    TTestHit(int AChannel, int64_t ATime, bool AArtificial = false) {
+        Setup(AChannel, ATime, AArtificial);
+    }
     void Setup(int AChannel, int64_t ATime, bool AArtificial = false) {
         FSetID = gsid_PRI_Hit;
         FChannel = AChannel;
@@ -120,9 +122,15 @@ protected:
             OnHitData(set);
             NoteHitDelivered();
             break;
-        case gsid_PRI_Pax: OnParametricData(set); break;
-        case gsid_PRI_Status: OnStatusData(set); break;
-        default: OnLabelData(set); break;
+        case gsid_PRI_Pax:
+            OnParametricData(set);
+            break;
+        case gsid_PRI_Status:
+            OnStatusData(set);
+            break;
+        default:
+            OnLabelData(set);
+            break;
         }
         if (next.Kind != gsid_PRI_Hit)
             WithinEvent.push_back(set->FWithinEvent);
