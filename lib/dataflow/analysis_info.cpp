@@ -61,9 +61,11 @@ void TAnalysisInfo::DeAllocateDataSet(TDataSetGeneric* ADataSet) {
     ADataSet->SetUsedCounter(ADataSet->UsedCounter() - 1);
     if (ADataSet->UsedCounter() > 0)
         return;
+    // Leave the live list before Release: releasing a set may give back the sets
+    // it holds (a hit's parametric set), which changes the list.
+    FSetList.erase(std::next(it).base());
     ADataSet->Release();
     ADataSet->SetUsedCounter(0);
-    FSetList.erase(std::next(it).base());
     const TGeneralSetID kind = ADataSet->SetID();
     if (kind < GeneralSetIDCount && FDataSetPool[kind])
         FDataSetPool[kind]->Release(ADataSet);

@@ -47,27 +47,13 @@ TAnalysisInfoPRI::~TAnalysisInfoPRI() {
 }
 
 void TAnalysisInfoPRI::ReleaseAllSets() {
-    FlushReleasedPaxSets();
     TAnalysisInfo::ReleaseAllSets();
-    // Sets noted meanwhile went back with all the others.
-    FReleasedPax.clear();
     FLastPaxSet = nullptr;
 }
 
 void TAnalysisInfoPRI::ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet) {
-    if (!APaxSet || !IsLive(APaxSet))
-        return;
-    if (APaxSet->UsedCounter() > 1)
-        DeAllocateDataSet(APaxSet); // only lowers the counter
-    else
-        FReleasedPax.push_back(APaxSet);
-}
-
-void TAnalysisInfoPRI::FlushReleasedPaxSets() {
-    std::vector<TDataSetPRIPax*> released;
-    released.swap(FReleasedPax);
-    for (TDataSetPRIPax* set : released)
-        DeAllocateDataSet(set);
+    if (APaxSet && IsLive(APaxSet))
+        DeAllocateDataSet(APaxSet);
 }
 
 void TAnalysisInfoPRI::SetLastPaxSet(TDataSetPRIPax* AValue) {
@@ -76,7 +62,6 @@ void TAnalysisInfoPRI::SetLastPaxSet(TDataSetPRIPax* AValue) {
     TDataSetPRIPax* old = FLastPaxSet;
     FLastPaxSet = AValue;
     AllocateDataSet(FLastPaxSet);
-    FlushReleasedPaxSets();
     DeAllocateDataSet(old);
 }
 

@@ -41,13 +41,8 @@ public:
     TDataSetPRIPax* LastPaxSet() const { return FLastPaxSet; }
     void SetLastPaxSet(TDataSetPRIPax* AValue);
 
-    // Gives back the parametric set that a hit or status set held. A set that
-    // would go back to its pool now is only noted: the release of the holder runs
-    // inside DeAllocateDataSet, which must not see the live list change under it;
-    // the noted sets are given back by the next PRI set's Init (FlushReleasedPaxSets)
-    // or by ReleaseAllSets.
+    // Gives back the parametric set that a hit or status set held.
     void ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet);
-    void FlushReleasedPaxSets();
 
     THitDecoder* Decoder() const { return FDecoder.get(); }
     bool IsContinuousMode() const { return FIsContinuousMode; }
@@ -83,7 +78,6 @@ private:
     std::unique_ptr<TEvalPRIEvent> FEvalPRIEvent;
     std::unique_ptr<TEvalPRILoc> FEvalPRILoc;
     TDataSetPRIPax* FLastPaxSet = nullptr;     // held
-    std::vector<TDataSetPRIPax*> FReleasedPax; // live, no holder left
     bool FIsContinuousMode = false;
     bool FDTAIFreqValid = false;
 };

@@ -16,10 +16,8 @@ constexpr int FlagCalReceiver = 6;
 constexpr int FlagAfterTestMode = 8;
 constexpr int FlagCalSender = 11;
 
-// Every Init of a PRI set starts here: the parametric sets whose last holder went
-// since the previous one go back to their pool first.
+// Every Init of a PRI set starts here.
 void InitFromInfo(TDataSetGeneric& ASet, TAnalysisInfoPRI& AInfo) {
-    AInfo.FlushReleasedPaxSets();
     ASet.Init(AInfo.FLogSetNo, AInfo.FDataSetNo, AInfo.FLastTime);
 }
 

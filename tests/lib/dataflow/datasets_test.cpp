@@ -112,6 +112,52 @@ TEST(AnalysisInfo, ReleasedSetsAreIgnoredByLaterDeallocation) {
     EXPECT_EQ(info->DataSetPool(gsid_PRI_Status)->IdleCount(), 0);
 }
 
+// A set that holds another live set and gives it back in its Release, as a hit
+// gives back its parametric set.
+class TLinkingSet : public TDataSetGeneric {
+public:
+    TAnalysisInfo* Info = nullptr;
+    TDataSetGeneric* Held = nullptr;
+    void Release() override {
+        TDataSetGeneric* held = Held;
+        Held = nullptr;
+        if (Info)
+            Info->DeAllocateDataSet(held);
+        TDataSetGeneric::Release();
+    }
+};
+
+const TDataSetClass* LinkingSetClass() {
+    static const TDataSetClass cls{QStringLiteral("TLinkingSet"), DataSetGenericClass(),
+                                   [] { return std::make_unique<TLinkingSet>(); }};
+    return &cls;
+}
+
+class LinkingInfo : public TAnalysisInfo {
+public:
+    void InitDataSetClasses() override {
+        TAnalysisInfo::InitDataSetClasses();
+        FDataSetClasses[gsid_PRI_Hit] = LinkingSetClass();
+    }
+};
+
+TEST(AnalysisInfo, ReleaseThatGivesBackAnotherSetKeepsTheLiveListRight) {
+    auto info = TAnalysisInfo::Create<LinkingInfo>();
+    TDataSetGeneric* older = info->CreateDataSet(gsid_PRI_Status);
+    older->Init(1, 1, 0);
+    auto* holder = static_cast<TLinkingSet*>(info->CreateDataSet(gsid_PRI_Hit));
+    holder->Init(2, 2, 0);
+    holder->Info = info.get();
+    holder->Held = older; // the holder's reference is the only one
+    TDataSetGeneric* later = info->CreateDataSet(gsid_PRI_Status);
+    later->Init(3, 3, 0);
+    info->DeAllocateDataSet(holder);
+    EXPECT_FALSE(info->IsLive(holder));
+    EXPECT_FALSE(info->IsLive(older));
+    EXPECT_TRUE(info->IsLive(later));
+    EXPECT_EQ(info->LiveSetCount(), 1);
+}
+
 TEST(AnalysisInfo, PooledObjectOfAnotherKindIsReportedAndNotListed) {
     dialogs::TScriptedResponder boxes;
     dialogs::TScopedMessageService scope(boxes);

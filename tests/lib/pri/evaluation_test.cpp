@@ -445,8 +445,8 @@ TEST(PRIEvaluation, LastHolderOfAnOlderParametricSet) {
     EXPECT_TRUE(fx.info->IsLive(late));
     EXPECT_TRUE(fx.info->IsLive(second));
     EXPECT_FALSE(fx.info->IsLive(early));
-    TDataSetPRIHit* next = fx.Hit(50, 1); // the next set's Init gives the old one back
     EXPECT_FALSE(fx.info->IsLive(first));
+    TDataSetPRIHit* next = fx.Hit(50, 1);
     EXPECT_EQ(fx.info->LiveSetCount(), 3);
     ExpectValue(fx.Value(late, A_PCTD), 2, "late hit");
     ExpectValue(fx.Value(next, A_PCTD), 2, "next hit");
