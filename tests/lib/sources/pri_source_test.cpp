@@ -1,3 +1,4 @@
+#include "lib/model/field_evaluator.h"
 #include "lib/model/par_admin.h"
 #include "lib/pri/marker_list.h"
 #include "lib/pri/par_master.h"
@@ -349,6 +350,24 @@ TEST(PriSource, ParameterSetSwitchesAtALabel) {
     EXPECT_EQ(s.Source->ParAdmin(), s.Source->ParMaster().Items(2));
     // One section closed at the switch and one at the end.
     EXPECT_EQ(s.Sink->ClosedSections(), 2);
+}
+
+TEST(PriSource, EvaluatorFieldsOfTheFile) {
+    const QString path = Generate("fields.pri", 0, 25, 3);
+    TOpenedSource s(path);
+    ASSERT_TRUE(s);
+    s.Source->SetSetupFileName(TestDir() + "/setup.glm");
+    TFieldEvaluator evaluator;
+    TFileDataSource::AddEvaluatorFields(nullptr, evaluator);
+    EXPECT_EQ(evaluator.FieldCount(), 0);
+    TFileDataSource::AddEvaluatorFields(s.Source.get(), evaluator);
+    EXPECT_EQ(evaluator.FieldCount(), 4 + 6); // the default fields and the file's
+    EXPECT_EQ(evaluator.EvaluateString(nullptr, "=[FileName]|=[FileName /E]|=[FileName /P]"),
+              "fields.pri|fields|" + s.Source->FileName());
+    EXPECT_EQ(evaluator.EvaluateString(nullptr, "=[FileNameSetup]|=[FileNameSetup /P]"),
+              "setup.glm|" + TestDir() + "/setup.glm");
+    EXPECT_EQ(s.Source->ParMasterFileName(), TestDir() + "/fields.kac");
+    EXPECT_EQ(s.Source->FeatureFileName(), TestDir() + "/fields.trf");
 }
 
 TEST(PriSource, CheckPrimaryDataFileTexts) {
