@@ -108,6 +108,7 @@ TEST_F(EventProperties, TypingOnTheNewRowFirstAddsTheNextChannel) {
     EXPECT_EQ(Builder.GetChanFunction(7), ecoNorm);
     EXPECT_EQ(Builder.GetChanFunction(3), ecoUnused);
     EXPECT_EQ(Grid->rowCount(), 4);
+    test::SaveWidgetImage(Form, QStringLiteral("event_properties_channel_7_added"));
 }
 
 TEST_F(EventProperties, ChangedChannelIsSortedWhenTheRowChanges) {
