@@ -36,7 +36,8 @@ class TFiveAttributeSink : public TDataControl {
 public:
     TSetKindMask RequiredSetKinds() const override { return skmHit; }
     void OnHitData(TDataSetGeneric* ASet) override {
-        static constexpr std::array<TAttributeID, 5> attrs{A_TimeS, A_Channel, A_AmpdB, A_Energy, A_Dur};
+        static constexpr std::array<TAttributeID, 5> attrs{A_TimeS, A_Channel, A_AmpdB, A_Energy,
+                                                           A_Dur};
         for (TAttributeID id : attrs) {
             double v = 0;
             if (BasicData()->GetDSetValue(ASet, id, v))
@@ -65,7 +66,8 @@ void BM_PlainSetWalk(benchmark::State& state) {
         ++passes;
     }
     gWalkSecondsPerPass = Seconds(start) / double(passes);
-    state.counters["hits_per_second"] = benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["hits_per_second"] =
+        benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_DataSourceIntoSink(benchmark::State& state) {
@@ -91,7 +93,8 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
     const double run = Seconds(start) / double(passes);
     if (sink->FHits != kHits)
         state.SkipWithError("the sink did not get every hit");
-    state.counters["hits_per_second"] = benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["hits_per_second"] =
+        benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
     // How many times the source with its sink takes as long as the plain walk.
     state.counters["time_vs_set_walk"] = gWalkSecondsPerPass > 0 ? run / gWalkSecondsPerPass : 0;
 }

@@ -20,7 +20,9 @@ TMessager::~TMessager() {
     FWindow.reset();
 }
 
-HWND TMessager::WindowHandle() const { return FWindow ? FWindow->Handle() : 0; }
+HWND TMessager::WindowHandle() const {
+    return FWindow ? FWindow->Handle() : 0;
+}
 
 void TMessager::SetWinID(int64_t Value) {
     if (FWindow)

@@ -25,7 +25,14 @@ inline constexpr int MessagerIDCount = 9;
 // "Undefined", "Scheduler", "S-PRI", ..., "AcqClient"; empty out of range.
 QString MessagerIDText(TMessagerID ID);
 
-enum TSenderStatus : uint8_t { ssUndefined, ssInvalid, ssRestarted, ssResumed, ssRunning, ssSuspended };
+enum TSenderStatus : uint8_t {
+    ssUndefined,
+    ssInvalid,
+    ssRestarted,
+    ssResumed,
+    ssRunning,
+    ssSuspended
+};
 inline constexpr int SenderStatusCount = 6;
 
 // "[checking]", "[creating file]", "[restarted]", "[resumed]", "[running]",

@@ -11,7 +11,9 @@ namespace korvex {
 namespace {
 const QString kNone = QStringLiteral("<none>");
 
-bool IsNoFile(const QString& name) { return name.isEmpty() || name == kNone; }
+bool IsNoFile(const QString& name) {
+    return name.isEmpty() || name == kNone;
+}
 } // namespace
 
 TReceiverMessager::TReceiverMessager()
@@ -31,17 +33,21 @@ void TReceiverMessager::SetReadFile(const QString& Value) {
 }
 
 void TReceiverMessager::UpdateOnline() {
-    FOnline = Connected() && !IsNoFile(FWriteFile) && (FForceOnline || SamePath(FReadFile, FWriteFile));
+    FOnline =
+        Connected() && !IsNoFile(FWriteFile) && (FForceOnline || SamePath(FReadFile, FWriteFile));
 }
 
 bool TReceiverMessager::CheckOnlineFile(const QString& AOnlineFile) const {
     return Connected() && !IsNoFile(AOnlineFile) && SamePath(AOnlineFile, FWriteFile);
 }
 
-bool TReceiverMessager::StatusRequest() { return SendToScheduler(msg::StatusRequest, 0); }
+bool TReceiverMessager::StatusRequest() {
+    return SendToScheduler(msg::StatusRequest, 0);
+}
 
 void TReceiverMessager::ReadWriteFile() {
-    FWriteFile = TKorvexIniFile().ReadString(QString::fromLatin1(MessageCommunicationSection), FIniFileCaption, kNone);
+    FWriteFile = TKorvexIniFile().ReadString(QString::fromLatin1(MessageCommunicationSection),
+                                             FIniFileCaption, kNone);
     UpdateOnline();
 }
 
@@ -49,12 +55,23 @@ void TReceiverMessager::RepeatLastMessage() {
     if (!Connected())
         return;
     switch (FLastMessage) {
-    case ssInvalid: HandleInvalid(); break;
-    case ssRestarted: HandleRestart(); break;
-    case ssResumed: HandleResume(); break;
-    case ssSuspended: HandleSuspend(); break;
-    case ssRunning: HandleRunning(FLastValidSet); break;
-    case ssUndefined: break;
+    case ssInvalid:
+        HandleInvalid();
+        break;
+    case ssRestarted:
+        HandleRestart();
+        break;
+    case ssResumed:
+        HandleResume();
+        break;
+    case ssSuspended:
+        HandleSuspend();
+        break;
+    case ssRunning:
+        HandleRunning(FLastValidSet);
+        break;
+    case ssUndefined:
+        break;
     }
 }
 
@@ -120,10 +137,18 @@ int64_t TReceiverMessager::HandleMessage(const ipc::TMessage& Message) {
         return 0;
     try {
         switch (m) {
-        case msg::FileInvalid: HandleInvalid(); break;
-        case msg::Restarted: HandleRestart(); break;
-        case msg::Resumed: HandleResume(); break;
-        case msg::Suspended: HandleSuspend(); break;
+        case msg::FileInvalid:
+            HandleInvalid();
+            break;
+        case msg::Restarted:
+            HandleRestart();
+            break;
+        case msg::Resumed:
+            HandleResume();
+            break;
+        case msg::Suspended:
+            HandleSuspend();
+            break;
         default: {
             // A set number outside the Integer range is no set number.
             if (Message.WParam < 0 || Message.WParam > std::numeric_limits<int32_t>::max())

@@ -12,10 +12,11 @@ TUserMessager::~TUserMessager() {
 }
 
 QString IncompatibleSchedulerText(int64_t SchedulerVersion) {
-    return EffectiveMessagerTitle() + QStringLiteral(" (Messager ") + MessagingVersionText(MessagingVersion) +
+    return EffectiveMessagerTitle() + QStringLiteral(" (Messager ") +
+           MessagingVersionText(MessagingVersion) +
            QStringLiteral(") is not compatible to the current version of Message Scheduler ") +
-           QStringLiteral(" (Messager ") + MessagingVersionText(SchedulerVersion) + QStringLiteral(").") + '\r' +
-           QStringLiteral("No online support available.");
+           QStringLiteral(" (Messager ") + MessagingVersionText(SchedulerVersion) +
+           QStringLiteral(").") + '\r' + QStringLiteral("No online support available.");
 }
 
 bool TUserMessager::Connect() {
@@ -30,7 +31,8 @@ bool TUserMessager::Connect() {
     const int64_t low = version & 0xFFFF;
     if (low == MessagingVersion) {
         FScheduler = std::make_unique<TWindowEntry>(mid_Scheduler, scheduler, true);
-        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), scheduler, msg::Register, WindowHandle(), 0);
+        const ipc::TSendResult r =
+            ipc::SendMessage(WindowHandle(), scheduler, msg::Register, WindowHandle(), 0);
         FConnected = r.Delivered && r.Reply == msg::Acknowledge;
         return FConnected;
     }
@@ -44,8 +46,8 @@ bool TUserMessager::Connect() {
 bool TUserMessager::Disconnect(bool Permanently) {
     bool result = false;
     if (FScheduler) {
-        const ipc::TSendResult r =
-            ipc::SendMessage(WindowHandle(), FScheduler->Handle(), msg::Unregister, WindowHandle(), 0);
+        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), FScheduler->Handle(),
+                                                    msg::Unregister, WindowHandle(), 0);
         result = r.Delivered && r.Reply == msg::Acknowledge;
         FScheduler.reset();
     }
@@ -58,7 +60,8 @@ bool TUserMessager::Disconnect(bool Permanently) {
 bool TUserMessager::SendToScheduler(uint32_t Msg, int64_t LParam) {
     bool result = false;
     if (FScheduler && FConnected) {
-        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), FScheduler->Handle(), Msg, int64_t(ID()), LParam);
+        const ipc::TSendResult r =
+            ipc::SendMessage(WindowHandle(), FScheduler->Handle(), Msg, int64_t(ID()), LParam);
         result = r.Delivered && r.Reply == msg::Acknowledge;
     }
     FConnected = FConnected && result;

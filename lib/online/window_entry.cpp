@@ -33,6 +33,8 @@ bool TWindowEntry::SelfConnect() const {
     return ipc::SendMessage(0, FHandle, msg::ConnectNow, 0, 0).Reply == msg::Acknowledge;
 }
 
-HWND FindWindowByPropID(int64_t AID) { return ipc::FindEndpointByProperty(QStringLiteral("KorvexWinID"), AID); }
+HWND FindWindowByPropID(int64_t AID) {
+    return ipc::FindEndpointByProperty(QStringLiteral("KorvexWinID"), AID);
+}
 
 } // namespace korvex

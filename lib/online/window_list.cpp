@@ -10,7 +10,8 @@ void TWindowList::Clear() {
 }
 
 void TWindowList::RemoveEntry(const TWindowEntry* Entry) {
-    const auto it = std::find_if(FItems.begin(), FItems.end(), [Entry](const auto& e) { return e.get() == Entry; });
+    const auto it = std::find_if(FItems.begin(), FItems.end(),
+                                 [Entry](const auto& e) { return e.get() == Entry; });
     if (it != FItems.end())
         FItems.erase(it);
 }

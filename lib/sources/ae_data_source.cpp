@@ -8,7 +8,8 @@
 namespace korvex {
 
 TAEDataSource::TAEDataSource()
-    : FPRIReceiver(std::make_unique<TPRIReceiver>()), FTRAReceiver(std::make_unique<TTRAReceiver>()) {
+    : FPRIReceiver(std::make_unique<TPRIReceiver>()),
+      FTRAReceiver(std::make_unique<TTRAReceiver>()) {
     FPRIReceiver->SetOnInvalid([this] { DoAcqInvalid(); });
     FPRIReceiver->SetOnRestart([this] { DoAcqRestart(); });
     FPRIReceiver->SetOnResume([this] { DoAcqResume(); });
@@ -34,8 +35,9 @@ void TAEDataSource::ConnectOnline(bool ConnectAE, bool ConnectTR) {
 bool TAEDataSource::Reset() {
     const bool result = TFileDataSource::Reset();
     FPRIReceiver->SetReadFile(FFileName.isEmpty() ? QStringLiteral("<none>") : FFileName);
-    FTRAReceiver->SetReadFile(FFileName.isEmpty() ? QStringLiteral("<none>")
-                                                  : CompanionFileName(FFileName, QStringLiteral(".tra")));
+    FTRAReceiver->SetReadFile(FFileName.isEmpty()
+                                  ? QStringLiteral("<none>")
+                                  : CompanionFileName(FFileName, QStringLiteral(".tra")));
     return result;
 }
 
@@ -55,10 +57,16 @@ void TAEDataSource::SetFeatureFileObject(std::unique_ptr<TFeatureFile> AFile) {
         FFeatureFile->SetUserBreak(UserBreak());
 }
 
-bool TAEDataSource::GetOnline() const { return FPRIReceiver && FPRIReceiver->Online(); }
+bool TAEDataSource::GetOnline() const {
+    return FPRIReceiver && FPRIReceiver->Online();
+}
 
-TPRIReceiver* TAEDataSource::GetReceiver() const { return FPRIReceiver.get(); }
+TPRIReceiver* TAEDataSource::GetReceiver() const {
+    return FPRIReceiver.get();
+}
 
-void TAEDataSource::DoTRARunning(int ALastValidSet) { NotifyTRDiagrams(ALastValidSet); }
+void TAEDataSource::DoTRARunning(int ALastValidSet) {
+    NotifyTRDiagrams(ALastValidSet);
+}
 
 } // namespace korvex

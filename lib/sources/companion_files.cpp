@@ -21,7 +21,8 @@ bool ReadPriDta(const QString& FileName, TPriDtaSettings& Settings) {
     const TIniFile ini(FileName);
     const QString section = QStringLiteral("ReplaceAttr");
     Settings.FileTag = ini.ReadInteger(section, QStringLiteral("FileTag"), 0);
-    Settings.IFreqAgainstRiseXdB = ini.ReadInteger(section, QStringLiteral("IFreq_Against_RiseXdB"), 0);
+    Settings.IFreqAgainstRiseXdB =
+        ini.ReadInteger(section, QStringLiteral("IFreq_Against_RiseXdB"), 0);
     return true;
 }
 
@@ -47,11 +48,12 @@ QString AcqTimeString(int64_t Ticks, int64_t TimeBase, bool IncludeMS) {
     r -= seconds * TimeBase;
     const float ms = float(r) * 1000.0f / float(TimeBase);
 
-    QString text = QString::number(days) + ' ' + QString::number(hours).rightJustified(2, ' ') + ':' +
-                   QString::number(minutes).rightJustified(2, '0') + ':' +
+    QString text = QString::number(days) + ' ' + QString::number(hours).rightJustified(2, ' ') +
+                   ':' + QString::number(minutes).rightJustified(2, '0') + ':' +
                    QString::number(seconds).rightJustified(2, '0');
     if (IncludeMS)
-        text += ' ' + rtl::FloatToStrF(ms, rtl::TFloatFormat::ffFixed, 3, 1, rtl::InvariantFormatSettings())
+        text += ' ' + rtl::FloatToStrF(ms, rtl::TFloatFormat::ffFixed, 3, 1,
+                                       rtl::InvariantFormatSettings())
                           .rightJustified(5, ' ');
     return text;
 }

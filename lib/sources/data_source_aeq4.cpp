@@ -11,15 +11,21 @@
 
 namespace korvex {
 
-TDataSourceAEQ4::TDataSourceAEQ4() { ParMaster().SetSystemType(stKrym4); }
+TDataSourceAEQ4::TDataSourceAEQ4() {
+    ParMaster().SetSystemType(stKrym4);
+}
 
 std::unique_ptr<TAnalysisInfoPRI> TDataSourceAEQ4::NewAnalysisInfo() const {
     return TAnalysisInfo::Create<TAnalysisInfoPRIQ4>();
 }
 
-std::unique_ptr<TGainPar> TDataSourceAEQ4::NewGainPar() const { return std::make_unique<TKrym4GainPar>(); }
+std::unique_ptr<TGainPar> TDataSourceAEQ4::NewGainPar() const {
+    return std::make_unique<TKrym4GainPar>();
+}
 
-bool TDataSourceAEQ4::LoadParametersFromData() { return TDataSourceAET3::LoadParametersFromData(); }
+bool TDataSourceAEQ4::LoadParametersFromData() {
+    return TDataSourceAET3::LoadParametersFromData();
+}
 
 void TDataSourceAEQ4::SetAvailableAttributes() {
     TDataSourceAET3::SetAvailableAttributes();
@@ -30,13 +36,15 @@ void TDataSourceAEQ4::SetAvailableAttributes() {
 }
 
 QString TDataSourceAEQ4::Caption() const {
-    return AESystemTypeName(ParMaster().SystemType()) + QStringLiteral(": ") + QFileInfo(FFileName).fileName();
+    return AESystemTypeName(ParMaster().SystemType()) + QStringLiteral(": ") +
+           QFileInfo(FFileName).fileName();
 }
 
 bool TDataSourceAEQ4::FormatValid() {
     const bool result = PRIFile() && PRIFile()->Header().Hardware == 1 && Reset();
     FFileNamePriDta = CompanionFileName(FFileName, QStringLiteral(".pridta"));
-    FPriDtaIFReqAgainstRiseXdB = PRIFile() && korvex::PriDtaIFreqAgainstRiseXdB(FFileName, PRIFile()->Header().FileTag);
+    FPriDtaIFReqAgainstRiseXdB =
+        PRIFile() && korvex::PriDtaIFreqAgainstRiseXdB(FFileName, PRIFile()->Header().FileTag);
     if (FPriDtaIFReqAgainstRiseXdB && Info())
         Info()->SetDTAIFreqValid(true);
     return result;

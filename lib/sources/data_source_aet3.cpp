@@ -36,12 +36,24 @@ TAttributes Range(std::initializer_list<std::pair<int, int>> ranges) {
 
 // Attribute groups of the set kinds (attribute numbers).
 const TAttributes& HitGroup() {
-    static const TAttributes g = Range({{2, 11}, {47, 53}, {73, 74}, {79, 86}, {88, 88}, {106, 108}, {151, 151},
-                                        {154, 154}, {90, 105}, {135, 138}, {153, 153}, {140, 141}, {146, 149}});
+    static const TAttributes g = Range({{2, 11},
+                                        {47, 53},
+                                        {73, 74},
+                                        {79, 86},
+                                        {88, 88},
+                                        {106, 108},
+                                        {151, 151},
+                                        {154, 154},
+                                        {90, 105},
+                                        {135, 138},
+                                        {153, 153},
+                                        {140, 141},
+                                        {146, 149}});
     return g;
 }
 const TAttributes& ParametricGroup() {
-    static const TAttributes g = Range({{15, 24}, {54, 54}, {56, 56}, {109, 109}, {126, 134}, {152, 152}});
+    static const TAttributes g =
+        Range({{15, 24}, {54, 54}, {56, 56}, {109, 109}, {126, 134}, {152, 152}});
     return g;
 }
 const TAttributes& LabelGroup() {
@@ -57,8 +69,8 @@ const TAttributes& EventGroup() {
     return g;
 }
 const TAttributes& LocationGroup() {
-    static const TAttributes g = Range({{25, 27}, {43, 43}, {57, 58}, {87, 87}, {114, 115}, {117, 125}, {139, 139},
-                                        {155, 156}});
+    static const TAttributes g = Range(
+        {{25, 27}, {43, 43}, {57, 58}, {87, 87}, {114, 115}, {117, 125}, {139, 139}, {155, 156}});
     return g;
 }
 // A_TimeMS (71) and A_TimeMSUSNS (157) belong here as much as the other time
@@ -68,7 +80,9 @@ const TAttributes& TimeGroup() {
     return g;
 }
 
-bool Meets(const TAttributes& a, const TAttributes& group) { return !(a * group).IsEmpty(); }
+bool Meets(const TAttributes& a, const TAttributes& group) {
+    return !(a * group).IsEmpty();
+}
 
 } // namespace
 
@@ -93,7 +107,9 @@ std::unique_ptr<TAnalysisInfoPRI> TDataSourceAET3::NewAnalysisInfo() const {
     return TAnalysisInfo::Create<TAnalysisInfoPRIT3>();
 }
 
-std::unique_ptr<TGainPar> TDataSourceAET3::NewGainPar() const { return std::make_unique<TGainPar>(); }
+std::unique_ptr<TGainPar> TDataSourceAET3::NewGainPar() const {
+    return std::make_unique<TGainPar>();
+}
 
 void TDataSourceAET3::CreateBasicData() {
     FInfo = NewAnalysisInfo();
@@ -133,7 +149,8 @@ bool TDataSourceAET3::FirstReset() {
             TBaseClock tenMHz;
             BaseClockFromMHz(tenMHz, 10);
             for (int i = 1; i <= ParMaster().Count(); ++i)
-                if (TParAdmin* admin = ParMaster().Items(i); admin && admin->TimeBaseRate() == 8000000)
+                if (TParAdmin* admin = ParMaster().Items(i);
+                    admin && admin->TimeBaseRate() == 8000000)
                     admin->SetTRBaseClock(tenMHz);
         }
         if (MarkerList().Count() == 0) {
@@ -227,10 +244,21 @@ bool TDataSourceAET3::LoadParametersFromData() {
 }
 
 void TDataSourceAET3::SetAvailableAttributes() {
-    FSetsAvailable = TPrimarySetKinds((1u << dsAttention) | (1u << dsParametric) | (1u << dsStatus) |
-                                      (1u << dsHit) | (1u << dsLabel));
-    FAttrsAvailable = Range({{2, 24}, {28, 28}, {46, 54}, {56, 56}, {69, 74}, {79, 86}, {88, 89}, {106, 109},
-                             {112, 113}, {126, 134}, {152, 152}, {154, 154}, {157, 158}});
+    FSetsAvailable = TPrimarySetKinds((1u << dsAttention) | (1u << dsParametric) |
+                                      (1u << dsStatus) | (1u << dsHit) | (1u << dsLabel));
+    FAttrsAvailable = Range({{2, 24},
+                             {28, 28},
+                             {46, 54},
+                             {56, 56},
+                             {69, 74},
+                             {79, 86},
+                             {88, 89},
+                             {106, 109},
+                             {112, 113},
+                             {126, 134},
+                             {152, 152},
+                             {154, 154},
+                             {157, 158}});
     if (FUseFeatureFile && FeatureFileObject())
         FAttrsAvailable += FeatureFileObject()->GetAttrsAvailable();
 }
@@ -259,7 +287,8 @@ TSetKindMask TDataSourceAET3::SetKindsForAttributes(const TAttributes& Attrs) co
     return Meets(Attrs, TimeGroup()) ? skmParametric : 0;
 }
 
-TAttributes TDataSourceAET3::AttributesOfSetKinds(TSetKindMask Mask, const TAttributes& Attrs) const {
+TAttributes TDataSourceAET3::AttributesOfSetKinds(TSetKindMask Mask,
+                                                  const TAttributes& Attrs) const {
     if (Mask & skmLocation)
         Mask |= skmEvent;
     if (Mask & skmEvent)
@@ -280,7 +309,9 @@ TAttributes TDataSourceAET3::AttributesOfSetKinds(TSetKindMask Mask, const TAttr
     return result;
 }
 
-QString TDataSourceAET3::Caption() const { return QStringLiteral("Tov3: ") + QFileInfo(FFileName).fileName(); }
+QString TDataSourceAET3::Caption() const {
+    return QStringLiteral("Tov3: ") + QFileInfo(FFileName).fileName();
+}
 
 bool TDataSourceAET3::ApplyStartDelay(int64_t ARefTime) {
     if (!FInfo)
@@ -290,8 +321,12 @@ bool TDataSourceAET3::ApplyStartDelay(int64_t ARefTime) {
     return FInfo->FDelayOffset != 0;
 }
 
-int64_t TDataSourceAET3::GetFirstTime() const { return FInfo ? FInfo->FFirstTime : 0; }
-int64_t TDataSourceAET3::GetTimeBase() const { return FInfo ? FInfo->FTimeBase : 1; }
+int64_t TDataSourceAET3::GetFirstTime() const {
+    return FInfo ? FInfo->FFirstTime : 0;
+}
+int64_t TDataSourceAET3::GetTimeBase() const {
+    return FInfo ? FInfo->FTimeBase : 1;
+}
 
 int64_t TDataSourceAET3::GetLastFileTime() const {
     std::scoped_lock lock(FFileMutex);
@@ -455,7 +490,9 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
     return result;
 }
 
-void TDataSourceAET3::HandleDirectorySet(const TAnySet& ASet) { FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet); }
+void TDataSourceAET3::HandleDirectorySet(const TAnySet& ASet) {
+    FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
+}
 
 void TDataSourceAET3::HandleAttentionSet(const TAnySet&) {}
 void TDataSourceAET3::HandleUnknownSet(const TAnySet&) {}
@@ -514,7 +551,8 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     TFeatureFile* features = FUseFeatureFile ? FeatureFileObject() : nullptr;
     if (features && set->TRIndex() > 0) {
         bool mayStillCome = false;
-        if (features->FindNextFeatureSet(set->Time(), set->TRIndex(), hit.Channel(), kFeatureWaitMS, mayStillCome)) {
+        if (features->FindNextFeatureSet(set->Time(), set->TRIndex(), hit.Channel(), kFeatureWaitMS,
+                                         mayStillCome)) {
             TFeatureData data{};
             const auto& values = features->FeatureSet().FeatureData;
             for (size_t k = 0; k < data.size() && k < values.size(); ++k)
@@ -578,7 +616,8 @@ void TDataSourceAET3::HandleDateTimeSet(const TAnySet& ASet) {
 
 // Hands one event or location set, made from the pool, to the given handler.
 template <typename TSet, typename TSource>
-void TDataSourceAET3::DeliverBuiltSet(TGeneralSetID AKind, TSource ASource, const TOnDataSet& AHandler) {
+void TDataSourceAET3::DeliverBuiltSet(TGeneralSetID AKind, TSource ASource,
+                                      const TOnDataSet& AHandler) {
     ++FInfo->FLogSetNo;
     auto* set = static_cast<TSet*>(FInfo->CreateDataSet(AKind));
     set->Init(FInfo.get(), ASource);

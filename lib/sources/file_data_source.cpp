@@ -25,7 +25,9 @@ TFileDataSource::TFileDataSource() : FParMaster(std::make_unique<TParMaster>(stU
 
 TFileDataSource::~TFileDataSource() = default;
 
-TMarkerList& TFileDataSource::MarkerList() const { return FParMaster->MarkerList(); }
+TMarkerList& TFileDataSource::MarkerList() const {
+    return FParMaster->MarkerList();
+}
 
 void TFileDataSource::SetFileName(const QString& Name) {
     FFileName = Name.isEmpty() ? Name : NormalizedPath(Name);
@@ -33,7 +35,9 @@ void TFileDataSource::SetFileName(const QString& Name) {
     FBaseFileName = FFileName;
 }
 
-QString TFileDataSource::ParMasterFileName() const { return CompanionFileName(FFileName, QStringLiteral(".kac")); }
+QString TFileDataSource::ParMasterFileName() const {
+    return CompanionFileName(FFileName, QStringLiteral(".kac"));
+}
 
 bool TFileDataSource::LoadParameters() {
     if (FParMaster->LoadFromFile(ParMasterFileName()))
@@ -58,12 +62,20 @@ void TFileDataSource::FileReset() {
     FLastSetNo = first;
 }
 
-int32_t TFileDataSource::GetLastValidSet() const { return GetOnline() ? FLastValidSet.load() : GetSetsOnFile(); }
+int32_t TFileDataSource::GetLastValidSet() const {
+    return GetOnline() ? FLastValidSet.load() : GetSetsOnFile();
+}
 
-double TFileDataSource::GetCurrentDataSizeMB() const { return double(GetSetsOnFile()) * 32.0 / 1048576.0; }
+double TFileDataSource::GetCurrentDataSizeMB() const {
+    return double(GetSetsOnFile()) * 32.0 / 1048576.0;
+}
 
-QString TFileDataSource::GetFirstTimeString(bool) const { return {}; }
-QString TFileDataSource::GetLastTimeString(bool) const { return {}; }
+QString TFileDataSource::GetFirstTimeString(bool) const {
+    return {};
+}
+QString TFileDataSource::GetLastTimeString(bool) const {
+    return {};
+}
 
 void TFileDataSource::ConnectOnline(bool, bool) {}
 
@@ -112,7 +124,8 @@ void TFileDataSource::AssignSettings(const TFileDataSource& Source) {
         Variables()->Assign(*Source.Variables());
 }
 
-void TFileDataSource::AddEvaluatorFields(const TFileDataSource* ASource, TFieldEvaluator& AEvaluator) {
+void TFileDataSource::AddEvaluatorFields(const TFileDataSource* ASource,
+                                         TFieldEvaluator& AEvaluator) {
     if (!ASource)
         return;
     AEvaluator.AddDefaultFields();
@@ -120,14 +133,17 @@ void TFileDataSource::AddEvaluatorFields(const TFileDataSource* ASource, TFieldE
     const QFileInfo setup(ASource->SetupFileName());
     const QString title = ASource->FParAdmin ? ASource->FParAdmin->Comment().Caption() : QString();
     AEvaluator.AddField(QStringLiteral("=[AcqTitle]"), QStringLiteral("Acquisition title"), title);
-    AEvaluator.AddField(QStringLiteral("=[FileName]"), QStringLiteral("Data File name"), data.fileName());
-    AEvaluator.AddField(QStringLiteral("=[FileName /P]"), QStringLiteral("Data File name including path"),
-                        ASource->FFileName);
-    AEvaluator.AddField(QStringLiteral("=[FileName /E]"), QStringLiteral("Data File name without extension"),
+    AEvaluator.AddField(QStringLiteral("=[FileName]"), QStringLiteral("Data File name"),
+                        data.fileName());
+    AEvaluator.AddField(QStringLiteral("=[FileName /P]"),
+                        QStringLiteral("Data File name including path"), ASource->FFileName);
+    AEvaluator.AddField(QStringLiteral("=[FileName /E]"),
+                        QStringLiteral("Data File name without extension"),
                         data.completeBaseName());
-    AEvaluator.AddField(QStringLiteral("=[FileNameSetup]"), QStringLiteral("Glm file name"), setup.fileName());
-    AEvaluator.AddField(QStringLiteral("=[FileNameSetup /P]"), QStringLiteral("Glm file name including path"),
-                        ASource->SetupFileName());
+    AEvaluator.AddField(QStringLiteral("=[FileNameSetup]"), QStringLiteral("Glm file name"),
+                        setup.fileName());
+    AEvaluator.AddField(QStringLiteral("=[FileNameSetup /P]"),
+                        QStringLiteral("Glm file name including path"), ASource->SetupFileName());
 }
 
 } // namespace korvex

@@ -21,7 +21,8 @@ TOwnedControl<TDataSourceAET3> TryOpen(const QString& FileName, bool TestOpenOnl
 }
 } // namespace
 
-TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly, bool& Exists) {
+TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly,
+                                                       bool& Exists) {
     Exists = QFileInfo(FileName).isFile();
     if (!Exists)
         return nullptr;
@@ -40,8 +41,9 @@ int CheckPrimaryDataFile(const QString& FileName, bool Silent) {
     if (auto source = CreatePrimaryDataSource(FileName, true, exists))
         result = source->ParMaster().SystemType();
     if (result == 0 && !Silent)
-        dialogs::MessageDlg(FileName + (exists ? QStringLiteral(" is not a valid Primary Data File.")
-                                               : QStringLiteral(" not found.")),
+        dialogs::MessageDlg(FileName + (exists
+                                            ? QStringLiteral(" is not a valid Primary Data File.")
+                                            : QStringLiteral(" not found.")),
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
     return result;
 }

@@ -14,7 +14,8 @@ class TDataSourceAET3;
 // Exists := the file exists. The newer generation's source when it accepts the
 // file, else the older one's; nullptr when neither does (or the file is missing).
 // With TestOpenOnly the source only checks the file.
-TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly, bool& Exists);
+TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly,
+                                                       bool& Exists);
 TOwnedControl<TDataSourceAET3> OpenPrimaryDataSource(const QString& FileName, bool& Exists);
 
 // The system type (stTov3 or stKrym4) of the source that accepts the file; 0 when

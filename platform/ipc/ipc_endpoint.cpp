@@ -49,7 +49,8 @@ constexpr int kSerialBits = 24;
 using TClock = std::chrono::steady_clock;
 
 int RemainingMS(TClock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
     return left.count() < 0 ? 0 : int(left.count());
 }
 
@@ -99,7 +100,9 @@ bool PeerCredentials(int fd, int32_t& pid, uint32_t& uid) {
     return true;
 }
 
-QString HandleName(THandle h) { return QString::number(quint64(h), 16).rightJustified(16, '0'); }
+QString HandleName(THandle h) {
+    return QString::number(quint64(h), 16).rightJustified(16, '0');
+}
 
 bool ParseHandleName(const QString& base, THandle& h) {
     bool ok = false;
@@ -259,7 +262,7 @@ void AcceptPending(THandle h) {
 bool MakePrivateFolder(const QByteArray& path) {
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
         return false;
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
@@ -287,7 +290,9 @@ bool ReadProps(THandle h, QJsonObject& obj) {
 
 } // namespace
 
-int32_t HandleProcessId(THandle Handle) { return int32_t(Handle >> kSerialBits); }
+int32_t HandleProcessId(THandle Handle) {
+    return int32_t(Handle >> kSerialBits);
+}
 
 bool IsFromEndpoint(const TMessage& Message, THandle Expected) {
     return Expected != 0 && Message.Sender == Expected &&
@@ -298,7 +303,8 @@ QString EndpointFolder() {
     QByteArray base = qgetenv("XDG_RUNTIME_DIR");
     QByteArray folder;
     if (base.isEmpty())
-        folder = QFile::encodeName(QDir::tempPath()) + "/korvex-ipc-" + QByteArray::number(::getuid());
+        folder =
+            QFile::encodeName(QDir::tempPath()) + "/korvex-ipc-" + QByteArray::number(::getuid());
     else
         folder = base + "/korvex-ipc";
     if (!MakePrivateFolder(folder))
@@ -401,7 +407,9 @@ bool TEndpoint::RemoveProperty(const QString& Name) {
     return WriteProperties();
 }
 
-QStringList TEndpoint::PropertyNames() const { return FImpl->Properties.keys(); }
+QStringList TEndpoint::PropertyNames() const {
+    return FImpl->Properties.keys();
+}
 
 void TEndpoint::RemoveAllProperties() {
     FImpl->Properties.clear();
@@ -503,7 +511,8 @@ TSendResult SendMessage(THandle From, THandle To, uint32_t Msg, int64_t WParam, 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return result;
-    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(TimeoutMS < 0 ? 0 : TimeoutMS);
+    const TClock::time_point deadline =
+        TClock::now() + std::chrono::milliseconds(TimeoutMS < 0 ? 0 : TimeoutMS);
 
     // Handles what arrives for the own endpoints until `fd` becomes ready for
     // `events` or the time is up.
@@ -546,7 +555,8 @@ TSendResult SendMessage(THandle From, THandle To, uint32_t Msg, int64_t WParam, 
     }
     int32_t pid = 0;
     uint32_t uid = 0;
-    if (!connected || !PeerCredentials(fd, pid, uid) || uid != ::getuid() || pid != HandleProcessId(To)) {
+    if (!connected || !PeerCredentials(fd, pid, uid) || uid != ::getuid() ||
+        pid != HandleProcessId(To)) {
         ::close(fd);
         return result;
     }
@@ -593,6 +603,8 @@ bool ReplyMessage(int64_t Value) {
     return true;
 }
 
-bool InSendMessage() { return !tCalls.empty(); }
+bool InSendMessage() {
+    return !tCalls.empty();
+}
 
 } // namespace korvex::ipc

@@ -21,7 +21,7 @@ int64_t WinIDOf(HWND h) {
 }
 
 TEST(MessagerTypes, TextsInOrder) {
-    const char* const ids[] = {"Undefined", "Scheduler", "S-PRI", "S-TRA", "S-TRF",
+    const char* const ids[] = {"Undefined", "Scheduler", "S-PRI", "S-TRA",    "S-TRF",
                                "R-PRI",     "R-TRA",     "R-TRF", "AcqClient"};
     for (int i = 0; i < MessagerIDCount; ++i)
         EXPECT_EQ(MessagerIDText(TMessagerID(i)), ids[i]) << i;
@@ -169,10 +169,10 @@ TEST(UserMessager, ConnectChecksTheSchedulersVersion) {
         }
         if (r.box) {
             EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
-            EXPECT_EQ(responder.Last().Text,
-                      QCoreApplication::applicationName() +
-                          " (Messager V1.2) is not compatible to the current version of Message Scheduler "
-                          " (Messager V1.3).\rNo online support available.");
+            EXPECT_EQ(responder.Last().Text, QCoreApplication::applicationName() +
+                                                 " (Messager V1.2) is not compatible to the "
+                                                 "current version of Message Scheduler "
+                                                 " (Messager V1.3).\rNo online support available.");
         }
     }
 }

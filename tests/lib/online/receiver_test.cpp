@@ -23,7 +23,6 @@
 namespace korvex {
 namespace {
 
-
 QString Touch(const QString& path) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -73,10 +72,13 @@ TEST_F(ReceiverTest, StatusMessagesSetTheStateAndRereadTheWrittenFile) {
         const char* event;
     } rows[] = {
         {"invalid", [&] { return scheduler.SendInvalid(); }, false, true, ssInvalid, "invalid"},
-        {"restarted", [&] { return scheduler.SendRestarted(); }, true, false, ssRestarted, "restart"},
-        {"suspended", [&] { return scheduler.SendSuspended(); }, false, false, ssSuspended, "suspend"},
+        {"restarted", [&] { return scheduler.SendRestarted(); }, true, false, ssRestarted,
+         "restart"},
+        {"suspended", [&] { return scheduler.SendSuspended(); }, false, false, ssSuspended,
+         "suspend"},
         {"resumed", [&] { return scheduler.SendResumed(); }, true, false, ssResumed, "resume"},
-        {"running", [&] { return scheduler.SendRunning(77); }, true, false, ssRunning, "running 77"},
+        {"running", [&] { return scheduler.SendRunning(77); }, true, false, ssRunning,
+         "running 77"},
     };
     for (const Row& row : rows) {
         log.Events.clear();
@@ -136,9 +138,11 @@ TEST_F(ReceiverTest, StatusIsTakenOnlyFromTheRegisteredScheduler) {
         const char* name;
         std::function<int64_t()> send;
     } rows[] = {
-        {"anonymous invalid", [&] { return ipc::SendMessage(0, r.WindowHandle(), 1035, 0, 0).Reply; }},
+        {"anonymous invalid",
+         [&] { return ipc::SendMessage(0, r.WindowHandle(), 1035, 0, 0).Reply; }},
         {"other endpoint running", [&] { return impostor.SendRaw(r.WindowHandle(), 1040, 99, 0); }},
-        {"other endpoint suspended", [&] { return impostor.SendRaw(r.WindowHandle(), 1038, 0, 0); }},
+        {"other endpoint suspended",
+         [&] { return impostor.SendRaw(r.WindowHandle(), 1038, 0, 0); }},
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.send(), 0) << row.name;

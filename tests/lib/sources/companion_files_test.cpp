@@ -32,10 +32,12 @@ TEST(CompanionFiles, TimeText) {
         bool ms;
         const char* expected;
     } rows[] = {
-        {"a day, an hour, a minute, a second and a half", 90061500000, 1000000, false, "1  1:01:01"},
+        {"a day, an hour, a minute, a second and a half", 90061500000, 1000000, false,
+         "1  1:01:01"},
         {"the same with milliseconds", 90061500000, 1000000, true, "1  1:01:01 500.0"},
         {"two-digit hours need no blank", 3600LL * 13 * 10000000, 10000000, false, "0 13:00:00"},
-        {"a few milliseconds are padded to five characters", 25000, 10000000, true, "0  0:00:00   2.5"},
+        {"a few milliseconds are padded to five characters", 25000, 10000000, true,
+         "0  0:00:00   2.5"},
         {"no time base", 1000, 0, true, ""},
     };
     for (const Row& r : rows)
@@ -61,7 +63,8 @@ TEST(CompanionFiles, PriDtaAppliesOnlyToItsFileTag) {
         {"tag 5 next to tag 6", "[ReplaceAttr]\nFileTag=5\nIFreq_Against_RiseXdB=1\n", 6, false},
         {"keys missing: tag 0, no replacement", "[ReplaceAttr]\n", 0, false},
         {"flag 0", "[replaceattr]\nfiletag=7\nIFreq_Against_RiseXdB=0\n", 7, false},
-        {"section and keys in another case", "[replaceattr]\nfiletag=7\nifreq_against_risexdb=1\n", 7, true},
+        {"section and keys in another case", "[replaceattr]\nfiletag=7\nifreq_against_risexdb=1\n",
+         7, true},
     };
     for (const Row& r : rows) {
         write(r.text);

@@ -33,7 +33,8 @@ protected:
         // The recording runs before the reader comes.
         const int sets = int(FRecording->PublishedSets());
         FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
-        ASSERT_TRUE(test::WaitUntil([&] { return FThread.Scheduler().State() == test::TAcqState::Running; }));
+        ASSERT_TRUE(test::WaitUntil(
+            [&] { return FThread.Scheduler().State() == test::TAcqState::Running; }));
     }
     void TearDown() override { test::TAcqRecording::ClearIniSection(); }
 
@@ -124,7 +125,8 @@ TEST_F(OnlineSource, AnswersWaitAtTheEndAndStopsOnUserBreak) {
     ASSERT_TRUE(test::WaitUntil([&] { return !FGrowing.load(); }));
     ASSERT_TRUE(test::WaitUntil([&] { return src.LastValidSet() == FRecording->PublishedSets(); }));
     EXPECT_EQ(FSource->Run(), prWaitOnline);
-    EXPECT_EQ(FSource->Sink->Sets().size(), size_t(test::ExpectedDeliveries(FRecording->Manifest()).size()));
+    EXPECT_EQ(FSource->Sink->Sets().size(),
+              size_t(test::ExpectedDeliveries(FRecording->Manifest()).size()));
 }
 
 TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
@@ -155,8 +157,9 @@ TEST(OnlineSourceVersion, AnotherSchedulerVersionIsReported) {
     s.Source->ConnectOnline(true, false);
     EXPECT_FALSE(s.Source->Receiver()->Connected());
     ASSERT_EQ(responder.Count(), 1);
-    EXPECT_TRUE(responder.Last().Text.contains(") is not compatible to the current version of Message Scheduler "
-                                               " (Messager V1.3)."));
+    EXPECT_TRUE(responder.Last().Text.contains(
+        ") is not compatible to the current version of Message Scheduler "
+        " (Messager V1.3)."));
     EXPECT_FALSE(s.Source->Online());
     EXPECT_EQ(s.Run(), prEndOfData);
 }

@@ -107,7 +107,7 @@ TEST(PriSource, TimesWrapIntoTheHighWordAndTRIndicesOvertakeTheDirectory) {
     w.Hit(2, 0x100001000LL, 0);     // Mid word 0 after 0xFFFF: the High word goes up
     w.Gap(0);                       // page 1: its directory has TR 131073 (0x20001)
     w.Hit(3, 0x100002000LL, 131079);
-    w.Hit(4, 0x100003000LL, 5);     // low word 5 below the 7 before: the next 65536
+    w.Hit(4, 0x100003000LL, 5); // low word 5 below the 7 before: the next 65536
     ASSERT_TRUE(w.Finish());
     TOpenedSource s(path, {A_TRIndex});
     ASSERT_TRUE(s);
@@ -151,7 +151,8 @@ TEST(PriSource, StepModesEndTheStep) {
         }
         // The next step goes on from there.
         s.Sink->Clear();
-        EXPECT_EQ(s.Source->DoNextEx(100000, r.mode, 0), r.mode == pmNextLabel ? prEndOfData : prTermCriterion)
+        EXPECT_EQ(s.Source->DoNextEx(100000, r.mode, 0),
+                  r.mode == pmNextLabel ? prEndOfData : prTermCriterion)
             << r.name;
         EXPECT_EQ(s.Sink->Sets().empty(), false) << r.name;
     }
@@ -185,7 +186,8 @@ TEST(PriSource, StartInMidFileTakesTheParametricSetAtMost2000SetsBack) {
         s.Source->MarkerList().SetCriteria(int32_t(start), TMarkerList::LastSet);
         ASSERT_TRUE(s.Source->Reset()) << r.name;
         EXPECT_EQ(s.Source->DoNextEx(1, pmRun, 0), prMoreData) << r.name;
-        ASSERT_EQ(s.Sink->Sets().size(), 1u) << r.name; // the parametric set itself is not handed on
+        ASSERT_EQ(s.Sink->Sets().size(), 1u)
+            << r.name; // the parametric set itself is not handed on
         const test::TDeliveredSet& hit = s.Sink->Sets()[0];
         EXPECT_EQ(hit.SetNo, start) << r.name;
         EXPECT_EQ(hit.Values[0].has_value() && *hit.Values[0] == 4321, r.paxFound) << r.name;
@@ -219,6 +221,30 @@ TEST(PriSource, RunningMessageNeverLowersTheLastValidSet) {
     EXPECT_EQ(seen, (std::vector<int>{25, 40}));
 }
 
+TEST(PriSource, AcquisitionStateOfAnOfflineSource) {
+    TOpenedSource s(Generate("state.pri", 0, 25, 3));
+    ASSERT_TRUE(s);
+    std::vector<QString> events;
+    auto log = [&](const char* name) {
+        return [&, name](bool online) {
+            events.push_back(QString(name) + (online ? " online" : " offline"));
+        };
+    };
+    s.Source->SetOnAcqInvalid(log("invalid"));
+    s.Source->SetOnAcqRestart(log("restart"));
+    s.Source->SetOnAcqResume(log("resume"));
+    s.Source->SetOnAcqSuspend(log("suspend"));
+    s.Source->DoAcqInvalid(); // offline: the last valid set stays
+    EXPECT_EQ(s.Source->LastValidSet(), 25);
+    s.Source->DoAcqRestart();
+    s.Source->DoAcqResume();
+    s.Source->DoAcqSuspend();
+    EXPECT_EQ(s.Source->LastValidSet(), 25);
+    EXPECT_EQ(events, (std::vector<QString>{"invalid offline", "restart offline", "resume offline",
+                                            "suspend offline"}));
+    EXPECT_FALSE(s.Source->Online());
+}
+
 TEST(PriSource, SetKindsForAttributes) {
     TOpenedSource s(Generate("kinds.pri", 0, 25, 3));
     ASSERT_TRUE(s);
@@ -230,7 +256,9 @@ TEST(PriSource, SetKindsForAttributes) {
         {"amplitude", {A_AmpdB}, skmHit},
         {"PCTD and label", {A_PCTD, A_Label}, TSetKindMask(skmParametric | skmLabel)},
         {"status RMS", {A_RMSStat}, skmStatus},
-        {"set number alone", {A_DSetNo}, TSetKindMask(skmHit | skmParametric | skmStatus | skmLabel)},
+        {"set number alone",
+         {A_DSetNo},
+         TSetKindMask(skmHit | skmParametric | skmStatus | skmLabel)},
         {"set number and channel", {A_DSetNo, A_Channel}, skmHit},
         {"channel alone", {A_Channel}, skmHit},
         {"time in seconds", {A_TimeS}, skmParametric},
@@ -245,7 +273,8 @@ TEST(PriSource, SetKindsForAttributes) {
     const TAttributes all{A_AmpdB, A_PCTD, A_Label, A_RMSStat, A_LocX, A_Events};
     EXPECT_EQ(s.Source->AttributesOfSetKinds(skmHit, all), (TAttributes{A_AmpdB}));
     // Locations count events, events count hits.
-    EXPECT_EQ(s.Source->AttributesOfSetKinds(skmLocation, all), (TAttributes{A_AmpdB, A_LocX, A_Events}));
+    EXPECT_EQ(s.Source->AttributesOfSetKinds(skmLocation, all),
+              (TAttributes{A_AmpdB, A_LocX, A_Events}));
 }
 
 TEST(PriSource, AvailableAttributesOfTheGenerations) {
@@ -278,7 +307,8 @@ TEST(PriSource, PriDtaMakesTheFrequencyAvailable) {
         ASSERT_TRUE(w.Finish());
         QFile f(dir + "/dta.pridta");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[ReplaceAttr]\nFileTag=" + QByteArray::number(r.tag) + "\nIFreq_Against_RiseXdB=1\n");
+        f.write("[ReplaceAttr]\nFileTag=" + QByteArray::number(r.tag) +
+                "\nIFreq_Against_RiseXdB=1\n");
         f.close();
         TOpenedSource s(dir + "/dta.pri");
         ASSERT_TRUE(s) << r.name;
@@ -385,7 +415,8 @@ TEST(PriSource, CheckPrimaryDataFileTexts) {
         QString text;
     } rows[] = {
         {"missing", dir + "/missing.pri", 0, dir + "/missing.pri not found."},
-        {"not a PRI file", dir + "/junk.pri", 0, dir + "/junk.pri is not a valid Primary Data File."},
+        {"not a PRI file", dir + "/junk.pri", 0,
+         dir + "/junk.pri is not a valid Primary Data File."},
         {"older generation", t3, stTov3, ""},
         {"newer generation", q4, stKrym4, ""},
     };

@@ -48,12 +48,23 @@ inline QStringList ExpectedDeliveries(const std::vector<TPriManifestEntry>& mani
     for (const TPriManifestEntry& e : manifest) {
         QString kind;
         switch (e.Kind) {
-        case TPriFixtureKind::Hit: kind = "hit"; break;
-        case TPriFixtureKind::Status: kind = "status"; break;
-        case TPriFixtureKind::Parametric: kind = "parametric"; break;
-        case TPriFixtureKind::Label: kind = "label"; break;
-        case TPriFixtureKind::DateTime: kind = "datetime"; break;
-        default: continue;
+        case TPriFixtureKind::Hit:
+            kind = "hit";
+            break;
+        case TPriFixtureKind::Status:
+            kind = "status";
+            break;
+        case TPriFixtureKind::Parametric:
+            kind = "parametric";
+            break;
+        case TPriFixtureKind::Label:
+            kind = "label";
+            break;
+        case TPriFixtureKind::DateTime:
+            kind = "datetime";
+            break;
+        default:
+            continue;
         }
         out << QString::number(e.SetNo) + ' ' + kind;
     }

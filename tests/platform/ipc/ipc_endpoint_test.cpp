@@ -56,7 +56,7 @@ TEST(IpcEndpoint, FolderIsPrivateToTheUser) {
     const QString folder = EndpointFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
@@ -153,7 +153,8 @@ TEST(IpcEndpoint, NoReplyWithinTheTimeOutIsNotDelivered) {
 
 TEST(IpcEndpoint, SenderHandlesMessagesForItselfWhileWaiting) {
     // Main thread A sends to B; B's handler sends back to A before it replies.
-    std::unique_ptr<TEndpoint> a = TEndpoint::Create([](const TMessage& m) { return m.WParam + 100; });
+    std::unique_ptr<TEndpoint> a =
+        TEndpoint::Create([](const TMessage& m) { return m.WParam + 100; });
     const THandle ha = a->Handle();
     std::atomic<bool> fromA{false};
     TEndpointThread t([&](const TMessage& m) {
@@ -203,7 +204,8 @@ TEST(IpcEndpoint, EndpointInAnotherProcess) {
     EXPECT_FALSE(EndpointExists(h));
     EXPECT_EQ(FindEndpointByProperty("KorvexTestPeer", 4711), 0);
     EXPECT_FALSE(QFileInfo::exists(EndpointFolder() + '/' +
-                                   QString::number(quint64(h), 16).rightJustified(16, '0') + ".props"));
+                                   QString::number(quint64(h), 16).rightJustified(16, '0') +
+                                   ".props"));
     EXPECT_FALSE(SendMessage(0, h, 1030, 0, 0).Delivered);
 }
 

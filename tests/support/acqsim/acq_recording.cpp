@@ -30,10 +30,16 @@ TAcqRecording::TAcqRecording(const QString& priPath, const TPriFixtureOptions& o
     FTime = options.StartTime;
 }
 
-TAcqRecording::~TAcqRecording() { QFile::remove(FStaging); }
+TAcqRecording::~TAcqRecording() {
+    QFile::remove(FStaging);
+}
 
-QString TAcqRecording::TraPath() const { return WithExtension(FPriPath, ".tra"); }
-QString TAcqRecording::TrfPath() const { return WithExtension(FPriPath, ".trf"); }
+QString TAcqRecording::TraPath() const {
+    return WithExtension(FPriPath, ".tra");
+}
+QString TAcqRecording::TrfPath() const {
+    return WithExtension(FPriPath, ".trf");
+}
 
 void TAcqRecording::WriteIniSection() const {
     TKorvexIniFile ini;
@@ -47,7 +53,9 @@ void TAcqRecording::ClearIniSection() {
     ini.WriteString(kSection, "TRAFile", "<none>");
 }
 
-void TAcqRecording::Add(TStep step) { FScript.push_back(std::move(step)); }
+void TAcqRecording::Add(TStep step) {
+    FScript.push_back(std::move(step));
+}
 
 void TAcqRecording::Hit(uint8_t channel, uint32_t trIndex, const TPriHitFields& fields) {
     FTime += FStep;

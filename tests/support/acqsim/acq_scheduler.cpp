@@ -36,7 +36,9 @@ TAcqScheduler::TAcqScheduler(std::optional<int64_t> version) {
 
 TAcqScheduler::~TAcqScheduler() = default;
 
-ipc::THandle TAcqScheduler::Handle() const { return FEndpoint ? FEndpoint->Handle() : 0; }
+ipc::THandle TAcqScheduler::Handle() const {
+    return FEndpoint ? FEndpoint->Handle() : 0;
+}
 
 void TAcqScheduler::SetVersion(std::optional<int64_t> version) {
     if (!FEndpoint)
@@ -67,7 +69,8 @@ int64_t TAcqScheduler::Handle(const ipc::TMessage& m) {
     }
     case kUnregister: {
         std::scoped_lock lock(FMutex);
-        FReceivers.erase(std::remove(FReceivers.begin(), FReceivers.end(), m.WParam), FReceivers.end());
+        FReceivers.erase(std::remove(FReceivers.begin(), FReceivers.end(), m.WParam),
+                         FReceivers.end());
         ++FUnregistrations;
         return kAck;
     }
@@ -90,11 +93,20 @@ bool TAcqScheduler::SendStateTo(ipc::THandle receiver) {
     uint32_t msg = 0;
     int64_t wParam = 0;
     switch (FState.load()) {
-    case TAcqState::Undefined: return false;
-    case TAcqState::Invalid: msg = kInvalid; break;
-    case TAcqState::Restarted: msg = kRestarted; break;
-    case TAcqState::Resumed: msg = kResumed; break;
-    case TAcqState::Suspended: msg = kSuspended; break;
+    case TAcqState::Undefined:
+        return false;
+    case TAcqState::Invalid:
+        msg = kInvalid;
+        break;
+    case TAcqState::Restarted:
+        msg = kRestarted;
+        break;
+    case TAcqState::Resumed:
+        msg = kResumed;
+        break;
+    case TAcqState::Suspended:
+        msg = kSuspended;
+        break;
     case TAcqState::Running: {
         const int64_t id = WinID(receiver);
         if (id == kPriReceiverID) {

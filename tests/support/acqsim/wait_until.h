@@ -12,8 +12,7 @@ namespace korvex::test {
 inline constexpr int WaitLimitMS = 30000;
 
 // Processes events until Done() holds; false when the limit passed first.
-template <typename F>
-bool WaitUntil(F&& Done, int LimitMS = WaitLimitMS) {
+template <typename F> bool WaitUntil(F&& Done, int LimitMS = WaitLimitMS) {
     QDeadlineTimer deadline(LimitMS);
     while (!Done()) {
         if (deadline.hasExpired())

@@ -20,14 +20,16 @@ namespace {
 class TStderrService : public korvex::dialogs::IMessageService {
 public:
     korvex::dialogs::TModalResult Show(const korvex::dialogs::TMessageRequest& Request) override {
-        QTextStream(stderr) << QString(Request.Text).replace('\r', ' ').replace('\n', ' ') << Qt::endl;
+        QTextStream(stderr) << QString(Request.Text).replace('\r', ' ').replace('\n', ' ')
+                            << Qt::endl;
         return korvex::dialogs::mrOk;
     }
 };
 
 const char* ResultName(korvex::TProcessResult r) {
-    static const char* const names[] = {"prUndefined", "prMoreData",      "prWaitOnline", "prEndOfData",
-                                        "prTermCriterion", "prUserBreak", "prErrorBreak"};
+    static const char* const names[] = {"prUndefined", "prMoreData",      "prWaitOnline",
+                                        "prEndOfData", "prTermCriterion", "prUserBreak",
+                                        "prErrorBreak"};
     return int(r) < int(sizeof(names) / sizeof(names[0])) ? names[r] : "?";
 }
 
@@ -55,7 +57,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < args.size(); ++i) {
         bool isNumber = false;
         const int n = args[i].toInt(&isNumber);
-        TAttributeID id = isNumber && n >= 0 && n < 256 ? TAttributeID(n) : source->GetAttrFromStr(args[i]);
+        TAttributeID id =
+            isNumber && n >= 0 && n < 256 ? TAttributeID(n) : source->GetAttrFromStr(args[i]);
         if (id == A_none) {
             QTextStream(stderr) << "unknown attribute: " << args[i] << Qt::endl;
             return 2;

@@ -6,12 +6,18 @@ namespace korvex::test {
 
 QString DeliveredKindName(TGeneralSetID Kind) {
     switch (Kind) {
-    case gsid_PRI_Hit: return QStringLiteral("hit");
-    case gsid_PRI_Status: return QStringLiteral("status");
-    case gsid_PRI_Pax: return QStringLiteral("parametric");
-    case gsid_PRI_Label: return QStringLiteral("label");
-    case gsid_PRI_DateTime: return QStringLiteral("datetime");
-    default: return GeneralSetIDCode(Kind);
+    case gsid_PRI_Hit:
+        return QStringLiteral("hit");
+    case gsid_PRI_Status:
+        return QStringLiteral("status");
+    case gsid_PRI_Pax:
+        return QStringLiteral("parametric");
+    case gsid_PRI_Label:
+        return QStringLiteral("label");
+    case gsid_PRI_DateTime:
+        return QStringLiteral("datetime");
+    default:
+        return GeneralSetIDCode(Kind);
     }
 }
 
@@ -36,7 +42,8 @@ void TRecordingSink::Record(TDataSetGeneric* ASet) {
 QString TRecordingSink::Line(const TDeliveredSet& Set) const {
     QString line = QString::number(Set.SetNo) + '\t' + DeliveredKindName(Set.Kind);
     for (size_t i = 0; i < Set.Values.size() && i < FAttrs.size(); ++i)
-        line += '\t' + (Set.Values[i] ? AttrToString(FAttrs[i], *Set.Values[i], true) : QStringLiteral("-"));
+        line += '\t' + (Set.Values[i] ? AttrToString(FAttrs[i], *Set.Values[i], true)
+                                      : QStringLiteral("-"));
     return line;
 }
 
