@@ -2,6 +2,7 @@
 
 #include "lib/files/file_utils.h"
 #include "lib/settings/korvex_ini_file.h"
+#include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
 
 #include <QFileInfo>
@@ -137,12 +138,7 @@ QString PriFileBeingWritten() {
 
 bool IsValidPrimaryDataFile(const QString& FileName, bool& Exists) {
     Exists = QFileInfo(FileName).isFile();
-    if (!Exists)
-        return false;
-    TPrimaryFileSet file(FileName);
-    const bool valid = file.OpenFileRead() && file.ResetRead();
-    file.Close();
-    return valid;
+    return Exists && CheckPrimaryDataFile(FileName, true) != 0;
 }
 
 } // namespace korvex

@@ -72,9 +72,9 @@ private:
 // names it (section "MessageCommunication", key "PRIFile"); "<none>" when none.
 QString PriFileBeingWritten();
 
-// Whether FileName is a PRI file with a valid header, opened for testing only
-// (for reading, with all sharing allowed, and closed again). Exists tells
-// whether the file exists at all.
+// Whether the data source of one of the two hardware generations accepts
+// FileName, opened for testing only (no box; the caller shows one). Exists
+// tells whether the file exists at all.
 bool IsValidPrimaryDataFile(const QString& FileName, bool& Exists);
 
 } // namespace korvex
