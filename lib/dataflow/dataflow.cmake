@@ -10,7 +10,7 @@ korvex_library(korvex_datasets
         rate_handler.cpp
         event_records.cpp
         processing_texts.cpp
-    LINKS korvex_acquisition korvex_attributes korvex_dialogs korvex_rtl Qt6::Core)
+    LINKS korvex_acquisition korvex_attributes korvex_messages korvex_rtl Qt6::Core)
 
 # User attributes, their evaluators and mapper, and the basic data that owns the
 # mapper. They reach the data-flow tree only through IAttributeSource.
@@ -27,19 +27,19 @@ korvex_library(korvex_userattr
         eval_operators.cpp
         eval_ranges.cpp
         eval_rates.cpp
-    LINKS korvex_datasets korvex_files korvex_text korvex_dialogs korvex_rtl Qt6::Core)
+    LINKS korvex_datasets korvex_files korvex_text korvex_messages korvex_rtl Qt6::Core)
 
 # Data controls and servers: the nodes of the data-flow tree.
 korvex_library(korvex_dataflow
     SOURCES data_control.cpp data_server.cpp control_list.cpp
-    LINKS korvex_userattr korvex_datasets korvex_fields korvex_textblocks korvex_text korvex_dialogs korvex_rtl
+    LINKS korvex_userattr korvex_datasets korvex_fields korvex_textblocks korvex_text korvex_messages korvex_rtl
           Qt6::Core)
 
 # The data source: root of the tree, stepping contract and text-file output.
 korvex_library(korvex_datasource
     SOURCES data_source.cpp text_encoding.cpp stream_writer.cpp text_file_dialog.cpp
     LINKS korvex_dataflow korvex_userattr korvex_datasets korvex_acquisition korvex_fields korvex_uicore
-          korvex_files korvex_text korvex_dialogs korvex_rtl Qt6::Core)
+          korvex_files korvex_text korvex_messages korvex_rtl Qt6::Core)
 
 # Window parts of the tree: the properties menu items, the tree pictures and the
 # text-file dialog.

@@ -2,5 +2,5 @@
 # markers of a recording.
 korvex_library(korvex_prisetup
     SOURCES marker_list.cpp par_master.cpp
-    LINKS korvex_acquisition korvex_textblocks korvex_uicore korvex_dialogs korvex_files korvex_rtl
+    LINKS korvex_acquisition korvex_textblocks korvex_uicore korvex_messages korvex_files korvex_rtl
           Qt6::Core)

@@ -148,4 +148,9 @@ TModalResult TMessageBoxService::Show(const TMessageRequest& Request) {
     return result;
 }
 
+void InstallMessageBoxService() {
+    static TMessageBoxService service;
+    SetDefaultMessageService(&service);
+}
+
 } // namespace korvex::dialogs

@@ -21,4 +21,8 @@ public:
     static TModalResult ResultOf(const QMessageBox& Box);
 };
 
+// Makes a process-wide QMessageBox backend the default message service; every
+// program with windows calls this at start.
+void InstallMessageBoxService();
+
 } // namespace korvex::dialogs

@@ -1,6 +1,6 @@
 #include "platform/dialogs/message_service.h"
 
-#include "platform/dialogs/message_box_service.h"
+#include <QtGlobal>
 
 #include <atomic>
 
@@ -8,13 +8,26 @@ namespace korvex::dialogs {
 
 namespace {
 
-// The current service; boxes are shown from the window thread, but a worker
-// may read the pointer, so it is atomic.
+// The current service and the default one; boxes are shown from the window
+// thread, but a worker may read the pointers, so they are atomic.
 std::atomic<IMessageService*> gService{nullptr};
+std::atomic<IMessageService*> gDefaultService{nullptr};
+
+// Where no window backend is installed (a tool without windows, a test that
+// set no responder): the box goes to the log and counts as closed unanswered.
+class TLogMessageService : public IMessageService {
+public:
+    TModalResult Show(const TMessageRequest& Request) override {
+        qWarning("%s: %s", qUtf8Printable(Request.Caption), qUtf8Printable(Request.Text));
+        return mrCancel;
+    }
+};
 
 IMessageService& DefaultService() {
-    static TMessageBoxService s;
-    return s;
+    if (IMessageService* s = gDefaultService.load())
+        return *s;
+    static TLogMessageService log;
+    return log;
 }
 
 } // namespace
@@ -56,6 +69,10 @@ IMessageService& MessageService() {
 
 void SetMessageService(IMessageService* Service) {
     gService.store(Service);
+}
+
+void SetDefaultMessageService(IMessageService* Service) {
+    gDefaultService.store(Service);
 }
 
 TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,

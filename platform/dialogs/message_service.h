@@ -116,11 +116,15 @@ public:
     virtual TModalResult Show(const TMessageRequest& Request) = 0;
 };
 
-// The service that boxes go to: the one set by SetMessageService, else a
-// process-wide QMessageBox backend.
+// The service that boxes go to: the one set by SetMessageService, else the
+// default one (the QMessageBox backend once a program installed it, see
+// InstallMessageBoxService; before that, a backend that writes the box to the
+// log and answers mrCancel).
 IMessageService& MessageService();
-// Sets the current service (not owned; nullptr returns to the QMessageBox backend).
+// Sets the current service (not owned; nullptr returns to the default one).
 void SetMessageService(IMessageService* Service);
+// Sets the default service (not owned; nullptr returns to the log backend).
+void SetDefaultMessageService(IMessageService* Service);
 
 // Shorthand: MessageService().Show of a request built from the arguments.
 TModalResult MessageDlg(const QString& Text, TMsgDlgType Type, TMsgDlgButtons Buttons,

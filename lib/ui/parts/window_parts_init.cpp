@@ -1,6 +1,7 @@
 #include "lib/ui/parts/window_parts_init.h"
 
 #include "lib/ui/parts/hdc_tools.h"
+#include "platform/dialogs/message_box_service.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,7 @@
 namespace korvex {
 
 void InitProgramWindowParts() {
+    dialogs::InstallMessageBoxService();
     InstallFontSubstitutes();
     QFont font = QApplication::font();
     font.setFamily(DialogFontName().left(124));

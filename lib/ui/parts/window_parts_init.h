@@ -2,7 +2,7 @@
 
 // Start-up of a program's windows: the Windows font names resolve to the
 // installed Liberation families, every window takes the dialog font, and the
-// program gets its icon.
+// program gets its icon; message boxes go to the QMessageBox backend.
 
 #include <QString>
 
