@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace korvex {
@@ -73,11 +74,12 @@ private:
     QString FWriteFile;
     QString FReadFile;
     QString FIniFileCaption;
-    bool FOnline = false;
-    TSenderStatus FLastMessage = ssUndefined;
-    int FLastValidSet = 0;
-    bool FRunning = false;
-    bool FInvalid = false;
+    // Read by a data source that may be stepped on another thread.
+    std::atomic<bool> FOnline{false};
+    std::atomic<TSenderStatus> FLastMessage{ssUndefined};
+    std::atomic<int> FLastValidSet{0};
+    std::atomic<bool> FRunning{false};
+    std::atomic<bool> FInvalid{false};
     bool FInRunMsg = false;
     TNoArgProc FOnInvalid;
     TNoArgProc FOnRestart;

@@ -4,12 +4,17 @@
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature_file.h"
 #include "lib/sources/companion_files.h"
+#include "lib/ui/core/main_thread.h"
 
 namespace korvex {
 
-TAEDataSource::TAEDataSource()
-    : FPRIReceiver(std::make_unique<TPRIReceiver>()),
-      FTRAReceiver(std::make_unique<TTRAReceiver>()) {
+// The receivers' windows belong to the window thread, whose event loop handles
+// their messages, whichever thread makes, resets or steps the source.
+TAEDataSource::TAEDataSource() {
+    RunInMainThread([this] {
+        FPRIReceiver = std::make_unique<TPRIReceiver>();
+        FTRAReceiver = std::make_unique<TTRAReceiver>();
+    });
     FPRIReceiver->SetOnInvalid([this] { DoAcqInvalid(); });
     FPRIReceiver->SetOnRestart([this] { DoAcqRestart(); });
     FPRIReceiver->SetOnResume([this] { DoAcqResume(); });
@@ -20,24 +25,31 @@ TAEDataSource::TAEDataSource()
 
 TAEDataSource::~TAEDataSource() {
     // The receivers go first, so that no notification reaches a half-freed source.
-    FPRIReceiver.reset();
-    FTRAReceiver.reset();
+    RunInMainThread([this] {
+        FPRIReceiver.reset();
+        FTRAReceiver.reset();
+    });
     SetFeatureFileObject(nullptr);
 }
 
 void TAEDataSource::ConnectOnline(bool ConnectAE, bool ConnectTR) {
-    if (ConnectAE)
-        FPRIReceiver->Connect();
-    if (ConnectTR)
-        FTRAReceiver->Connect();
+    RunInMainThread([&] {
+        if (ConnectAE)
+            FPRIReceiver->Connect();
+        if (ConnectTR)
+            FTRAReceiver->Connect();
+    });
 }
 
 bool TAEDataSource::Reset() {
     const bool result = TFileDataSource::Reset();
-    FPRIReceiver->SetReadFile(FFileName.isEmpty() ? QStringLiteral("<none>") : FFileName);
-    FTRAReceiver->SetReadFile(FFileName.isEmpty()
-                                  ? QStringLiteral("<none>")
-                                  : CompanionFileName(FFileName, QStringLiteral(".tra")));
+    const QString pri = FFileName.isEmpty() ? QStringLiteral("<none>") : FFileName;
+    const QString tra = FFileName.isEmpty() ? QStringLiteral("<none>")
+                                            : CompanionFileName(FFileName, QStringLiteral(".tra"));
+    RunInMainThread([&] {
+        FPRIReceiver->SetReadFile(pri);
+        FTRAReceiver->SetReadFile(tra);
+    });
     return result;
 }
 

@@ -139,6 +139,7 @@ bool TDataSourceAET3::FirstReset() {
         std::scoped_lock lock(FFileMutex);
         if (!FPRIFile || !FPRIFile->OpenFileRead())
             return false;
+        HeaderRead();
     }
     valid = FormatValid();
     if (!valid || FTestOpenOnly)
@@ -196,20 +197,24 @@ bool TDataSourceAET3::Reset() {
             SetFeatureFileObject(std::move(file));
         }
     }
-    std::scoped_lock lock(FFileMutex);
-    // 2./3.
-    if (!FPRIFile)
-        return false;
-    FPRIFile->UpdateReadHeader();
-    FileReset();
-    // 4. The parameter set in force at the first set.
-    FParAdmin = ParMaster().FindAdminForDataSet(FFirstSetNo, true);
-    if (FInfo)
-        FInfo->SetParAdmin(FParAdmin, PaxConverter(), &CalTimings());
-    // 5.
+    {
+        std::scoped_lock lock(FFileMutex);
+        // 2./3.
+        if (!FPRIFile)
+            return false;
+        FPRIFile->UpdateReadHeader();
+        HeaderRead();
+        FileReset();
+        // 4. The parameter set in force at the first set.
+        FParAdmin = ParMaster().FindAdminForDataSet(FFirstSetNo, true);
+        if (FInfo)
+            FInfo->SetParAdmin(FParAdmin, PaxConverter(), &CalTimings());
+    }
+    // 5. (without the file mutex: the receivers are reached on the window thread)
     bool result = TAEDataSource::Reset();
     FHitCounter = 0;
     // 6.
+    std::scoped_lock lock(FFileMutex);
     TAnySet first;
     if (result && FPRIFile->GetSet(FFirstSetNo, first)) {
         if (FInfo)
@@ -328,19 +333,24 @@ int64_t TDataSourceAET3::GetTimeBase() const {
     return FInfo ? FInfo->FTimeBase : 1;
 }
 
+void TDataSourceAET3::HeaderRead() {
+    FSetsOnFileSeen = FPRIFile ? FPRIFile->SetsOnFile() : 0;
+    FLastFileTimeSeen = FPRIFile ? FPRIFile->GetTimeFromHeader() : 0;
+}
+
 int64_t TDataSourceAET3::GetLastFileTime() const {
-    std::scoped_lock lock(FFileMutex);
-    return FPRIFile ? FPRIFile->GetTimeFromHeader() : 0;
+    return FLastFileTimeSeen;
 }
 
 int32_t TDataSourceAET3::GetSetsOnFile() const {
-    std::scoped_lock lock(FFileMutex);
-    return FPRIFile ? FPRIFile->SetsOnFile() : 0;
+    return FSetsOnFileSeen;
 }
 
 double TDataSourceAET3::GetCurrentDataSizeMB() const {
-    std::scoped_lock lock(FFileMutex);
-    return FPRIFile ? double(FPRIFile->CurrentDataSizeMB()) : TAEDataSource::GetCurrentDataSizeMB();
+    std::unique_lock lock(FFileMutex, std::try_to_lock);
+    if (lock.owns_lock() && FPRIFile)
+        return double(FPRIFile->CurrentDataSizeMB());
+    return TAEDataSource::GetCurrentDataSizeMB();
 }
 
 QString TDataSourceAET3::GetFirstTimeString(bool IncludeMS) const {
@@ -352,9 +362,15 @@ QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
 }
 
 void TDataSourceAET3::UpdateReadHeader() {
-    std::scoped_lock lock(FFileMutex);
-    if (FPRIFile)
+    std::unique_lock lock(FFileMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        FHeaderUpdatePending = true;
+        return;
+    }
+    if (FPRIFile) {
         FPRIFile->UpdateReadHeader();
+        HeaderRead();
+    }
 }
 
 bool TDataSourceAET3::CheckForNewLabels() {
@@ -399,6 +415,12 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         return prTermCriterion;
     if (!FPRIFile || !FInfo)
         return prErrorBreak;
+    if (FHeaderUpdatePending.exchange(false)) {
+        // Left by a suspend message while the file was busy.
+        FPRIFile->UpdateReadHeader();
+        HeaderRead();
+        FLastValidSet = FSetsOnFileSeen.load();
+    }
 
     TBdTimer timer;
     timer.SetTime(MaxTimeMS);
@@ -411,6 +433,7 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
                 break;
             }
             FPRIFile->UpdateReadHeader();
+            HeaderRead();
             FNewOnlineData = false;
             FEndOfFile = false;
         }

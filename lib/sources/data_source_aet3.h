@@ -10,6 +10,7 @@
 #include "lib/sources/ae_data_source.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -98,9 +99,18 @@ private:
     TProcessMode FProcessMode = pmRun;
     bool FStepTerminate = false;
     int64_t FHitCounter = 0;
-    // Guards the PRI file object: the header is re-read on the window thread when
-    // the recording is suspended, while another thread may be stepping.
+    // Refreshes what other threads may read of the header (file mutex held).
+    void HeaderRead();
+
+    // Guards the PRI file object while it is stepped. The window thread, where the
+    // acquisition state arrives, only ever tries it: when the file is busy, the
+    // header update of a suspended recording is left to the stepping thread
+    // (FHeaderUpdatePending), so the window thread never waits for a step whose
+    // clients may be waiting for the window thread.
     mutable std::recursive_mutex FFileMutex;
+    std::atomic<bool> FHeaderUpdatePending{false};
+    std::atomic<int32_t> FSetsOnFileSeen{0};
+    std::atomic<int64_t> FLastFileTimeSeen{0};
 };
 
 } // namespace korvex

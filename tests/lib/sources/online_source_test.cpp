@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -139,6 +140,59 @@ TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_EQ(src.LastValidSet(), 0);
     EXPECT_FALSE(src.Receiver()->Running());
+}
+
+TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages) {
+    const int sets = int(FRecording->PublishedSets());
+    std::atomic<bool> online{false};
+    std::atomic<bool> suspend{false};
+    std::atomic<bool> stop{false};
+    std::atomic<int> result{prUndefined};
+    QStringList delivered;
+    QThread* worker = QThread::create([&] {
+        test::TOpenedSource s(FPath);
+        if (!s)
+            return;
+        s.Source->ConnectOnline(true, false);
+        s.Source->Reset();
+        TPRIReceiver* r = s.Source->Receiver();
+        QDeadlineTimer deadline(kWaitMS);
+        while (!(r->Online() && r->Running()) && !deadline.hasExpired() && !stop)
+            QThread::msleep(1);
+        online = r->Online() && r->Running();
+        TProcessResult step = prMoreData;
+        while (!deadline.hasExpired() && !stop) {
+            step = s.Source->DoNextEx(50, pmRun, 0);
+            if (step == prWaitOnline)
+                suspend = true; // everything read: let the recording pause
+            else if (step != prMoreData)
+                break;
+        }
+        result = step;
+        delivered = test::Deliveries(*s.Sink);
+    });
+    // The worker reaches the window thread for its receivers, so the window
+    // thread keeps its event loop running until the worker has ended.
+    struct TJoin {
+        QThread* Worker;
+        std::atomic<bool>& Stop;
+        ~TJoin() {
+            Stop = true;
+            test::WaitUntil([this] { return Worker->isFinished(); });
+            delete Worker;
+        }
+    } join{worker, stop};
+    worker->start();
+    // The window thread: the running message that makes the receiver online once
+    // it has registered, and the suspend message once the worker has read everything.
+    ASSERT_TRUE(test::WaitUntil([&] { return FThread.Scheduler().Registrations() > 0; }));
+    FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
+    ASSERT_TRUE(test::WaitUntil([&] { return suspend.load() || worker->isFinished(); }));
+    FThread.Post([](test::TAcqScheduler& s) { s.SendSuspended(); });
+    ASSERT_TRUE(test::WaitUntil([&] { return worker->isFinished(); }));
+    EXPECT_TRUE(online);
+    EXPECT_EQ(result, prEndOfData);
+    EXPECT_EQ(delivered, test::ExpectedDeliveries(FRecording->Manifest()));
 }
 
 TEST(OnlineSourceVersion, AnotherSchedulerVersionIsReported) {
