@@ -94,6 +94,7 @@ public:
     QObject* ImageHandler() const { return FImageHandler.get(); }
     void SetImageHandler(std::unique_ptr<QObject> AImageHandler) { FImageHandler = std::move(AImageHandler); }
     const QString& LastTxtFile() const { return FLastTxtFile; }
+    void SetLastTxtFile(const QString& AValue) { FLastTxtFile = AValue; }
     const QString& BaseFileName() const { return FBaseFileName; }
     bool DelayedStart() const { return FDelayedStart; }
     const QString& SetupFileName() const { return FSetupFileName; }

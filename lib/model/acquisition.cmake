@@ -13,4 +13,4 @@ korvex_library(korvex_acquisition
         par_admin_list.cpp
         pax_converter.cpp
     LINKS korvex_channeltypes korvex_inputdevices korvex_hitdecoder korvex_attributes korvex_textblocks
-          korvex_files korvex_text korvex_settings korvex_messages korvex_rtl Qt6::Core)
+          korvex_pri korvex_files korvex_text korvex_settings korvex_messages korvex_rtl Qt6::Core)

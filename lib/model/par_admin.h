@@ -9,6 +9,7 @@
 #include "lib/model/acquisition_types.h"
 #include "lib/model/basic_par_admin.h"
 #include "lib/model/online_filter.h"
+#include "lib/pri/pri_label.h"
 #include "lib/settings/ae_system_type.h"
 
 #include <QString>
@@ -66,6 +67,10 @@ public:
     bool SystemIDUsed() const;
     bool Plk2DCUsed() const;
     void SetFirstSet(int32_t AFirstAESet, int32_t AFirstTRSet);
+    // The pairing of a PRI time with a calendar time, taken from the last dated
+    // label of the recording; Assign does not copy it.
+    const TPRITimeSync& DateTimeSync() const { return FDateTimeSync; }
+    void SetDateTimeSync(const TPRITimeSync& ADateTimeSync) { FDateTimeSync = ADateTimeSync; }
     void InitStartParam(TStartParameterQ5& AStartParam) const { AStartParam.PCTD = FPCTDStart; }
 
     // Reading gives the first AE channel's interval (10000 without channels) and
@@ -157,6 +162,7 @@ private:
     std::unique_ptr<TOnlineFilter> FAEFilter;
     std::unique_ptr<TOnlineFilter> FTRFilter;
     TTimeRecord FTimeOfStart;
+    TPRITimeSync FDateTimeSync;
     int32_t FFirstAESet = 0;
     int32_t FFirstTRSet = 0;
     bool FExtendedPCTA = false;

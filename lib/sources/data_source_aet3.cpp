@@ -179,6 +179,11 @@ void TDataSourceAET3::BuildLabelMarkers() {
         if (TMarker* m = markers.AddLabel(label->LabelNumText(), label->DataSetNo(), false))
             m->SetTimeMarker(label->TimeMarker());
         FLastLabelID = std::max(FLastLabelID, label->Number());
+        // A dated label pairs PRI time and calendar time for the parameter set in
+        // force at that label.
+        if (label->PRITimeSync().Valid)
+            if (TParAdmin* admin = ParMaster().FindAdminForDataSet(label->DataSetNo(), false))
+                admin->SetDateTimeSync(label->PRITimeSync());
     }
     markers.AddEndOfFile();
 }

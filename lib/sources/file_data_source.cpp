@@ -32,6 +32,7 @@ TMarkerList& TFileDataSource::MarkerList() const {
 void TFileDataSource::SetFileName(const QString& Name) {
     FFileName = Name.isEmpty() ? Name : NormalizedPath(Name);
     FFeatureFileName = CompanionFileName(FFileName, QStringLiteral(".trf"));
+    SetLastTxtFile(CompanionFileName(Name, QStringLiteral(".txt")));
     FBaseFileName = FFileName;
 }
 

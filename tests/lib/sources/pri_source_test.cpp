@@ -5,6 +5,7 @@
 #include "lib/pri/primary_file_set.h"
 #include "lib/sources/data_source_aeq4.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "platform/rtl/datetime.h"
 #include "tests/lib/sources/source_test_util.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
@@ -380,6 +381,42 @@ TEST(PriSource, ParameterSetSwitchesAtALabel) {
     EXPECT_EQ(s.Source->ParAdmin(), s.Source->ParMaster().Items(2));
     // One section closed at the switch and one at the end.
     EXPECT_EQ(s.Sink->ClosedSections(), 2);
+}
+
+// A label followed by a date-time set pairs PRI time and calendar time for the
+// parameter set in force at that label; an undated label gives nothing.
+TEST(PriSource, DatedLabelGivesItsTimeSyncToTheParameterSetInForce) {
+    const QString dir = test::FreshDir();
+    TPriFixtureWriter w(dir + "/dated.pri");
+    int64_t t = 0;
+    for (int i = 0; i < 10; ++i)
+        w.Hit(1, t += 100);
+    w.Label("dated", test::TPriDate{2024, 3, 5, 10, 20, 30});
+    const int64_t labelTime = t;
+    for (int i = 0; i < 10; ++i)
+        w.Hit(1, t += 100);
+    w.Label("undated");
+    const int32_t secondLabel = int32_t(w.SetsWritten());
+    for (int i = 0; i < 10; ++i)
+        w.Hit(1, t += 100);
+    ASSERT_TRUE(w.Finish());
+    {
+        TParMaster kac(stTov3);
+        kac.AddParAdmin()->SetFirstSet(1, 0);
+        kac.AddParAdmin()->SetFirstSet(secondLabel, 0);
+        ASSERT_TRUE(kac.SaveToFile(dir + "/dated.kac", wbAcq));
+    }
+    TOpenedSource s(dir + "/dated.pri");
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s.Source->ParMaster().Count(), 2);
+    const TPRITimeSync& first = s.Source->ParMaster().Items(1)->DateTimeSync();
+    EXPECT_TRUE(first.Valid);
+    EXPECT_EQ(first.PRITime.Time, labelTime);
+    EXPECT_NEAR(double(first.DateTime), double(rtl::EncodeDateTime(2024, 3, 5, 10, 20, 30, 0)),
+                1e-9);
+    EXPECT_FALSE(s.Source->ParMaster().Items(2)->DateTimeSync().Valid);
+    // The default name of the last text output follows the file.
+    EXPECT_EQ(s.Source->LastTxtFile(), dir + "/dated.txt");
 }
 
 TEST(PriSource, EvaluatorFieldsOfTheFile) {
