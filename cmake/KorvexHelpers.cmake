@@ -20,12 +20,32 @@ function(korvex_add_all_subdirs)
     endforeach()
 endfunction()
 
+# Runs moc only for targets that need it: a source, or the header beside it,
+# declares a Q_OBJECT, Q_GADGET or Q_NAMESPACE.
+function(korvex_auto_moc target)
+    foreach(src IN LISTS ARGN)
+        get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        get_filename_component(dir "${abs}" DIRECTORY)
+        get_filename_component(stem "${abs}" NAME_WE)
+        foreach(candidate IN ITEMS "${abs}" "${dir}/${stem}.h")
+            if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+                file(STRINGS "${candidate}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+                if(hits)
+                    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+                    return()
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
 # korvex_library(<target> SOURCES ... [LINKS ...])
 # A static library of the suite. Headers are included by their path from the
 # repository root ("lib/files/file.h").
 function(korvex_library target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
     add_library(${target} STATIC ${ARG_SOURCES})
+    korvex_auto_moc(${target} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
@@ -36,6 +56,7 @@ endfunction()
 function(korvex_test target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
+    korvex_auto_moc(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE korvex_test_main ${ARG_LINKS})
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
