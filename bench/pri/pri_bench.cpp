@@ -2,6 +2,7 @@
 // GetTimeFromSet, reported as sets per second and as the ratio of its time to a
 // plain sequential read of the same file (8192-byte reads) in the same run.
 
+#include "bench/support/bench_util.h"
 #include "lib/pri/primary_file_set.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 
@@ -22,10 +23,6 @@ constexpr int64_t kSets = 1000000;
 QString gPath;
 double gRawSecondsPerPass = 0;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 void BM_PlainSequentialRead(benchmark::State& state) {
     QFile file(gPath);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -43,7 +40,7 @@ void BM_PlainSequentialRead(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
         ++passes;
     }
-    gRawSecondsPerPass = Seconds(start) / double(passes);
+    gRawSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["sets_per_second"] =
         benchmark::Counter(double(kSets), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
@@ -59,17 +56,10 @@ void BM_WalkSetsWithTimes(benchmark::State& state) {
     int64_t sets = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        TAnySet set;
-        sets = 0;
-        uint64_t sum = 0; // wraps; only keeps the work from being optimised away
-        for (bool more = file.GetSet(1, set); more; more = file.GetNextSet(set)) {
-            sum += uint64_t(file.GetTimeFromSet(set));
-            ++sets;
-        }
-        benchmark::DoNotOptimize(sum);
+        sets = bench::WalkSetsWithTimes(file);
         ++passes;
     }
-    const double walk = Seconds(start) / double(passes);
+    const double walk = bench::SecondsSince(start) / double(passes);
     if (sets != kSets)
         state.SkipWithError("the walk did not reach every set");
     state.counters["sets_per_second"] =
@@ -97,10 +87,5 @@ int main(int argc, char** argv) {
         std::fputs("bench_pri: cannot write the PRI file\n", stderr);
         return 2;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }

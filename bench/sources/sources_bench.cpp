@@ -3,6 +3,7 @@
 // time to the plain set walk of TPrimaryFileSet (GetNextSet and GetTimeFromSet)
 // over the same file in the same run.
 
+#include "bench/support/bench_util.h"
 #include "lib/dataflow/basic_data.h"
 #include "lib/dataflow/data_control.h"
 #include "lib/pri/primary_file_set.h"
@@ -26,10 +27,6 @@ namespace {
 constexpr int64_t kHits = 1000000;
 QString gPath;
 double gWalkSecondsPerPass = 0;
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Reads five attributes of every hit it is handed.
 class TFiveAttributeSink : public TDataControl {
@@ -58,14 +55,10 @@ void BM_PlainSetWalk(benchmark::State& state) {
     int64_t passes = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        TAnySet set;
-        uint64_t sum = 0;
-        for (bool more = file.GetSet(1, set); more; more = file.GetNextSet(set))
-            sum += uint64_t(file.GetTimeFromSet(set));
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::WalkSetsWithTimes(file));
         ++passes;
     }
-    gWalkSecondsPerPass = Seconds(start) / double(passes);
+    gWalkSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["hits_per_second"] =
         benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -90,7 +83,7 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
         benchmark::DoNotOptimize(sink->FSum);
         ++passes;
     }
-    const double run = Seconds(start) / double(passes);
+    const double run = bench::SecondsSince(start) / double(passes);
     if (sink->FHits != kHits)
         state.SkipWithError("the sink did not get every hit");
     state.counters["hits_per_second"] =
@@ -129,10 +122,5 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv);
 }
