@@ -8,7 +8,9 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSaveFile>
+#include <QSet>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -42,8 +44,6 @@ constexpr size_t kRequestSize = 48;
 constexpr size_t kReplySize = 16;
 constexpr uint32_t kStatusHandled = 0;
 constexpr uint32_t kStatusNoEndpoint = 1;
-// How long a receiver waits for the request bytes of a connection it accepted.
-constexpr int kRequestReadMS = 2000;
 constexpr int kSerialBits = 24;
 
 using TClock = std::chrono::steady_clock;
@@ -113,12 +113,46 @@ bool ParseHandleName(const QString& base, THandle& h) {
     return true;
 }
 
+// Writes a reason why messaging is off to the log, once per text in the process.
+void WarnOnce(const QString& why) {
+    static std::mutex mutex;
+    static QSet<QString> said;
+    {
+        std::scoped_lock lock(mutex);
+        if (said.contains(why))
+            return;
+        said.insert(why);
+    }
+    qWarning("Messaging with the acquisition program is off: %s", qUtf8Printable(why));
+}
+
 bool ProcessAlive(int32_t pid) {
     if (pid <= 0)
         return false;
     // EPERM would be a process of another user that reuses the number: not ours.
     return ::kill(pid, 0) == 0;
 }
+
+// An accepted connection whose request is still arriving.
+struct TPendingRequest {
+    int Fd = -1;
+    int32_t Pid = 0;
+    uint32_t Uid = 0;
+    uint8_t Bytes[kRequestSize] = {};
+    size_t Got = 0;
+    TClock::time_point Deadline;
+    // Made only when the request did not arrive with the connection.
+    std::unique_ptr<QSocketNotifier> Notifier;
+
+    TPendingRequest() = default;
+    TPendingRequest(const TPendingRequest&) = delete;
+    TPendingRequest& operator=(const TPendingRequest&) = delete;
+    ~TPendingRequest() {
+        Notifier.reset();
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
 
 } // namespace
 
@@ -130,6 +164,12 @@ struct TEndpoint::TImpl {
     QString PropsPath;
     QMap<QString, int64_t> Properties;
     std::unique_ptr<QSocketNotifier> Notifier;
+    // The connections whose requests are still arriving, by socket; touched only
+    // by the owner thread.
+    int RequestTimeMS = DefaultRequestTimeMS;
+    std::map<int, std::unique_ptr<TPendingRequest>> Pending;
+    // Fires at the earliest deadline of the pending requests.
+    std::unique_ptr<QTimer> RequestTimer;
 };
 
 namespace {
@@ -159,13 +199,39 @@ TLocalTarget LookupLocal(THandle h) {
     return t;
 }
 
-// Handles of the endpoints the calling thread owns, with their listening sockets.
-std::vector<std::pair<THandle, int>> OwnListeners() {
+// The endpoint h when the calling thread owns it. Only the owner thread removes
+// an endpoint, so the pointer holds until the owner runs a handler.
+TEndpoint::TImpl* OwnImpl(THandle h) {
     std::scoped_lock lock(gMutex);
-    std::vector<std::pair<THandle, int>> out;
-    for (const auto& [h, impl] : gEndpoints)
-        if (impl->Owner == std::this_thread::get_id())
-            out.emplace_back(h, impl->ListenFd);
+    const auto it = gEndpoints.find(h);
+    if (it == gEndpoints.end() || it->second->Owner != std::this_thread::get_id())
+        return nullptr;
+    return it->second;
+}
+
+// A socket that the calling thread watches for its own endpoints while it waits:
+// a listening socket or a connection whose request is still arriving.
+struct TOwnSocket {
+    THandle Endpoint = 0;
+    int Fd = -1;
+    bool Listening = false;
+};
+
+// The sockets of the endpoints the calling thread owns, and the earliest
+// deadline of their pending requests.
+std::vector<TOwnSocket> OwnSockets(TClock::time_point& firstDeadline) {
+    std::scoped_lock lock(gMutex);
+    std::vector<TOwnSocket> out;
+    firstDeadline = TClock::time_point::max();
+    for (const auto& [h, impl] : gEndpoints) {
+        if (impl->Owner != std::this_thread::get_id())
+            continue;
+        out.push_back({h, impl->ListenFd, true});
+        for (const auto& [fd, p] : impl->Pending) {
+            out.push_back({h, fd, false});
+            firstDeadline = std::min(firstDeadline, p->Deadline);
+        }
+    }
     return out;
 }
 
@@ -185,41 +251,9 @@ int64_t Dispatch(const TEndpoint::THandler& handler, const TMessage& m, TCallCon
     return result;
 }
 
-bool ReadRequest(int fd, uint8_t* buf) {
-    size_t got = 0;
-    const TClock::time_point deadline = TClock::now() + std::chrono::milliseconds(kRequestReadMS);
-    while (got < kRequestSize) {
-        const ssize_t n = ::recv(fd, buf + got, kRequestSize - got, MSG_DONTWAIT);
-        if (n > 0) {
-            got += size_t(n);
-            continue;
-        }
-        if (n == 0)
-            return false;
-        if (errno == EINTR)
-            continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        const int left = RemainingMS(deadline);
-        if (left == 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, left) < 0 && errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// One accepted connection: the request, the handler, the reply.
-void ServeConnection(THandle target, int fd) {
-    int32_t pid = 0;
-    uint32_t uid = 0;
-    if (!PeerCredentials(fd, pid, uid) || uid != ::getuid()) {
-        ::close(fd);
-        return;
-    }
-    uint8_t req[kRequestSize];
-    if (!ReadRequest(fd, req) || rtl::GetU32(req) != kMagic || rtl::GetU16(req + 4) != kVersion ||
+// Answers a complete request and closes the connection.
+void ServeRequest(THandle target, int fd, const uint8_t* req, int32_t pid, uint32_t uid) {
+    if (rtl::GetU32(req) != kMagic || rtl::GetU16(req + 4) != kVersion ||
         rtl::GetU16(req + 6) != kKindMessage) {
         ::close(fd);
         return;
@@ -245,29 +279,142 @@ void ServeConnection(THandle target, int fd) {
     ::close(fd);
 }
 
-// Takes every pending connection of an endpoint. The endpoint may go away inside
-// a handler, so it is looked up again for every connection.
+void ReadPending(THandle h, int fd);
+
+// Sets the endpoint's timer to the earliest deadline of its pending requests.
+void ArmRequestTimer(TEndpoint::TImpl& impl) {
+    if (!impl.RequestTimer)
+        return;
+    if (impl.Pending.empty()) {
+        impl.RequestTimer->stop();
+        return;
+    }
+    TClock::time_point first = TClock::time_point::max();
+    for (const auto& [fd, p] : impl.Pending)
+        first = std::min(first, p->Deadline);
+    impl.RequestTimer->start(RemainingMS(first));
+}
+
+// Drops the connections of the endpoint whose requests are late.
+void DropLateRequests(THandle h) {
+    TEndpoint::TImpl* impl = OwnImpl(h);
+    if (!impl)
+        return;
+    const TClock::time_point now = TClock::now();
+    std::erase_if(impl->Pending,
+                  [now](const auto& entry) { return entry.second->Deadline <= now; });
+    ArmRequestTimer(*impl);
+}
+
+// Takes what has arrived on a pending connection; a complete request is served,
+// a closed or failed connection dropped. Never waits.
+void ReadPending(THandle h, int fd) {
+    TEndpoint::TImpl* impl = OwnImpl(h);
+    if (!impl)
+        return;
+    const auto it = impl->Pending.find(fd);
+    if (it == impl->Pending.end())
+        return;
+    TPendingRequest& p = *it->second;
+    while (p.Got < kRequestSize) {
+        const ssize_t n = ::recv(fd, p.Bytes + p.Got, kRequestSize - p.Got, MSG_DONTWAIT);
+        if (n > 0) {
+            p.Got += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!p.Notifier) {
+                p.Notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+                QObject::connect(p.Notifier.get(), &QSocketNotifier::activated, p.Notifier.get(),
+                                 [h, fd]() { ReadPending(h, fd); });
+                ArmRequestTimer(*impl);
+            }
+            return;
+        }
+        // Closed by the peer before the request was complete, or failed.
+        impl->Pending.erase(it);
+        ArmRequestTimer(*impl);
+        return;
+    }
+    // The connection leaves the pending list before its handler runs, which may
+    // wait, send, or remove the endpoint.
+    std::unique_ptr<TPendingRequest> done = std::move(it->second);
+    impl->Pending.erase(it);
+    ArmRequestTimer(*impl);
+    uint8_t req[kRequestSize];
+    std::memcpy(req, done->Bytes, kRequestSize);
+    const int32_t pid = done->Pid;
+    const uint32_t uid = done->Uid;
+    done->Fd = -1;
+    done.reset();
+    ServeRequest(h, fd, req, pid, uid);
+}
+
+// Takes every pending connection of an endpoint. A peer of another user id is
+// refused at once; the others join the pending requests, and a request that
+// arrived with its connection is served at once. The endpoint may go away
+// inside a handler, so it is looked up again for every connection.
 void AcceptPending(THandle h) {
     for (;;) {
-        const TLocalTarget t = LookupLocal(h);
-        if (!t.Found || t.ListenFd < 0)
+        TEndpoint::TImpl* impl = OwnImpl(h);
+        if (!impl || impl->ListenFd < 0)
             return;
-        const int fd = ::accept4(t.ListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = ::accept4(impl->ListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
             return;
-        ServeConnection(h, fd);
+        int32_t pid = 0;
+        uint32_t uid = 0;
+        if (!PeerCredentials(fd, pid, uid) || uid != ::getuid()) {
+            ::close(fd);
+            continue;
+        }
+        auto p = std::make_unique<TPendingRequest>();
+        p->Fd = fd;
+        p->Pid = pid;
+        p->Uid = uid;
+        p->Deadline = TClock::now() + std::chrono::milliseconds(impl->RequestTimeMS);
+        impl->Pending[fd] = std::move(p);
+        ReadPending(h, fd);
     }
 }
 
-bool MakePrivateFolder(const QByteArray& path) {
+QString SystemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes the folder when it is missing and checks that it is a folder of the own
+// user with mode 0700 (setting the mode when it is wider). The checks and the
+// mode change go through one descriptor opened without following a link, so the
+// folder cannot be swapped for another between them. An empty result is success,
+// anything else the reason.
+QString MakePrivateFolder(const QByteArray& path) {
+    const QString name = QFile::decodeName(path);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+        return QStringLiteral("the folder %1 cannot be made: %2.").arg(name, SystemError(errno));
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        return false;
-    if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return false;
-    return true;
+    if (::lstat(path.constData(), &st) != 0)
+        return QStringLiteral("the folder %1 cannot be read: %2.").arg(name, SystemError(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is not a folder.").arg(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("the folder %1 cannot be opened: %2.").arg(name, SystemError(errno));
+    QString why;
+    if (::fstat(fd, &st) != 0)
+        why = QStringLiteral("the folder %1 cannot be read: %2.").arg(name, SystemError(errno));
+    else if (!S_ISDIR(st.st_mode))
+        why = QStringLiteral("%1 is not a folder.").arg(name);
+    else if (st.st_uid != ::getuid())
+        why = QStringLiteral("the folder %1 belongs to another user (user id %2).")
+                  .arg(name)
+                  .arg(st.st_uid);
+    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
+        why = QStringLiteral("the folder %1 cannot be made private: %2.")
+                  .arg(name, SystemError(errno));
+    ::close(fd);
+    return why;
 }
 
 QString PathOf(THandle h, const char* ext) {
@@ -280,6 +427,10 @@ bool ReadProps(THandle h, QJsonObject& obj) {
         return false;
     QFile f(PathOf(h, ".props"));
     if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // Only the user's own processes write properties.
+    struct stat st {};
+    if (::fstat(f.handle(), &st) != 0 || st.st_uid != ::getuid())
         return false;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
     if (!doc.isObject())
@@ -307,23 +458,32 @@ QString EndpointFolder() {
             QFile::encodeName(QDir::tempPath()) + "/korvex-ipc-" + QByteArray::number(::getuid());
     else
         folder = base + "/korvex-ipc";
-    if (!MakePrivateFolder(folder))
+    const QString why = MakePrivateFolder(folder);
+    if (!why.isEmpty()) {
+        WarnOnce(why);
         return {};
+    }
     return QFile::decodeName(folder);
 }
 
-std::unique_ptr<TEndpoint> TEndpoint::Create(THandler Handler, QString* Error) {
+std::unique_ptr<TEndpoint> TEndpoint::Create(THandler Handler, QString* Error, int RequestTimeMS) {
     auto fail = [Error](const QString& why) -> std::unique_ptr<TEndpoint> {
         if (Error)
             *Error = why;
         return nullptr;
     };
     const QString folder = EndpointFolder();
+    // EndpointFolder has logged why.
     if (folder.isEmpty())
         return fail(QStringLiteral("The messaging folder cannot be made private."));
+    // Every other failure is logged here, so that no messaging is off unexplained.
+    auto failLogged = [&fail](const QString& why) {
+        WarnOnce(why);
+        return fail(why);
+    };
     const uint32_t serial = (gSerial.fetch_add(1) + 1) & ((1u << kSerialBits) - 1);
     if (serial == 0)
-        return fail(QStringLiteral("No more messaging endpoints in this process."));
+        return failLogged(QStringLiteral("No more messaging endpoints in this process."));
     const THandle h = (THandle(::getpid()) << kSerialBits) | serial;
 
     std::unique_ptr<TEndpoint> ep(new TEndpoint);
@@ -332,6 +492,7 @@ std::unique_ptr<TEndpoint> TEndpoint::Create(THandler Handler, QString* Error) {
     TImpl& impl = *ep->FImpl;
     impl.Handler = std::move(Handler);
     impl.Owner = std::this_thread::get_id();
+    impl.RequestTimeMS = std::max(0, RequestTimeMS);
     impl.SocketPath = folder + '/' + HandleName(h) + ".sock";
     impl.PropsPath = folder + '/' + HandleName(h) + ".props";
 
@@ -339,26 +500,31 @@ std::unique_ptr<TEndpoint> TEndpoint::Create(THandler Handler, QString* Error) {
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (size_t(sockPath.size()) >= sizeof(addr.sun_path))
-        return fail(QStringLiteral("The messaging folder's path is too long: ") + folder);
+        return failLogged(QStringLiteral("The messaging folder's path is too long: ") + folder);
     std::memcpy(addr.sun_path, sockPath.constData(), size_t(sockPath.size()));
     impl.ListenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (impl.ListenFd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return failLogged(SystemError(errno));
     ::unlink(sockPath.constData());
     if (::bind(impl.ListenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
         ::listen(impl.ListenFd, 64) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        const QString why = SystemError(errno);
         ::close(impl.ListenFd);
         impl.ListenFd = -1;
-        return fail(why);
+        return failLogged(why);
     }
     ::chmod(sockPath.constData(), 0600);
     if (!ep->WriteProperties())
-        return fail(QStringLiteral("The endpoint's properties cannot be written."));
+        return failLogged(QStringLiteral("The endpoint's properties cannot be written."));
 
     impl.Notifier = std::make_unique<QSocketNotifier>(impl.ListenFd, QSocketNotifier::Read);
     QObject::connect(impl.Notifier.get(), &QSocketNotifier::activated, impl.Notifier.get(),
                      [h]() { AcceptPending(h); });
+    impl.RequestTimer = std::make_unique<QTimer>();
+    impl.RequestTimer->setSingleShot(true);
+    impl.RequestTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(impl.RequestTimer.get(), &QTimer::timeout, impl.RequestTimer.get(),
+                     [h]() { DropLateRequests(h); });
     {
         std::scoped_lock lock(gMutex);
         gEndpoints[h] = &impl;
@@ -374,6 +540,8 @@ TEndpoint::~TEndpoint() {
         gEndpoints.erase(FHandle);
     }
     FImpl->Notifier.reset();
+    FImpl->Pending.clear();
+    FImpl->RequestTimer.reset();
     if (FImpl->ListenFd >= 0) {
         ::close(FImpl->ListenFd);
         ::unlink(QFile::encodeName(FImpl->SocketPath).constData());
@@ -518,25 +686,32 @@ TSendResult SendMessage(THandle From, THandle To, uint32_t Msg, int64_t WParam, 
     // `events` or the time is up.
     auto waitFor = [&](short events) -> bool {
         for (;;) {
-            const std::vector<std::pair<THandle, int>> own = OwnListeners();
+            TClock::time_point firstDeadline;
+            const std::vector<TOwnSocket> own = OwnSockets(firstDeadline);
             std::vector<pollfd> fds;
             fds.push_back({fd, events, 0});
-            for (const auto& [h, lfd] : own)
-                fds.push_back({lfd, POLLIN, 0});
-            const int left = RemainingMS(deadline);
+            for (const TOwnSocket& o : own)
+                fds.push_back({o.Fd, POLLIN, 0});
+            const int left = std::min(RemainingMS(deadline), RemainingMS(firstDeadline));
             const int n = ::poll(fds.data(), nfds_t(fds.size()), left);
             if (n < 0 && errno != EINTR)
                 return false;
-            if (n <= 0) {
-                if (RemainingMS(deadline) == 0)
-                    return false;
-                continue;
+            for (size_t i = 1; n > 0 && i < fds.size(); ++i) {
+                if (fds[i].revents == 0)
+                    continue;
+                if (own[i - 1].Listening)
+                    AcceptPending(own[i - 1].Endpoint);
+                else
+                    ReadPending(own[i - 1].Endpoint, own[i - 1].Fd);
             }
-            for (size_t i = 1; i < fds.size(); ++i)
-                if (fds[i].revents & POLLIN)
-                    AcceptPending(own[i - 1].first);
-            if (fds[0].revents != 0)
+            if (firstDeadline <= TClock::now())
+                for (const TOwnSocket& o : own)
+                    if (o.Listening)
+                        DropLateRequests(o.Endpoint);
+            if (n > 0 && fds[0].revents != 0)
                 return true;
+            if (RemainingMS(deadline) == 0)
+                return false;
         }
     };
 

@@ -15,6 +15,15 @@
 // (peer credentials); the sender's handle in a message is checked against the
 // peer's process id, so a handler can tell which endpoint really sent it.
 // No object pointer is ever written to the property file or the wire.
+//
+// The bytes of a request are gathered as they arrive, without blocking the
+// endpoint's thread: a peer that connects and sends nothing, or only part of a
+// request, never delays the messages of others, and is dropped when its request
+// is not complete within the endpoint's request time.
+//
+// When the private folder cannot be had (with XDG_RUNTIME_DIR unset, the fallback
+// folder below the temporary folder may already exist as another user's folder),
+// messaging is off; the reason goes to the log (qWarning) once per folder.
 
 #include <QList>
 #include <QString>
@@ -50,14 +59,19 @@ struct TMessage {
 // the peer process owns it and the peer runs under the own user id.
 bool IsFromEndpoint(const TMessage& Message, THandle Expected);
 
+// How long a receiver waits for the bytes of a request on a connection it accepted.
+inline constexpr int DefaultRequestTimeMS = 2000;
+
 class TEndpoint {
 public:
     // The reply of a handler.
     using THandler = std::function<int64_t(const TMessage&)>;
 
     // A new endpoint of the calling thread; nullptr (with the reason in Error)
-    // when the private folder or the socket cannot be made.
-    static std::unique_ptr<TEndpoint> Create(THandler Handler, QString* Error = nullptr);
+    // when the private folder or the socket cannot be made. A connection whose
+    // request is not complete RequestTimeMS after it was accepted is dropped.
+    static std::unique_ptr<TEndpoint> Create(THandler Handler, QString* Error = nullptr,
+                                             int RequestTimeMS = DefaultRequestTimeMS);
     ~TEndpoint();
     TEndpoint(const TEndpoint&) = delete;
     TEndpoint& operator=(const TEndpoint&) = delete;
@@ -87,7 +101,9 @@ private:
 };
 
 // The folder of the endpoints (made with mode 0700 when missing); empty when it
-// cannot be made private.
+// cannot be made private: it is not a folder of the own user (a link, a file,
+// another user's folder) or its mode cannot be set to 0700. The reason is
+// written to the log once per folder.
 QString EndpointFolder();
 
 // Properties and text of any live endpoint of the user; false / empty when the

@@ -1,22 +1,37 @@
 #include "platform/ipc/ipc_endpoint.h"
 
+#include "platform/rtl/binary.h"
 #include "tests/support/acqsim/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
+#include <grp.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvex::ipc {
 namespace {
@@ -27,7 +42,8 @@ constexpr int kWaitMS = 20000;
 // An endpoint that lives in a thread of its own with an event loop.
 class TEndpointThread : public QThread {
 public:
-    explicit TEndpointThread(TEndpoint::THandler handler) : FHandler(std::move(handler)) {}
+    explicit TEndpointThread(TEndpoint::THandler handler, int requestTimeMS = DefaultRequestTimeMS)
+        : FHandler(std::move(handler)), FRequestTimeMS(requestTimeMS) {}
     ~TEndpointThread() override {
         quit();
         wait();
@@ -40,7 +56,7 @@ public:
 
 protected:
     void run() override {
-        std::unique_ptr<TEndpoint> ep = TEndpoint::Create(FHandler);
+        std::unique_ptr<TEndpoint> ep = TEndpoint::Create(FHandler, nullptr, FRequestTimeMS);
         FHandle = ep ? ep->Handle() : 0;
         FReady.release();
         exec();
@@ -48,9 +64,68 @@ protected:
 
 private:
     TEndpoint::THandler FHandler;
+    int FRequestTimeMS;
     QSemaphore FReady;
     std::atomic<THandle> FHandle{0};
 };
+
+// The request a sender writes (48 bytes, little-endian): magic "KXIP", version 1,
+// kind 1, target, sender, message, reserved, wParam, lParam.
+std::vector<uint8_t> Request(THandle to, uint32_t msg) {
+    std::vector<uint8_t> r(48, 0);
+    rtl::PutU32(r.data(), 0x5049584B);
+    rtl::PutU16(r.data() + 4, 1);
+    rtl::PutU16(r.data() + 6, 1);
+    rtl::PutI64(r.data() + 8, to);
+    rtl::PutU32(r.data() + 24, msg);
+    return r;
+}
+
+sockaddr_un AddressOf(THandle h) {
+    const QByteArray path = QFile::encodeName(
+        EndpointFolder() + '/' + QString::number(quint64(h), 16).rightJustified(16, '0') + ".sock");
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    return addr;
+}
+
+// A connection made by hand to the endpoint h; -1 when it cannot be made.
+int Connect(THandle h) {
+    const sockaddr_un addr = AddressOf(h);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool Send(int fd, const uint8_t* data, size_t size) {
+    return ::send(fd, data, size, MSG_NOSIGNAL) == ssize_t(size);
+}
+
+// What the endpoint does with a connection: the bytes it answers with until it
+// closes it, or -1 when it neither answers nor closes within the wait.
+int AnswerBytes(int fd, uint8_t* reply = nullptr) {
+    int got = 0;
+    uint8_t buf[64];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kWaitMS) <= 0)
+            return -1;
+        const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
+        if (n <= 0)
+            return got;
+        if (reply)
+            std::memcpy(reply + got, buf, size_t(std::min<ssize_t>(n, 16 - got)));
+        got += int(n);
+    }
+}
+
+int64_t Ping(TEndpoint::THandler::argument_type m) {
+    return m.Msg == 1030 ? 1026 : 0;
+}
 
 TEST(IpcEndpoint, FolderIsPrivateToTheUser) {
     const QString folder = EndpointFolder();
@@ -207,6 +282,211 @@ TEST(IpcEndpoint, EndpointInAnotherProcess) {
                                    QString::number(quint64(h), 16).rightJustified(16, '0') +
                                    ".props"));
     EXPECT_FALSE(SendMessage(0, h, 1030, 0, 0).Delivered);
+}
+
+TEST(IpcEndpoint, SilentPeersDoNotDelayALegalMessage) {
+    TEndpointThread t(Ping);
+    const THandle h = t.Start();
+    ASSERT_NE(h, 0);
+    // Ten connections that send nothing and one with half a request, all queued
+    // before the message.
+    std::vector<int> silent;
+    for (int i = 0; i < 10; ++i) {
+        silent.push_back(Connect(h));
+        ASSERT_GE(silent.back(), 0);
+    }
+    const std::vector<uint8_t> req = Request(h, 1030);
+    const int half = Connect(h);
+    ASSERT_TRUE(Send(half, req.data(), 20));
+
+    QElapsedTimer clock;
+    clock.start();
+    const TSendResult r = SendMessage(0, h, 1030, 0, 0, kWaitMS);
+    EXPECT_TRUE(r.Delivered);
+    EXPECT_EQ(r.Reply, 1026);
+    EXPECT_LT(clock.elapsed(), 100);
+
+    // The rest of the half request makes it a request like any other.
+    ASSERT_TRUE(Send(half, req.data() + 20, req.size() - 20));
+    uint8_t reply[16] = {};
+    EXPECT_EQ(AnswerBytes(half, reply), 16);
+    EXPECT_EQ(rtl::GetU32(reply + 4), 0u); // handled
+    EXPECT_EQ(rtl::GetI64(reply + 8), 1026);
+    ::close(half);
+    for (int fd : silent)
+        ::close(fd);
+}
+
+TEST(IpcEndpoint, APeerWhoseRequestIsLateIsDropped) {
+    TEndpointThread t(Ping, 50);
+    const THandle h = t.Start();
+    const int silent = Connect(h);
+    const int half = Connect(h);
+    ASSERT_TRUE(silent >= 0 && half >= 0);
+    const std::vector<uint8_t> req = Request(h, 1030);
+    ASSERT_TRUE(Send(half, req.data(), 47));
+    // Closed without an answer.
+    EXPECT_EQ(AnswerBytes(silent), 0);
+    EXPECT_EQ(AnswerBytes(half), 0);
+    ::close(silent);
+    ::close(half);
+    EXPECT_EQ(SendMessage(0, h, 1030, 0, 0, kWaitMS).Reply, 1026);
+}
+
+// Child of a fork: connects to the endpoint as user 65534 and sends a legal
+// request. The child keeps only the right to pass folder permissions, so that it
+// reaches the socket in the private folder of the test's user; what the
+// endpoint sees is a peer of another user id. Exit status: 0 closed without an
+// answer, 1 answered, 2 no connection, 3 the user id could not be changed, 4 the
+// permission right could not be kept.
+[[noreturn]] void ConnectAsAnotherUser(const sockaddr_un& addr, const std::vector<uint8_t>& req) {
+    constexpr uid_t kOther = 65534;
+    if (::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0 || ::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kOther, kOther, kOther) != 0 || ::setresuid(kOther, kOther, kOther) != 0)
+        ::_exit(3);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+    if (::syscall(SYS_capset, &header, data) != 0)
+        ::_exit(4);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
+        ::_exit(2);
+    if (::send(fd, req.data(), req.size(), MSG_NOSIGNAL) != ssize_t(req.size()))
+        ::_exit(0); // refused while sending
+    uint8_t buf[16];
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, kWaitMS) <= 0)
+        ::_exit(1);
+    ::_exit(::recv(fd, buf, sizeof(buf), 0) > 0 ? 1 : 0);
+}
+
+TEST(IpcEndpoint, APeerOfAnotherUserIdIsRefused) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "changing the user id needs root";
+    std::atomic<int> handled{0};
+    TEndpointThread t([&](const TMessage& m) {
+        ++handled;
+        return Ping(m);
+    });
+    const THandle h = t.Start();
+    const sockaddr_un addr = AddressOf(h);
+    const std::vector<uint8_t> req = Request(h, 1030);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ConnectAsAnotherUser(addr, req);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "this system does not let a process keep a permission right";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 answered, 2 no connection, 3 user id unchanged";
+    EXPECT_EQ(handled.load(), 0);
+    // The same bytes from the own user are answered.
+    const int fd = Connect(h);
+    ASSERT_TRUE(Send(fd, req.data(), req.size()));
+    EXPECT_EQ(AnswerBytes(fd), 16);
+    ::close(fd);
+    EXPECT_EQ(handled.load(), 1);
+}
+
+// Warnings written to the log while it is in force.
+class TLogCapture {
+public:
+    TLogCapture() {
+        gLines.clear();
+        FPrevious = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    gLines << text;
+            });
+    }
+    ~TLogCapture() { qInstallMessageHandler(FPrevious); }
+    QStringList Lines() const { return gLines; }
+
+private:
+    static inline QStringList gLines;
+    QtMessageHandler FPrevious;
+};
+
+// Without XDG_RUNTIME_DIR, the folder of the endpoints is the fallback below a
+// temporary folder of the test's own.
+class TFallbackFolder {
+public:
+    TFallbackFolder()
+        : FRuntime(qgetenv("XDG_RUNTIME_DIR")), FTemp(qgetenv("TMPDIR")),
+          FPath(FDir.path() + "/korvex-ipc-" + QString::number(::getuid())) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(FDir.path()));
+    }
+    ~TFallbackFolder() {
+        qputenv("XDG_RUNTIME_DIR", FRuntime);
+        qputenv("TMPDIR", FTemp);
+    }
+    QString Path() const { return FPath; }
+    QByteArray Native() const { return QFile::encodeName(FPath); }
+
+private:
+    QByteArray FRuntime;
+    QByteArray FTemp;
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
+TEST(IpcEndpoint, AFallbackFolderOfAnotherUserTurnsMessagingOffWithOneWarning) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    TFallbackFolder fallback;
+    ASSERT_EQ(::mkdir(fallback.Native().constData(), 0700), 0);
+    ASSERT_EQ(::chown(fallback.Native().constData(), 65534, 65534), 0);
+    TLogCapture log;
+    EXPECT_TRUE(EndpointFolder().isEmpty());
+    EXPECT_FALSE(TEndpoint::Create(Ping));
+    EXPECT_FALSE(TEndpoint::Create(Ping));
+    ASSERT_EQ(log.Lines().size(), 1) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(log.Lines()[0], "Messaging with the acquisition program is off: the folder " +
+                                  fallback.Path() + " belongs to another user (user id 65534).");
+}
+
+TEST(IpcEndpoint, TheFallbackFolderMustBeAPrivateFolderOfTheUser) {
+    struct TRow {
+        const char* Name;
+        std::function<void(const QByteArray&)> Make;
+        bool Usable;
+    };
+    const std::vector<TRow> rows = {
+        {"missing: made", [](const QByteArray&) {}, true},
+        {"open to all: closed",
+         [](const QByteArray& p) {
+             ::mkdir(p.constData(), 0700);
+             ::chmod(p.constData(), 0777);
+         },
+         true},
+        {"a link to a private folder",
+         [](const QByteArray& p) {
+             const QByteArray real = p + "-real";
+             ::mkdir(real.constData(), 0700);
+             ::symlink(real.constData(), p.constData());
+         },
+         false},
+        {"a file",
+         [](const QByteArray& p) { QFile(QFile::decodeName(p)).open(QIODevice::WriteOnly); },
+         false},
+    };
+    for (const TRow& row : rows) {
+        TFallbackFolder fallback;
+        row.Make(fallback.Native());
+        TLogCapture log;
+        EXPECT_EQ(EndpointFolder(), row.Usable ? fallback.Path() : QString()) << row.Name;
+        EXPECT_EQ(bool(TEndpoint::Create(Ping)), row.Usable) << row.Name;
+        EXPECT_EQ(log.Lines().size(), row.Usable ? 0 : 1) << row.Name;
+        struct stat st {};
+        ::lstat(fallback.Native().constData(), &st);
+        if (row.Usable) {
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << row.Name;
+        }
+    }
 }
 
 } // namespace
