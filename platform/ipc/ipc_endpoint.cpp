@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -48,10 +49,12 @@ constexpr int kSerialBits = 24;
 
 using TClock = std::chrono::steady_clock;
 
+// Milliseconds until the deadline, 0 when it has passed; a far deadline (no
+// deadline at all is time_point::max()) gives the largest wait poll takes.
 int RemainingMS(TClock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - TClock::now());
-    return left.count() < 0 ? 0 : int(left.count());
+    return int(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
 // The reply channel of the message a thread is handling.
