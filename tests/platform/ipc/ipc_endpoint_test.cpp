@@ -117,13 +117,13 @@ int AnswerBytes(int fd, uint8_t* reply = nullptr) {
         const ssize_t n = ::recv(fd, buf, sizeof(buf), 0);
         if (n <= 0)
             return got;
-        if (reply)
+        if (reply && got < 16)
             std::memcpy(reply + got, buf, size_t(std::min<ssize_t>(n, 16 - got)));
         got += int(n);
     }
 }
 
-int64_t Ping(TEndpoint::THandler::argument_type m) {
+int64_t Ping(const TMessage& m) {
     return m.Msg == 1030 ? 1026 : 0;
 }
 
