@@ -258,20 +258,34 @@ TEST(ParMaster, FindAdminForDataSet) {
             << row.DataSet;
 }
 
+// The setup file that the acquisition program rewrites while it records, and the
+// setup that read it.
+struct TOnlineSetup {
+    QString Path;
+    TParMaster Master{stKrym4};
+
+    explicit TOnlineSetup(const char* AName) : Path(KacPath(AName)) {}
+    // The file with parameter sets that start at AFirstAESets, AEChannels channels each.
+    bool Write(std::vector<int32_t> AFirstAESets, int AEChannels = 2) const {
+        TKacFixture f = ThreeSets();
+        f.FirstAESets = std::move(AFirstAESets);
+        f.AEChannels = AEChannels;
+        return test::WriteKacFixture(Path, f);
+    }
+    bool WriteAndLoad(std::vector<int32_t> AFirstAESets) {
+        return Write(std::move(AFirstAESets)) && Master.LoadFromFile(Path);
+    }
+};
+
 // Online, the setup file on disk has grown by the acquisition program's parameter
 // updates: sets of the own list that had not started are replaced by them.
 TEST(ParMaster, FindAdminForDataSetTakesOverOnlineUpdates) {
-    const QString path = KacPath("online.kac");
-    TKacFixture f = ThreeSets();
-    f.FirstAESets = {1, 800, 0};
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
-    TParMaster master(stKrym4);
-    ASSERT_TRUE(master.LoadFromFile(path));
+    TOnlineSetup setup("online.kac");
+    TParMaster& master = setup.Master;
+    ASSERT_TRUE(setup.WriteAndLoad({1, 800, 0}));
     ASSERT_EQ(master.Count(), 3);
 
-    f.FirstAESets = {1, 800, 1200, 1500};
-    f.AEChannels = 4;
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
+    ASSERT_TRUE(setup.Write({1, 800, 1200, 1500}, 4));
     EXPECT_EQ(master.FindAdminForDataSet(1300, false), master.Items(2)); // offline: no merge
     ASSERT_EQ(master.Count(), 3);
 
@@ -288,21 +302,16 @@ TEST(ParMaster, FindAdminForDataSetTakesOverOnlineUpdates) {
 // Read again at every label, the setup file must not replace what is in use: the
 // sets that have started, the set in force and its channels keep their objects.
 TEST(ParMaster, OnlineUpdatesKeepEverySetThatIsInUse) {
-    const QString path = KacPath("identity.kac");
-    TKacFixture f = ThreeSets();
-    f.FirstAESets = {1, 800, 0};
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
-    TParMaster master(stKrym4);
-    ASSERT_TRUE(master.LoadFromFile(path));
+    TOnlineSetup setup("identity.kac");
+    TParMaster& master = setup.Master;
+    ASSERT_TRUE(setup.WriteAndLoad({1, 800, 0}));
     TParAdmin* const first = master.Items(1);
     TParAdmin* const second = master.Items(2);
     TParAdmin* const waiting = master.Items(3);
     const TAEChannel* const inUse = second->GetAEChannel(1);
     EXPECT_EQ(master.FindAdminForDataSet(900, true), second);
 
-    f.FirstAESets = {1, 800, 1200, 1500};
-    f.AEChannels = 4;
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
+    ASSERT_TRUE(setup.Write({1, 800, 1200, 1500}, 4));
     TParAdmin* fourth = nullptr;
     for (int call = 1; call <= 3; ++call) {
         SCOPED_TRACE(call);
@@ -338,19 +347,14 @@ TEST(ParMaster, OnlineUpdatesKeepTheFirstSetInForce) {
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
-        const QString path = KacPath("first.kac");
-        TKacFixture f = ThreeSets();
-        f.FirstAESets = row.Before;
-        ASSERT_TRUE(test::WriteKacFixture(path, f));
-        TParMaster master(stKrym4);
-        ASSERT_TRUE(master.LoadFromFile(path));
+        TOnlineSetup setup("first.kac");
+        TParMaster& master = setup.Master;
+        ASSERT_TRUE(setup.WriteAndLoad(row.Before));
         TParAdmin* const inForce = master.FindAdminForDataSet(1, true);
         ASSERT_EQ(inForce, master.Items(1));
         const TAEChannel* const channel = inForce->GetAEChannel(1);
 
-        f.FirstAESets = row.After;
-        f.AEChannels = 3;
-        ASSERT_TRUE(test::WriteKacFixture(path, f));
+        ASSERT_TRUE(setup.Write(row.After, 3));
         EXPECT_EQ(master.FindAdminForDataSet(1, true), inForce);
         EXPECT_EQ(inForce->GetAEChannel(1), channel);
         EXPECT_EQ(inForce->AECount(), 2);
