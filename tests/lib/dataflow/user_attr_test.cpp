@@ -351,6 +351,21 @@ TEST_F(UserAttrTest, ClearedMapperHoldsNoAttributeOfAFreedHandler) {
     EXPECT_EQ(mapper.FindUserAttr(A_User02), next.Item(0));
 }
 
+TEST_F(UserAttrTest, HandlerRegisteredTwiceIsForgottenWhole) {
+    TUserAttrMapper mapper;
+    {
+        TUserAttrHandler twice;
+        Registered(twice, mapper, 1);
+        mapper.RegisterUserAttrs(twice);
+        mapper.UpdateJumpMap();
+        ASSERT_EQ(mapper.Count(), 2);
+    }
+    EXPECT_EQ(mapper.Count(), 0);
+    mapper.UpdateJumpMap();
+    for (int id = A_User01; id <= A_User63; ++id)
+        EXPECT_EQ(mapper.FindUserAttr(TAttributeID(id)), nullptr) << id;
+}
+
 TEST_F(UserAttrTest, ListAccessorsCheckTheirIndex) {
     TUserAttrHandler handler;
     TUserAttrMapper mapper;
