@@ -72,11 +72,10 @@ QString TEvalStdDev::FunctionDescStr(IAttributeSource* ADataControl) const {
     return Text1(ADataControl, "Standard deviation of %s (square root of var(%0:s))", FAttrID);
 }
 
-
 bool TEvalSum::AddSet(TDataSetGeneric* ADataSet) {
     double x = 0;
-    if (GetAttr(ADataSet, FAttrID, x)) {
-        FValue = FiniteOr0(FValue + x);
+    // A sum that would overflow keeps what it has, as for a set without the value.
+    if (GetAttr(ADataSet, FAttrID, x) && AddFinite(FValue, x)) {
         FValid = true;
         ++FCounter;
     }
@@ -94,21 +93,25 @@ bool TEvalSingleVar::AddExtreme(TDataSetGeneric* ADataSet, bool ASmaller) {
     return FValid;
 }
 
-bool TEvalMin::AddSet(TDataSetGeneric* ADataSet) { return AddExtreme(ADataSet, true); }
+bool TEvalMin::AddSet(TDataSetGeneric* ADataSet) {
+    return AddExtreme(ADataSet, true);
+}
 
-bool TEvalMax::AddSet(TDataSetGeneric* ADataSet) { return AddExtreme(ADataSet, false); }
+bool TEvalMax::AddSet(TDataSetGeneric* ADataSet) {
+    return AddExtreme(ADataSet, false);
+}
 
 bool TEvalMean::AddSet(TDataSetGeneric* ADataSet) {
     double x = 0;
-    FValid = GetAttr(ADataSet, FAttrID, x);
-    if (FValid) {
-        FValue += x;
+    FValid = GetAttr(ADataSet, FAttrID, x) && AddFinite(FValue, x);
+    if (FValid)
         ++FCounter;
-    }
     return FValid;
 }
 
-double TEvalMean::Value() const { return FValid && FCounter > 0 ? FiniteOr0(FValue / FCounter) : 0.0; }
+double TEvalMean::Value() const {
+    return FValid && FCounter > 0 ? FiniteOr0(FValue / FCounter) : 0.0;
+}
 
 bool TEvalAvgChange::AddSet(TDataSetGeneric* ADataSet) {
     double x = 0;
@@ -117,7 +120,7 @@ bool TEvalAvgChange::AddSet(TDataSetGeneric* ADataSet) {
         if (FCounter > 0) {
             const double d = x - FPrevValue;
             if (d * d > 0)
-                FValue = FiniteOr0(FValue + 1.0 / (d * d));
+                AddFinite(FValue, 1.0 / (d * d));
         }
         ++FCounter;
         FPrevValue = x;
@@ -142,10 +145,12 @@ bool TEvalDeviation::AddSet(TDataSetGeneric* ADataSet) {
 
 bool TEvalVariance::AddSet(TDataSetGeneric* ADataSet) {
     double x = 0;
-    FValid = GetAttr(ADataSet, FAttrID, x);
+    double sums = FSums;
+    double sqrSums = FSqrSums;
+    FValid = GetAttr(ADataSet, FAttrID, x) && AddFinite(sums, x) && AddFinite(sqrSums, x * x);
     if (FValid) {
-        FSums += x;
-        FSqrSums += x * x;
+        FSums = sums;
+        FSqrSums = sqrSums;
         ++FCounter;
     }
     return FValid;

@@ -8,7 +8,17 @@
 
 namespace korvex {
 
-double FiniteOr0(double AValue) { return std::isfinite(AValue) ? AValue : 0.0; }
+double FiniteOr0(double AValue) {
+    return std::isfinite(AValue) ? AValue : 0.0;
+}
+
+bool AddFinite(double& ASum, double AValue) {
+    const double sum = ASum + AValue;
+    if (!std::isfinite(sum))
+        return false;
+    ASum = sum;
+    return true;
+}
 
 TEvaluator::TEvaluator(const TUserAttribute* AOwner) : FOwner(AOwner) {
     if (AOwner && AOwner->DataControl()) {
@@ -17,12 +27,16 @@ TEvaluator::TEvaluator(const TUserAttribute* AOwner) : FOwner(AOwner) {
     }
 }
 
-QString TEvaluator::GetVarCaption(int Index) const { return ListCaption({"x", "y", "z"}, Index); }
+QString TEvaluator::GetVarCaption(int Index) const {
+    return ListCaption({"x", "y", "z"}, Index);
+}
 
-QString TEvaluator::GetArgCaption(int) const { return QStringLiteral("A"); }
+QString TEvaluator::GetArgCaption(int) const {
+    return QStringLiteral("A");
+}
 
 bool TEvaluator::GetAttr(TDataSetGeneric* ADataSet, TAttributeID AAttr, double& AValue) const {
-    return FBasicData && FBasicData->GetDSetValue(ADataSet, AAttr, AValue);
+    return FBasicData && FBasicData->GetDSetValue(ADataSet, AAttr, AValue) && std::isfinite(AValue);
 }
 
 QString TEvaluator::N(IAttributeSource* ADataControl, TAttributeID AAttr) {

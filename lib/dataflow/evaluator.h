@@ -44,6 +44,8 @@ public:
 
 protected:
     // The value of AAttr in ADataSet; false without basic data or when not available.
+    // A value that is not a finite number counts as not available: the set cannot be
+    // computed, and no running statistic takes it in.
     bool GetAttr(TDataSetGeneric* ADataSet, TAttributeID AAttr, double& AValue) const;
     // The long name and unit of an attribute as the control shows it.
     static QString N(IAttributeSource* ADataControl, TAttributeID AAttr);
@@ -59,6 +61,8 @@ protected:
 
 // 0 for a result that is not a finite number.
 double FiniteOr0(double AValue);
+// ASum + AValue into ASum when that is finite; otherwise false and ASum unchanged.
+bool AddFinite(double& ASum, double AValue);
 
 class TEvalSingleVar : public TEvaluator {
 public:
@@ -76,7 +80,8 @@ protected:
 
 class TEvalDoubleVar : public TEvaluator {
 public:
-    TEvalDoubleVar(const TUserAttribute* AOwner, TAttributeID AAttrID1, TAttributeID AAttrID2, float AFactor)
+    TEvalDoubleVar(const TUserAttribute* AOwner, TAttributeID AAttrID1, TAttributeID AAttrID2,
+                   float AFactor)
         : TEvaluator(AOwner), FAttrID1(AAttrID1), FAttrID2(AAttrID2), FFactor(AFactor) {}
     double Value() const override { return FValue; }
 

@@ -26,10 +26,16 @@ const TRateEntry& TRateHandler::Entry(int APosition) const {
     return FList[size_t(APosition)];
 }
 
-TRateEntry& TRateHandler::EntryRef(int APosition) { return const_cast<TRateEntry&>(Entry(APosition)); }
+TRateEntry& TRateHandler::EntryRef(int APosition) {
+    return const_cast<TRateEntry&>(Entry(APosition));
+}
 
 bool TRateHandler::AddStep(double ARateValue, double ARefValue) {
     FRateValid = false;
+    // A step without a number for its value or its place is not taken: it would
+    // stop the running sum, or the intervals, for good.
+    if (!std::isfinite(ARateValue) || !std::isfinite(ARefValue))
+        return false;
     const double t1 = ARefValue - FInterval;
     const double t2 = t1 - FInterval;
     while (FCurrIvIdx < Count() && FList[size_t(FCurrIvIdx)].Param <= t1)
@@ -51,7 +57,15 @@ bool TRateHandler::AddStep(double ARateValue, double ARefValue) {
     } else {
         numerator = FRateValueCum - base;
     }
-    FList.push_back(TRateEntry{FRateValueCum, float(ARefValue)});
+    // Steps at the same reference lie in the same intervals, so only the running sum
+    // after the last of them is ever read: they share one entry, and a reference
+    // that stalls keeps the list short. The first entry is the base of everything
+    // behind it and is never shared.
+    const float param = float(ARefValue);
+    if (Count() > 1 && FList.back().Param == param)
+        FList.back().ValueCum = FRateValueCum;
+    else
+        FList.push_back(TRateEntry{FRateValueCum, param});
 
     if (FRateType == rtRate) {
         FRateValid = FInterval > 0;

@@ -23,6 +23,7 @@ public:
     static constexpr int MaxPrevIndex = 32;
 
     void Setup(double AInterval, float AMinDiv, TRateType ARateType);
+    // False, and nothing taken, for a value or reference that is not finite.
     bool AddStep(double ARateValue, double ARefValue);
 
     double Rate() const { return FRate; }

@@ -7,6 +7,7 @@
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/binary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -19,31 +20,48 @@ constexpr char kBlockID[] = "UsrAttrHandler";
 // Whether an attribute of data type AType is evaluated on a set of kind AKind.
 bool DataTypeFits(TAEDataType AType, TGeneralSetID AKind) {
     switch (AType) {
-    case aedtAuto: return true;
-    case aedtStatus: return AKind == gsid_PRI_Status;
-    case aedtParam: return AKind == gsid_PRI_Pax;
-    case aedtHit: return AKind == gsid_PRI_Hit || AKind == gsid_PRI_Hit_Event || AKind == gsid_PRI_Hit_Loc;
+    case aedtAuto:
+        return true;
+    case aedtStatus:
+        return AKind == gsid_PRI_Status;
+    case aedtParam:
+        return AKind == gsid_PRI_Pax;
+    case aedtHit:
+        return AKind == gsid_PRI_Hit || AKind == gsid_PRI_Hit_Event || AKind == gsid_PRI_Hit_Loc;
     }
     return false;
 }
 
 } // namespace
 
-TUserAttrHandler::TUserAttrHandler(TUserAttributeClass AttributeClass) : FAttributeClass(std::move(AttributeClass)) {
+TUserAttrHandler::TUserAttrHandler(TUserAttributeClass AttributeClass)
+    : FAttributeClass(std::move(AttributeClass)) {
     if (!FAttributeClass)
-        FAttributeClass = [](TUserAttrType AType) { return TUserAttribute::Create<TUserAttribute>(AType); };
+        FAttributeClass = [](TUserAttrType AType) {
+            return TUserAttribute::Create<TUserAttribute>(AType);
+        };
 }
 
 TUserAttrHandler::~TUserAttrHandler() {
     Clear();
-    if (FMapper)
-        FMapper->ForgetHandler(this);
+    for (TUserAttrMapper* mapper : FMappers)
+        mapper->ForgetHandler(this);
 }
 
 void TUserAttrHandler::Clear() {
-    if (FMapper)
-        FMapper->UnregisterUserAttrs(*this);
+    // Every mapper that holds the attributes lets go of them before they are freed.
+    for (TUserAttrMapper* mapper : FMappers)
+        mapper->UnregisterUserAttrs(*this);
     FItems.clear();
+}
+
+void TUserAttrHandler::LinkMapper(TUserAttrMapper* AMapper) {
+    UnlinkMapper(AMapper);
+    FMappers.push_back(AMapper);
+}
+
+void TUserAttrHandler::UnlinkMapper(TUserAttrMapper* AMapper) {
+    FMappers.erase(std::remove(FMappers.begin(), FMappers.end(), AMapper), FMappers.end());
 }
 
 TUserAttribute* TUserAttrHandler::Append(std::unique_ptr<TUserAttribute> UserAttr) {
@@ -83,7 +101,9 @@ void TUserAttrHandler::Reset(IAttributeSource* ADataControl) {
         attr->Reset(ADataControl);
 }
 
-TUserAttribute* TUserAttrHandler::NewAttrGeneric() { return Add(FAttributeClass(uatNone)); }
+TUserAttribute* TUserAttrHandler::NewAttrGeneric() {
+    return Add(FAttributeClass(uatNone));
+}
 
 TUserAttribute* TUserAttrHandler::NewAttrSum(TAttributeID AttrID) {
     auto attr = TUserAttribute::Create<TUserAttribute>(uatSum);
@@ -112,18 +132,19 @@ TUserAttribute* TUserAttrHandler::NewStateRangeAttr(TAttributeID AttrID, int Sta
 }
 
 void TUserAttrHandler::EvaluateIntoSet(TDataSetGeneric* ASet, TUserAttrTypes ValidTypes) {
-    if (!ASet || !FMapper)
+    TUserAttrMapper* const mapper = Mapper();
+    if (!ASet || !mapper)
         return;
     TAttrResultArrayRef results = ASet->UsrAttrResult();
     const bool isNew = !results;
     if (isNew)
-        results = std::make_shared<TAttrResultArray>(size_t(FMapper->Count()));
+        results = std::make_shared<TAttrResultArray>(size_t(mapper->Count()));
     bool anyValid = false;
     for (const auto& attr : FItems) {
         // Only attributes the mapper knows have an entry; A_none has none.
-        if (attr->UsrAttrID() == A_none || FMapper->FindUserAttr(attr->UsrAttrID()) != attr.get())
+        if (attr->UsrAttrID() == A_none || mapper->FindUserAttr(attr->UsrAttrID()) != attr.get())
             continue;
-        const int32_t k = FMapper->GetUserIdxMap()[attr->UsrAttrID()];
+        const int32_t k = mapper->GetUserIdxMap()[attr->UsrAttrID()];
         if (k < 0 || size_t(k) >= results->size())
             continue;
         bool valid = false;
@@ -132,7 +153,8 @@ void TUserAttrHandler::EvaluateIntoSet(TDataSetGeneric* ASet, TUserAttrTypes Val
             valid = attr->ExternalValid();
             value = attr->GetValue();
             anyValid = true;
-        } else if (ValidTypes.Contains(attr->AttrType()) && DataTypeFits(attr->AEDataType(), ASet->SetID())) {
+        } else if (ValidTypes.Contains(attr->AttrType()) &&
+                   DataTypeFits(attr->AEDataType(), ASet->SetID())) {
             if (TEvaluator* e = attr->GetGroupEvaluator(ASet)) {
                 valid = e->AddSet(ASet);
                 value = FiniteOr0(e->Value());
@@ -168,8 +190,8 @@ bool TUserAttrHandler::Save(TFile& AFile) {
             written += TUserAttribute::RecordSize;
     }
     if (written != TotalSize())
-        dialogs::MessageDlg(QStringLiteral("Error in TUserAttrHandler.Save"), dialogs::TMsgDlgType::mtError,
-                            {dialogs::TMsgDlgBtn::mbOK});
+        dialogs::MessageDlg(QStringLiteral("Error in TUserAttrHandler.Save"),
+                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
     return ok;
 }
 

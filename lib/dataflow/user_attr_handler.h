@@ -43,7 +43,8 @@ public:
     TUserAttribute* NewAttrSum(TAttributeID AttrID);
     TUserAttribute* NewAttrMean(TAttributeID AttrID);
     TUserAttribute* NewAttrAvgRate(TAttributeID AttrID);
-    TUserAttribute* NewStateRangeAttr(TAttributeID AttrID, int StageCount, std::span<const float> Limits);
+    TUserAttribute* NewStateRangeAttr(TAttributeID AttrID, int StageCount,
+                                      std::span<const float> Limits);
 
     // Evaluates every attribute known to the mapper into the set's result array.
     void EvaluateIntoSet(TDataSetGeneric* ASet, TUserAttrTypes ValidTypes);
@@ -55,16 +56,28 @@ public:
     bool Save(TFile& AFile);
 
     int Count() const { return int(FItems.size()); }
-    TUserAttribute* Item(int AIndex) const { return FItems[size_t(AIndex)].get(); }
-    TUserAttrMapper* Mapper() const { return FMapper; }
-    void SetMapper(TUserAttrMapper* AValue) { FMapper = AValue; }
+    // Raises std::out_of_range "List index out of bounds" outside 0..Count-1.
+    TUserAttribute* Item(int AIndex) const {
+        CheckUserAttrListIndex(AIndex, Count());
+        return FItems[size_t(AIndex)].get();
+    }
+    // The mapper registered last among those that still hold the handler.
+    TUserAttrMapper* Mapper() const { return FMappers.empty() ? nullptr : FMappers.back(); }
     const TUserAttributeClass& AttributeClass() const { return FAttributeClass; }
 
 private:
+    friend class TUserAttrMapper;
+    // Kept by the mappers: every mapper that holds the handler's attributes.
+    void LinkMapper(TUserAttrMapper* AMapper);
+    void UnlinkMapper(TUserAttrMapper* AMapper);
+
     TUserAttribute* Append(std::unique_ptr<TUserAttribute> UserAttr);
 
     std::vector<std::unique_ptr<TUserAttribute>> FItems;
-    TUserAttrMapper* FMapper = nullptr; // not owned
+    // Not owned. A handler may be registered with several mappers (one per chain);
+    // each of them is told when the handler goes, and each tells the handler when
+    // it goes or is cleared.
+    std::vector<TUserAttrMapper*> FMappers;
     TUserAttributeClass FAttributeClass;
 };
 

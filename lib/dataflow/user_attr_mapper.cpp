@@ -8,19 +8,27 @@
 namespace korvex {
 
 namespace {
-bool IsUserNumber(int AAttr) { return AAttr >= A_User01 && AAttr <= A_User63; }
+bool IsUserNumber(int AAttr) {
+    return AAttr >= A_User01 && AAttr <= A_User63;
+}
 } // namespace
 
-TUserAttrMapper::TUserAttrMapper() { UpdateJumpMap(); }
+TUserAttrMapper::TUserAttrMapper() {
+    UpdateJumpMap();
+}
 
 TUserAttrMapper::~TUserAttrMapper() {
-    // Handlers and attributes that outlive the mapper must not point to it.
+    LetGoOfAll();
+}
+
+void TUserAttrMapper::LetGoOfAll() {
+    // Handlers and attributes that outlive the mapper, or its list, must not point to it.
     for (TUserAttribute* attr : FList)
         if (attr->Mapper() == this)
             attr->SetMapper(nullptr);
     for (TUserAttrHandler* handler : FHandlers)
-        if (handler->Mapper() == this)
-            handler->SetMapper(nullptr);
+        handler->UnlinkMapper(this);
+    FHandlers.clear();
 }
 
 void TUserAttrMapper::ForgetHandler(TUserAttrHandler* AHandler) {
@@ -28,8 +36,11 @@ void TUserAttrMapper::ForgetHandler(TUserAttrHandler* AHandler) {
 }
 
 void TUserAttrMapper::Clear() {
+    LetGoOfAll();
     FUsedAttrIDs.Clear();
     FList.clear();
+    // The attributes may be freed before the next UpdateJumpMap; no entry may lead to one.
+    FGetAttribute.fill(nullptr);
 }
 
 void TUserAttrMapper::UpdateJumpMap() {
@@ -48,7 +59,7 @@ TUserAttribute* TUserAttrMapper::FindUserAttr(TAttributeID AAttrID) const {
 }
 
 void TUserAttrMapper::RegisterUserAttrs(TUserAttrHandler& AHandler) {
-    AHandler.SetMapper(this);
+    AHandler.LinkMapper(this);
     if (std::find(FHandlers.begin(), FHandlers.end(), &AHandler) == FHandlers.end())
         FHandlers.push_back(&AHandler);
     for (int i = 0; i < AHandler.Count(); ++i) {
@@ -72,11 +83,16 @@ void TUserAttrMapper::RegisterUserAttrs(TUserAttrHandler& AHandler) {
 void TUserAttrMapper::UnregisterUserAttrs(TUserAttrHandler& AHandler) {
     for (int i = 0; i < AHandler.Count(); ++i) {
         TUserAttribute* attr = AHandler.Item(i);
-        auto it = std::find(FList.begin(), FList.end(), attr);
-        if (it != FList.end())
-            FList.erase(it);
-        FGetAttribute[attr->UsrAttrID()] = nullptr;
-        FUsedAttrIDs.Exclude(attr->UsrAttrID());
+        FList.erase(std::remove(FList.begin(), FList.end(), attr), FList.end());
+        // Another mapper may have numbered the attribute since it was mapped here:
+        // every entry that leads to it goes, with its number.
+        if (!FGetAttribute[attr->UsrAttrID()])
+            FUsedAttrIDs.Exclude(attr->UsrAttrID());
+        for (size_t a = 0; a < FGetAttribute.size(); ++a)
+            if (FGetAttribute[a] == attr) {
+                FGetAttribute[a] = nullptr;
+                FUsedAttrIDs.Exclude(TAttributeID(a));
+            }
         if (attr->Mapper() == this)
             attr->SetMapper(nullptr);
     }
@@ -103,17 +119,25 @@ TAttributes TUserAttrMapper::GetUsedBasicAttrsFromUserAttrs(const TAttributes& U
         if (attr->GrpAttrID() != A_none)
             result.Include(attr->GrpAttrID());
         switch (attr->AEDataType()) {
-        case aedtStatus: result.Include(A_RMSStat); break;
-        case aedtParam: result.Include(A_Param0); break;
-        case aedtHit: result.Include(A_Hits); break;
-        case aedtAuto: break;
+        case aedtStatus:
+            result.Include(A_RMSStat);
+            break;
+        case aedtParam:
+            result.Include(A_Param0);
+            break;
+        case aedtHit:
+            result.Include(A_Hits);
+            break;
+        case aedtAuto:
+            break;
         }
     }
     result.Exclude(A_none);
     return result;
 }
 
-void TUserAttrMapper::CollectTypes(const TUserAttribute* UserAttr, std::vector<const TUserAttribute*>& Path,
+void TUserAttrMapper::CollectTypes(const TUserAttribute* UserAttr,
+                                   std::vector<const TUserAttribute*>& Path,
                                    TUserAttrTypes& Result) const {
     if (std::find(Path.begin(), Path.end(), UserAttr) != Path.end())
         return;

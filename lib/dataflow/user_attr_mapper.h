@@ -23,13 +23,15 @@ public:
     TUserAttrMapper(const TUserAttrMapper&) = delete;
     TUserAttrMapper& operator=(const TUserAttrMapper&) = delete;
 
-    // Empties the used set and the list; the maps keep their entries until the next
-    // UpdateJumpMap, but FindUserAttr already answers nil.
+    // Empties the used set and the list and lets go of the handlers; the index map
+    // keeps its entries until the next UpdateJumpMap, but FindUserAttr already
+    // answers nil. No attribute or handler keeps a link to the mapper.
     void Clear();
     void UpdateJumpMap();
     TUserAttribute* FindUserAttr(TAttributeID AAttrID) const;
     // Appends the handler's attributes and gives each a free user number.
     void RegisterUserAttrs(TUserAttrHandler& AHandler);
+    // Takes every occurrence of the handler's attributes out of the list and the maps.
     void UnregisterUserAttrs(TUserAttrHandler& AHandler);
     // A registered handler goes; the mapper no longer tells it when the mapper goes.
     void ForgetHandler(TUserAttrHandler* AHandler);
@@ -42,10 +44,16 @@ public:
     bool CheckIfStatistical(const TUserAttribute* UserAttr) const;
 
     int Count() const { return int(FList.size()); }
-    TUserAttribute* Item(int AIndex) const { return FList[size_t(AIndex)]; }
+    // Raises std::out_of_range "List index out of bounds" outside 0..Count-1.
+    TUserAttribute* Item(int AIndex) const {
+        CheckUserAttrListIndex(AIndex, Count());
+        return FList[size_t(AIndex)];
+    }
     const TAttributes& UsedAttrIDs() const { return FUsedAttrIDs; }
 
 private:
+    // Every listed attribute and every handler drops its link to this mapper.
+    void LetGoOfAll();
     void CollectTypes(const TUserAttribute* UserAttr, std::vector<const TUserAttribute*>& Path,
                       TUserAttrTypes& Result) const;
 

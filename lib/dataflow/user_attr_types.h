@@ -8,8 +8,16 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 
 namespace korvex {
+
+// The error of the attribute lists for an index outside 0..ACount-1.
+inline void CheckUserAttrListIndex(int AIndex, int ACount) {
+    if (AIndex < 0 || AIndex >= ACount)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(AIndex) + ")");
+}
 
 // The kind of data set an attribute is evaluated on.
 enum TAEDataType : uint8_t { aedtAuto, aedtStatus, aedtParam, aedtHit };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace korvex {
 
@@ -20,9 +21,9 @@ using namespace rtl;
 namespace {
 
 // The input device of an ID from the program-wide list (the record of ID 0 for an
-// unknown ID).
-const TPLK2_InputDeviceRec& DeviceOf(uint8_t ADevID) {
-    return *TPlkInputDevicesList::Instance().GetDevice(ADevID);
+// unknown ID); the record stays valid while it is held, whatever loads meanwhile.
+std::shared_ptr<const TPLK2_InputDeviceRec> DeviceOf(uint8_t ADevID) {
+    return TPlkInputDevicesList::Device(ADevID);
 }
 
 // 20 log10(2^extra bit): the extra ADC bit of the newer board doubles the steps.
@@ -50,7 +51,7 @@ std::unique_ptr<TAEChannel> TAEChannel::Clone() const {
 void TAEChannel::Setup(uint16_t AHWChannel, THWChannelCode AHWChannelCode) {
     FHWChannel = AHWChannel;
     FHWChannelCode = AHWChannelCode;
-    if (!DeviceOf(FPLK2InpDevID).ValidFor().Contains(AHWChannelCode))
+    if (!DeviceOf(FPLK2InpDevID)->ValidFor().Contains(AHWChannelCode))
         SetInputDeviceID(0);
     if (IsPelk2()) {
         FPLK2ChOnBoard = (AHWChannel >> 6) & 3;
@@ -213,7 +214,8 @@ float TAEChannel::ADCtodB(int32_t AADCSteps) const {
 
 void TAEChannel::SetInputDeviceID(uint8_t ADevID) {
     FPLK2InpDevID = ADevID;
-    const TPLK2_InputDeviceRec& device = DeviceOf(ADevID);
+    const std::shared_ptr<const TPLK2_InputDeviceRec> held = DeviceOf(ADevID);
+    const TPLK2_InputDeviceRec& device = *held;
     PLK2SetInputMode(device.InpMode(), device.DC());
     const int32_t keptSteps = ADCValue();
     SetCalcGaindB(device.PreampGaindB());
@@ -248,7 +250,7 @@ void TAEChannel::PLK2SetInputMode(TPLK2_InputMode AInputMode, float APreampPower
 }
 
 QString TAEChannel::PLK2InpDevText() const {
-    return DeviceOf(FPLK2InpDevID).Name();
+    return DeviceOf(FPLK2InpDevID)->Name();
 }
 
 void TAEChannel::SetPLK2Notch(int32_t ACount, const TPLK2_NotchFrequencies& AFrequencies) {

@@ -27,6 +27,11 @@ TParAdmin* TParAdminList::Add(std::unique_ptr<TParAdmin> AParAdmin) {
     return FItems.back().get();
 }
 
+void TParAdminList::Delete(int APosition) {
+    if (APosition >= 1 && APosition <= Count())
+        FItems.erase(FItems.begin() + (APosition - 1));
+}
+
 void TParAdminList::CreateFileTag() {
     // A generator of its own: the tag must not depend on (or disturb) a global
     // random state that other code seeds.

@@ -27,6 +27,9 @@ public:
     // 1-based; nullptr outside 1..Count.
     TParAdmin* GetParAdmin(int APosition) const;
     TParAdmin* Add(std::unique_ptr<TParAdmin> AParAdmin);
+    // Frees the set at APosition (1-based); the others keep their objects.
+    // Nothing happens outside 1..Count.
+    void Delete(int APosition);
     void Clear() { FItems.clear(); }
 
     int32_t FileTag() const { return FFileTag; }

@@ -15,7 +15,21 @@ namespace {
 const QString kSection = QStringLiteral("Paths");
 const QString kFolderKey = QStringLiteral("InputDevicesFolder");
 
-QString DefaultFolder() { return QDir::homePath() + QStringLiteral("/korvex/bin"); }
+QString DefaultFolder() {
+    return QDir::homePath() + QStringLiteral("/korvex/bin");
+}
+
+// The program-wide list and the lock that guards the pointer to it; a list, once
+// handed out, is never changed again.
+struct TProgramList {
+    std::mutex Lock;
+    std::shared_ptr<const TPlkInputDevicesList> List;
+};
+
+TProgramList& ProgramList() {
+    static TProgramList list;
+    return list;
+}
 
 } // namespace
 
@@ -42,21 +56,36 @@ TPlkInputDevicesList::TPlkInputDevicesList() {
 const TXMLTypeInfo& TPlkInputDevicesList::StaticXMLType() {
     static const TXMLTypeInfo info =
         TXMLTypeBuilder<TPlkInputDevicesList>(QStringLiteral("TPlkInputDevicesList"))
-            .Attribute(XMLListAttribute(QStringLiteral("InputDeviceList"), QStringLiteral("InputDevice")))
+            .Attribute(
+                XMLListAttribute(QStringLiteral("InputDeviceList"), QStringLiteral("InputDevice")))
             .List()
             .Build();
     return info;
 }
 
-TPlkInputDevicesList& TPlkInputDevicesList::Instance() {
-    // Channels may be set up from worker threads; the lock serialises the
-    // loading of the one list.
-    static std::mutex lock;
-    static TPlkInputDevicesList list;
-    std::scoped_lock guard(lock);
-    if (list.FMaxDeviceID == 0)
-        list.LoadBinQ5();
-    return list;
+std::shared_ptr<const TPlkInputDevicesList> TPlkInputDevicesList::Instance() {
+    // Channels may be set up from worker threads; the lock serialises the loading,
+    // which fills a new list before it takes the place of the old one.
+    TProgramList& program = ProgramList();
+    std::scoped_lock guard(program.Lock);
+    if (!program.List || program.List->FMaxDeviceID == 0) {
+        auto loaded = std::make_shared<TPlkInputDevicesList>();
+        loaded->LoadBinQ5();
+        program.List = std::move(loaded);
+    }
+    return program.List;
+}
+
+std::shared_ptr<const TPLK2_InputDeviceRec> TPlkInputDevicesList::Device(uint8_t ADeviceID) {
+    std::shared_ptr<const TPlkInputDevicesList> list = Instance();
+    const TPLK2_InputDeviceRec* device = list->GetDevice(ADeviceID);
+    return std::shared_ptr<const TPLK2_InputDeviceRec>(std::move(list), device);
+}
+
+void TPlkInputDevicesList::SetInstance(std::shared_ptr<const TPlkInputDevicesList> AList) {
+    TProgramList& program = ProgramList();
+    std::scoped_lock guard(program.Lock);
+    program.List = std::move(AList);
 }
 
 QString TPlkInputDevicesList::DevicesFolder() {
@@ -69,14 +98,19 @@ void TPlkInputDevicesList::SetDevicesFolder(const QString& AFolder) {
     ini.WriteString(kSection, kFolderKey, AFolder);
 }
 
-QString TPlkInputDevicesList::DefaultFileName() { return QDir(DevicesFolder()).filePath(FileName()); }
+QString TPlkInputDevicesList::DefaultFileName() {
+    return QDir(DevicesFolder()).filePath(FileName());
+}
 
-bool TPlkInputDevicesList::LoadBinQ5() { return LoadFromFile(DefaultFileName()); }
+bool TPlkInputDevicesList::LoadBinQ5() {
+    return LoadFromFile(DefaultFileName());
+}
 
 bool TPlkInputDevicesList::LoadFromFile(const QString& AFileName) {
     Clear();
-    const bool ok = TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(*this), AFileName, FileTitle(), FileVersion,
-                                                        QString(), false, false, 0, &FErrorMessage);
+    const bool ok =
+        TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(*this), AFileName, FileTitle(), FileVersion,
+                                            QString(), false, false, 0, &FErrorMessage);
     if (!ok)
         Clear(); // a partly read list is not used
     BuildIndexList();
@@ -84,8 +118,8 @@ bool TPlkInputDevicesList::LoadFromFile(const QString& AFileName) {
 }
 
 bool TPlkInputDevicesList::SaveToFile(const QString& AFileName) {
-    return TXMLFileDocProp::cQuickSaveToFile(XMLRef(*this), AFileName, FileTitle(), FileVersion, QString(),
-                                             false, false, 0, &FErrorMessage);
+    return TXMLFileDocProp::cQuickSaveToFile(XMLRef(*this), AFileName, FileTitle(), FileVersion,
+                                             QString(), false, false, 0, &FErrorMessage);
 }
 
 void TPlkInputDevicesList::BuildIndexList() {

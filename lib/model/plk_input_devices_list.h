@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace korvex {
@@ -25,9 +26,17 @@ public:
 
     TPlkInputDevicesList();
 
-    // The program-wide list; while it holds no device but the default one, every
-    // call reads the default file again.
-    static TPlkInputDevicesList& Instance();
+    // The program-wide list as it stands. It is handed out as a snapshot that stays
+    // valid however long the caller holds it: a reload on another thread puts a new
+    // list in place and never frees one that is still held. While the list holds no
+    // device but the default one, every call reads the default file again.
+    static std::shared_ptr<const TPlkInputDevicesList> Instance();
+    // The record of that ID in the program-wide list (GetDevice); it keeps its
+    // list alive.
+    static std::shared_ptr<const TPLK2_InputDeviceRec> Device(uint8_t ADeviceID);
+    // AList becomes the program-wide list (devices set up by the program itself);
+    // whoever holds the former one keeps it.
+    static void SetInstance(std::shared_ptr<const TPlkInputDevicesList> AList);
 
     // The folder setting and the file in it.
     static QString DevicesFolder();

@@ -11,9 +11,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace korvex {
 
@@ -225,21 +225,8 @@ void TParMaster::CreateFirstAdmin() {
     admin->SetFirstSet(0, 0);
 }
 
-void TParMaster::RemoveAdminAt(int AIndex) {
-    // The list offers no removal: it is rebuilt from copies of the other sets
-    // (which keeps its file tag).
-    std::vector<std::unique_ptr<TParAdmin>> kept;
-    for (int i = 1; i <= GetCount(); ++i)
-        if (i - 1 != AIndex)
-            kept.push_back(CopyOf(*Items(i)));
-    FParAdminList->Clear();
-    for (auto& admin : kept)
-        FParAdminList->Add(std::move(admin));
-}
-
 void TParMaster::DeleteAdmin(int AIndex) {
-    if (AIndex >= 1 && AIndex <= GetCount())
-        RemoveAdminAt(AIndex - 1);
+    FParAdminList->Delete(AIndex);
 }
 
 TParAdmin* TParMaster::Items(int AIndex) const {
@@ -269,17 +256,35 @@ bool TParMaster::TRUsed() const {
     return false;
 }
 
+void TParMaster::MergeOnlineUpdates(const TParMaster& AFile) {
+    // The sets behind the last one that has started may have changed since this
+    // setup was read; the file's later sets are the acquisition program's updates.
+    int started = GetCount();
+    while (started > 0 && Items(started)->FirstAESet() == 0)
+        --started;
+    for (int i = started + 1; i <= std::min(GetCount(), AFile.GetCount()); ++i) {
+        TParAdmin* own = Items(i);
+        const TParAdmin* update = AFile.Items(i);
+        if (i == 1)
+            // The first set is in force until another one starts, and its channels
+            // are in use: it only learns where it starts.
+            own->SetFirstSet(update->FirstAESet(), update->FirstTRSet());
+        else
+            // No other set is handed out before it has started: it is updated in place.
+            own->Assign(update);
+    }
+    // Sets the file no longer has go, but never the first one.
+    for (int i = GetCount(); i > std::max({started, AFile.GetCount(), 1}); --i)
+        FParAdminList->Delete(i);
+    for (int i = GetCount() + 1; i <= AFile.GetCount(); ++i)
+        FParAdminList->Add(CopyOf(*AFile.Items(i)));
+}
+
 TParAdmin* TParMaster::FindAdminForDataSet(int32_t ADataSetNo, bool IsOnline) {
     if (IsOnline && QFileInfo(FFileName).isFile()) {
         TParMaster current(FSystemType);
-        if (current.LoadFromFile(FFileName)) {
-            // Sets that had not started when this setup was read may have changed
-            // since; the file's later sets are the acquisition program's updates.
-            while (GetCount() > 0 && GetLastAdmin()->FirstAESet() == 0)
-                RemoveAdminAt(GetCount() - 1);
-            for (int i = GetCount() + 1; i <= current.GetCount(); ++i)
-                FParAdminList->Add(CopyOf(*current.Items(i)));
-        }
+        if (current.LoadFromFile(FFileName))
+            MergeOnlineUpdates(current);
     }
     for (int i = GetCount(); i >= 2; --i) {
         TParAdmin* admin = Items(i);

@@ -75,7 +75,7 @@ public:
     bool AssignAcqAdmin();
     // One parameter set equal to the detection set, a new file tag, no markers.
     void CreateFirstAdmin();
-    // 1-based; nothing happens outside 1..Count.
+    // 1-based; nothing happens outside 1..Count. The other sets keep their objects.
     void DeleteAdmin(int AIndex);
     // 1-based; nullptr outside 1..Count.
     TParAdmin* Items(int AIndex) const;
@@ -87,7 +87,7 @@ public:
     bool TRUsed() const;
     // The parameter set in force at a data set. Online, the parameter updates that
     // the acquisition program has added to the setup file since it was loaded are
-    // taken over first.
+    // taken over first (MergeOnlineUpdates).
     TParAdmin* FindAdminForDataSet(int32_t ADataSetNo, bool IsOnline);
 
     TParAdmin& AcqAdmin() const { return *FAcqAdmin; }
@@ -104,8 +104,11 @@ public:
     TAESystemType SystemType() const { return FSystemType; }
 
 private:
-    // Rebuilds the parameter-set list without the set at AIndex (0-based).
-    void RemoveAdminAt(int AIndex);
+    // Takes over the parameter sets of AFile (the setup file as the acquisition
+    // program has it now) that have not started in the own list. Every set keeps
+    // its object: the data sources, decoders and live hit sets hold the set in
+    // force and its channels.
+    void MergeOnlineUpdates(const TParMaster& AFile);
 
     QString FFileName;
     std::unique_ptr<THugeComment> FComment;

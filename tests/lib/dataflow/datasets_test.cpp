@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -53,7 +54,8 @@ TEST(Pool, RejectsAClassThatIsNoDataSet) {
         TPool pool(10, &other);
         FAIL() << "no exception";
     } catch (const std::invalid_argument& e) {
-        EXPECT_STREQ(e.what(), "Invalid pool usage. TStranger is not descendent of TDataSetGeneric.");
+        EXPECT_STREQ(e.what(),
+                     "Invalid pool usage. TStranger is not descendent of TDataSetGeneric.");
     }
 }
 
@@ -106,7 +108,7 @@ TEST(AnalysisInfo, ReleasedSetsAreIgnoredByLaterDeallocation) {
     EXPECT_EQ(info->LiveSetCount(), 0);
     EXPECT_EQ(held->UsedCounter(), 0); // still readable memory for the holder
     TDataSetGeneric* fresh = info->CreateDataSet(gsid_PRI_Status);
-    EXPECT_NE(fresh, held); // never handed out again
+    EXPECT_NE(fresh, held);        // never handed out again
     info->DeAllocateDataSet(held); // the holder lets go later: no effect, no crash
     EXPECT_TRUE(info->IsLive(fresh));
     EXPECT_EQ(info->DataSetPool(gsid_PRI_Status)->IdleCount(), 0);
@@ -169,7 +171,8 @@ TEST(AnalysisInfo, PooledObjectOfAnotherKindIsReportedAndNotListed) {
     EXPECT_EQ(again, set);
     EXPECT_FALSE(info->IsLive(again));
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Last().Text, QStringLiteral("TAnalysisInfo.CreateDataSet: Unexpected data set type."));
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("TAnalysisInfo.CreateDataSet: Unexpected data set type."));
     info->DataSetPool(gsid_PRI_Label)->Release(again);
 }
 
@@ -263,8 +266,18 @@ TEST(RateHandler, Sequences) {
         {"interval 0 is never valid", rtRate, 0, {{1, 1}, {1, 2}}, false, 0},
         {"rate over the last interval", rtRate, 10, {{2, 1}, {4, 5}, {6, 9}}, true, 1.2},
         {"a step beyond the interval restarts the sum", rtRate, 10, {{5, 1}, {3, 30}}, true, 0.3},
-        {"delta rate to the previous interval", rtDeltaR1x, 10, {{4, 1}, {6, 12}, {2, 15}}, true, 2.0},
-        {"delta rate to the two last intervals", rtDeltaR2x, 10, {{4, 1}, {6, 12}, {2, 15}}, true, 8.0 / 12.0},
+        {"delta rate to the previous interval",
+         rtDeltaR1x,
+         10,
+         {{4, 1}, {6, 12}, {2, 15}},
+         true,
+         2.0},
+        {"delta rate to the two last intervals",
+         rtDeltaR2x,
+         10,
+         {{4, 1}, {6, 12}, {2, 15}},
+         true,
+         8.0 / 12.0},
     };
     for (const TRateRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -287,6 +300,52 @@ TEST(RateHandler, OldEntriesAreDroppedAndAccessIsChecked) {
     EXPECT_LT(h.Count(), 80);
     EXPECT_THROW(h.Entry(h.Count()), std::out_of_range);
     EXPECT_THROW(h.Entry(-1), std::out_of_range);
+}
+
+// A reference that stalls (a clock that stops, a pressure held) keeps the list
+// short, and the rates come out as if every step had its own entry.
+TEST(RateHandler, AStalledReferenceKeepsTheListBounded) {
+    struct TStallRow {
+        const char* Name;
+        TRateType Type;
+        double Interval;
+        double RateAfterStall; // after 100,000 steps of 1 at reference 5
+        double RateAfterMove;  // then one step of 1 at reference 12
+    };
+    const TStallRow rows[] = {
+        {"rate", rtRate, 10, 100000 / 10.0, 100001 / 10.0},
+        {"rate, interval 0", rtRate, 0, 0, 0},
+        {"delta rate 1", rtDeltaR1x, 10, 100000 / double(0.001f), 100001 / double(0.001f)},
+        {"delta rate 2", rtDeltaR2x, 10, 1, 1},
+    };
+    for (const TStallRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRateHandler h;
+        h.Setup(row.Interval, 0.001f, row.Type);
+        int most = 0;
+        for (int i = 0; i < 100000; ++i) {
+            h.AddStep(1, 5);
+            most = std::max(most, h.Count());
+        }
+        EXPECT_LE(most, 3);
+        EXPECT_NEAR(h.Rate(), row.RateAfterStall, 1e-6);
+        h.AddStep(1, 12);
+        EXPECT_NEAR(h.Rate(), row.RateAfterMove, 1e-6);
+        EXPECT_LE(h.Count(), 3);
+    }
+}
+
+TEST(RateHandler, ANonFiniteStepIsNotTaken) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TRateHandler h;
+    h.Setup(10, 0.001f, rtRate);
+    ASSERT_TRUE(h.AddStep(2, 1));
+    EXPECT_FALSE(h.AddStep(nan, 2));
+    EXPECT_FALSE(h.AddStep(1, nan));
+    EXPECT_FALSE(h.AddStep(1, std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(h.Count(), 2);
+    ASSERT_TRUE(h.AddStep(3, 3));
+    EXPECT_NEAR(h.Rate(), 0.5, 1e-9);
 }
 
 TEST(LocationComparers, OrderByMaxdTAndByMDR) {

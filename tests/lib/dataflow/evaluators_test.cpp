@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace korvex {
@@ -47,7 +49,31 @@ std::unique_ptr<TUserAttribute> MakeAttribute(TUserAttrType AKind, const std::ve
     return attr;
 }
 
+// Feeds each row's steps to a new attribute of its kind, one set per step, and
+// checks the validity and the value after each.
+void PlaySteps(std::span<const TEvalRow> ARows) {
+    for (const TEvalRow& row : ARows) {
+        SCOPED_TRACE(row.Name);
+        TValueSource source;
+        auto attr = MakeAttribute(row.Kind, row.Args, source);
+        ASSERT_NE(attr->Evaluator(), nullptr);
+        const TAttributeID x = attr->GetVar(1), y = attr->GetVar(2);
+        int n = 0;
+        for (const TStep& step : row.Steps) {
+            SCOPED_TRACE(++n);
+            TDataSetGeneric* set = source.NewSet();
+            if (step.X)
+                source.Set(set, x, *step.X);
+            if (step.Y)
+                source.Set(set, y, *step.Y);
+            EXPECT_EQ(attr->Evaluator()->AddSet(set), step.Valid);
+            EXPECT_NEAR(attr->Value(), step.Value, 1e-6);
+        }
+    }
+}
+
 TEST(Evaluators, Sequences) {
+    // clang-format off
     const TEvalRow rows[] = {
         {"mean, then a gap, then on", uatMean, {}, {{2, none, true, 2}, {4, none, true, 3}, {9, none, true, 5},
                                                     {none, none, false, 0}, {5, none, true, 5}}},
@@ -78,24 +104,43 @@ TEST(Evaluators, Sequences) {
         {"delta rate 1 invalid over a gap", uatDeltaRate1, {10, 0},
          {{4, 1, true, 4 / double(0.001f)}, {none, 5, false, 4 / double(0.001f)}}},
     };
-    for (const TEvalRow& row : rows) {
-        SCOPED_TRACE(row.Name);
-        TValueSource source;
-        auto attr = MakeAttribute(row.Kind, row.Args, source);
-        ASSERT_NE(attr->Evaluator(), nullptr);
-        const TAttributeID x = attr->GetVar(1), y = attr->GetVar(2);
-        int n = 0;
-        for (const TStep& step : row.Steps) {
-            SCOPED_TRACE(++n);
-            TDataSetGeneric* set = source.NewSet();
-            if (step.X)
-                source.Set(set, x, *step.X);
-            if (step.Y)
-                source.Set(set, y, *step.Y);
-            EXPECT_EQ(attr->Evaluator()->AddSet(set), step.Valid);
-            EXPECT_NEAR(attr->Value(), step.Value, 1e-6);
-        }
-    }
+    // clang-format on
+    PlaySteps(rows);
+}
+
+// A value that is not a finite number counts as a set without the value: that set
+// cannot be computed (each kind answers as it does for a gap), and the running
+// statistics carry on over the finite values.
+TEST(Evaluators, ANonFiniteValueIsSkipped) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // clang-format off
+    const TEvalRow rows[] = {
+        {"sum over NaN", uatSum, {}, {{1, none, true, 1}, {nan, none, true, 1}, {2, none, true, 3}}},
+        {"sum over infinity", uatSum, {}, {{1, none, true, 1}, {-inf, none, true, 1}, {2, none, true, 3}}},
+        {"sum that would overflow", uatSum, {}, {{1e308, none, true, 1e308}, {1e308, none, true, 1e308},
+                                                 {-1e308, none, true, 0}}},
+        {"mean over NaN", uatMean, {}, {{2, none, true, 2}, {nan, none, false, 0}, {4, none, true, 3}}},
+        {"mean over infinity", uatMean, {}, {{2, none, true, 2}, {inf, none, false, 0}, {4, none, true, 3}}},
+        {"variance over infinity", uatVariance, {}, {{1, none, true, 0}, {inf, none, false, 0}, {2, none, true, 0.5},
+                                                     {3, none, true, 1}}},
+        {"variance over NaN", uatVariance, {}, {{nan, none, false, 0}, {1, none, true, 0}, {2, none, true, 0.5}}},
+        {"variance whose squares would overflow", uatVariance, {}, {{1, none, true, 0}, {1e200, none, false, 0},
+                                                                    {2, none, true, 0.5}}},
+        {"minimum over minus infinity", uatMin, {}, {{5, none, true, 5}, {-inf, none, false, 5}, {3, none, true, 3}}},
+        {"minimum starting with NaN", uatMin, {}, {{nan, none, false, 0}, {5, none, true, 5}, {3, none, true, 3}}},
+        {"maximum starting with NaN", uatMax, {}, {{nan, none, false, 0}, {3, none, true, 3}, {1, none, true, 3}}},
+        {"maximum over infinity", uatMax, {}, {{1, none, true, 1}, {inf, none, false, 1}, {3, none, true, 3}}},
+        {"standard deviation over NaN", uatStdDev, {}, {{1, none, true, 0}, {nan, none, false, 0},
+                                                        {3, none, true, 1.41421356}}},
+        {"simple rate over a NaN value", uatSimpleRate, {10}, {{2, 1, true, 0.2}, {nan, 2, true, 0.2},
+                                                               {3, 3, true, 0.5}}},
+        {"simple rate over a NaN reference", uatSimpleRate, {10}, {{2, 1, true, 0.2}, {5, nan, true, 0.2},
+                                                                   {3, 3, true, 0.5}}},
+        {"ratio of infinity", uatDevide, {1}, {{inf, 2, false, 0}, {4, 2, true, 2}}},
+    };
+    // clang-format on
+    PlaySteps(rows);
 }
 
 TEST(Evaluators, WithoutBasicDataEverySetIsInvalid) {
@@ -156,12 +201,28 @@ TEST(Evaluators, TextsAndCaptions) {
         {"ratio", uatDevide, {2.5}, QStringLiteral("2.5 * A4 / A5"), "x", "A", "A"},
         {"power", uatPower, {2, 3}, QStringLiteral("2 * A4^3"), "x", "A", "K"},
         {"linear", uatLinMXT, {2, 1}, QStringLiteral("(2 * A4) + 1"), "x", "M", "K"},
-        {"amplitude correction", uatAmpCorr, {10, 30, 20, 100}, QStringLiteral("Corrected Amp."), "Amp", "At20", "Atmax"},
-        {"simple rate", uatSimpleRate, {10}, QStringLiteral("Rate: A4(n)/(10.00 * A5)"), "x", delta + "B", ""},
-        {"delta rate", uatDeltaRate1, {10, 1},
-         QString(QChar(0x03A3)) + "(x[B-" + delta + "B]..x[B])/Max(" + QChar(0x03A3) + "(x[B-2" + delta + "B]..x[B-" + delta +
-             "B]), Xmin)",
-         "b", delta + "B", "Xmin"},
+        {"amplitude correction",
+         uatAmpCorr,
+         {10, 30, 20, 100},
+         QStringLiteral("Corrected Amp."),
+         "Amp",
+         "At20",
+         "Atmax"},
+        {"simple rate",
+         uatSimpleRate,
+         {10},
+         QStringLiteral("Rate: A4(n)/(10.00 * A5)"),
+         "x",
+         delta + "B",
+         ""},
+        {"delta rate",
+         uatDeltaRate1,
+         {10, 1},
+         QString(QChar(0x03A3)) + "(x[B-" + delta + "B]..x[B])/Max(" + QChar(0x03A3) + "(x[B-2" +
+             delta + "B]..x[B-" + delta + "B]), Xmin)",
+         "b",
+         delta + "B",
+         "Xmin"},
     };
     for (const TTextRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -174,7 +235,8 @@ TEST(Evaluators, TextsAndCaptions) {
     }
     TValueSource source;
     auto stddev = MakeAttribute(uatStdDev, {}, source);
-    EXPECT_EQ(stddev->FunctionDescStr(&source), QStringLiteral("Standard deviation of A4 (square root of var(A4))"));
+    EXPECT_EQ(stddev->FunctionDescStr(&source),
+              QStringLiteral("Standard deviation of A4 (square root of var(A4))"));
     auto plain = TUserAttribute::Create(uatNone);
     EXPECT_EQ(plain->FunctionLongStr(nullptr), QStringLiteral("n/a"));
     EXPECT_EQ(plain->GetValue(), 0);

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -159,7 +162,8 @@ TEST_F(UserAttrTest, UsedBasicAttributesFollowTheDefinitions) {
     high->SetVar(1, low->UsrAttrID());
     high->SetVar(2, A_Dur);
     high->SetAEDataType(aedtHit);
-    const TAttributes used = mapper.GetUsedBasicAttrsFromUserAttrs(TAttributes{high->UsrAttrID(), A_AmpdB});
+    const TAttributes used =
+        mapper.GetUsedBasicAttrsFromUserAttrs(TAttributes{high->UsrAttrID(), A_AmpdB});
     EXPECT_EQ(used, (TAttributes{A_AmpdB, A_Dur, A_Hits, A_Energy, A_Channel}));
 }
 
@@ -231,11 +235,153 @@ TEST_F(UserAttrTest, EvaluateIntoSetWritesResultsByMapperPosition) {
     // An attribute without a number has no entry at all.
     TUserAttrHandler unnumbered;
     unnumbered.NewAttrGeneric()->SetAttrType(uatSum);
-    unnumbered.SetMapper(&mapper);
+    mapper.RegisterUserAttrs(unnumbered);
+    unnumbered.Item(0)->SetUsrAttrID(A_none);
     TDataSetGeneric* other = source.NewSet();
     unnumbered.EvaluateIntoSet(other, TUserAttrTypes::All());
     EXPECT_FALSE(other->UsrAttrResult());
-    unnumbered.SetMapper(nullptr);
+}
+
+// One handler in the chains of two data sources: its attributes are listed by both
+// mappers. Whichever of the three goes first, nothing is left pointing at it, and
+// the ones that stay are used after each step (AddressSanitizer sees any stale link).
+TEST_F(UserAttrTest, HandlerInTwoMappersFreedInAnyOrder) {
+    enum TWho { Handler, MapperA, MapperB };
+    struct TRow {
+        const char* Name;
+        TWho Order[3];
+    };
+    const TRow rows[] = {
+        {"handler, A, B", {Handler, MapperA, MapperB}},
+        {"handler, B, A", {Handler, MapperB, MapperA}},
+        {"A, handler, B", {MapperA, Handler, MapperB}},
+        {"A, B, handler", {MapperA, MapperB, Handler}},
+        {"B, handler, A", {MapperB, Handler, MapperA}},
+        {"B, A, handler", {MapperB, MapperA, Handler}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto handler = std::make_unique<TUserAttrHandler>();
+        TUserAttribute* mean = handler->NewAttrGeneric();
+        mean->SetAttrType(uatMean);
+        mean->SetVar(1, A_AmpdB);
+        TUserAttribute* ratio = handler->NewAttrGeneric();
+        ratio->SetAttrType(uatDevide);
+        auto a = std::make_unique<TUserAttrMapper>();
+        auto b = std::make_unique<TUserAttrMapper>();
+        TUserAttrHandler other; // B numbers the shared attributes after one of its own
+        other.NewAttrGeneric();
+        b->RegisterUserAttrs(other);
+        a->RegisterUserAttrs(*handler);
+        a->UpdateJumpMap();
+        b->RegisterUserAttrs(*handler);
+        b->UpdateJumpMap();
+        ratio->SetVar(1, mean->UsrAttrID()); // statistical through the mapper
+        ASSERT_EQ(handler->Mapper(), b.get());
+
+        auto use = [&] {
+            for (TUserAttrMapper* m : {a.get(), b.get()}) {
+                if (!m)
+                    continue;
+                m->UpdateJumpMap();
+                for (int id = A_User01; id <= A_User63; ++id) {
+                    if (const TUserAttribute* found = m->FindUserAttr(TAttributeID(id))) {
+                        EXPECT_EQ(found->UsrAttrID(), id);
+                    }
+                }
+                for (int i = 0; i < m->Count(); ++i)
+                    (void)m->Item(i)->IsStatistical();
+                (void)m->GetUsedBasicAttrsFromUserAttrs(TAttributes{A_User01, A_User02, A_User03});
+            }
+            if (handler) {
+                TUserAttrMapper* now = handler->Mapper();
+                EXPECT_TRUE(now == nullptr || now == a.get() || now == b.get());
+                for (int i = 0; i < handler->Count(); ++i) {
+                    TUserAttrMapper* held = handler->Item(i)->Mapper();
+                    EXPECT_TRUE(held == nullptr || held == a.get() || held == b.get());
+                    (void)handler->Item(i)->IsStatistical();
+                }
+            }
+        };
+        for (TWho who : row.Order) {
+            if (who == Handler)
+                handler.reset();
+            else
+                (who == MapperA ? a : b).reset();
+            use();
+        }
+        other.Clear();
+    }
+}
+
+TEST_F(UserAttrTest, ClearedMapperIsNoLongerReachedFromItsAttributes) {
+    TUserAttrHandler handler;
+    auto mapper = std::make_unique<TUserAttrMapper>();
+    Registered(handler, *mapper, 2);
+    TUserAttribute* ratio = handler.Item(1);
+    ratio->SetAttrType(uatDevide);
+    ratio->SetVar(1, handler.Item(0)->UsrAttrID());
+    ASSERT_EQ(ratio->Mapper(), mapper.get());
+
+    mapper->Clear();
+    EXPECT_EQ(mapper->Count(), 0);
+    EXPECT_EQ(ratio->Mapper(), nullptr);
+    EXPECT_EQ(handler.Mapper(), nullptr);
+    EXPECT_EQ(mapper->GetUserIdxMap()[A_User02], 1); // kept until UpdateJumpMap
+    mapper.reset();
+    EXPECT_FALSE(ratio->IsStatistical());
+    handler.Clear(); // reaches no mapper
+    handler.NewAttrGeneric();
+    EXPECT_EQ(handler.Item(0)->Mapper(), nullptr);
+}
+
+TEST_F(UserAttrTest, ClearedMapperHoldsNoAttributeOfAFreedHandler) {
+    TUserAttrMapper mapper;
+    {
+        TUserAttrHandler gone;
+        Registered(gone, mapper, 1);
+        mapper.Clear();
+    } // freed after the mapper let go of it
+    TUserAttrHandler next;
+    next.NewAttrGeneric()->SetUsrAttrID(A_User02);
+    mapper.RegisterUserAttrs(next);
+    EXPECT_EQ(mapper.FindUserAttr(A_User01), nullptr); // before UpdateJumpMap
+    EXPECT_EQ(mapper.FindUserAttr(A_User02), nullptr);
+    mapper.UpdateJumpMap();
+    EXPECT_EQ(mapper.FindUserAttr(A_User02), next.Item(0));
+}
+
+TEST_F(UserAttrTest, HandlerRegisteredTwiceIsForgottenWhole) {
+    TUserAttrMapper mapper;
+    {
+        TUserAttrHandler twice;
+        Registered(twice, mapper, 1);
+        mapper.RegisterUserAttrs(twice);
+        mapper.UpdateJumpMap();
+        ASSERT_EQ(mapper.Count(), 2);
+    }
+    EXPECT_EQ(mapper.Count(), 0);
+    mapper.UpdateJumpMap();
+    for (int id = A_User01; id <= A_User63; ++id)
+        EXPECT_EQ(mapper.FindUserAttr(TAttributeID(id)), nullptr) << id;
+}
+
+TEST_F(UserAttrTest, ListAccessorsCheckTheirIndex) {
+    TUserAttrHandler handler;
+    TUserAttrMapper mapper;
+    Registered(handler, mapper, 2);
+    EXPECT_EQ(mapper.Item(1), handler.Item(1));
+    for (int bad : {-1, 2}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(handler.Item(bad), std::out_of_range);
+        EXPECT_THROW(mapper.Item(bad), std::out_of_range);
+    }
+    try {
+        (void)mapper.Item(5);
+        FAIL();
+    } catch (const std::out_of_range& e) {
+        EXPECT_STREQ(e.what(), "List index out of bounds (5)");
+    }
 }
 
 TEST_F(UserAttrTest, SetAttrTypeAmpCorrSetsItsVariables) {

@@ -323,20 +323,21 @@ namespace {
 // Three devices in the program-wide list: a 34 dB preamplifier for both boards,
 // a 40 dB one with programmable gain for the newer board, and a 28 dB one.
 void InstallDevices() {
-    TPlkInputDevicesList& list = TPlkInputDevicesList::Instance();
-    list.Clear();
+    auto list = std::make_shared<TPlkInputDevicesList>();
+    list->Clear();
     auto add = [&](uint8_t id, const char* name, float gain, bool prog, float dc,
                    TPLK2_InputMode mode, TPLK2_PulsingMode pulsing, THWChannelCodes validFor) {
         auto rec = std::make_unique<TPLK2_InputDeviceRec>();
         rec->Setup(id, QString::fromLatin1(name), QString(), gain, prog, dc, mode, pulsing,
                    {plk2pm_None}, validFor);
-        list.Add(std::move(rec));
+        list->Add(std::move(rec));
     };
     add(1, "AE-34", 34.0f, false, 28.0f, plk2im_Mode1_DC28V50Ohm, plk2pm_None,
         {hwccPelkP, hwccPelk2});
     add(2, "AE-40", 40.0f, true, 12.0f, plk2im_Mode3_DCxV200Ohm, plk2pm_PulseThru, {hwccPelk2});
     add(3, "Low-28", 28.0f, false, 0.0f, plk2im_Mode2_AC0V100kOhm, plk2pm_None, {hwccPelk2});
-    list.BuildIndexList();
+    list->BuildIndexList();
+    TPlkInputDevicesList::SetInstance(std::move(list));
 }
 
 TEST(AEChannelDevices, DeviceChangeKeepsTheADCSteps) {

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace korvex {
@@ -17,7 +21,8 @@ namespace {
 std::unique_ptr<TPLK2_InputDeviceRec> Device(uint8_t id, const char* name, float gain = 40.0f) {
     auto d = std::make_unique<TPLK2_InputDeviceRec>();
     d->Setup(id, QString::fromUtf8(name), QStringLiteral("Preamps"), gain, true, 28.0f,
-             plk2im_Mode1_DC28V50Ohm, plk2pm_PulseThru, {plk2pm_None, plk2pm_PulseThru}, {hwccPelk2});
+             plk2im_Mode1_DC28V50Ohm, plk2pm_PulseThru, {plk2pm_None, plk2pm_PulseThru},
+             {hwccPelk2});
     return d;
 }
 
@@ -82,9 +87,11 @@ TEST(InputDevices, RecordElementForm) {
     list.Add(Device(1, "one"));
     ASSERT_TRUE(list.SaveToFile(path));
     TXMLFileDocProp doc;
-    ASSERT_TRUE(doc.QuickLoadAndCheck(path, false, false, 0, QStringLiteral("PELK-2 input devices"), 256));
+    ASSERT_TRUE(
+        doc.QuickLoadAndCheck(path, false, false, 0, QStringLiteral("PELK-2 input devices"), 256));
     EXPECT_EQ(doc.DocumentProperties().Version(), 0x0100);
-    const QDomNode devices = GetNodeByPath(doc.RootNode(), QStringLiteral("InputDeviceList"), false);
+    const QDomNode devices =
+        GetNodeByPath(doc.RootNode(), QStringLiteral("InputDeviceList"), false);
     EXPECT_EQ(XMLNodeText(devices, 1), QStringLiteral(R"(<InputDeviceList>
  <InputDevice>
   <ID>1</ID>
@@ -110,12 +117,12 @@ TEST(InputDevices, UnusableFileLeavesTheDefaultRecord) {
     // The same list as a document of another type and of another version.
     TPlkInputDevicesList source;
     ASSERT_TRUE(source.LoadFromFile(fixture));
-    ASSERT_TRUE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(source), dir + QStringLiteral("/other.xml"),
-                                                  QStringLiteral("Korvex Hardware Settings"), 256, QString(),
-                                                  false, false, 0));
+    ASSERT_TRUE(TXMLFileDocProp::cQuickSaveToFile(
+        XMLRef(source), dir + QStringLiteral("/other.xml"),
+        QStringLiteral("Korvex Hardware Settings"), 256, QString(), false, false, 0));
     ASSERT_TRUE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(source), dir + QStringLiteral("/v257.xml"),
-                                                  TPlkInputDevicesList::FileTitle(), 257, QString(), false,
-                                                  false, 0));
+                                                  TPlkInputDevicesList::FileTitle(), 257, QString(),
+                                                  false, false, 0));
     QFile garbage(dir + QStringLiteral("/garbage.xml"));
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write("<Korvex_XML><InputDeviceList><InputDevice>");
@@ -136,23 +143,64 @@ TEST(InputDevices, UnusableFileLeavesTheDefaultRecord) {
         TPlkInputDevicesList list;
         ASSERT_TRUE(list.LoadFromFile(fixture));
         EXPECT_FALSE(list.LoadFromFile(path)) << r.File;
-        EXPECT_EQ(list.ErrorMessage(), QStringLiteral("File \"%1\": %2").arg(path, QString::fromUtf8(r.Message)));
+        EXPECT_EQ(list.ErrorMessage(),
+                  QStringLiteral("File \"%1\": %2").arg(path, QString::fromUtf8(r.Message)));
         ExpectOnlyDefault(list);
     }
 }
 
 TEST(InputDevices, InstanceReadsTheDefaultFileWhileItHasNoDevices) {
     const QString folder = test::FreshDir() + QStringLiteral("/bin");
-    EXPECT_EQ(TPlkInputDevicesList::DevicesFolder(), QDir::homePath() + QStringLiteral("/korvex/bin"));
+    EXPECT_EQ(TPlkInputDevicesList::DevicesFolder(),
+              QDir::homePath() + QStringLiteral("/korvex/bin"));
     TPlkInputDevicesList::SetDevicesFolder(folder);
-    EXPECT_EQ(TPlkInputDevicesList::DefaultFileName(), folder + QStringLiteral("/Plk2InputDevices.xml"));
+    EXPECT_EQ(TPlkInputDevicesList::DefaultFileName(),
+              folder + QStringLiteral("/Plk2InputDevices.xml"));
 
-    ExpectOnlyDefault(TPlkInputDevicesList::Instance());
+    ExpectOnlyDefault(*TPlkInputDevicesList::Instance());
     QDir().mkpath(folder);
     WriteFixture(TPlkInputDevicesList::DefaultFileName());
-    EXPECT_EQ(TPlkInputDevicesList::Instance().MaxDeviceID(), 5) << "read again on the next call";
+    EXPECT_EQ(TPlkInputDevicesList::Instance()->MaxDeviceID(), 5) << "read again on the next call";
     QFile::remove(TPlkInputDevicesList::DefaultFileName());
-    EXPECT_EQ(TPlkInputDevicesList::Instance().MaxDeviceID(), 5) << "a list with devices is kept";
+    EXPECT_EQ(TPlkInputDevicesList::Instance()->MaxDeviceID(), 5) << "a list with devices is kept";
+}
+
+// Without a devices file every call reads the file again, into a new list; the
+// list a caller holds stays as it was.
+TEST(InputDevices, AHeldListOutlivesAReload) {
+    TPlkInputDevicesList::SetDevicesFolder(test::FreshDir());
+    TPlkInputDevicesList::SetInstance(std::make_shared<const TPlkInputDevicesList>());
+    const std::shared_ptr<const TPlkInputDevicesList> held = TPlkInputDevicesList::Instance();
+    const std::shared_ptr<const TPLK2_InputDeviceRec> device = TPlkInputDevicesList::Device(7);
+    const std::shared_ptr<const TPlkInputDevicesList> reloaded = TPlkInputDevicesList::Instance();
+    EXPECT_NE(reloaded, held);
+    ExpectOnlyDefault(*held);
+    EXPECT_EQ(device->Name(), QStringLiteral("<undefined>"));
+}
+
+// Two threads read device records while each of their calls reloads the list.
+TEST(InputDevices, TwoThreadsReadWhileTheListReloads) {
+    TPlkInputDevicesList::SetDevicesFolder(test::FreshDir());
+    TPlkInputDevicesList::SetInstance(std::make_shared<const TPlkInputDevicesList>());
+    std::atomic<int> wrong{0};
+    auto reader = [&wrong] {
+        std::shared_ptr<const TPlkInputDevicesList> previous = TPlkInputDevicesList::Instance();
+        for (int round = 0; round < 50; ++round) {
+            const std::shared_ptr<const TPlkInputDevicesList> list =
+                TPlkInputDevicesList::Instance();
+            for (int id : {0, 3, 255})
+                for (const TPlkInputDevicesList* l : {list.get(), previous.get()})
+                    if (l->GetDevice(uint8_t(id))->Name() != QStringLiteral("<undefined>") ||
+                        l->GetDevice(uint8_t(id))->PreampGaindB() != 34.0f)
+                        ++wrong;
+            previous = list;
+        }
+    };
+    std::thread first(reader);
+    std::thread second(reader);
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace korvex

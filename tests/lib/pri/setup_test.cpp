@@ -258,20 +258,34 @@ TEST(ParMaster, FindAdminForDataSet) {
             << row.DataSet;
 }
 
+// The setup file that the acquisition program rewrites while it records, and the
+// setup that read it.
+struct TOnlineSetup {
+    QString Path;
+    TParMaster Master{stKrym4};
+
+    explicit TOnlineSetup(const char* AName) : Path(KacPath(AName)) {}
+    // The file with parameter sets that start at AFirstAESets, AEChannels channels each.
+    bool Write(std::vector<int32_t> AFirstAESets, int AEChannels = 2) const {
+        TKacFixture f = ThreeSets();
+        f.FirstAESets = std::move(AFirstAESets);
+        f.AEChannels = AEChannels;
+        return test::WriteKacFixture(Path, f);
+    }
+    bool WriteAndLoad(std::vector<int32_t> AFirstAESets) {
+        return Write(std::move(AFirstAESets)) && Master.LoadFromFile(Path);
+    }
+};
+
 // Online, the setup file on disk has grown by the acquisition program's parameter
 // updates: sets of the own list that had not started are replaced by them.
 TEST(ParMaster, FindAdminForDataSetTakesOverOnlineUpdates) {
-    const QString path = KacPath("online.kac");
-    TKacFixture f = ThreeSets();
-    f.FirstAESets = {1, 800, 0};
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
-    TParMaster master(stKrym4);
-    ASSERT_TRUE(master.LoadFromFile(path));
+    TOnlineSetup setup("online.kac");
+    TParMaster& master = setup.Master;
+    ASSERT_TRUE(setup.WriteAndLoad({1, 800, 0}));
     ASSERT_EQ(master.Count(), 3);
 
-    f.FirstAESets = {1, 800, 1200, 1500};
-    f.AEChannels = 4;
-    ASSERT_TRUE(test::WriteKacFixture(path, f));
+    ASSERT_TRUE(setup.Write({1, 800, 1200, 1500}, 4));
     EXPECT_EQ(master.FindAdminForDataSet(1300, false), master.Items(2)); // offline: no merge
     ASSERT_EQ(master.Count(), 3);
 
@@ -283,6 +297,86 @@ TEST(ParMaster, FindAdminForDataSetTakesOverOnlineUpdates) {
     EXPECT_EQ(master.Items(2)->AECount(), 2); // started sets stay as they were
     EXPECT_EQ(master.FindAdminForDataSet(2000, true), master.Items(4));
     EXPECT_EQ(master.Count(), 4);
+}
+
+// Read again at every label, the setup file must not replace what is in use: the
+// sets that have started, the set in force and its channels keep their objects.
+TEST(ParMaster, OnlineUpdatesKeepEverySetThatIsInUse) {
+    TOnlineSetup setup("identity.kac");
+    TParMaster& master = setup.Master;
+    ASSERT_TRUE(setup.WriteAndLoad({1, 800, 0}));
+    TParAdmin* const first = master.Items(1);
+    TParAdmin* const second = master.Items(2);
+    TParAdmin* const waiting = master.Items(3);
+    const TAEChannel* const inUse = second->GetAEChannel(1);
+    EXPECT_EQ(master.FindAdminForDataSet(900, true), second);
+
+    ASSERT_TRUE(setup.Write({1, 800, 1200, 1500}, 4));
+    TParAdmin* fourth = nullptr;
+    for (int call = 1; call <= 3; ++call) {
+        SCOPED_TRACE(call);
+        EXPECT_EQ(master.FindAdminForDataSet(900, true), second); // no new section
+        ASSERT_EQ(master.Count(), 4);
+        EXPECT_EQ(master.Items(1), first);
+        EXPECT_EQ(master.Items(2), second);
+        EXPECT_EQ(second->GetAEChannel(1), inUse);
+        EXPECT_EQ(second->AECount(), 2);     // started: as it was
+        EXPECT_EQ(master.Items(3), waiting); // not started: updated in place
+        EXPECT_EQ(waiting->FirstAESet(), 1200);
+        EXPECT_EQ(waiting->AECount(), 4);
+        if (call == 1)
+            fourth = master.Items(4);
+        EXPECT_EQ(master.Items(4), fourth);
+        EXPECT_EQ(master.FindAdminForDataSet(1300, true), waiting);
+    }
+}
+
+// The first set is in force before any set has started; when the file starts it,
+// or no longer lists the sets behind it, it stays the same object with its channels.
+TEST(ParMaster, OnlineUpdatesKeepTheFirstSetInForce) {
+    struct TRow {
+        const char* Name;
+        std::vector<int32_t> Before, After;
+        int32_t ExpectFirstAESet;
+        int ExpectCount;
+    };
+    const TRow rows[] = {
+        {"the first set starts", {0}, {1, 0}, 1, 2},
+        {"the file lists fewer sets", {0, 0, 0}, {0}, 0, 1},
+        {"the file lists none", {0, 0}, {}, 0, 1},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TOnlineSetup setup("first.kac");
+        TParMaster& master = setup.Master;
+        ASSERT_TRUE(setup.WriteAndLoad(row.Before));
+        TParAdmin* const inForce = master.FindAdminForDataSet(1, true);
+        ASSERT_EQ(inForce, master.Items(1));
+        const TAEChannel* const channel = inForce->GetAEChannel(1);
+
+        ASSERT_TRUE(setup.Write(row.After, 3));
+        EXPECT_EQ(master.FindAdminForDataSet(1, true), inForce);
+        EXPECT_EQ(inForce->GetAEChannel(1), channel);
+        EXPECT_EQ(inForce->AECount(), 2);
+        EXPECT_EQ(inForce->FirstAESet(), row.ExpectFirstAESet);
+        EXPECT_EQ(master.Count(), row.ExpectCount);
+    }
+}
+
+TEST(ParMaster, DeleteAdminKeepsTheOtherSets) {
+    TParMaster master(stKrym4);
+    test::BuildKacSetup(ThreeSets(), master);
+    TParAdmin* const first = master.Items(1);
+    TParAdmin* const third = master.Items(3);
+    const TAEChannel* const channel = third->GetAEChannel(1);
+    master.DeleteAdmin(2);
+    ASSERT_EQ(master.Count(), 2);
+    EXPECT_EQ(master.Items(1), first);
+    EXPECT_EQ(master.Items(2), third);
+    EXPECT_EQ(third->GetAEChannel(1), channel);
+    EXPECT_EQ(master.FindAdminForDataSet(1500, false), third);
+    master.DeleteAdmin(1);
+    EXPECT_EQ(master.Items(1), third);
 }
 
 TEST(ParMaster, HardwareDetectResults) {
