@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <cmath>
+
 namespace korvex {
 
 namespace {
@@ -19,6 +21,7 @@ namespace {
 constexpr int kEditWidth = 60;
 constexpr int kEditHeight = 21;
 constexpr int kTop = 24;
+constexpr int kShownLength = 9;
 
 } // namespace
 
@@ -43,13 +46,18 @@ TGrpEvTimes::TGrpEvTimes(QWidget* Parent)
 
 QLineEdit* TGrpEvTimes::AddEdit(const QString& ALabel, void (TEventBuilder::*ASetter)(float)) {
     auto* edit = new QLineEdit(this);
-    edit->setMaxLength(8);
+    // Room for the longest text shown for a single-precision time
+    // ("3.403e+38"); with eight characters such a text would be cut short and
+    // stored cut when the edit is left.
+    edit->setMaxLength(kShownLength);
     edit->setAlignment(Qt::AlignRight);
-    // Digits, the decimal separator and the exponent letter; no sign.
+    // Digits, the decimal separator and the exponent letter, and the "+" that
+    // the shown exponent carries right after its letter; no minus sign.
     const QString separator =
         QRegularExpression::escape(rtl::UserFormatSettings().DecimalSeparator);
     edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9eE") + separator + QStringLiteral("]*")), edit));
+        QRegularExpression(QStringLiteral("(?:[0-9eE") + separator + QStringLiteral("]|[eE]\\+)*")),
+        edit));
     auto* label = new QLabel(ALabel, this);
     label->setBuddy(edit);
     connect(edit, &QLineEdit::editingFinished, this,
@@ -62,8 +70,14 @@ void TGrpEvTimes::StoreEdit(QLineEdit* AEdit, void (TEventBuilder::*ASetter)(flo
         return;
     FStoring = true;
     try {
-        const long double value = rtl::StrToFloat(AEdit->text());
-        (FBuilder->*ASetter)(float(value));
+        const QString text = AEdit->text();
+        const float value = float(rtl::StrToFloat(text));
+        // The builder keeps single-precision times: a number beyond their
+        // range is refused like a text that is no number, not stored as +inf.
+        if (!std::isfinite(value))
+            throw rtl::EConvertError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        (FBuilder->*ASetter)(value);
     } catch (const rtl::EConvertError& e) {
         LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK},
                         0, this);

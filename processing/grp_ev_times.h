@@ -2,7 +2,9 @@
 
 // The group "Event assembling time criteria:": FHCDT, DT1X-Max and DTNX-Max in
 // milliseconds and the duplicate flag of the event builder. A time is stored when
-// its edit is left; a text that is no number gives a warning and the value stays.
+// its edit is left; a text that is no number, or a number beyond the range of
+// the builder's single-precision times, gives the conversion error and the
+// value stays.
 // After each change the group shows the builder's values again (7 significant
 // digits).
 

@@ -17,8 +17,20 @@
 
 namespace korvex {
 
-void StartProgram(const QString& ApplicationTitle) {
+QString ZuntelTitle() {
+    return QStringLiteral("Zuntel (Zuntel)");
+}
+
+TBuildInfo ZuntelRelease() {
+    TBuildInfo release;
+    release.Date = {2026, 12, 16};
+    release.Build = 4;
+    return release;
+}
+
+void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release) {
     QCoreApplication::setApplicationName(ApplicationTitle);
+    SetBuildInfo(Release);
     // Qt takes LC_ALL from the environment; numbers of the C library stay plain.
     std::setlocale(LC_NUMERIC, "C");
     rtl::SetUserFormatSettings(rtl::StartupFormatSettings(QLocale::system()));
@@ -34,7 +46,7 @@ QString WindowShotPath(const QStringList& Arguments) {
     for (const QString& argument : Arguments)
         if (argument.startsWith(option))
             return argument.mid(option.size());
-    return qEnvironmentVariable("KORVEX_SCREENSHOT");
+    return QString();
 }
 
 void ScheduleWindowShot(QWidget& Window, const QString& Path) {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Start-up of a program of the suite: its application title, number and date
-// texts from the user's locale with "." and "-" fixed (so that file texts
-// never depend on it), the C locale for the C library's number functions, the
-// dialog font and the program icon. The temporary-file list is deleted when
-// the program ends (FinishProgram).
+// Start-up of a program of the suite: its application title and release
+// constants, number and date texts from the user's locale with "." and "-"
+// fixed (so that file texts never depend on it), the C locale for the C
+// library's number functions, the dialog font and the program icon. The
+// temporary-file list is deleted when the program ends (FinishProgram).
+
+#include "lib/ui/parts/version_info.h"
 
 #include <QString>
 
@@ -12,14 +14,19 @@ class QWidget;
 
 namespace korvex {
 
+// Zuntel's application title, "Zuntel (Zuntel)".
+QString ZuntelTitle();
+// Zuntel's release constants (date, build number, flags), shown in its window
+// caption and its About box.
+TBuildInfo ZuntelRelease();
+
 // Call right after the QApplication is made and before any window.
-void StartProgram(const QString& ApplicationTitle);
+void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release);
 // Deletes the files of the temporary-file list.
 void FinishProgram();
 
 // The PNG file that the window should be saved into once it is shown:
-// "--screenshot=<file>" among the arguments, else the environment variable
-// KORVEX_SCREENSHOT; empty for a normal run.
+// "--screenshot=<file>" among the arguments; empty for a normal run.
 QString WindowShotPath(const QStringList& Arguments);
 // Once Window is shown and painted, saves it as a PNG into Path and quits the
 // application (used by scripts/demo on a display without anyone at it).

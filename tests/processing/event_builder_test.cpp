@@ -43,6 +43,18 @@ const std::vector<TSequenceRow> kSequences = {
      false,
      {{3, 100}, {1, 110}, {3, 115}},
      {{"1@110", "3@115"}}},
+    // A hit that may not open an event still closes the one that must end:
+    // that event is emitted and nothing opens after it.
+    {"CombinedHitClosesButOpensNothing",
+     {{1, ecoNorm}, {3, ecoCombined}},
+     false,
+     {{1, 100}, {3, 130}},
+     {{"1@100"}}},
+    {"NormalHitWithinFHCDTOfGuardClosesButOpensNothing",
+     {{1, ecoNorm}, {2, ecoNorm}, {4, ecoGuard}},
+     false,
+     {{1, 100}, {4, 128}, {2, 130}},
+     {{"1@100"}}},
     {"DuplicateClosesAndIsLost",
      {{1, ecoNorm}, {2, ecoNorm}},
      false,

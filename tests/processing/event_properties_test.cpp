@@ -152,6 +152,48 @@ TEST_F(EventProperties, TimeFieldsShowSignificantDigitsAndWarnOnBadNumbers) {
     EXPECT_TRUE(Builder.AllowDuplicates());
 }
 
+TEST_F(EventProperties, TimeFieldsTakeWhatTheyShowAndRefuseWhatTheBuilderCannotHold) {
+    TGrpEvTimes* times = Form.GrpTimes();
+    QLineEdit* edit = times->EdDTNXMax();
+    Builder.SetDTNXMax(12345678.0f);
+    times->ShowValues();
+    ASSERT_EQ(edit->text(), QStringLiteral("1.235e+7"));
+
+    // The shown text edited in place: its last digit replaced.
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1.235e+9"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Boxes.Count(), 0);
+    EXPECT_EQ(Builder.DTNXMax(), 1.235e9f);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.235e+9"));
+
+    // Beyond single precision: the conversion error, the value stays.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("1e39"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(Boxes.Count(), 1);
+    EXPECT_EQ(Boxes.Last().Type, dialogs::TMsgDlgType::mtWarning);
+    EXPECT_EQ(Boxes.Last().Text, QStringLiteral("'1e39' is not a valid floating point value"));
+    EXPECT_EQ(Builder.DTNXMax(), 1.235e9f);
+    EXPECT_EQ(edit->text(), QStringLiteral("1.235e+9"));
+
+    // A "+" only right after the exponent letter.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("+2+e+3"));
+    EXPECT_EQ(edit->text(), QStringLiteral("2e+3"));
+
+    // The largest time shows whole (nine characters) and is kept when left.
+    Builder.SetDTNXMax(3.4e38f);
+    times->ShowValues();
+    EXPECT_EQ(edit->text(), QStringLiteral("3.400e+38"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Builder.DTNXMax(), 3.4e38f);
+    EXPECT_EQ(Boxes.Count(), 1);
+}
+
 TEST_F(EventProperties, LayoutFollowsTheDialogUnits) {
     const double f = Form.ScaleFactor();
     EXPECT_EQ(Form.windowTitle(), QStringLiteral("Event Builder Settings"));

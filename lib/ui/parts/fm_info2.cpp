@@ -188,6 +188,46 @@ void TPnHeaderRB::paintEvent(QPaintEvent*) {
         p.drawPixmap(width() - FIndentRight - FImgKorvex.width(), FIndentTop, FImgKorvex);
 }
 
+TGrpApplication::TGrpApplication(QWidget* Parent)
+    : QGroupBox(QStringLiteral("Application:"), Parent), FLbTitle(new TLbEmbossed(this)),
+      FLbRelease(new TLbEmbossed(this)) {
+    FLbTitle->setFont(PixelFont(QStringLiteral("Arial"), 27, true, true));
+    FLbTitle->setAlignment(Qt::AlignCenter);
+    SetTextColor(FLbTitle, QPalette::WindowText, kMaroon);
+    FLbRelease->setFont(PixelFont(QStringLiteral("Arial"), 17, true, false));
+    FLbRelease->setAlignment(Qt::AlignCenter);
+    SetTextColor(FLbRelease, QPalette::WindowText, kDarkBlue);
+    ShowRelease();
+}
+
+QString TGrpApplication::AppName() const {
+    return FLbTitle->text();
+}
+
+void TGrpApplication::SetAppName(const QString& Name) {
+    FLbTitle->setText(Name);
+}
+
+void TGrpApplication::ShowRelease() {
+    FLbRelease->setText(QStringLiteral("Release: ") +
+                        (BuildInfo().Freeware ? QStringLiteral("Freeware ") : QString()) +
+                        VersionText(true));
+}
+
+void TGrpApplication::resizeEvent(QResizeEvent* Event) {
+    QGroupBox::resizeEvent(Event);
+    FLbTitle->setGeometry(4, 18, width() - 8, 26);
+    FLbRelease->setGeometry(4, 44, width() - 8, 27);
+}
+
+TPnCopyright::TPnCopyright(QWidget* Parent) : QLabel(Parent) {
+    setAlignment(Qt::AlignCenter);
+    setFont(PixelFont(QStringLiteral("Arial"), 13, false, false));
+    setAutoFillBackground(true);
+    SetTextColor(this, QPalette::Window, kDarkBlue);
+    SetTextColor(this, QPalette::WindowText, Qt::white);
+}
+
 TfmInfo2::TfmInfo2(QWidget* AOwner)
     : QDialog(AOwner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
@@ -200,18 +240,7 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
     FPnHeaderRB->SetIndents(8, 20, 8);
     FPnHeaderRB->SetText(contact.HeaderText);
 
-    FGrpApp = new QGroupBox(QStringLiteral("Application:"), this);
-    FLbTitle = new TLbEmbossed(FGrpApp);
-    FLbTitle->setFont(PixelFont(QStringLiteral("Arial"), 27, true, true));
-    FLbTitle->setAlignment(Qt::AlignCenter);
-    SetTextColor(FLbTitle, QPalette::WindowText, kMaroon);
-    FLbRelease = new TLbEmbossed(FGrpApp);
-    FLbRelease->setFont(PixelFont(QStringLiteral("Arial"), 17, true, false));
-    FLbRelease->setAlignment(Qt::AlignCenter);
-    SetTextColor(FLbRelease, QPalette::WindowText, kDarkBlue);
-    FLbRelease->setText(QStringLiteral("Release: ") +
-                        (BuildInfo().Freeware ? QStringLiteral("Freeware ") : QString()) +
-                        VersionText(true));
+    FGrpApp = new TGrpApplication(this);
 
     FGrpSupport = new QGroupBox(QStringLiteral("Customer Support:"), this);
     FGrdSupport = new QWidget(FGrpSupport);
@@ -255,12 +284,8 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
     report.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     FMoInfo->setPlainText(report);
 
-    FPnCopyright = new QLabel(contact.RightsNotice, this);
-    FPnCopyright->setAlignment(Qt::AlignCenter);
-    FPnCopyright->setFont(PixelFont(QStringLiteral("Arial"), 13, false, false));
-    FPnCopyright->setAutoFillBackground(true);
-    SetTextColor(FPnCopyright, QPalette::Window, kDarkBlue);
-    SetTextColor(FPnCopyright, QPalette::WindowText, Qt::white);
+    FPnCopyright = new TPnCopyright(this);
+    FPnCopyright->setText(contact.RightsNotice);
 
     FBtnClose = new QPushButton(FBtnCloseText, this);
     FBtnClose->setDefault(true);
@@ -276,11 +301,11 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
 }
 
 QString TfmInfo2::AppName() const {
-    return FLbTitle->text();
+    return FGrpApp->AppName();
 }
 
 void TfmInfo2::SetAppName(const QString& Name) {
-    FLbTitle->setText(Name);
+    FGrpApp->SetAppName(Name);
 }
 
 void TfmInfo2::SetCloseCaption(const QString& Caption) {
@@ -298,8 +323,6 @@ void TfmInfo2::Place() {
     FPnHeaderRB->setGeometry(0, 0, w, FPnHeaderRB->height());
     int y = FPnHeaderRB->height() + 2;
     FGrpApp->setGeometry(8, y, w - 16, kAppGroupHeight);
-    FLbTitle->setGeometry(4, 18, w - 24, 26);
-    FLbRelease->setGeometry(4, 44, w - 24, 27);
     y += kAppGroupHeight + 2;
     FGrpSupport->setGeometry(8, y, w - 16, kSupportGroupHeight);
     FGrdSupport->setGeometry(8, 18, w - 32, kSupportGroupHeight - 22);

@@ -5,13 +5,13 @@
 // report and the rights notice.
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPoint>
 #include <QString>
 
 #include <cstdint>
 
-class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -79,6 +79,34 @@ private:
     int FIndentRight = 8;
 };
 
+// The group "Application:": the program's title and its release, both embossed.
+class TGrpApplication : public QGroupBox {
+public:
+    explicit TGrpApplication(QWidget* Parent = nullptr);
+    // The title label's text.
+    QString AppName() const;
+    void SetAppName(const QString& Name);
+    // "Release: " and the program's version text ("Freeware " in front for
+    // freeware builds), from the release constants the program set at start.
+    void ShowRelease();
+
+    TLbEmbossed* LbTitle() const { return FLbTitle; }
+    TLbEmbossed* LbRelease() const { return FLbRelease; }
+
+protected:
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    TLbEmbossed* FLbTitle;
+    TLbEmbossed* FLbRelease;
+};
+
+// The rights notice at the bottom of the box: white on dark blue.
+class TPnCopyright : public QLabel {
+public:
+    explicit TPnCopyright(QWidget* Parent = nullptr);
+};
+
 class TfmInfo2 : public QDialog {
 public:
     explicit TfmInfo2(QWidget* AOwner = nullptr);
@@ -88,8 +116,10 @@ public:
     // "C&lose" unless set ("Con&tinue" for a box that lets a program go on).
     void SetCloseCaption(const QString& Caption);
 
-    QLabel* TitleLabel() const { return FLbTitle; }
-    QLabel* ReleaseLabel() const { return FLbRelease; }
+    TGrpApplication* GrpApp() const { return FGrpApp; }
+    TPnCopyright* PnCopyright() const { return FPnCopyright; }
+    QLabel* TitleLabel() const { return FGrpApp->LbTitle(); }
+    QLabel* ReleaseLabel() const { return FGrpApp->LbRelease(); }
     QPlainTextEdit* InfoMemo() const { return FMoInfo; }
     QPushButton* CloseButton() const { return FBtnClose; }
     QLabel* EmailLink() const { return FLbEmail; }
@@ -109,16 +139,14 @@ private:
     void SendSupportMail();
 
     TPnHeaderRB* FPnHeaderRB;
-    QGroupBox* FGrpApp;
-    TLbEmbossed* FLbTitle;
-    TLbEmbossed* FLbRelease;
+    TGrpApplication* FGrpApp;
     QGroupBox* FGrpSupport;
     QWidget* FGrdSupport;
     QLabel* FLbEmail = nullptr;
     QLabel* FLbWeb = nullptr;
     QGroupBox* FGrpInfo;
     QPlainTextEdit* FMoInfo;
-    QLabel* FPnCopyright;
+    TPnCopyright* FPnCopyright;
     QPushButton* FBtnClose;
     QString FBtnCloseText;
     QPoint FDragOffset;

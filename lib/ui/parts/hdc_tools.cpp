@@ -37,7 +37,9 @@ void WrapTextLines(const ITextMeasure& Measure, QStringList& Lines, int Width, i
     for (qsizetype i = 0; i < Lines.size(); ++i) {
         const int avail = i == 0 ? Width - FirstIndent : Width;
         const QString line = Lines[i];
-        if (Measure.TextWidth(line) <= avail)
+        // A single character that does not fit cannot be broken further: it
+        // stays as it is (a width below one character would cut for ever).
+        if (line.size() <= 1 || Measure.TextWidth(line) <= avail)
             continue;
         qsizetype cut = -1;
         for (qsizetype p = line.size() - 1; p >= 0; --p)

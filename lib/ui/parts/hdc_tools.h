@@ -55,7 +55,8 @@ private:
 // Breaks every line wider than Width at the last white space after which the
 // part before it fits (the white space is dropped, the rest becomes the next
 // line and is wrapped in turn); without such white space the line is cut
-// character by character from its end. The first line has Width - FirstIndent.
+// character by character from its end; a line of one character stays as it
+// is, also when it is wider. The first line has Width - FirstIndent.
 void WrapTextLines(const ITextMeasure& Measure, QStringList& Lines, int Width, int FirstIndent);
 
 // Formats of DrawTextWithAddOns (the values of the Windows DrawText flags).

@@ -9,6 +9,8 @@
 #include "lib/files/file_utils.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/tick_clock.h"
+#include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/fm_info2.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "platform/dialogs/scripted_responder.h"
@@ -321,7 +323,7 @@ namespace {
 
 // Runs last in this program: the start-up changes process-wide settings.
 TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
-    StartProgram(QStringLiteral("Zuntel (Zuntel)"));
+    StartProgram(ZuntelTitle(), ZuntelRelease());
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zuntel (Zuntel)"));
     const rtl::TFormatSettings settings = rtl::UserFormatSettings();
     EXPECT_EQ(settings.DecimalSeparator, QChar(u'.'));
@@ -338,9 +340,34 @@ TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
     EXPECT_FALSE(QFile::exists(temp));
 }
 
+TEST(ZuntelStartUp, CaptionAndAboutBoxShowZuntelsOwnRelease) {
+    StartProgram(ZuntelTitle(), ZuntelRelease());
+    const QString release = QStringLiteral("R2026.1216.4");
+    EXPECT_EQ(ReleaseText(), release);
+    TMainForm form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zuntel (Zuntel) ") + release);
+    QString title, shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = dynamic_cast<TfmInfo2*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->AppName();
+        shown = box->ReleaseLabel()->text();
+        box->CloseButton()->click();
+    });
+    QTest::mouseClick(form.BtnInfo(), Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Zuntel (Zuntel)"));
+    EXPECT_EQ(shown, QStringLiteral("Release: ") + release);
+}
+
 TEST(ZuntelStartUp, TheWindowSavesItselfAndTheProgramEnds) {
     EXPECT_EQ(WindowShotPath({QStringLiteral("a.pri"), QStringLiteral("--screenshot=/x/y.png")}),
               QStringLiteral("/x/y.png"));
+    // Only the command line asks for a picture; the environment never does.
+    qputenv("KORVEX_SCREENSHOT", "/x/z.png");
+    EXPECT_EQ(WindowShotPath({QStringLiteral("a.pri")}), QString());
+    qunsetenv("KORVEX_SCREENSHOT");
     const QString path = test::TestOutputDir() + QStringLiteral("/zuntel_self_shot.png");
     QFile::remove(path);
     TMainForm form;

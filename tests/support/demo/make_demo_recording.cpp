@@ -2,10 +2,13 @@
 //
 // A newer-generation recording (10 MHz clock) of four AE channels over about
 // eight pages: hits every 2 ms, a status set per channel every 100 hits, a
-// parametric set every 25 hits whose analogue counter PCTA climbs by 3,000
-// counts each time (so it wraps around every 22 sets) while the digital
-// counter PCTD counts the sets, a pause of several pages' worth of hits
-// without parametric sets, and three labels with their date and time.
+// parametric set every 25 hits whose analogue counter PCTA climbs by 12,000
+// counts each time (so it wraps around every five or six sets, the first time
+// at the second set) while the digital counter PCTD counts the sets, a pause
+// of several pages' worth of hits without parametric sets (the count carries
+// across it), and three labels with their date and time. The file must hold
+// wrap-arounds for the counter extender to have work: their number is printed,
+// and a file without any is an error.
 
 #include "tests/support/pri/pri_fixture_writer.h"
 
@@ -30,11 +33,13 @@ int main(int argc, char** argv) {
     options.Hardware = 1;
     options.FileTag = 0x20261216;
     korvex::test::TPriFixtureWriter writer(path, options);
+    int wraps = 0;
     try {
         constexpr int64_t kTicksPerHit = 20000; // 2 ms at 10 MHz
         int64_t time = 1000;
         uint16_t pctd = 0;
-        uint16_t pcta = 60000;
+        uint16_t pcta = 52000; // the first set reads 64000
+        constexpr uint16_t kPctaStep = 12000;
         writer.Label(QStringLiteral("Start of loading"), {2026, 12, 16, 9, 30, 0});
         for (int hit = 1; hit <= 1900; ++hit) {
             time += kTicksPerHit;
@@ -51,7 +56,11 @@ int main(int argc, char** argv) {
             // Pages without parametric sets between hits 700 and 1300.
             const bool pause = hit > 700 && hit < 1300;
             if (hit % 25 == 0 && !pause) {
-                pcta = uint16_t(pcta + 3000);
+                const uint16_t next = uint16_t(pcta + kPctaStep);
+                // The first set never counts as a wrap-around.
+                if (pctd > 0 && next < pcta)
+                    ++wraps;
+                pcta = next;
                 writer.Parametric(0, time + 10, ++pctd, pcta);
             }
             if (hit == 700)
@@ -67,7 +76,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "make_demo_recording: %s\n", qPrintable(writer.ErrorText()));
         return 1;
     }
-    std::printf("%s: %lld sets on %u pages\n", qPrintable(path),
-                static_cast<long long>(writer.SetsWritten()), writer.CurrentPage() + 1);
+    std::printf("%s: %lld sets on %u pages, %d PCTA wrap-arounds\n", qPrintable(path),
+                static_cast<long long>(writer.SetsWritten()), writer.CurrentPage() + 1, wraps);
+    if (wraps == 0) {
+        std::fprintf(stderr, "make_demo_recording: the recording holds no PCTA wrap-around\n");
+        return 1;
+    }
     return 0;
 }

@@ -7,6 +7,10 @@
 //                                             labels add <TAB>number<TAB>text)
 //   label<TAB>number<TAB>setno<TAB>timemarker<TAB>text
 //
+// pridump --counters FILE: only the parametric sets, with their counters:
+//
+//   N<TAB>parametric<TAB>TIME<TAB>PCTD<TAB>PCTA
+//
 // A file that does not open or validate, or a set that cannot be read, gives
 // exit status 1 and a one-line message on stderr.
 
@@ -33,12 +37,20 @@ int Fail(const QString& message) {
     return 1;
 }
 
+QString CountersLine(TPrimaryFileSet& file, const TAnySet& set, int32_t setNo) {
+    const TParametricSet parametric(set);
+    return QString::number(setNo) + QStringLiteral("\tparametric\t") +
+           QString::number(file.GetTimeFromSet(set)) + '\t' + QString::number(parametric.PCTD()) +
+           '\t' + QString::number(parametric.PCTA());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2)
-        return Fail(QStringLiteral("usage: pridump FILE"));
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const bool counters = argc == 3 && QByteArray(argv[1]) == "--counters";
+    if (argc != 2 && !counters)
+        return Fail(QStringLiteral("usage: pridump [--counters] FILE"));
+    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
     TPrimaryFileSet file(path);
     if (!file.OpenFileRead()) {
         QString why = QStringLiteral("invalid PRI header");
@@ -46,14 +58,20 @@ int main(int argc, char** argv) {
             why = file.Error() ? file.GetErrorMessage() : QStringLiteral("no such file");
         return Fail(path + ": " + why);
     }
-    const bool labelsRead = file.CreateLabelList();
-    Put(test::PriDumpHeaderLine(file));
+    const bool labelsRead = counters || file.CreateLabelList();
+    if (!counters)
+        Put(test::PriDumpHeaderLine(file));
     TAnySet set;
     for (int32_t n = 1; n <= file.SetsOnFile(); ++n) {
         if (!(n == 1 ? file.GetSet(1, set) : file.GetNextSet(set)))
             return Fail(path + QStringLiteral(": cannot read set %1").arg(n));
-        Put(test::PriDumpSetLine(file, set, n));
+        if (!counters)
+            Put(test::PriDumpSetLine(file, set, n));
+        else if (file.GetTypeOfSet(set) == dsParametric)
+            Put(CountersLine(file, set, n));
     }
+    if (counters)
+        return 0;
     for (int i = 1; i <= file.LabelCount(); ++i)
         Put(test::PriDumpLabelLine(*file.Labels(i)));
     if (!labelsRead)

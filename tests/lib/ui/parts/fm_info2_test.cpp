@@ -77,6 +77,36 @@ TEST_F(AboutBox, BuiltOffscreen) {
     EXPECT_EQ(QImage(png).width(), 500);
 }
 
+TEST_F(AboutBox, ApplicationGroupAndNoticeAreTheirOwnParts) {
+    TfmInfo2 box;
+    box.SetAppName("Zuntel");
+    box.show();
+    TGrpApplication* app = box.GrpApp();
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->parentWidget(), &box);
+    EXPECT_EQ(app->title(), "Application:");
+    EXPECT_EQ(app->AppName(), "Zuntel");
+    EXPECT_EQ(app->height(), 74);
+    EXPECT_EQ(app->LbTitle()->font().pixelSize(), 27);
+    EXPECT_EQ(app->LbRelease()->text(), "Release: R2010.0201.3");
+    EXPECT_EQ(app->LbRelease()->geometry(), QRect(4, 44, app->width() - 8, 27));
+    TPnCopyright* notice = box.PnCopyright();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->text(), SupportContact().RightsNotice);
+    EXPECT_EQ(notice->geometry(), QRect(0, box.height() - 41 - 21, box.width(), 21));
+    EXPECT_EQ(notice->palette().color(QPalette::Window), QColor(0, 51, 102));
+
+    // A group of its own shows the release constants in force.
+    TBuildInfo info = BuildInfo();
+    info.Date = {2026, 12, 16};
+    info.Build = 7;
+    SetBuildInfo(info);
+    TGrpApplication group;
+    group.SetAppName("Listrum");
+    EXPECT_EQ(group.AppName(), "Listrum");
+    EXPECT_EQ(group.LbRelease()->text(), "Release: R2026.1216.7");
+}
+
 TEST_F(AboutBox, ContinueCaptionAndEscape) {
     TfmInfo2 box;
     box.SetCloseCaption("Con&tinue");

@@ -33,6 +33,12 @@ TEST(WrapTextLines, Table) {
         {"first line indented", {"one two three"}, 9, 4, {"one", "two three"}},
         {"later lines wrapped", {"short", "a very long"}, 6, 0, {"short", "a very", "long"}},
         {"unicode white space", {"ab\u2003cd"}, 3, 0, {"ab", "cd"}},
+        // Below one character every line ends as single characters (white
+        // space between them dropped) and the wrapping returns.
+        {"width 0", {"ab c"}, 0, 0, {"a", "b", "", "c"}},
+        {"width 0, one character", {"x"}, 0, 0, {"x"}},
+        {"first line below one character", {"ab", "cd"}, 2, 3, {"a", "b", "cd"}},
+        {"negative width", {"abc", ""}, -5, 0, {"a", "b", "c", ""}},
     };
     for (const auto& row : rows) {
         QStringList lines = row.lines;

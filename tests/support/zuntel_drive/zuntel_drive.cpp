@@ -1,0 +1,101 @@
+// zuntel_drive FILE.pri [--screenshot=PNG]: runs Zuntel's window on FILE as a
+// user would. The window starts with FILE chosen (as the program's command
+// line does), Start is pressed, every message box is answered with OK, and
+// the run is waited for. Each box answered is printed as "box: TEXT -> OK";
+// the last line is the text of the final box ("Conversion done.", "Conversion
+// aborted.", the file's error, or the refusal of FILE). With --screenshot the
+// window is saved as a PNG once the run has ended.
+//
+// Exit status 0 only when the run was done ("Conversion done."); 1 otherwise;
+// 2 for a wrong command line.
+
+#include "apps/counterext/main_form.h"
+#include "apps/counterext/program_start.h"
+#include "platform/dialogs/scripted_responder.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QImage>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+void Put(const QString& Line) {
+    const QByteArray bytes = Line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: zuntel_drive FILE.pri [--screenshot=PNG]\n");
+    return 2;
+}
+
+// The boxes of the run as they were answered, the final one's text last.
+void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
+    for (const auto& box : Boxes.Records())
+        Put(QStringLiteral("box: ") + box.Text + QStringLiteral(" -> OK"));
+    if (Boxes.Count() > 0)
+        Put(Boxes.Last().Text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    StartProgram(ZuntelTitle(), ZuntelRelease());
+
+    QString file, shot;
+    const QString shotOption = QStringLiteral("--screenshot=");
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(shotOption))
+            shot = argument.mid(shotOption.size());
+        else if (!argument.startsWith(QStringLiteral("--")) && file.isEmpty())
+            file = argument;
+        else
+            return Usage();
+    }
+    if (file.isEmpty())
+        return Usage();
+
+    // Every box of the window is answered OK, as the user of the demo would.
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+
+    bool done = false;
+    {
+        TMainForm form;
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) {
+            std::fprintf(stderr, "zuntel_drive: the window was not shown\n");
+            return 1;
+        }
+        form.SelectFile(file);
+        if (form.FileNameValid() && form.BtnStart()->isEnabled()) {
+            // The run stays on the window thread: the click returns when the
+            // run has ended and its final box was answered.
+            QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+            done = !form.Running() && !boxes.Records().isEmpty() &&
+                   boxes.Last().Type == dialogs::TMsgDlgType::mtInformation &&
+                   boxes.Last().Text == QStringLiteral("Conversion done.");
+        }
+        PutBoxes(boxes);
+        if (!shot.isEmpty()) {
+            QCoreApplication::processEvents();
+            if (!form.grab().save(shot, "PNG")) {
+                std::fprintf(stderr, "zuntel_drive: could not save the window to %s\n",
+                             qPrintable(shot));
+                done = false;
+            }
+        }
+    }
+    FinishProgram();
+    return done ? 0 : 1;
+}
