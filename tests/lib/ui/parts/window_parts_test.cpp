@@ -141,14 +141,18 @@ TEST(BitBtnResource, StylesLoadTheirGlyphs) {
     EXPECT_EQ(button.GlyphWidth(), 0);
 }
 
-TEST(BtnHelp, OpensItsTopicInsteadOfTheClick) {
+// A Help button with a recorded help service; the boxes are answered OK.
+class BtnHelp : public ::testing::Test {
+protected:
+    void SetUp() override { responder.SetDefaultAnswer(dialogs::mrOk); }
     TRecordingHelpService help;
-    TScopedHelpService scope(help);
-    // The topic has no page here: its box is answered.
+    TScopedHelpService scope{help};
     dialogs::TScriptedResponder responder;
-    dialogs::TScopedMessageService boxes(responder);
-    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
     TBtnHelp button;
+};
+
+TEST_F(BtnHelp, OpensItsTopicInsteadOfTheClick) {
     EXPECT_EQ(button.text(), "&Help");
     EXPECT_EQ(button.BitBtnStyle(), bbsHelp);
     int clicks = 0;
@@ -163,13 +167,7 @@ TEST(BtnHelp, OpensItsTopicInsteadOfTheClick) {
     EXPECT_EQ(help.Calls()[0].Topic, "common/print/PrintSettings");
 }
 
-TEST(BtnHelp, TopicWithoutAPageIsReported) {
-    TRecordingHelpService help;
-    TScopedHelpService scope(help);
-    dialogs::TScriptedResponder responder;
-    dialogs::TScopedMessageService boxes(responder);
-    responder.SetDefaultAnswer(dialogs::mrOk);
-    TBtnHelp button;
+TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
     button.SetHelpJump("common/print/NoSuchTopic");
     button.click();
     ASSERT_EQ(help.Calls().size(), 1);
