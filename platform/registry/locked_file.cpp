@@ -44,7 +44,9 @@ TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& Loc
                                      const TLockedFileEdit& Edit, int TimeoutMs) {
     QLockFile lock(LockName);
     if (!lock.tryLock(TimeoutMs))
-        return TLockedUpdateResult::NoLock;
+        // A lock that cannot even be made (no folder, no right) is a failed write.
+        return lock.error() == QLockFile::LockFailedError ? TLockedUpdateResult::NoLock
+                                                          : TLockedUpdateResult::WriteFailed;
     TLockedFileContent content;
     if (!ReadSettingsFile(FileName, content))
         return TLockedUpdateResult::ReadFailed;

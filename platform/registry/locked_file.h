@@ -21,9 +21,9 @@ struct TLockedFileContent {
 enum class TLockedUpdateResult {
     Written,     // the edited bytes replaced the file
     Unchanged,   // the edit declined; the file was left as it was
-    NoLock,      // the lock could not be taken in time
+    NoLock,      // another program held the lock for the whole wait
     ReadFailed,  // the file exists but cannot be read; it was left as it was
-    WriteFailed, // the new content could not be stored; the file is as it was
+    WriteFailed, // the lock or the new content could not be made; the file is as it was
 };
 
 // Edit gets the current content and fills the replacement; False declines.
