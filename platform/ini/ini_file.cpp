@@ -1,9 +1,13 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/registry/locked_file.h"
+#include "platform/rtl/ansi.h"
 #include "platform/rtl/format.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <functional>
+#include <optional>
 
 namespace korvex {
 
@@ -17,13 +21,19 @@ struct TLineInfo {
     QString Value;
 };
 
-// The file as lines with what each line is; written back line by line, so
-// untouched lines stay exactly as they were.
+// The file as lines with what each line is. Every line keeps the bytes it was
+// read from and is written back from them while it is not changed, so lines in
+// another encoding (a file from the Windows version, or edited in a Latin-1
+// editor) and line ends stay byte for byte; changed and new lines are UTF-8.
 struct TIniText {
     QStringList Lines;
     QList<TLineInfo> Info;
-    QString Eol = QStringLiteral("\n");
-    bool Bom = false;
+    // The stored bytes of each line without its "\n" (a "\r" before it kept);
+    // no value for a line that was changed or added.
+    QList<std::optional<QByteArray>> Raw;
+    QByteArray Eol = "\n";
+    QByteArray Bom;
+    bool FinalEol = true;
 
     // Index of the first header of Section, or -1.
     qsizetype FindSection(const QString& section) const {
@@ -53,6 +63,14 @@ struct TIniText {
                 return i;
         return -1;
     }
+
+    void SetLine(qsizetype i, const QString& line);
+    void InsertLine(qsizetype i, const QString& line);
+    void RemoveLines(qsizetype i, qsizetype n) {
+        Lines.remove(i, n);
+        Info.remove(i, n);
+        Raw.remove(i, n);
+    }
 };
 
 TLineInfo ParseLine(const QString& line) {
@@ -80,39 +98,106 @@ TLineInfo ParseLine(const QString& line) {
     return info;
 }
 
-TIniText Load(const QString& fileName) {
+void TIniText::SetLine(qsizetype i, const QString& line) {
+    Lines[i] = line;
+    Info[i] = ParseLine(line);
+    Raw[i].reset();
+}
+
+void TIniText::InsertLine(qsizetype i, const QString& line) {
+    Lines.insert(i, line);
+    Info.insert(i, ParseLine(line));
+    Raw.insert(i, std::nullopt);
+}
+
+// A line is UTF-8 where it is valid UTF-8, else Windows-1252 (the files of the
+// Windows version and of Latin-1 editors).
+QString DecodeLine(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? rtl::AnsiToString(bytes) : text;
+}
+
+TIniText Parse(const TLockedFileContent& content) {
     TIniText text;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return text;
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = content.Bytes;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text.Bom = true;
+        text.Bom = bytes.left(3);
         bytes.remove(0, 3);
     }
-    QString content = QString::fromUtf8(bytes);
-    if (content.contains(QLatin1String("\r\n")))
-        text.Eol = QStringLiteral("\r\n");
-    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.Lines = content.split(QLatin1Char('\n'));
-    if (!text.Lines.isEmpty() && text.Lines.back().isEmpty())
-        text.Lines.removeLast();
-    for (const QString& line : text.Lines)
+    if (bytes.isEmpty())
+        return text;
+    text.FinalEol = bytes.endsWith('\n');
+    if (text.FinalEol)
+        bytes.chop(1);
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.front().endsWith('\r'))
+        text.Eol = "\r\n";
+    for (const QByteArray& raw : lines) {
+        const QString line = DecodeLine(raw.endsWith('\r') ? raw.chopped(1) : raw);
+        text.Lines.append(line);
         text.Info.append(ParseLine(line));
+        text.Raw.append(raw);
+    }
     return text;
 }
 
-void Save(const QString& fileName, const TIniText& text) {
-    QByteArray bytes;
-    if (text.Bom)
-        bytes.append("\xEF\xBB\xBF");
-    for (const QString& line : text.Lines) {
-        bytes.append(line.toUtf8());
-        bytes.append(text.Eol.toUtf8());
+QByteArray Serialize(const TIniText& text) {
+    QByteArray bytes = text.Bom;
+    // The last stored line may have had no line end: it gets one only when
+    // lines follow it now.
+    qsizetype lastRaw = text.Lines.size() - 1;
+    while (lastRaw >= 0 && !text.Raw[lastRaw])
+        --lastRaw;
+    for (qsizetype i = 0; i < text.Lines.size(); ++i) {
+        if (text.Raw[i]) {
+            bytes.append(*text.Raw[i]);
+            if (i != lastRaw || text.FinalEol)
+                bytes.append('\n');
+            else if (i + 1 < text.Lines.size())
+                bytes.append(text.Eol);
+        } else {
+            bytes.append(text.Lines[i].toUtf8());
+            bytes.append(text.Eol);
+        }
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
+    return bytes;
+}
+
+// The file as read now; a missing or unreadable file reads as empty, so that
+// every value has its default.
+TIniText Load(const QString& fileName) {
+    TLockedFileContent content;
+    if (!ReadSettingsFile(fileName, content))
+        return {};
+    return Parse(content);
+}
+
+// One change of the file: read, Edit, write back atomically, under the file's
+// lock, so that programs writing the file at once keep each other's keys. A
+// file that exists but cannot be read is never written over.
+void Modify(const QString& fileName, const std::function<bool(TIniText&)>& edit) {
+    const auto apply = [&](const TLockedFileContent& content, QByteArray& bytes) {
+        TIniText text = Parse(content);
+        if (!edit(text))
+            return false;
+        bytes = Serialize(text);
+        return true;
+    };
+    switch (UpdateLockedFile(fileName, fileName + QStringLiteral(".lock"), apply)) {
+    case TLockedUpdateResult::Written:
+    case TLockedUpdateResult::Unchanged:
+        return;
+    case TLockedUpdateResult::ReadFailed:
+        throw EIniFileException(
+            QStringLiteral("Unable to write to %1: the file cannot be read").arg(fileName));
+    case TLockedUpdateResult::NoLock:
+        throw EIniFileException(
+            QStringLiteral("Unable to write to %1: the file is in use").arg(fileName));
+    case TLockedUpdateResult::WriteFailed:
+        break;
+    }
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(fileName));
 }
 
 bool HasLineBreak(const QString& s) {
@@ -167,27 +252,28 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     if (HasLineBreak(value))
         throw EIniFileException(
             QStringLiteral("Unable to write to %1: line break in value").arg(FFileName));
-    TIniText text = Load(FFileName);
-    const qsizetype key = text.FindKey(section, ident);
-    if (key >= 0) {
-        // The key keeps its stored spelling.
-        const QString line = text.Info[key].Name + QLatin1Char('=') + value;
-        text.Lines[key] = line;
-        text.Info[key] = ParseLine(line);
-    } else {
+    Modify(FFileName, [&](TIniText& text) {
+        const qsizetype key = text.FindKey(section, ident);
+        if (key >= 0) {
+            // The key keeps its stored spelling.
+            text.SetLine(key, text.Info[key].Name + QLatin1Char('=') + value);
+            return true;
+        }
         const QString line = ident.trimmed() + QLatin1Char('=') + value;
         const qsizetype header = text.FindSection(section);
         if (header < 0) {
-            text.Lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
+            text.InsertLine(text.Lines.size(),
+                            QLatin1Char('[') + section.trimmed() + QLatin1Char(']'));
+            text.InsertLine(text.Lines.size(), line);
         } else {
             // After the last non-blank line of the section.
             qsizetype at = text.SectionEnd(header);
             while (at > header + 1 && text.Lines[at - 1].trimmed().isEmpty())
                 --at;
-            text.Lines.insert(at, line);
+            text.InsertLine(at, line);
         }
-    }
-    Save(FFileName, text);
+        return true;
+    });
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& ident, int32_t value) {
@@ -250,22 +336,23 @@ QStringList TIniFile::ReadSectionValues(const QString& section) const {
 }
 
 void TIniFile::EraseSection(const QString& section) {
-    TIniText text = Load(FFileName);
-    const qsizetype header = text.FindSection(section);
-    if (header < 0)
-        return;
-    const qsizetype end = text.SectionEnd(header);
-    text.Lines.remove(header, end - header);
-    Save(FFileName, text);
+    Modify(FFileName, [&](TIniText& text) {
+        const qsizetype header = text.FindSection(section);
+        if (header < 0)
+            return false;
+        text.RemoveLines(header, text.SectionEnd(header) - header);
+        return true;
+    });
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& ident) {
-    TIniText text = Load(FFileName);
-    const qsizetype key = text.FindKey(section, ident);
-    if (key < 0)
-        return;
-    text.Lines.removeAt(key);
-    Save(FFileName, text);
+    Modify(FFileName, [&](TIniText& text) {
+        const qsizetype key = text.FindKey(section, ident);
+        if (key < 0)
+            return false;
+        text.RemoveLines(key, 1);
+        return true;
+    });
 }
 
 } // namespace korvex

@@ -4,9 +4,12 @@
 // key names compare without regard to letter case, blanks around names and
 // values are dropped and one pair of enclosing quotes is taken off a value;
 // the first section of a name and the first key of a name count. Every call
-// reads the file afresh and every write goes straight to the file (atomically),
-// changing only the line it concerns and keeping all other content, comments
-// included. Texts are UTF-8.
+// reads the file afresh and every write goes straight to the file, changing
+// only the line it concerns and keeping all other lines byte for byte, comments
+// included. A write is a read-modify-write under the lock file "<file>.lock"
+// and replaces the file atomically, so programs writing at once keep each
+// other's keys. Lines are read as UTF-8 where valid, else as Windows-1252;
+// written lines are UTF-8.
 
 #include <QString>
 #include <QStringList>
@@ -16,8 +19,9 @@
 
 namespace korvex {
 
-// Raised when a write cannot be stored, or when a name or value would break
-// the file's line structure (a line break, a "=" in a key, a "]" in a section).
+// Raised when a write cannot be stored, when the file exists but cannot be
+// read (then it is left as it is), or when a name or value would break the
+// file's line structure (a line break, a "=" in a key, a "]" in a section).
 class EIniFileException : public std::runtime_error {
 public:
     explicit EIniFileException(const QString& message);
@@ -34,7 +38,8 @@ public:
 
     const QString& FileName() const { return FFileName; }
 
-    // A missing value gives the default; "key=" gives an empty string.
+    // A missing value gives the default; "key=" gives an empty string. A file
+    // that cannot be read gives the defaults (its writes raise).
     QString ReadString(const QString& section, const QString& ident, const QString& def) const;
     // Decimal or "$"/"0x" hexadecimal; anything else gives the default.
     int32_t ReadInteger(const QString& section, const QString& ident, int32_t def) const;

@@ -1,13 +1,11 @@
 #include "platform/registry/registry.h"
 
+#include "platform/registry/locked_file.h"
 #include "platform/rtl/binary.h"
 
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -33,19 +31,24 @@ QString StoreDir() {
            QStringLiteral("/Korvex-Tamlin");
 }
 
-// The store as it is on disk; an empty object when there is no file yet, no
-// value when the file cannot be read or parsed (then nothing is written over it).
-std::optional<QJsonObject> LoadStore() {
-    QFile file(TRegistry::StorePath());
-    if (!file.exists())
+// The store parsed from Content; an empty object when there is no file yet, no
+// value when the file cannot be parsed (then nothing is written over it).
+std::optional<QJsonObject> ParseStore(const TLockedFileContent& content) {
+    if (!content.Exists)
         return QJsonObject();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(content.Bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();
+}
+
+// The store as it is on disk; no value when the file cannot be read or parsed.
+std::optional<QJsonObject> LoadStore() {
+    TLockedFileContent content;
+    if (!ReadSettingsFile(TRegistry::StorePath(), content))
+        return std::nullopt;
+    return ParseStore(content);
 }
 
 // The stored spelling of Name among the members of Obj, compared ignoring case.
@@ -114,17 +117,15 @@ bool UpdateStore(const std::function<bool(QJsonObject&)>& edit) {
         return false;
     if (!QDir().mkpath(StoreDir()))
         return false;
-    QLockFile lock(StoreDir() + QStringLiteral("/registry.lock"));
-    if (!lock.tryLock(5000))
-        return false;
-    std::optional<QJsonObject> root = LoadStore();
-    if (!root || !edit(*root))
-        return false;
-    QSaveFile file(TRegistry::StorePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(QJsonDocument(*root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const auto apply = [&](const TLockedFileContent& content, QByteArray& bytes) {
+        std::optional<QJsonObject> root = ParseStore(content);
+        if (!root || !edit(*root))
+            return false;
+        bytes = QJsonDocument(*root).toJson(QJsonDocument::Indented);
+        return true;
+    };
+    return UpdateLockedFile(TRegistry::StorePath(), StoreDir() + QStringLiteral("/registry.lock"),
+                            apply) == TLockedUpdateResult::Written;
 }
 
 QStringList SplitKey(const QString& key) {

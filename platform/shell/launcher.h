@@ -8,8 +8,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <deque>
+#include <functional>
 
 namespace korvex {
 
@@ -38,10 +40,28 @@ public:
     virtual int Execute(const TShellRequest& Request) = 0;
 };
 
-// Opens through QDesktopServices and starts programs through QProcess.
+// Opens documents, folders and links through QDesktopServices and starts
+// programs through QProcess. A name without a folder is a program on the search
+// path; a file with a folder is started only when it is a program (executable
+// and of a program's type), any other file is a document and goes to the
+// desktop's opener, once the desktop says that a program opens its type.
 class TDesktopLauncher : public IShellLauncher {
 public:
+    // What the launcher hands over to the desktop; tests record them. Empty
+    // members are QDesktopServices::openUrl and QProcess::startDetached.
+    struct THooks {
+        std::function<bool(const QUrl& Url)> OpenUrl;
+        std::function<bool(const QString& Program, const QStringList& Arguments,
+                           const QString& Folder)>
+            Start;
+    };
+
+    TDesktopLauncher();
+    explicit TDesktopLauncher(THooks Hooks);
     int Execute(const TShellRequest& Request) override;
+
+private:
+    THooks FHooks;
 };
 
 // The launcher in use: the one set by SetShellLauncher, else a TDesktopLauncher.
@@ -51,12 +71,6 @@ void SetShellLauncher(IShellLauncher* Launcher);
 
 // The system's text for a shell error code.
 QString ShellErrorText(int Code);
-
-// The program that opens text files when a document has no associated program
-// (the fallback the programs call Notepad): a setting, by default the desktop's
-// opener "xdg-open". The file always goes to it as an argument.
-QString TextEditorProgram();
-void SetTextEditorProgram(const QString& Program);
 
 // A launcher for tests: records every request and answers from a queue
 // (SE_OK when the queue is empty, unless another default is set).

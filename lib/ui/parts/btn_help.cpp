@@ -1,5 +1,7 @@
 #include "lib/ui/parts/btn_help.h"
 
+#include "lib/ui/parts/local_message_dlg.h"
+#include "platform/rtl/format.h"
 #include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 
@@ -11,10 +13,14 @@ TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
 }
 
 void TBtnHelp::Click() {
-    if (!FHelpJump.isEmpty())
-        ShowHelpTopic(FHelpJump);
-    else
+    if (FHelpJump.isEmpty()) {
         TBitBtnResource::Click();
+        return;
+    }
+    // A topic without a page would leave the click without any answer.
+    if (!ShowHelpTopic(FHelpJump))
+        LocalMessageDlg(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {FHelpJump}),
+                        dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
 }
 
 } // namespace korvex

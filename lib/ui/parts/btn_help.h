@@ -14,7 +14,8 @@ public:
     const QString& HelpJump() const { return FHelpJump; }
     void SetHelpJump(const QString& Topic) { FHelpJump = Topic; }
 
-    // With a topic the help opens; without one the normal click.
+    // With a topic the help opens (a topic that cannot be shown is reported in
+    // an error box); without one the normal click.
     void Click() override;
 
 private:

@@ -1,9 +1,11 @@
 #include "lib/ui/shell/shell_services.h"
 
+#include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/format.h"
 #include "platform/shell/dde_client.h"
+#include "platform/shell/desktop_tools.h"
 #include "platform/shell/launcher.h"
 #include "platform/shell/mailto.h"
 
@@ -78,10 +80,22 @@ bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& 
 }
 
 bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
-    // The file goes as one argument, made absolute so that a name beginning
-    // with "-" cannot be taken for an option of the editor.
-    return ShellOpenFile(Window, TextEditorProgram(),
-                         QStringList{QFileInfo(FileName).absoluteFilePath()}, true);
+    // The file goes as the last argument, made absolute so that a name
+    // beginning with "-" cannot be taken for an option of the editor.
+    QStringList command = TextEditorCommand();
+    const QString program = command.takeFirst();
+    return ShellOpenFile(Window, program, command << QFileInfo(FileName).absoluteFilePath(), true);
+}
+
+QStringList TextEditorCommand() {
+    const QString setting =
+        TKorvexIniFile()
+            .ReadString(QLatin1String(ShellSettingsSection), QLatin1String(TextEditorSetting), {})
+            .trimmed();
+    if (!setting.isEmpty())
+        return {setting};
+    const QStringList desktop = DesktopTextEditor();
+    return desktop.isEmpty() ? QStringList{QStringLiteral("xdg-open")} : desktop;
 }
 
 QString DdeServiceName(const QString& ProgramPath) {

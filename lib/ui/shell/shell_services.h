@@ -25,9 +25,20 @@ int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName,
 bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
                    bool AskOnNoAssociation);
 
-// Opens FileName with the text editor (TextEditorProgram); the absolute file
-// name is its one argument.
+// Opens FileName with the text editor (TextEditorCommand); the absolute file
+// name is its last argument.
 bool OpenWithNotepad(QWidget* Window, const QString& FileName);
+
+// Where korvex.ini keeps the text editor of the fallback.
+inline constexpr char ShellSettingsSection[] = "Shell";
+inline constexpr char TextEditorSetting[] = "TextEditor";
+
+// The text editor of the fallback, read from korvex.ini each time it is asked
+// for: the program of the setting TextEditor in the section Shell (one program,
+// a name on the search path or a full path); when the setting is empty, the
+// desktop's program for plain text; when there is none, "xdg-open". The first
+// element is the program, the rest are arguments that go before the file.
+QStringList TextEditorCommand();
 
 // The DDE service of a program: its file name without folder and extension
 // (both "/" and "\" separate folders).

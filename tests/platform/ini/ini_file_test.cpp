@@ -1,10 +1,15 @@
 #include "platform/ini/ini_file.h"
 
+#include "platform/registry/locked_file.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -139,6 +144,91 @@ TEST(IniFile, RefusesTextsThatWouldBreakTheLines) {
 TEST(IniFile, UnwritableFileRaises) {
     TIniFile ini(test::FreshDir() + "/missing-folder/x.ini");
     EXPECT_THROW(ini.WriteString("S", "K", "v"), EIniFileException);
+}
+
+// A file from the Windows version: "µ" as the Windows-1252 byte 0xB5, next to a
+// line in UTF-8 and CR LF line ends.
+const QByteArray kMixed = "[Acquisition]\r\n"
+                          "Unit=\xB5s\r\n"
+                          "Operator=J\xC3\xBCrgen\r\n"
+                          "Note=caf\xE9 \x80 \x81\r\n"
+                          "Last=no line end";
+
+TEST(IniFile, ValuesAreUtf8WhereValidElseWindows1252) {
+    const TIniFile ini(WriteText(kMixed));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Unit", ""), QString::fromUtf8("\u00B5s"));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Operator", ""), QString::fromUtf8("J\u00FCrgen"));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Note", ""),
+              QString::fromUtf8("caf\u00E9 \u20AC \u0081"));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Last", ""), "no line end");
+}
+
+TEST(IniFile, UntouchedLinesAreWrittenBackByteForByte) {
+    const QString path = WriteText(kMixed);
+    TIniFile ini(path);
+    ini.WriteString("Acquisition", "Operator", QString::fromUtf8("\u00B5s"));
+    ini.WriteString("Acquisition", "Gain", "40");
+    EXPECT_EQ(ReadText(path), QByteArray("[Acquisition]\r\n"
+                                         "Unit=\xB5s\r\n"
+                                         "Operator=\xC2\xB5s\r\n"
+                                         "Note=caf\xE9 \x80 \x81\r\n"
+                                         "Last=no line end\r\n"
+                                         "Gain=40\r\n"));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Unit", ""), QString::fromUtf8("\u00B5s"));
+    EXPECT_EQ(ini.ReadString("Acquisition", "Operator", ""), QString::fromUtf8("\u00B5s"));
+}
+
+// Tests run as root, whom no permission stops from reading: the file is made
+// unreadable by a folder in its place, or by failing its reads on purpose.
+TEST(IniFile, UnreadableFileRaisesAndIsLeftAlone) {
+    const QString dir = test::FreshDir();
+    const QString folder = dir + "/folder.ini";
+    ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+    EXPECT_THROW(TIniFile(folder).WriteString("S", "K", "v"), EIniFileException);
+    EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
+
+    const QString path = WriteText(kSample);
+    SetUnreadableSettingsFile(path);
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Numbers", "Dec", "default"), "default");
+    EXPECT_THROW(ini.WriteString("S", "K", "v"), EIniFileException);
+    EXPECT_THROW(ini.DeleteKey("Numbers", "Dec"), EIniFileException);
+    EXPECT_THROW(ini.EraseSection("Numbers"), EIniFileException);
+    SetUnreadableSettingsFile({});
+    EXPECT_EQ(ReadText(path), kSample);
+}
+
+TEST(IniFile, TwoProgramsWritingAtOnceKeepEveryKey) {
+    const QString path = test::FreshDir() + "/shared.ini";
+    constexpr int kKeys = 60;
+    const auto writer = [&](const char* section) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int code = 0;
+            try {
+                TIniFile ini(path);
+                for (int i = 0; i < kKeys; ++i)
+                    ini.WriteInteger(section, QStringLiteral("Key%1").arg(i), i);
+            } catch (const EIniFileException&) {
+                code = 1;
+            }
+            _exit(code);
+        }
+        return pid;
+    };
+    const pid_t first = writer("First");
+    const pid_t second = writer("Second");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    for (pid_t pid : {first, second}) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const TIniFile ini(path);
+    EXPECT_EQ(ini.ReadSection("First").size(), kKeys);
+    EXPECT_EQ(ini.ReadSection("Second").size(), kKeys);
+    EXPECT_EQ(ini.ReadInteger("Second", "Key59", -1), 59);
 }
 
 } // namespace

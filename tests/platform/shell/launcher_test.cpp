@@ -1,9 +1,12 @@
 #include "platform/shell/launcher.h"
 
+#include "platform/shell/desktop_tools.h"
+#include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -52,12 +55,115 @@ TEST(RecordingLauncher, RecordsAndAnswersInTurn) {
     EXPECT_EQ(fake.Requests()[1].ShowCommand, SW_HIDE);
 }
 
-TEST(TextEditorProgram, IsASettingWithTheDesktopOpenerAsDefault) {
-    EXPECT_EQ(TextEditorProgram(), "xdg-open");
-    SetTextEditorProgram("mousepad");
-    EXPECT_EQ(TextEditorProgram(), "mousepad");
-    SetTextEditorProgram("");
-    EXPECT_EQ(TextEditorProgram(), "xdg-open");
+TEST(DesktopLauncher, BareNameIsFoundOnTheSearchPathOnly) {
+    // Started from a terminal inside an unpacked archive that holds its own
+    // "xdg-open": only the one on the search path may run.
+    const QString dir = test::FreshDir();
+    const QString bin = dir + "/bin";
+    const QString unpacked = dir + "/unpacked";
+    QDir().mkpath(bin);
+    QDir().mkpath(unpacked);
+    test::WriteScript(bin + "/xdg-open", ": > \"$1.path\"\n");
+    test::WriteScript(unpacked + "/xdg-open", ": > \"$1.current\"\n");
+    const QString doc = unpacked + "/notes.txt";
+    test::WriteScript(doc, "");
+    test::TScopedCurrentFolder here(unpacked);
+    TDesktopLauncher launcher;
+    {
+        // A relative entry of the search path means the current folder: skipped.
+        test::TScopedPath path({".", "", bin});
+        EXPECT_EQ(launcher.Execute({"open", "xdg-open", SW_SHOWNORMAL, unpacked, {doc}}), SE_OK);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(doc + ".path"); }, 10000));
+        EXPECT_FALSE(QFile::exists(doc + ".current"));
+    }
+    {
+        test::TScopedPath path({"."});
+        // Neither the current folder nor the working folder is a place to find it.
+        EXPECT_EQ(launcher.Execute({"open", "xdg-open", SW_SHOWNORMAL, ".", {doc}}), SE_ERR_FNF);
+        EXPECT_EQ(launcher.Execute({"open", "xdg-open", SW_SHOWNORMAL, unpacked, {doc}}),
+                  SE_ERR_FNF);
+    }
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(doc + ".current"));
+}
+
+TEST(DesktopLauncher, ExecutableDocumentIsOpenedNotRun) {
+    const QString dir = test::FreshDir();
+    test::TScopedPath path({test::FakeXdgMime(dir + "/bin", {{"text/plain", "editor.desktop"}})});
+    // A text file with the execute bit, as files from a Windows disk have.
+    const QString doc = dir + "/notes.txt";
+    test::WriteScript(doc, ": > \"$0.ran\"\n");
+    const QString program = dir + "/tool";
+    test::WriteScript(program, "exit 0\n");
+    test::TRecordedDesktop desktop;
+    TDesktopLauncher launcher(desktop.Hooks());
+    EXPECT_EQ(launcher.Execute({"open", doc, SW_SHOWNORMAL, dir, {}}), SE_OK);
+    EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(doc)});
+    EXPECT_TRUE(desktop.Started.isEmpty());
+    // A program meant to be run is started.
+    EXPECT_EQ(launcher.Execute({"open", program, SW_SHOWNORMAL, dir, {"-x"}}), SE_OK);
+    ASSERT_EQ(desktop.Started.size(), 1);
+    EXPECT_EQ(desktop.Started[0], (QStringList{program, "-x", dir}));
+    EXPECT_EQ(desktop.Opened.size(), 1);
+    EXPECT_FALSE(QFile::exists(doc + ".ran"));
+}
+
+TEST(DesktopLauncher, DocumentWithoutAProgramIsNotHandedToTheOpener) {
+    const QString dir = test::FreshDir();
+    const QString log = dir + "/queries.txt";
+    const QString bin = test::FakeXdgMime(dir + "/bin", {{"text/plain", "editor.desktop"}}, log);
+    struct Row {
+        const char* name;
+        QString file;
+        QByteArray content;
+        int code;
+    };
+    const Row rows[] = {
+        {"plain text has a program", "a.txt", "text\n", SE_OK},
+        {"a type below plain text uses its program", "b.csv", "1,2\n", SE_OK},
+        {"unknown binary type has none", "c.xyz", QByteArray("\x00\x01\x02\xFF", 4),
+         SE_ERR_NOASSOC},
+    };
+    for (const Row& row : rows) {
+        const QString file = dir + "/" + row.file;
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(row.content);
+        out.close();
+        test::TRecordedDesktop desktop;
+        TDesktopLauncher launcher(desktop.Hooks());
+        {
+            test::TScopedPath path({bin});
+            EXPECT_EQ(launcher.Execute({"open", file, SW_SHOWNORMAL, dir, {}}), row.code)
+                << row.name;
+        }
+        EXPECT_EQ(desktop.Opened.size(), row.code == SE_OK ? 1 : 0) << row.name;
+        // Without the desktop's tool nothing can be told: the opener decides.
+        test::TScopedPath none({dir + "/empty"});
+        EXPECT_EQ(launcher.Execute({"open", file, SW_SHOWNORMAL, dir, {}}), SE_OK) << row.name;
+    }
+    QFile queries(log);
+    ASSERT_TRUE(queries.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(queries.readAll().startsWith("query|default|text/plain|\n"));
+}
+
+TEST(DesktopTools, TextEditorIsTheProgramOfPlainText) {
+    const QString dir = test::FreshDir();
+    const QString bin = test::FakeXdgMime(dir + "/bin", {{"text/plain", "my-editor.desktop"}});
+    test::WriteScript(bin + "/my-editor", "exit 0\n");
+    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    QDir().mkpath(apps);
+    QFile entry(apps + "/my-editor.desktop");
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=Editor\nExec=my-editor --new-window \"a b\" %F\n"
+                "[Desktop Action x]\nExec=other\n");
+    entry.close();
+    test::TScopedPath path({bin});
+    EXPECT_EQ(DesktopTextEditor(), (QStringList{bin + "/my-editor", "--new-window", "a b"}));
+    EXPECT_EQ(DefaultApplicationFor("text/x-csrc"), QString("my-editor.desktop"));
+    EXPECT_EQ(DefaultApplicationFor("application/x-korvex-none"), QString());
+    QFile::remove(apps + "/my-editor.desktop");
+    EXPECT_TRUE(DesktopTextEditor().isEmpty());
 }
 
 TEST(ShellErrorText, KnownCodes) {

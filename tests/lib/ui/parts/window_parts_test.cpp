@@ -5,6 +5,7 @@
 #include "lib/ui/parts/panel_status.h"
 #include "lib/ui/parts/window_parts_init.h"
 
+#include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/help_service.h"
 #include "tests/support/test_env.h"
 
@@ -140,10 +141,18 @@ TEST(BitBtnResource, StylesLoadTheirGlyphs) {
     EXPECT_EQ(button.GlyphWidth(), 0);
 }
 
-TEST(BtnHelp, OpensItsTopicInsteadOfTheClick) {
+// A Help button with a recorded help service; the boxes are answered OK.
+class BtnHelp : public ::testing::Test {
+protected:
+    void SetUp() override { responder.SetDefaultAnswer(dialogs::mrOk); }
     TRecordingHelpService help;
-    TScopedHelpService scope(help);
+    TScopedHelpService scope{help};
+    dialogs::TScriptedResponder responder;
+    dialogs::TScopedMessageService boxes{responder};
     TBtnHelp button;
+};
+
+TEST_F(BtnHelp, OpensItsTopicInsteadOfTheClick) {
     EXPECT_EQ(button.text(), "&Help");
     EXPECT_EQ(button.BitBtnStyle(), bbsHelp);
     int clicks = 0;
@@ -156,6 +165,24 @@ TEST(BtnHelp, OpensItsTopicInsteadOfTheClick) {
     EXPECT_EQ(clicks, 1);
     ASSERT_EQ(help.Calls().size(), 1);
     EXPECT_EQ(help.Calls()[0].Topic, "common/print/PrintSettings");
+}
+
+TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
+    button.SetHelpJump("common/print/NoSuchTopic");
+    button.click();
+    ASSERT_EQ(help.Calls().size(), 1);
+    EXPECT_TRUE(help.Calls()[0].File.isEmpty());
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(responder.Last().Caption, "Error");
+    EXPECT_EQ(responder.Last().Text, "Help topic \"common/print/NoSuchTopic\" not found.");
+    EXPECT_EQ(responder.Last().Buttons, dialogs::TMsgDlgButtons{dialogs::TMsgDlgBtn::mbOK});
+    // A topic with a page opens without a word.
+    button.SetHelpJump("Pondra/Glimmon/Utilities/Zuntel/Zuntel_Overview");
+    button.click();
+    ASSERT_EQ(help.Calls().size(), 2);
+    EXPECT_FALSE(help.Calls()[1].File.isEmpty());
+    EXPECT_EQ(responder.Count(), 1);
 }
 
 TEST(WindowParts, RenderTogether) {

@@ -1,12 +1,16 @@
 #include "lib/ui/shell/shell_services.h"
 
+#include "lib/settings/korvex_ini_file.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/dde_client.h"
 #include "platform/shell/launcher.h"
+#include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace korvex {
@@ -164,7 +168,7 @@ TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
     const QString odd = "/data/my \"odd\" name; rm -rf x.xyz";
     EXPECT_TRUE(ShellOpenFile(nullptr, odd, {}, true));
     ASSERT_EQ(launcher.Requests().size(), 2);
-    EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorProgram());
+    EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorCommand().front());
     EXPECT_EQ(launcher.Requests()[1].Arguments, QStringList{odd});
 }
 
@@ -174,6 +178,79 @@ TEST(OpenWithNotepad, NameCannotPassForAnOption) {
     EXPECT_TRUE(OpenWithNotepad(nullptr, "--help"));
     ASSERT_EQ(launcher.Requests().size(), 1);
     EXPECT_EQ(launcher.Requests()[0].Arguments, QStringList{QDir::currentPath() + "/--help"});
+}
+
+// The real launcher on a desktop that has a program for plain text only.
+class DesktopOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDir = test::FreshDir();
+        FPath = std::make_unique<test::TScopedPath>(
+            QStringList{test::FakeXdgMime(FDir + "/bin", {{"text/plain", "editor.desktop"}})});
+        FDocument = FDir + "/capture.xyz";
+        QFile file(FDocument);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x00\x01\x02\xFF", 4));
+    }
+    void TearDown() override {
+        TKorvexIniFile().DeleteKey(ShellSettingsSection, TextEditorSetting);
+    }
+    QString FDir;
+    QString FDocument;
+    std::unique_ptr<test::TScopedPath> FPath;
+    test::TRecordedDesktop FDesktop;
+    TDesktopLauncher FLauncher{FDesktop.Hooks()};
+    TScopedShellLauncher FScope{FLauncher};
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FBoxes{FResponder};
+};
+
+TEST_F(DesktopOpen, DocumentThatNoProgramOpensAsksForTheTextEditor) {
+    FResponder.Push(dialogs::mrNo);
+    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, true));
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, kNotepadQuestion.arg("Generic failure"));
+    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, false));
+    EXPECT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FDesktop.Opened.isEmpty());
+    EXPECT_TRUE(FDesktop.Started.isEmpty());
+}
+
+TEST_F(DesktopOpen, TextEditorIsASettingOfTheSuiteIniFile) {
+    const QString editor = FDir + "/bin/my-editor";
+    test::WriteScript(editor, "exit 0\n");
+    TKorvexIniFile().WriteString(ShellSettingsSection, TextEditorSetting, editor);
+    FResponder.Push(dialogs::mrYes);
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    ASSERT_EQ(FDesktop.Started.size(), 1);
+    EXPECT_EQ(FDesktop.Started[0], (QStringList{editor, FDocument, FDir + "/bin"}));
+    // A name alone is a program on the search path.
+    TKorvexIniFile().WriteString(ShellSettingsSection, TextEditorSetting, "my-editor");
+    EXPECT_EQ(TextEditorCommand(), QStringList{"my-editor"});
+    FResponder.Push(dialogs::mrYes);
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    ASSERT_EQ(FDesktop.Started.size(), 2);
+    EXPECT_EQ(FDesktop.Started[1].front(), editor);
+}
+
+TEST_F(DesktopOpen, FallbackNeverRunsAnOpenerOfTheCurrentFolder) {
+    // No setting and no desktop entry for plain text: the fallback is the
+    // desktop opener, which the unpacked archive of the current folder also holds.
+    const QString unpacked = FDir + "/unpacked";
+    QDir().mkpath(unpacked);
+    test::WriteScript(unpacked + "/xdg-open", "exit 0\n");
+    test::TScopedCurrentFolder here(unpacked);
+    EXPECT_EQ(TextEditorCommand(), QStringList{"xdg-open"});
+    FResponder.Push(dialogs::mrYes);
+    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, true));
+    EXPECT_TRUE(FDesktop.Started.isEmpty());
+    ASSERT_EQ(FResponder.Count(), 2);
+    EXPECT_EQ(FResponder.Last().Text, "File \"xdg-open\" not found.");
+    test::WriteScript(FDir + "/bin/xdg-open", "exit 0\n");
+    FResponder.Push(dialogs::mrYes);
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    ASSERT_EQ(FDesktop.Started.size(), 1);
+    EXPECT_EQ(FDesktop.Started[0].front(), FDir + "/bin/xdg-open");
 }
 
 class RecordingDde : public IDdeClient {

@@ -1,0 +1,57 @@
+#pragma once
+
+// Fakes of the desktop for the shell tests.
+
+#include "platform/shell/launcher.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace korvex::test {
+
+// Writes an executable shell script ("#!/bin/sh" and Body).
+void WriteScript(const QString& Path, const QByteArray& Body);
+
+// Writes a fake "xdg-mime" into Folder: "xdg-mime query default <type>" prints
+// the desktop entry of the type from Answers (nothing for other types) and
+// exits 0; with Log, every call appends its arguments, each followed by "|",
+// as one line. Returns Folder.
+QString FakeXdgMime(const QString& Folder, const QList<QPair<QString, QString>>& Answers,
+                    const QString& Log = {});
+
+// Sets $PATH to Folders for its lifetime.
+class TScopedPath {
+public:
+    explicit TScopedPath(const QStringList& Folders);
+    ~TScopedPath();
+    TScopedPath(const TScopedPath&) = delete;
+    TScopedPath& operator=(const TScopedPath&) = delete;
+
+private:
+    QByteArray FSaved;
+};
+
+// Makes Folder the current folder for its lifetime.
+class TScopedCurrentFolder {
+public:
+    explicit TScopedCurrentFolder(const QString& Folder);
+    ~TScopedCurrentFolder();
+    TScopedCurrentFolder(const TScopedCurrentFolder&) = delete;
+    TScopedCurrentFolder& operator=(const TScopedCurrentFolder&) = delete;
+
+private:
+    QString FSaved;
+};
+
+// Records what a TDesktopLauncher hands to the desktop, answering True.
+struct TRecordedDesktop {
+    QList<QUrl> Opened;
+    // Program, arguments and working folder of each start.
+    QList<QStringList> Started;
+    TDesktopLauncher::THooks Hooks();
+};
+
+} // namespace korvex::test
