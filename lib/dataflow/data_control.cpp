@@ -122,7 +122,8 @@ bool TDataControl::SetDataServer(TDataServer* AValue) {
 }
 
 void TDataControl::TakeBasicData(TBasicData* ABasicData) {
-    const bool changed = FBasicData != ABasicData;
+    if (FBasicData != ABasicData)
+        BeforeBasicDataChange();
     FBasicData = ABasicData;
     if (auto* server = dynamic_cast<TDataServer*>(this)) {
         if (ABasicData) {
@@ -137,8 +138,6 @@ void TDataControl::TakeBasicData(TBasicData* ABasicData) {
         for (TDataControl* c : clients)
             c->TakeBasicData(ABasicData);
     }
-    if (changed)
-        BasicDataChanged();
 }
 
 TSetKindMask TDataControl::SetKindsForAttributes(const TAttributes& Attrs) const {

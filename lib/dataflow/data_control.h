@@ -191,11 +191,11 @@ protected:
     virtual void AfterConstruction() {}
     // First phase of the tear-down: disconnect. Servers free their clients first.
     virtual void BeforeDestruction();
-    // Called when the control's basic data has changed (it moved to another source,
-    // or its chain lost or reached its source), while the previous source still
-    // exists. A control that holds data sets of the previous source (TDataSetHandle)
-    // gives them back here.
-    virtual void BasicDataChanged() {}
+    // Called just before the control's basic data changes (it moves to another
+    // source, or its chain loses or reaches its source), while BasicData() is still
+    // the previous one and its source still exists. A control that holds data sets
+    // of that source (TDataSetHandle) gives them back here.
+    virtual void BeforeBasicDataChange() {}
     TDataControl* ServerAsControl() const;
     // The topmost server of the chain (the data source when the chain reaches one);
     // nullptr without a server.
@@ -220,7 +220,8 @@ protected:
 
 private:
     // Takes ABasicData (and, for a server, passes it down its subtree, adopting its
-    // pending clients); calls BasicDataChanged when it differs from the current one.
+    // pending clients); calls BeforeBasicDataChange first when it differs from the
+    // current one.
     void TakeBasicData(TBasicData* ABasicData);
 
     // Non-owning; expires when the control is freed (see TDataControlRef).

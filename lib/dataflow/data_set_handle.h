@@ -6,8 +6,8 @@
 // neither leak one nor give one back twice. It moves, it does not copy.
 //
 // The handle refers to the analysis info the set came from. A holder therefore gives
-// its handles back in BasicDataChanged (the tree calls it while the previous source
-// still exists) and before its source resets; a set that a Reset has already taken
+// its handles back in BeforeBasicDataChange (the tree calls it while the source
+// still exists) and when its source resets; a set that a Reset has already taken
 // back is not given back again.
 
 #include "lib/dataflow/analysis_info.h"

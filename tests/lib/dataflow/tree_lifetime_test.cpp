@@ -10,6 +10,7 @@
 #include "lib/dataflow/menu_item_dt.h"
 #include "lib/dataflow/private_painters.h"
 #include "processing/control_sub_list.h"
+#include "processing/event_processor.h"
 
 #include <QMenu>
 
@@ -41,7 +42,7 @@ public:
     int Changes = 0;
 
 protected:
-    void BasicDataChanged() override {
+    void BeforeBasicDataChange() override {
         Kept.Reset();
         ++Changes;
     }
@@ -109,6 +110,24 @@ TEST_F(TreeLifetime, GrabbedSubtreeReadsTheNewSourceAfterTheOldOneIsFreed) {
     EXPECT_TRUE(Log.contains(QStringLiteral("leaf:hit:1")));
     EXPECT_TRUE(leaf->Kept);     // given back when the source frees the tree
     EXPECT_EQ(leaf->Changes, 2); // reached the old source, moved to the new one
+}
+
+TEST_F(TreeLifetime, GrabbedEventProcessorGivesItsOpenHitsBackToTheOldSource) {
+    auto old = MakeControl<TStubSource>();
+    auto* events = Add<TEventProcessor>(old.get());
+    events->EventBuilder().SetChanFunction(0, ecoNorm); // the stub's hits carry channel 0
+    events->EventBuilder().SetFHCDT(0);
+    Add<TRecordingLeaf>(events, &Log, QStringLiteral("ev"), TSetKindMask(0x40));
+    old->Reset();
+    old->Script = {TScript::Hit};
+    old->DoNext(1); // no end of data: the hit waits in the open event
+    ASSERT_EQ(old->Info().LiveSetCount(), 1);
+    Source->GrabClients(old.get());
+    EXPECT_EQ(old->Info().LiveSetCount(), 0);
+    old.reset();
+    Run(*Source, {TScript::Hit});
+    EXPECT_TRUE(Log.contains(QStringLiteral("ev:event:2")));
+    EXPECT_EQ(Source->Info().LiveSetCount(), 0);
 }
 
 TEST_F(TreeLifetime, DisconnectedSubtreeHasNoBasicData) {
