@@ -146,4 +146,9 @@ void TEventProcessor::BeforeDestruction() {
     TDataProcessor::BeforeDestruction();
 }
 
+void TEventProcessor::BeforeBasicDataChange() {
+    ReleaseOpenHits();
+    TDataProcessor::BeforeBasicDataChange();
+}
+
 } // namespace korvex

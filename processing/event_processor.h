@@ -54,6 +54,8 @@ public:
 
 protected:
     void BeforeDestruction() override;
+    // The open event's hits belong to the previous source: given back while it exists.
+    void BeforeBasicDataChange() override;
 
 private:
     // The builder's OnEvent.

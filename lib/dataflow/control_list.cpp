@@ -1,8 +1,24 @@
 #include "lib/dataflow/control_list.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace korvex {
+
+void CheckListIndex(int Index, int Count) {
+    if (Index < 0 || Index >= Count)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+TDataControl* TControlList::GetItem(int Index) const {
+    CheckListIndex(Index, Count());
+    return FItems[std::size_t(Index)];
+}
+
+bool TControlList::Contains(const TDataControl* AControl) const {
+    return std::find(FItems.begin(), FItems.end(), AControl) != FItems.end();
+}
 
 TDataControl* TControlList::FindControl(int AID) const {
     for (TDataControl* c : FItems)

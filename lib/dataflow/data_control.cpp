@@ -20,8 +20,14 @@ namespace {
 const QString kNotAvailable = QStringLiteral("[n/a]");
 } // namespace
 
+TDataControlRef::TDataControlRef(TDataControl* AControl) {
+    if (AControl)
+        FControl = AControl->FSelf;
+}
+
 TDataControl::TDataControl()
-    : FComment(std::make_unique<THugeComment>()), FAttrsToProcess(std::make_unique<TAttributeList>()) {}
+    : FComment(std::make_unique<THugeComment>()),
+      FAttrsToProcess(std::make_unique<TAttributeList>()), FSelf(this, [](TDataControl*) {}) {}
 
 TDataControl::~TDataControl() = default;
 
@@ -29,12 +35,21 @@ void TDataControl::Free(TDataControl* AControl) {
     if (!AControl)
         return;
     AControl->BeforeDestruction();
+    // References see the control as gone before any part of it is destroyed.
+    AControl->FSelf.reset();
     delete AControl;
 }
 
 void TDataControl::BeforeDestruction() { SetDataServer(nullptr); }
 
 TDataControl* TDataControl::ServerAsControl() const { return FDataServer; }
+
+TDataServer* TDataControl::TreeRoot() const {
+    TDataServer* root = FDataServer;
+    while (root && root->FDataServer)
+        root = root->FDataServer;
+    return root;
+}
 
 void TDataControl::PropertiesMenuClick(TDataControl* CalledBy) {
     if (CanEditProperties())
@@ -71,23 +86,57 @@ void TDataControl::AddMissingAttrWarning(TMsgList& LvWarnings, const TAttributes
                       this, 0, 0, msWarning);
 }
 
-void TDataControl::SetDataServer(TDataServer* AValue) {
+bool TDataControl::IsInOwnSubtree(const TDataControl* AValue) const {
+    for (const TDataControl* c = AValue; c; c = c->FDataServer)
+        if (c == this)
+            return true;
+    return false;
+}
+
+bool TDataControl::SetDataServer(TDataServer* AValue) {
+    // A server from the own subtree would close a cycle that every walk of the tree
+    // runs around, and whose tear-down would free its members twice.
+    if (IsInOwnSubtree(AValue))
+        return false;
+    TDataServer* oldRoot = TreeRoot();
     if (FDataServer) {
-        TDataServer* old = FDataServer;
-        old->RemoveClient(this);
+        FDataServer->RemoveClient(this);
         FDataServer = nullptr;
     }
-    FBasicData = nullptr;
-    if (!AValue)
-        return;
+    TBasicData* basic = AValue ? AValue->BasicData() : nullptr;
     FDataServer = AValue;
-    FBasicData = AValue->BasicData();
-    if (FBasicData) {
-        AValue->AddClient(this);
-        FCanProcess = true;
-    } else {
-        // Linked but not served; the server clears the link when it goes.
-        AValue->FPendingClients.push_back(this);
+    if (AValue) {
+        if (basic) {
+            AValue->AddClient(this);
+            FCanProcess = true;
+        } else {
+            // Linked but not served; the server clears the link when it goes, or
+            // adopts the control when it reaches basic data itself.
+            AValue->FPendingClients.push_back(this);
+        }
+    }
+    if (oldRoot && oldRoot != TreeRoot())
+        oldRoot->ControlsLeft(this);
+    TakeBasicData(basic);
+    return true;
+}
+
+void TDataControl::TakeBasicData(TBasicData* ABasicData) {
+    if (FBasicData != ABasicData)
+        BeforeBasicDataChange();
+    FBasicData = ABasicData;
+    if (auto* server = dynamic_cast<TDataServer*>(this)) {
+        if (ABasicData) {
+            std::vector<TDataControl*> pending;
+            pending.swap(server->FPendingClients);
+            for (TDataControl* c : pending) {
+                server->AddClient(c);
+                c->FCanProcess = true;
+            }
+        }
+        const std::vector<TDataControl*> clients = server->FDataClients;
+        for (TDataControl* c : clients)
+            c->TakeBasicData(ABasicData);
     }
 }
 

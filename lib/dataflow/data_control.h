@@ -8,6 +8,11 @@
 // AfterConstruction) and freed with Free() (the virtual BeforeDestruction, then the
 // destructor), so that the tear-down of a descendant runs as a whole; a destructor
 // cannot reach the overrides of a descendant.
+//
+// The tree has no cycles (SetDataServer refuses a server from the control's own
+// subtree), every control of a subtree reads through the basic data of the source at
+// its root (or none), and a control that leaves a source's tree leaves its Controls
+// list with its whole subtree.
 
 #include "lib/dataflow/attribute_list.h"
 #include "lib/dataflow/attribute_source.h"
@@ -27,6 +32,22 @@ class TDataServer;
 class TDataSource;
 class THugeComment;
 class TMsgList;
+
+// A reference to a control that answers nullptr once the control has been freed:
+// for holders outside the tree (menu items, painters) that may outlive it. Used on
+// the thread that owns the tree.
+class TDataControlRef {
+public:
+    TDataControlRef() = default;
+    explicit TDataControlRef(TDataControl* AControl);
+
+    TDataControl* Get() const { return FControl.lock().get(); }
+    template <typename T> T* As() const { return dynamic_cast<T*>(Get()); }
+    bool Expired() const { return FControl.expired(); }
+
+private:
+    std::weak_ptr<TDataControl> FControl;
+};
 
 class TDataControl : public IAttributeSource {
 public:
@@ -83,8 +104,15 @@ public:
     virtual void SetIsProcessing(bool AValue) { FIsProcessing = AValue; }
     TDataServer* DataServer() const { return FDataServer; }
     // Connects to AValue (nullptr disconnects). A server without basic data keeps the
-    // control as a pending client: linked, but not in its client list.
-    virtual void SetDataServer(TDataServer* AValue);
+    // control as a pending client: linked, but not in its client list. The control's
+    // whole subtree takes the new basic data (none when disconnected), and pending
+    // clients in it that now reach basic data become clients. False, and nothing
+    // changes, when AValue is the control itself or lies in its subtree.
+    virtual bool SetDataServer(TDataServer* AValue);
+    // AValue is this control or one of its descendants (pending ones included).
+    bool IsInOwnSubtree(const TDataControl* AValue) const;
+    // A reference that notices when this control is freed.
+    TDataControlRef Ref() const { return TDataControlRef(const_cast<TDataControl*>(this)); }
 
     virtual TSetKindMask SetKindsForAttributes(const TAttributes& Attrs) const;
     virtual TAttributes AttributesOfSetKinds(TSetKindMask Mask, const TAttributes& Attrs) const;
@@ -163,7 +191,15 @@ protected:
     virtual void AfterConstruction() {}
     // First phase of the tear-down: disconnect. Servers free their clients first.
     virtual void BeforeDestruction();
+    // Called just before the control's basic data changes (it moves to another
+    // source, or its chain loses or reaches its source), while BasicData() is still
+    // the previous one and its source still exists. A control that holds data sets
+    // of that source (TDataSetHandle) gives them back here.
+    virtual void BeforeBasicDataChange() {}
     TDataControl* ServerAsControl() const;
+    // The topmost server of the chain (the data source when the chain reaches one);
+    // nullptr without a server.
+    TDataServer* TreeRoot() const;
     void AddMissingAttrWarning(TMsgList& LvWarnings, const TAttributes& Required);
 
     std::unique_ptr<THugeComment> FComment;
@@ -182,6 +218,16 @@ protected:
     bool FIsProcessing = false;
     bool FAllowEditProp = false;
 
+private:
+    // Takes ABasicData (and, for a server, passes it down its subtree, adopting its
+    // pending clients); calls BeforeBasicDataChange first when it differs from the
+    // current one.
+    void TakeBasicData(TBasicData* ABasicData);
+
+    // Non-owning; expires when the control is freed (see TDataControlRef).
+    std::shared_ptr<TDataControl> FSelf;
+
+    friend class TDataControlRef;
     friend class TDataServer;
 };
 

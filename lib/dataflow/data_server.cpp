@@ -1,5 +1,6 @@
 #include "lib/dataflow/data_server.h"
 
+#include "lib/dataflow/control_list.h"
 #include "lib/model/field_evaluator.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
@@ -50,6 +51,11 @@ void TDataServer::ClearDataClients() {
         FDataClients.pop_back();
         Free(client);
     }
+}
+
+TDataControl* TDataServer::GetDataClient(int Index) const {
+    CheckListIndex(Index, ClientCount());
+    return FDataClients[size_t(Index)];
 }
 
 void TDataServer::ClearClientLists() {
@@ -145,20 +151,23 @@ void TDataServer::AddUserMacrosTo(TFieldEvaluator& AEvaluator) const {
     }
 }
 
-void TDataServer::AddPrivatePainters2D(TAttributeID AXAttr, TAttributeID AYAttr, std::vector<void*>& APrePaintList,
-                                       std::vector<void*>& APostPaintList, std::vector<void*>& AClickList) {
+void TDataServer::AddPrivatePainters2D(TAttributeID AXAttr, TAttributeID AYAttr,
+                                       TPaintHookList2D& APrePaintList,
+                                       TPaintHookList2D& APostPaintList,
+                                       TClickHookList2D& AClickList) {
     if (FDataServer)
         FDataServer->AddPrivatePainters2D(AXAttr, AYAttr, APrePaintList, APostPaintList, AClickList);
 }
 
-void TDataServer::AddPrivatePainters3D(TAttributeID AXAttr, TAttributeID AYAttr, TAttributeID AZAttr,
-                                       std::vector<void*>& APrePaintList, std::vector<void*>& APostPaintList,
-                                       std::vector<void*>& AClickList) {
+void TDataServer::AddPrivatePainters3D(TAttributeID AXAttr, TAttributeID AYAttr,
+                                       TAttributeID AZAttr, TPaintHookList3D& APrePaintList,
+                                       TPaintHookList3D& APostPaintList,
+                                       TClickHookList3D& AClickList) {
     if (FDataServer)
         FDataServer->AddPrivatePainters3D(AXAttr, AYAttr, AZAttr, APrePaintList, APostPaintList, AClickList);
 }
 
-bool TDataServer::GetPrivateInformation(int, void*& Data) const {
+bool TDataServer::GetPrivateInformation(int, const TPrivateInformation*& Data) const {
     Data = nullptr;
     return false;
 }
@@ -170,10 +179,12 @@ TSetKindMask TDataServer::RequiredSetKinds() const {
     return mask;
 }
 
-void TDataServer::SetDataServer(TDataServer* AValue) {
+bool TDataServer::SetDataServer(TDataServer* AValue) {
+    if (IsInOwnSubtree(AValue))
+        return false;
     if (FBasicData && AValue != FDataServer)
         BeforeReconnect();
-    TDataControl::SetDataServer(AValue);
+    return TDataControl::SetDataServer(AValue);
 }
 
 bool TDataServer::Reset() {

@@ -6,6 +6,7 @@
 // receives data sets only after the next Reset.
 
 #include "lib/dataflow/data_control.h"
+#include "lib/dataflow/private_painters.h"
 #include "platform/rtl/string_list.h"
 
 #include <array>
@@ -35,7 +36,8 @@ public:
 
     // --- client list ---
     int ClientCount() const { return int(FDataClients.size()); }
-    TDataControl* GetDataClient(int Index) const { return FDataClients[size_t(Index)]; }
+    // Index 0..ClientCount-1; raises the list's error otherwise (CheckListIndex).
+    TDataControl* GetDataClient(int Index) const;
     // Frees every client, the last first.
     void ClearDataClients();
     // The per-kind list; nullptr until it has a member.
@@ -59,16 +61,28 @@ public:
     virtual void AddUserMacrosTo(TFieldEvaluator& AEvaluator) const;
     virtual bool RequiresLegend2D(TAttributeID, TAttributeID) const { return false; }
     virtual bool RequiresLegend3D(TAttributeID, TAttributeID, TAttributeID) const { return false; }
-    virtual void AddPrivatePainters2D(TAttributeID AXAttr, TAttributeID AYAttr, std::vector<void*>& APrePaintList,
-                                      std::vector<void*>& APostPaintList, std::vector<void*>& AClickList);
+    // The hooks a server adds to a diagram of its data for these axes; the base passes
+    // the call to its server (nothing at the root).
+    virtual void AddPrivatePainters2D(TAttributeID AXAttr, TAttributeID AYAttr,
+                                      TPaintHookList2D& APrePaintList,
+                                      TPaintHookList2D& APostPaintList,
+                                      TClickHookList2D& AClickList);
     virtual void AddPrivatePainters3D(TAttributeID AXAttr, TAttributeID AYAttr, TAttributeID AZAttr,
-                                      std::vector<void*>& APrePaintList, std::vector<void*>& APostPaintList,
-                                      std::vector<void*>& AClickList);
-    virtual bool GetPrivateInformation(int Code, void*& Data) const;
+                                      TPaintHookList3D& APrePaintList,
+                                      TPaintHookList3D& APostPaintList,
+                                      TClickHookList3D& AClickList);
+    // Information of the kind Code that the server keeps (owned by the server, valid
+    // while it lives); the base answers False and nullptr.
+    virtual bool GetPrivateInformation(int Code, const TPrivateInformation*& Data) const;
+    // The information of the kind Code when it is of type T; nullptr otherwise.
+    template <typename T> const T* PrivateInformation(int Code) const {
+        const TPrivateInformation* data = nullptr;
+        return GetPrivateInformation(Code, data) ? dynamic_cast<const T*>(data) : nullptr;
+    }
 
     // --- overrides of the control ---
     TSetKindMask RequiredSetKinds() const override;
-    void SetDataServer(TDataServer* AValue) override;
+    bool SetDataServer(TDataServer* AValue) override;
     bool Reset() override;
     bool Ping() override;
     void Heartbeat() override;
@@ -106,6 +120,9 @@ public:
 
 protected:
     void BeforeDestruction() override;
+    // AControl and its whole subtree have left the tree of which this server is the
+    // root; the data source drops them from its Controls list.
+    virtual void ControlsLeft(TDataControl*) {}
 
     using TClientVector = std::vector<TDataControl*>;
     // Calls AHandler of every member of a per-kind list. The list stays alive and

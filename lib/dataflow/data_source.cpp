@@ -13,8 +13,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 namespace korvex {
 
@@ -81,7 +83,10 @@ void TDataSource::BeforeDestruction() {
     FImageHandler.reset();
     FVariables.reset();
     FPaxConverter.reset();
-    FControls.Clear();
+    {
+        std::scoped_lock lock(FControlsMutex);
+        FControls.Clear();
+    }
     TDataServer::BeforeDestruction();
 }
 
@@ -95,12 +100,38 @@ void TDataSource::DestroyBasicData() {
     std::abort();
 }
 
+void TDataSource::AddControl(TDataControl* AControl) {
+    std::scoped_lock lock(FControlsMutex);
+    FControls.Add(AControl);
+}
+
+TControlList TDataSource::Controls() const {
+    std::scoped_lock lock(FControlsMutex);
+    return FControls;
+}
+
+void TDataSource::ControlsLeft(TDataControl* AControl) {
+    std::vector<TDataControl*> gone{AControl};
+    for (size_t i = 0; i < gone.size(); ++i)
+        if (auto* server = dynamic_cast<TDataServer*>(gone[i]))
+            for (int k = 0; k < server->ClientCount(); ++k)
+                gone.push_back(server->GetDataClient(k));
+    std::scoped_lock lock(FControlsMutex);
+    FControls.RemoveIf(
+        [&gone](TDataControl* c) { return std::find(gone.begin(), gone.end(), c) != gone.end(); });
+}
+
 void TDataSource::BuildControlList() {
     SortDataClientsByNodes();
-    FControls.Clear();
-    CallBack([this](TDataControl* c) { AddControl(c); });
-    for (int i = 0; i < FControls.Count(); ++i) {
-        TDataControl* c = FControls.GetItem(i);
+    // Collected outside the lock (the walk calls into every control), then swapped in.
+    TControlList tree;
+    CallBack([&tree](TDataControl* c) { tree.Add(c); });
+    {
+        std::scoped_lock lock(FControlsMutex);
+        FControls = tree;
+    }
+    for (int i = 0; i < tree.Count(); ++i) {
+        TDataControl* c = tree.GetItem(i);
         c->SetID(i + 1);
         c->SetPTag(nullptr);
         c->SetOnNotifyModified(OnNotifyModified());
@@ -112,19 +143,24 @@ void TDataSource::ConnectFromList(TControlList& AControlList) {
     AControlList.SortByID();
     BuildControlList();
     for (TDataControl* c : AControlList) {
-        auto* server = dynamic_cast<TDataServer*>(FControls.FindControl(c->ServerID()));
+        TDataServer* server = nullptr;
+        {
+            std::scoped_lock lock(FControlsMutex);
+            server = dynamic_cast<TDataServer*>(FControls.FindControl(c->ServerID()));
+        }
         if (!server) {
             ErrorBox(QStringLiteral("datactrl - ConnectFromList: DataServer not found. ServerID: ") +
                      QString::number(c->ServerID()));
             continue;
         }
-        c->SetDataServer(server);
-        FControls.Add(c);
+        if (c->SetDataServer(server))
+            AddControl(c);
     }
 }
 
 void TDataSource::GrabClients(TDataSource* Source) {
-    // Grabbing from itself would move the first client to the end for ever.
+    // Grabbing from itself would move the first client to the end for ever. Each
+    // client moves with its subtree, which takes this source's basic data.
     if (!Source || Source == this)
         return;
     while (Source->ClientCount() > 0) {
@@ -163,8 +199,13 @@ TDataServer* TDataSource::RebuildServerStructure(TDataControl* ADataControl) {
 }
 
 void TDataSource::NotifyTRDiagrams(int Value) {
-    for (TDataControl* c : FControls)
-        if (c->ControlType() == dctTRDiagram)
+    // The list is held for the whole round, so a Reset on a run thread renumbers the
+    // tree before or after it. A notified control may change the list (free another
+    // control, say): each one is looked up again when its turn comes.
+    std::scoped_lock lock(FControlsMutex);
+    const TControlList round = FControls;
+    for (TDataControl* c : round)
+        if (FControls.Contains(c) && c->ControlType() == dctTRDiagram)
             c->NotifyTRDiagram(Value);
 }
 
@@ -219,7 +260,7 @@ void TDataSource::RefillUserAttrMap() {
         return;
     TUserAttrMapper& mapper = FBasicData->UserAttrMapper();
     mapper.Clear();
-    for (TDataControl* c : FControls)
+    for (TDataControl* c : Controls())
         if (c->ControlType() == dctUserAttr)
             if (auto* s = dynamic_cast<TDataServer*>(c))
                 s->RegisterUserAttributes();

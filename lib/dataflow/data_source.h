@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace korvex {
 
@@ -45,13 +46,18 @@ public:
     virtual void SetUserBreak(bool Value) { FUserBreak.store(Value); }
 
     // --- tree ---
-    void AddControl(TDataControl* AControl) { FControls.Add(AControl); }
+    // The Controls list holds only controls of this tree: a control that leaves it
+    // (disconnected, connected elsewhere or freed) leaves the list with its subtree at
+    // once. The list is guarded, so that the transient-record notice of the window
+    // thread (NotifyTRDiagrams) and a Reset on a run thread may meet.
+    void AddControl(TDataControl* AControl);
     // Sorts, collects and numbers the tree: the source gets ID 1.
     void BuildControlList();
     // Connects controls that carry the ID and ServerID of stored settings.
     void ConnectFromList(TControlList& AControlList);
     template <typename T>
     T* FindControlByClass() const {
+        std::scoped_lock lock(FControlsMutex);
         for (TDataControl* c : FControls)
             if (auto* found = dynamic_cast<T*>(c))
                 return found;
@@ -62,6 +68,8 @@ public:
     // A copy, below this source, of the processors that lead from ADataControl's
     // source to ADataControl; returns the server under which its copy belongs.
     TDataServer* RebuildServerStructure(TDataControl* ADataControl);
+    // NotifyTRDiagram of every control of type dctTRDiagram that is still in the tree
+    // when its turn comes.
     void NotifyTRDiagrams(int Value);
     QString GetFileNamePRI_Glm() const;
     // Asks for a text output file; the caller owns the writer.
@@ -88,7 +96,9 @@ public:
     QString GetAttrDescStr(TAttributeID AttrID) const override;
 
     // --- properties ---
-    TControlList& Controls() { return FControls; }
+    // A copy of the Controls list: every control of the tree, the source first, in
+    // tree order.
+    TControlList Controls() const;
     TPaxConverter* PaxConverter() const { return FPaxConverter.get(); }
     TFltVariables* Variables() const { return FVariables.get(); }
     QObject* ImageHandler() const { return FImageHandler.get(); }
@@ -116,6 +126,7 @@ protected:
 
     void AfterConstruction() override;
     void BeforeDestruction() override;
+    void ControlsLeft(TDataControl* AControl) override;
     // Create and free the basic data (and the analysis info behind it); every real
     // source overrides both. The base versions show an error box and end the program.
     virtual void CreateBasicData();
@@ -148,6 +159,8 @@ protected:
 private:
     void RefillUserAttrMap();
 
+    // Guards FControls (recursive: a notified control may ask for the list again).
+    mutable std::recursive_mutex FControlsMutex;
     TControlList FControls;
     std::unique_ptr<TPaxConverter> FPaxConverter;
     std::unique_ptr<TFltVariables> FVariables;

@@ -5,7 +5,6 @@
 #include "platform/rtl/format.h"
 
 #include <QMenu>
-#include <QPointer>
 
 namespace korvex {
 
@@ -15,8 +14,10 @@ TMenuItemDt* AddPropertiesMenuItem(TDataServer& AServer, TDataControl* AOwner, Q
     item->setText(rtl::Format(QStringLiteral("Properties of %s ..."), {AServer.TreeIDCaption(AIDVisible, true)}));
     item->setIcon(TreePicture(AServer.GetImageIndex()));
     item->SetDataControl(AOwner);
-    TDataServer* server = &AServer;
-    QObject::connect(item, &QAction::triggered, item, [server, item] { server->PropertiesMenuClick(item->DataControl()); });
+    QObject::connect(item, &QAction::triggered, item, [server = AServer.Ref(), item] {
+        if (TDataControl* s = server.Get())
+            s->PropertiesMenuClick(item->DataControl());
+    });
     if (AMenuItem)
         AMenuItem->addAction(item);
     return item;

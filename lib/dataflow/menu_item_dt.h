@@ -1,8 +1,11 @@
 #pragma once
 
 // A menu item (action) made on behalf of a data control: the properties items of a
-// control's chain of servers carry the control that asked for them.
+// control's chain of servers carry the control that asked for them. A menu may
+// outlive the controls it names: the item holds references that notice when a
+// control is freed, and its click then does nothing.
 
+#include "lib/dataflow/data_control.h"
 #include "lib/dataflow/data_control_types.h"
 
 #include <QAction>
@@ -19,15 +22,17 @@ class TMenuItemDt : public QAction {
 public:
     explicit TMenuItemDt(QObject* AParent = nullptr) : QAction(AParent) {}
 
-    TDataControl* DataControl() const { return FDataControl; }
-    void SetDataControl(TDataControl* AValue) { FDataControl = AValue; }
+    // nullptr once the control has been freed.
+    TDataControl* DataControl() const { return FDataControl.Get(); }
+    void SetDataControl(TDataControl* AValue) { FDataControl = TDataControlRef(AValue); }
 
 private:
-    TDataControl* FDataControl = nullptr; // not owned
+    TDataControlRef FDataControl;
 };
 
 // A "Properties of <server> ..." item in AMenuItem (which owns it), with the server's
-// tree picture; a click opens the server's properties for AOwner.
+// tree picture; a click opens the server's properties for AOwner (nothing once the
+// server has been freed).
 TMenuItemDt* AddPropertiesMenuItem(TDataServer& AServer, TDataControl* AOwner, QMenu* AMenuItem,
                                    TIDVisible AIDVisible);
 // The item of AServer, then those of its servers towards the root, up to the first

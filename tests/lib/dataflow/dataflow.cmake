@@ -18,3 +18,7 @@ korvex_test(test_dataflow_ui
     SOURCES ui_test.cpp
     LINKS korvex_dataflow_ui
     LABELS lib)
+korvex_test(test_dataflow_lifetime
+    SOURCES tree_lifetime_test.cpp
+    LINKS korvex_dataflow_ui korvex_processing
+    LABELS lib)

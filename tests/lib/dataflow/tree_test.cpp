@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace korvex {
 namespace {
 
@@ -93,25 +95,35 @@ TEST_F(TreeTest, ControlConnectedAfterResetWaitsForTheNextReset) {
     EXPECT_TRUE(Log.contains(QStringLiteral("late:hit:1")));
 }
 
-TEST_F(TreeTest, ControlBelowAnUnconnectedServerIsTrackedAndReleased) {
+TEST_F(TreeTest, ControlBelowAnUnconnectedServerIsAdoptedWhenTheServerConnects) {
     auto* p = TDataControl::New<TStubProcessor>();
+    auto* q = TDataControl::New<TStubProcessor>(QStringLiteral("Q"));
     auto* leaf = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("orphan"), 0x02);
-    leaf->SetDataServer(p);
-    EXPECT_EQ(leaf->DataServer(), p);
+    leaf->SetDataServer(q);
+    q->SetDataServer(p);
+    EXPECT_EQ(leaf->DataServer(), q);
     EXPECT_EQ(leaf->BasicData(), nullptr);
     EXPECT_EQ(p->ClientCount(), 0);
     ASSERT_EQ(p->PendingClients().size(), 1u);
 
-    // Connecting the processor and resetting does not serve the orphan.
+    // Connecting the top of the chain adopts the pending clients all the way down:
+    // they are owned and served from the next Reset on.
     p->SetDataServer(Source.get());
+    EXPECT_TRUE(p->PendingClients().empty());
+    EXPECT_TRUE(q->PendingClients().empty());
+    EXPECT_EQ(q->GetDataClient(0), leaf);
+    EXPECT_EQ(leaf->BasicData(), Source->BasicData());
     Run({TScript::Hit});
-    EXPECT_FALSE(Log.contains(QStringLiteral("orphan:hit:1")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("orphan:hit:1")));
 
-    // When its server goes, the orphan's link is cleared rather than left dangling.
-    p->SetDataServer(nullptr);
-    TDataControl::Free(p);
-    EXPECT_EQ(leaf->DataServer(), nullptr);
-    TDataControl::Free(leaf);
+    // When an unconnected server goes, its pending client's link is cleared rather
+    // than left dangling.
+    auto* lone = TDataControl::New<TStubProcessor>();
+    auto* waiting = TDataControl::New<TRecordingLeaf>(&Log, QStringLiteral("waiting"), 0x02);
+    waiting->SetDataServer(lone);
+    TDataControl::Free(lone);
+    EXPECT_EQ(waiting->DataServer(), nullptr);
+    TDataControl::Free(waiting);
 }
 
 TEST_F(TreeTest, HandlerThatFreesAnotherClientDoesNotBreakDispatch) {
@@ -227,17 +239,66 @@ TEST_F(TreeTest, ConnectFromListReportsAMissingServerAndGoesOn) {
     TDataControl::Free(lost);
 }
 
-TEST_F(TreeTest, PingReportsACycleOnceAndRecovers) {
+TEST_F(TreeTest, PingReportsARecursionOnceAndRecovers) {
+    // A client that asks its server again while the server asks its clients closes the
+    // loop a cycle would (cycles themselves are refused by SetDataServer).
+    class TEchoLeaf : public TRecordingLeaf {
+    public:
+        using TRecordingLeaf::TRecordingLeaf;
+        bool Ping() override { return DataServer()->Ping(); }
+    };
     TStubProcessor* a = Processor(Source.get(), QStringLiteral("A"));
     TStubProcessor* b = Processor(a, QStringLiteral("B"));
     EXPECT_TRUE(Source->Ping());
-    a->SetDataServer(b); // a and b now serve each other
+    auto* echo = TDataControl::New<TEchoLeaf>(&Log, QStringLiteral("echo"), 0);
+    echo->SetDataServer(b);
     EXPECT_FALSE(a->Ping());
     ASSERT_EQ(Boxes.Count(), 1);
     EXPECT_EQ(Boxes.Last().Text, QStringLiteral("Achtung: Ping hat Rekursion detektiert!"));
-    a->SetDataServer(nullptr); // break the cycle
+    TDataControl::Free(echo);
     EXPECT_TRUE(a->Ping());
-    TDataControl::Free(a);
+    EXPECT_TRUE(Source->Ping());
+}
+
+struct TCycleRow {
+    const char* Name;
+    int Depth;    // the would-be server: 0 the control itself, n its descendant n levels down
+    bool Pending; // the subtree hangs below an unconnected control
+};
+
+TEST_F(TreeTest, AServerFromTheOwnSubtreeIsRefused) {
+    const TCycleRow rows[] = {
+        {"itself", 0, false},
+        {"a client", 1, false},
+        {"a client's client", 2, false},
+        {"a pending client's client", 2, true},
+    };
+    for (const TCycleRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        auto* top = TDataControl::New<TStubProcessor>(QStringLiteral("top"));
+        if (!row.Pending)
+            top->SetDataServer(Source.get());
+        std::vector<TStubProcessor*> chain{top};
+        for (int i = 0; i < 2; ++i)
+            chain.push_back(Processor(chain.back(), QStringLiteral("c%1").arg(i)));
+        TDataServer* before = top->DataServer();
+        EXPECT_FALSE(top->SetDataServer(chain[size_t(row.Depth)]));
+        EXPECT_EQ(top->DataServer(), before);
+        EXPECT_FALSE(chain[1]->SetDataServer(chain[2])); // also below the top
+        EXPECT_EQ(chain[1]->DataServer(), top);
+        if (!row.Pending) {
+            EXPECT_TRUE(Source->Ping());
+        }
+        // Every member is freed once (AddressSanitizer); a pending chain is freed
+        // from its leaf up, as nothing owns it.
+        if (row.Pending) {
+            for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+                TDataControl::Free(*it);
+        } else {
+            TDataControl::Free(top);
+        }
+        EXPECT_EQ(Source->ClientCount(), 0);
+    }
 }
 
 TEST_F(TreeTest, KillOfAServerWithClientsKeepsBoth) {
