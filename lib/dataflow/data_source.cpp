@@ -329,10 +329,6 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
         case rrDelivered: break;
         }
         FEndClosed = false;
-        // A Reset asked for while the set was handed on starts a new pass: the
-        // step ends here and the guard does the reset.
-        if (FResetPending)
-            return prMoreData;
         if (TerminationReached()) {
             OnCloseSection();
             return prTermCriterion;
@@ -341,6 +337,10 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
             return prTermCriterion;
         if (UserBreak())
             return prUserBreak;
+        // A Reset asked for while the set was handed on starts a new pass: the
+        // step ends here and the guard does the reset.
+        if (FResetPending)
+            return prMoreData;
         if (MaxTimeMS > 0 && FStepTimer.TimeOut(false))
             return prMoreData;
     }

@@ -207,7 +207,13 @@ TEST(SourceReset, DuringAStepWaitsForTheEndOfTheStep) {
     struct Row {
         const char* Name;
         bool Pumped;
-    } rows[] = {{"from the handler", false}, {"from a pumped event loop", true}};
+        bool UserBreak; // set by the handler too
+        TProcessResult Result;
+    } rows[] = {
+        {"from the handler", false, false, prMoreData},
+        {"from a pumped event loop", true, false, prMoreData},
+        {"with a user break: the break is reported", false, true, prUserBreak},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         THookedSource s(path);
@@ -222,6 +228,8 @@ TEST(SourceReset, DuringAStepWaitsForTheEndOfTheStep) {
                 resetResult = s.Source->Reset();
                 pendingSeen = s.Source->ResetPending();
             };
+            if (row.UserBreak)
+                s.Source->SetUserBreak(true);
             if (row.Pumped) {
                 QTimer::singleShot(0, reset);
                 QCoreApplication::processEvents();
@@ -232,8 +240,9 @@ TEST(SourceReset, DuringAStepWaitsForTheEndOfTheStep) {
             EXPECT_TRUE(s.Source->Info()->IsLive(ASet));
             EXPECT_EQ(ASet->DataSetNo(), 6);
         };
-        EXPECT_EQ(s.Source->DoNextEx(1000, pmRun, 0), prMoreData);
+        EXPECT_EQ(s.Source->DoNextEx(1000, pmRun, 0), row.Result);
         EXPECT_TRUE(resetResult);
+        EXPECT_FALSE(s.Source->UserBreak()); // the reset cleared it
         EXPECT_TRUE(pendingSeen);
         EXPECT_FALSE(s.Source->ResetPending());
         // The sink, after the hook, got the fifth hit whole.
