@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -272,7 +273,9 @@ TEST(SourceReset, FromTheWindowThreadWhileAWorkerSteps) {
     s.Hook->OnHit = [&](TDataSetGeneric*) {
         if (inStep.exchange(true))
             return;
-        while (!asked)
+        // Bounded, so that a window thread that blocks fails the test, not the run.
+        QDeadlineTimer deadline(test::WaitLimitMS);
+        while (!asked && !deadline.hasExpired())
             QThread::yieldCurrentThread();
     };
     std::atomic<int> first{prUndefined};
