@@ -18,11 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace korvex {
 namespace {
@@ -276,20 +276,23 @@ TEST(SourceReset, FromTheWindowThreadWhileAWorkerSteps) {
         // Bounded, so that a window thread that blocks fails the test, not the run.
         QDeadlineTimer deadline(test::WaitLimitMS);
         while (!asked && !deadline.hasExpired())
-            QThread::yieldCurrentThread();
+            std::this_thread::yield();
     };
     std::atomic<int> first{prUndefined};
-    QThread* worker = QThread::create([&] { first = s.Source->DoNextEx(1000, pmRun, 0); });
-    worker->start();
-    ASSERT_TRUE(test::WaitUntil([&] { return inStep.load(); }));
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        first = s.Source->DoNextEx(1000, pmRun, 0);
+        finished = true;
+    });
+    EXPECT_TRUE(test::WaitUntil([&] { return inStep.load(); }));
     EXPECT_TRUE(s.Source->Reset()); // returns at once, done when the step ends
     EXPECT_TRUE(s.Source->ResetPending());
     EXPECT_FALSE(s.Source->CheckForNewLabels()); // left to the stepping thread
     EXPECT_EQ(s.Source->MarkerList().Count(), 0);
     asked = true;
     // The worker's reset reaches the window thread for the receivers.
-    ASSERT_TRUE(test::WaitUntil([&] { return worker->isFinished(); }));
-    delete worker;
+    EXPECT_TRUE(test::WaitUntil([&] { return finished.load(); }));
+    worker.join();
     EXPECT_EQ(first, prMoreData);
     EXPECT_FALSE(s.Source->ResetPending());
     EXPECT_EQ(s.Sink->Sets().size(), 1u);
