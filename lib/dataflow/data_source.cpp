@@ -268,6 +268,17 @@ void TDataSource::RefillUserAttrMap() {
 }
 
 bool TDataSource::Reset() {
+    // Only tried: the window thread never waits for a step on another thread.
+    std::unique_lock lock(FStepMutex, std::try_to_lock);
+    if (!lock.owns_lock() || FStepDepth > 0) {
+        FResetPending = true;
+        return true;
+    }
+    FResetPending = false;
+    return DoReset();
+}
+
+bool TDataSource::DoReset() {
     BuildControlList();
     RefillUserAttrMap();
     const bool result = TDataServer::Reset();
@@ -276,6 +287,9 @@ bool TDataSource::Reset() {
     BuildControlList();
     SetUserBreak(false);
     FDelayedStart = false;
+    FHitCounter = 0;
+    FStepEnd = false;
+    FEndClosed = false;
     return result;
 }
 
@@ -319,7 +333,21 @@ void TDataSource::NoteLocationDelivered() {
         FStepEnd = true;
 }
 
+TDataSource::TStepGuard::TStepGuard(TDataSource& ASource) : FSource(ASource) {
+    FSource.FStepMutex.lock();
+    if (FSource.FStepDepth == 0 && FSource.FResetPending.exchange(false))
+        FSource.DoReset(); // asked for between two steps
+    ++FSource.FStepDepth;
+}
+
+TDataSource::TStepGuard::~TStepGuard() {
+    if (--FSource.FStepDepth == 0 && FSource.FResetPending.exchange(false))
+        FSource.DoReset(); // asked for during the step: nothing is in flight now
+    FSource.FStepMutex.unlock();
+}
+
 TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS) {
+    TStepGuard step(*this);
     FStepMode = AProcessMode;
     FStepEnd = false;
     if (TerminationReached())
@@ -329,9 +357,11 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
     for (int i = 0; i < Counter; ++i) {
         switch (ReadNextSet()) {
         case rrEndOfData:
-            if (UserBreak())
-                return prUserBreak;
-            OnCloseSection();
+            // Once per end of data: later calls at the same end pass nothing.
+            if (!FEndClosed) {
+                FEndClosed = true;
+                OnCloseSection();
+            }
             return prEndOfData;
         case rrWaitOnline:
             if (UserBreak())
@@ -339,6 +369,7 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
             return FStepEnd ? prTermCriterion : prWaitOnline;
         case rrDelivered: break;
         }
+        FEndClosed = false;
         if (TerminationReached()) {
             OnCloseSection();
             return prTermCriterion;
@@ -347,6 +378,10 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
             return prTermCriterion;
         if (UserBreak())
             return prUserBreak;
+        // A Reset asked for while the set was handed on starts a new pass: the
+        // step ends here and the guard does the reset.
+        if (FResetPending)
+            return prMoreData;
         if (MaxTimeMS > 0 && FStepTimer.TimeOut(false))
             return prMoreData;
     }

@@ -4,8 +4,14 @@
 // keeps the flat list of all controls in tree order and defines the stepping
 // contract by which a program pulls data through the tree (DoNext / DoNextEx until
 // the result is no longer prMoreData). The base reads nothing: real sources derive
-// from it, create their basic data in CreateBasicData and implement the step, for
-// which RunStep offers the common loop.
+// from it, create their basic data in CreateBasicData and read one set at a time in
+// ReadNextSet; RunStep is the one step loop of every source.
+//
+// One step at a time: a step holds the source's step lock from its first to its
+// last set. A Reset asked for while a step runs (from a data handler, from an event
+// loop pumped inside the step, or from another thread) is not done there: it would
+// free the set that is being handed on and rebuild the client lists being walked.
+// It is kept and done when the step ends, and the step ends after the set in flight.
 
 #include "lib/dataflow/cal_timings.h"
 #include "lib/dataflow/control_list.h"
@@ -81,7 +87,11 @@ public:
     static QString SupportContact();
 
     // --- overrides ---
-    bool Reset() override;
+    // Resets the source and its tree for a new pass (DoReset). While a step runs the
+    // reset is kept for the end of that step, and the result is true.
+    bool Reset() final;
+    // A Reset is waiting for the running step to end.
+    bool ResetPending() const { return FResetPending.load(); }
     QString TraFile() const override { return FTraFile; }
     void SetTraFile(const QString& AValue) override { FTraFile = AValue; }
     QString FeatureFile() const override { return FFeatureFile; }
@@ -122,6 +132,21 @@ protected:
     // The outcome of reading one set in RunStep.
     enum TReadResult : uint8_t { rrDelivered, rrEndOfData, rrWaitOnline };
 
+    // Held by a step from its start to its end; a source whose step needs more
+    // than RunStep (a file lock) takes one around it, before its own locks. Steps
+    // of the same thread nest. When the outermost one ends, a Reset asked for
+    // meanwhile is done; one asked for between steps is done before the next.
+    class TStepGuard {
+    public:
+        explicit TStepGuard(TDataSource& ASource);
+        ~TStepGuard();
+        TStepGuard(const TStepGuard&) = delete;
+        TStepGuard& operator=(const TStepGuard&) = delete;
+
+    private:
+        TDataSource& FSource;
+    };
+
     ~TDataSource() override;
 
     void AfterConstruction() override;
@@ -133,12 +158,16 @@ protected:
     virtual void DestroyBasicData();
     // Stores the basic data the real source owns.
     void SetOwnBasicData(TBasicData* ABasicData) { FBasicData = ABasicData; }
+    // The reset itself; a source that resets more overrides it and calls the base.
+    virtual bool DoReset();
 
-    // The common step loop: at most Counter calls of ReadNextSet, with the ends of
-    // the stepping contract (step-end mark, termination, user break, MaxTimeMS) and
-    // OnCloseSection before prEndOfData and before the termination is reached.
+    // The step loop of every source: at most Counter calls of ReadNextSet, with the
+    // ends of the stepping contract (step-end mark, termination, user break,
+    // MaxTimeMS, a pending Reset) and OnCloseSection once per end of data and when
+    // the termination is reached.
     TProcessResult RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS);
-    // Reads one set and hands it down the tree.
+    // Reads one set and hands it down the tree; rrWaitOnline when the file is
+    // still being written and has no further set yet.
     virtual TReadResult ReadNextSet() { return rrEndOfData; }
     // The termination set number has been reached.
     virtual bool TerminationReached() const { return false; }
@@ -174,8 +203,13 @@ private:
 
     TProcessMode FStepMode = pmRun;
     bool FStepEnd = false;
-    int64_t FHitCounter = 0; // runs on across steps
+    int64_t FHitCounter = 0; // runs on across steps, restarts with each pass
+    bool FEndClosed = false; // OnCloseSection passed at the current end of data
     TBdTimer FStepTimer;
+    // Taken by the stepping thread for a step; Reset only ever tries it.
+    std::recursive_mutex FStepMutex;
+    int FStepDepth = 0; // with FStepMutex held
+    std::atomic<bool> FResetPending{false};
 };
 
 } // namespace korvex

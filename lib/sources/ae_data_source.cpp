@@ -24,12 +24,24 @@ TAEDataSource::TAEDataSource() {
 }
 
 TAEDataSource::~TAEDataSource() {
-    // The receivers go first, so that no notification reaches a half-freed source.
+    StopReceivers(); // a source freed without Free
+    SetFeatureFileObject(nullptr);
+}
+
+void TAEDataSource::BeforeDestruction() {
+    // The receivers go first, so that no notification reaches a source whose tree,
+    // basic data or file is being freed.
+    StopReceivers();
+    TFileDataSource::BeforeDestruction();
+}
+
+void TAEDataSource::StopReceivers() {
+    if (!FPRIReceiver && !FTRAReceiver)
+        return;
     RunInMainThread([this] {
         FPRIReceiver.reset();
         FTRAReceiver.reset();
     });
-    SetFeatureFileObject(nullptr);
 }
 
 void TAEDataSource::ConnectOnline(bool ConnectAE, bool ConnectTR) {
@@ -41,8 +53,8 @@ void TAEDataSource::ConnectOnline(bool ConnectAE, bool ConnectTR) {
     });
 }
 
-bool TAEDataSource::Reset() {
-    const bool result = TFileDataSource::Reset();
+bool TAEDataSource::DoReset() {
+    const bool result = TFileDataSource::DoReset();
     const QString pri = FFileName.isEmpty() ? QStringLiteral("<none>") : FFileName;
     const QString tra = FFileName.isEmpty() ? QStringLiteral("<none>")
                                             : CompanionFileName(FFileName, QStringLiteral(".tra"));

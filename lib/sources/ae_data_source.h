@@ -20,7 +20,6 @@ public:
     ~TAEDataSource() override;
 
     void ConnectOnline(bool ConnectAE, bool ConnectTR) override;
-    bool Reset() override;
     // Also stops a wait for feature data.
     void SetUserBreak(bool Value) override;
     bool GetOnline() const override;
@@ -33,11 +32,16 @@ public:
     virtual void DoTRARunning(int ALastValidSet);
 
 protected:
+    bool DoReset() override;
+    // The receivers stop before the tree, the basic data and the file go.
+    void BeforeDestruction() override;
     // Replaces the feature file (nullptr: none); guarded against a UserBreak
     // written from another thread at the same time.
     void SetFeatureFileObject(std::unique_ptr<TFeatureFile> AFile);
 
 private:
+    void StopReceivers();
+
     std::unique_ptr<TPRIReceiver> FPRIReceiver;
     std::unique_ptr<TTRAReceiver> FTRAReceiver;
     std::unique_ptr<TFeatureFile> FFeatureFile;

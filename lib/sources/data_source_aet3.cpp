@@ -14,7 +14,6 @@
 #include "lib/pri/primary_file_set.h"
 #include "lib/settings/ae_system_type.h"
 #include "lib/sources/companion_files.h"
-#include "lib/ui/core/bd_timer.h"
 
 #include <QFileInfo>
 
@@ -188,7 +187,7 @@ void TDataSourceAET3::BuildLabelMarkers() {
     markers.AddEndOfFile();
 }
 
-bool TDataSourceAET3::Reset() {
+bool TDataSourceAET3::DoReset() {
     // 1. The feature file of the pass.
     FUseFeatureFile = false;
     SetFeatureFileObject(nullptr);
@@ -216,8 +215,7 @@ bool TDataSourceAET3::Reset() {
             FInfo->SetParAdmin(FParAdmin, PaxConverter(), &CalTimings());
     }
     // 5. (without the file mutex: the receivers are reached on the window thread)
-    bool result = TAEDataSource::Reset();
-    FHitCounter = 0;
+    bool result = TAEDataSource::DoReset();
     // 6.
     std::scoped_lock lock(FFileMutex);
     TAnySet first;
@@ -379,9 +377,18 @@ void TDataSourceAET3::UpdateReadHeader() {
 }
 
 bool TDataSourceAET3::CheckForNewLabels() {
-    std::scoped_lock lock(FFileMutex);
+    std::unique_lock lock(FFileMutex, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        FLabelCheckPending = true; // the stepping thread does it when its step ends
+        return false;
+    }
+    RebuildLabels();
+    return true;
+}
+
+void TDataSourceAET3::RebuildLabels() {
     if (!FPRIFile)
-        return true;
+        return;
     const int32_t current = FPRIFile->CurrentSetNo();
     FPRIFile->CreateLabelList();
     FPRIFile->ResetRead();
@@ -389,20 +396,11 @@ bool TDataSourceAET3::CheckForNewLabels() {
     TAnySet set;
     if (current > 0)
         FPRIFile->GetSet(current, set);
-    return true;
 }
 
 bool TDataSourceAET3::ReceiverOnlineRunning() const {
     const TPRIReceiver* r = GetReceiver();
     return r && r->Online() && r->Running();
-}
-
-TProcessResult TDataSourceAET3::WaitResult() const {
-    if (UserBreak())
-        return prUserBreak;
-    if (FStepTerminate)
-        return prTermCriterion;
-    return prWaitOnline;
 }
 
 bool TDataSourceAET3::ClientsFor(uint8_t AKind) const {
@@ -411,13 +409,10 @@ bool TDataSourceAET3::ClientsFor(uint8_t AKind) const {
 }
 
 TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode, int MaxTimeMS) {
+    // The step lock first, then the file: a Reset asked for meanwhile runs when
+    // the guard ends, after the file lock is given back.
+    TStepGuard step(*this);
     std::scoped_lock lock(FFileMutex);
-    TProcessResult result = prMoreData;
-    FProcessMode = AProcessMode;
-    FStepTerminate = false;
-    const int32_t termSet = MarkerList().TermSet();
-    if (FLastSetNo >= termSet)
-        return prTermCriterion;
     if (!FPRIFile || !FInfo)
         return prErrorBreak;
     if (FHeaderUpdatePending.exchange(false)) {
@@ -426,96 +421,82 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         HeaderRead();
         FLastValidSet = FSetsOnFileSeen.load();
     }
-
-    TBdTimer timer;
-    timer.SetTime(MaxTimeMS);
-    TAnySet set;
-    for (int i = 0; i < Counter; ++i) {
-        // a. At the end of the written part of a recording.
-        if (FEndOfFile && ReceiverOnlineRunning()) {
-            if (!FNewOnlineData) {
-                result = WaitResult();
-                break;
-            }
-            FPRIFile->UpdateReadHeader();
-            HeaderRead();
-            FNewOnlineData = false;
-            FEndOfFile = false;
-        }
-        if (FIsFirst) {
-            // b. The first set of the pass.
-            if (!FPRIFile->GetSet(FFirstSetNo, set)) {
-                result = prEndOfData;
-                if (GetReceiver() && GetReceiver()->Online()) {
-                    result = WaitResult();
-                    FEndOfFile = true;
-                    MarkerList().Clear();
-                    FLastMarkerSetNo = 0;
-                    FLastLabelID = 0;
-                }
-                break;
-            }
-            const TPrimarySets kind = FPRIFile->GetTypeOfSet(set);
-            if ((kind == dsStatus || kind == dsHit) && !FInfo->LastPaxSet()) {
-                // A pass that starts in mid-file: the hits get the parametric set
-                // in force, which no client sees.
-                TAnySet pax;
-                if (FPRIFile->FindPrevSpecialSet(dsParametric, FFirstSetNo, pax, kSearchAllSets)) {
-                    FInfo->FLastTime = FPRIFile->GetTimeFromSet(pax);
-                    FInfo->FDataSetNo = FPRIFile->CurrentSetNo();
-                    ++FInfo->FLogSetNo;
-                    auto* paxSet = static_cast<TDataSetPRIPax*>(FInfo->CreateDataSet(gsid_PRI_Pax));
-                    paxSet->Init(FInfo.get(), TParametricSet(pax));
-                    FInfo->SetLastPaxSet(paxSet);
-                    FInfo->DeAllocateDataSet(paxSet);
-                }
-                if (!FPRIFile->GetSet(FFirstSetNo, set)) {
-                    result = prEndOfData;
-                    break;
-                }
-            }
-            if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
-                FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
-            FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(set);
-            FIsFirst = false;
-        } else if (!FPRIFile->GetNextSet(set)) {
-            // c. No further set (yet).
-            result = prEndOfData;
-            if (ReceiverOnlineRunning()) {
-                result = WaitResult();
-                FEndOfFile = true;
-            }
-            break;
-        }
-        // d. The TR index of the set before becomes the one to overtake.
-        if (FInfo->FLastTRIndex != 0) {
-            FInfo->FOvTRIndex = FInfo->FLastTRIndex;
-            FInfo->FLastTRIndex = 0;
-        }
-        // e., f.
-        FLastSetNo = FPRIFile->CurrentSetNo();
-        FInfo->FDataSetNo = FLastSetNo;
-        const int kind = FPRIFile->GetTypeOfSet(set);
-        if (kind >= 0 && kind < HandlerCount)
-            (this->*FRespondOnSet[size_t(kind)])(set);
-        else
-            HandleUnknownSet(set);
-        // g.
-        result = prMoreData;
-        if (FStepTerminate || FLastSetNo >= termSet) {
-            result = prTermCriterion;
-            break;
-        }
-        if (UserBreak()) {
-            result = prUserBreak;
-            break;
-        }
-        if (MaxTimeMS > 0 && timer.TimeOut(false))
-            break;
-    }
-    if (result == prEndOfData || (result == prTermCriterion && FLastSetNo >= termSet))
-        OnCloseSection();
+    FStepTermSet = MarkerList().TermSet();
+    const TProcessResult result = RunStep(Counter, AProcessMode, MaxTimeMS);
+    if (FLabelCheckPending.exchange(false))
+        RebuildLabels(); // asked for by the window thread during the step
     return result;
+}
+
+TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
+    if (!FPRIFile->GetSet(FFirstSetNo, ASet)) {
+        if (!GetReceiver() || !GetReceiver()->Online())
+            return rrEndOfData;
+        // Nothing written yet: the recording starts afresh.
+        FEndOfFile = true;
+        MarkerList().Clear();
+        FLastMarkerSetNo = 0;
+        FLastLabelID = 0;
+        return rrWaitOnline;
+    }
+    const TPrimarySets kind = FPRIFile->GetTypeOfSet(ASet);
+    if ((kind == dsStatus || kind == dsHit) && !FInfo->LastPaxSet()) {
+        // A pass that starts in mid-file: the hits get the parametric set in
+        // force, which no client sees.
+        TAnySet pax;
+        if (FPRIFile->FindPrevSpecialSet(dsParametric, FFirstSetNo, pax, kSearchAllSets)) {
+            FInfo->FLastTime = FPRIFile->GetTimeFromSet(pax);
+            FInfo->FDataSetNo = FPRIFile->CurrentSetNo();
+            ++FInfo->FLogSetNo;
+            auto* paxSet = static_cast<TDataSetPRIPax*>(FInfo->CreateDataSet(gsid_PRI_Pax));
+            paxSet->Init(FInfo.get(), TParametricSet(pax));
+            FInfo->SetLastPaxSet(paxSet);
+            FInfo->DeAllocateDataSet(paxSet);
+        }
+        if (!FPRIFile->GetSet(FFirstSetNo, ASet))
+            return rrEndOfData;
+    }
+    if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
+        FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
+    FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
+    FIsFirst = false;
+    return rrDelivered;
+}
+
+TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
+    // At the end of the written part of a recording.
+    if (FEndOfFile && ReceiverOnlineRunning()) {
+        if (!FNewOnlineData)
+            return rrWaitOnline;
+        FPRIFile->UpdateReadHeader();
+        HeaderRead();
+        FNewOnlineData = false;
+        FEndOfFile = false;
+    }
+    TAnySet set;
+    if (FIsFirst) {
+        if (const TReadResult first = ReadFirstSet(set); first != rrDelivered)
+            return first;
+    } else if (!FPRIFile->GetNextSet(set)) {
+        // No further set (yet).
+        if (!ReceiverOnlineRunning())
+            return rrEndOfData;
+        FEndOfFile = true;
+        return rrWaitOnline;
+    }
+    // The TR index of the set before becomes the one to overtake.
+    if (FInfo->FLastTRIndex != 0) {
+        FInfo->FOvTRIndex = FInfo->FLastTRIndex;
+        FInfo->FLastTRIndex = 0;
+    }
+    FLastSetNo = FPRIFile->CurrentSetNo();
+    FInfo->FDataSetNo = FLastSetNo;
+    const int kind = FPRIFile->GetTypeOfSet(set);
+    if (kind >= 0 && kind < HandlerCount)
+        (this->*FRespondOnSet[size_t(kind)])(set);
+    else
+        HandleUnknownSet(set);
+    return rrDelivered;
 }
 
 void TDataSourceAET3::HandleDirectorySet(const TAnySet& ASet) {
@@ -592,11 +573,7 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     }
     OnHitData(set);
     FInfo->DeAllocateDataSet(set);
-    const int64_t perStep = HitsPerStep(FProcessMode);
-    if (perStep > 0 && ++FHitCounter >= perStep) {
-        FStepTerminate = true;
-        FHitCounter = 0;
-    }
+    NoteHitDelivered();
 }
 
 void TDataSourceAET3::HandleLabelSet(const TAnySet& ASet) {
@@ -625,8 +602,7 @@ void TDataSourceAET3::HandleLabelSet(const TAnySet& ASet) {
     }
     OnLabelData(set);
     FInfo->DeAllocateDataSet(set);
-    if (FProcessMode == pmNextLabel)
-        FStepTerminate = true;
+    NoteLabelDelivered();
 }
 
 void TDataSourceAET3::HandleDateTimeSet(const TAnySet& ASet) {
@@ -656,14 +632,12 @@ void TDataSourceAET3::DeliverBuiltSet(TGeneralSetID AKind, TSource ASource,
 
 void TDataSourceAET3::CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) {
     DeliverBuiltSet<TDataSetPRIEvent>(gsid_PRI_Hit_Event, Event, AOnEventData);
-    if (FProcessMode == pmNextEvent)
-        FStepTerminate = true;
+    NoteEventDelivered();
 }
 
 void TDataSourceAET3::CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) {
     DeliverBuiltSet<TDataSetPRILoc>(gsid_PRI_Hit_Loc, LocResult, AOnLocationData);
-    if (FProcessMode == pmNextLocation || FProcessMode == pmNextEvent)
-        FStepTerminate = true;
+    NoteLocationDelivered();
 }
 
 } // namespace korvex

@@ -30,7 +30,6 @@ public:
     TSetKindMask SetKindsForAttributes(const TAttributes& Attrs) const override;
     TAttributes AttributesOfSetKinds(TSetKindMask Mask, const TAttributes& Attrs) const override;
     void SetAvailableAttributes() override;
-    bool Reset() override;
     QString Caption() const override;
     bool ApplyStartDelay(int64_t ARefTime) override;
     bool FirstReset() override;
@@ -47,6 +46,9 @@ public:
     QString GetFirstTimeString(bool IncludeMS) const override;
     QString GetLastTimeString(bool IncludeMS) const override;
     void UpdateReadHeader() override;
+    // Rebuilds the label list and the label markers. The window thread never waits
+    // for a step: while one runs on another thread, the rebuild is left to the end
+    // of that step and the result is false.
     bool CheckForNewLabels() override;
     bool FormatValid() override;
 
@@ -57,6 +59,10 @@ public:
 protected:
     void CreateBasicData() override;
     void DestroyBasicData() override;
+    bool DoReset() override;
+    // One set of the file to its handler (file mutex held by the step).
+    TReadResult ReadNextSet() override;
+    bool TerminationReached() const override { return FLastSetNo >= FStepTermSet; }
     // The analysis info and the gain records of the generation.
     virtual std::unique_ptr<TAnalysisInfoPRI> NewAnalysisInfo() const;
     virtual std::unique_ptr<TGainPar> NewGainPar() const;
@@ -78,8 +84,10 @@ private:
     using THandler = void (TDataSourceAET3::*)(const TAnySet&);
     static constexpr int HandlerCount = dsDateTime + 1;
 
-    // The result of a step at the end of the written part of a recording.
-    TProcessResult WaitResult() const;
+    // The first set of a pass, with the parametric set and the label in force.
+    TReadResult ReadFirstSet(TAnySet& ASet);
+    // The label list and markers again, the file left on its current set.
+    void RebuildLabels();
     bool ClientsFor(uint8_t AKind) const;
     // The running time of a hit or status set, and its TR index.
     void TakeShortTime(const TAnySet& ASet);
@@ -96,9 +104,7 @@ private:
     std::unique_ptr<TPrimaryFileSet> FPRIFile;
     std::unique_ptr<TAnalysisInfoPRI> FInfo;
     std::unique_ptr<TBasicData> FOwnedBasicData;
-    TProcessMode FProcessMode = pmRun;
-    bool FStepTerminate = false;
-    int64_t FHitCounter = 0;
+    int32_t FStepTermSet = 0; // the termination set number of the running step
     // Refreshes what other threads may read of the header (file mutex held).
     void HeaderRead();
 
@@ -109,6 +115,7 @@ private:
     // clients may be waiting for the window thread.
     mutable std::recursive_mutex FFileMutex;
     std::atomic<bool> FHeaderUpdatePending{false};
+    std::atomic<bool> FLabelCheckPending{false};
     std::atomic<int32_t> FSetsOnFileSeen{0};
     std::atomic<int64_t> FLastFileTimeSeen{0};
 };

@@ -46,8 +46,8 @@ bool TFileDataSource::LoadParameters() {
     return LoadParametersFromData();
 }
 
-bool TFileDataSource::Reset() {
-    const bool result = TDataSource::Reset();
+bool TFileDataSource::DoReset() {
+    const bool result = TDataSource::DoReset();
     FileReset();
     return result;
 }

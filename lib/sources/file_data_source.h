@@ -42,7 +42,6 @@ public:
     void SetFeatureFileEnb(bool Value) { FEnbFeatureFile = Value; }
 
     // --- pass ---
-    bool Reset() override;
     int32_t FirstSetNo() const { return FFirstSetNo; }
     int32_t LastSetNo() const { return FLastSetNo; }
     int32_t SetsOnFile() const { return GetSetsOnFile(); }
@@ -94,6 +93,7 @@ public:
     static void AddEvaluatorFields(const TFileDataSource* ASource, TFieldEvaluator& AEvaluator);
 
 protected:
+    bool DoReset() override;
     void FileReset();
 
     QString FFileName;

@@ -111,6 +111,23 @@ TEST_F(SourceTest, CloseSectionPassesDownOnceAtTheTermination) {
     EXPECT_EQ(Log.count(QStringLiteral("L:close")), 1);
 }
 
+TEST_F(SourceTest, EndOfDataClosesOnceAndIsNoUserBreak) {
+    Source->Reset();
+    Script(3);
+    EXPECT_EQ(Source->DoNext(10), prEndOfData);
+    EXPECT_EQ(Source->DoNext(10), prEndOfData);
+    Source->SetUserBreak(true);
+    EXPECT_EQ(Source->DoNext(10), prEndOfData); // nothing was read to break after
+    EXPECT_EQ(Source->CloseSections, 1);
+    // More data after the end (a recording that went on): one set, the break.
+    Script(2);
+    EXPECT_EQ(Source->DoNext(10), prUserBreak);
+    Source->SetUserBreak(false);
+    EXPECT_EQ(Source->DoNext(10), prEndOfData);
+    EXPECT_EQ(Source->Delivered, 5);
+    EXPECT_EQ(Source->CloseSections, 2); // once per end of data
+}
+
 TEST_F(SourceTest, UserBreakFromAnotherThreadEndsTheStep) {
     Source->Reset();
     Script(1000);
