@@ -162,6 +162,23 @@ TEST(GainPar, LoadFailures) {
              test::WriteParameterRecords(path, f);
              return path;
          }},
+        // +inf gives the finite factor 0, and every threshold would become -inf.
+        {"gain of plus infinity",
+         [] {
+             TParameterRecordsFixture f;
+             f.Channels[7].Gain = std::numeric_limits<float>::infinity();
+             const QString path = PriPath("plusinf.pri");
+             test::WriteParameterRecords(path, f);
+             return path;
+         }},
+        {"gain whose factor vanishes",
+         [] {
+             TParameterRecordsFixture f;
+             f.Channels[7].Gain = 1000.0f;
+             const QString path = PriPath("vanishing.pri");
+             test::WriteParameterRecords(path, f);
+             return path;
+         }},
     };
     for (const TRow& row : rows) {
         const QString path = row.MakeFile();
