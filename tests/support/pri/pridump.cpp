@@ -7,6 +7,9 @@
 //                                             labels add <TAB>number<TAB>text)
 //   label<TAB>number<TAB>setno<TAB>timemarker<TAB>text
 //
+// A text field escapes its tabs, line breaks and other control characters
+// (\t, \n, \r, \\, \xNN; see pri_dump_text.h), so every item stays one line.
+//
 // A file that does not open or validate, or a set that cannot be read, gives
 // exit status 1 and a one-line message on stderr.
 
