@@ -115,7 +115,8 @@ bool TFile::Seek(int64_t Position, TSeekOrigin Origin) {
 }
 
 bool TFile::KeepSystemError(int AFallback) {
-    FError = errno != 0 ? errno : AFallback;
+    // An interrupted call was repeated by the stream: it is not the reason.
+    FError = errno != 0 && errno != EINTR ? errno : AFallback;
     return false;
 }
 
@@ -139,7 +140,7 @@ bool TFile::Read(void* Buffer, int64_t Size) {
     if (Size == 0 || FStream->Read(Buffer, Size) == Size)
         return true;
     // The end of the file is no system error.
-    if (errno != 0)
+    if (errno != 0 && errno != EINTR)
         FError = errno;
     return false;
 }

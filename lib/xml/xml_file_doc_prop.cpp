@@ -127,6 +127,7 @@ bool TXMLFileDocProp::QuickLoadAndCheck(const QString& AFile, bool AUseBinWrappe
                                         uint16_t AKeyCrypt, const QString& ATitle,
                                         uint16_t AVersion) {
     FErrorMessage.clear();
+    BeforeLoad();
     if (!QFileInfo(AFile).isFile()) {
         StartXMLDoc();
         return FailFile(AFile, QStringLiteral("not found."));
@@ -145,6 +146,7 @@ bool TXMLFileDocProp::QuickLoadAndCheck(TStream& AStream, bool AUseBinWrapper, b
                                         uint16_t AKeyCrypt, const QString& ATitle,
                                         uint16_t AVersion) {
     FErrorMessage.clear();
+    BeforeLoad();
     QByteArray bytes;
     if (AUseBinWrapper) {
         TXMLFileDocProp outer;

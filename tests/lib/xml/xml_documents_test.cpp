@@ -390,6 +390,10 @@ TEST(XMLDocument, ReusedDocumentRefusesAFileWithoutProperties) {
     ASSERT_TRUE(doc.LoadFromFile(good, true));
     EXPECT_FALSE(doc.LoadFromFile(wrong + QStringLiteral(".missing"), true));
     EXPECT_FALSE(doc.Check(kTitle, 0x0100, true));
+    ASSERT_TRUE(doc.QuickLoadAndCheck(good, false, false, 0, kTitle, 0x0100));
+    EXPECT_FALSE(
+        doc.QuickLoadAndCheck(wrong + QStringLiteral(".missing"), false, false, 0, kTitle, 0x0100));
+    EXPECT_FALSE(doc.Check(kTitle, 0x0100, true));
 }
 
 TEST(XMLDocument, MemberErrorIsKeptOverALaterXMLOutUntilANewDocument) {
