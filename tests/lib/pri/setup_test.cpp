@@ -6,6 +6,7 @@
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/binary.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/prirecords/kac_fixture.h"
 #include "tests/support/prirecords/record_files.h"
 #include "tests/support/test_env.h"
@@ -142,6 +143,23 @@ TEST(ParMaster, LibrarySaveOfAnotherSizeFailsWithoutABox) {
         EXPECT_FALSE(row.Save(file)) << "on the window thread too";
         EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
     }
+}
+
+// A write that fails (a full disk) fails the file save; the size box is only for
+// a file whose writes all went through.
+TEST(ParMaster, SaveToFileOnAFullDiskFailsWithoutTheSizeBox) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService scope(boxes);
+    TParMaster master(stKrym4);
+    test::BuildKacSetup(ThreeSets(), master);
+    const QString path = KacPath("full.kac");
+    {
+        test::TFileSizeLimit full(1000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(master.SaveToFile(path, wbAcq));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
 }
 
 TEST(ParMaster, RoundTrip) {
