@@ -112,14 +112,21 @@ public:
     void LoseBytes() { FStream = std::make_unique<TLossyStream>(::dup(FStream->Handle())); }
 };
 
+// A setup to save, with every message box recorded.
+class ParMasterSave : public ::testing::Test {
+protected:
+    ParMasterSave() {
+        boxes.SetDefaultAnswer(dialogs::mrOk);
+        test::BuildKacSetup(ThreeSets(), master);
+    }
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope{boxes};
+    TParMaster master{stKrym4};
+};
+
 // Library saves may run on any thread: a size mismatch is a failed result, and
 // no box is shown from them (a box off the window thread would be a fault).
-TEST(ParMaster, LibrarySaveOfAnotherSizeFailsWithoutABox) {
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService scope(boxes);
-    TParMaster master(stKrym4);
-    test::BuildKacSetup(ThreeSets(), master);
+TEST_F(ParMasterSave, LibrarySaveOfAnotherSizeFailsWithoutABox) {
     struct TRow {
         const char* Name;
         std::function<bool(TFile&)> Save;
@@ -147,12 +154,7 @@ TEST(ParMaster, LibrarySaveOfAnotherSizeFailsWithoutABox) {
 
 // A write that fails (a full disk) fails the file save; the size box is only for
 // a file whose writes all went through.
-TEST(ParMaster, SaveToFileOnAFullDiskFailsWithoutTheSizeBox) {
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService scope(boxes);
-    TParMaster master(stKrym4);
-    test::BuildKacSetup(ThreeSets(), master);
+TEST_F(ParMasterSave, SaveToFileOnAFullDiskFailsWithoutTheSizeBox) {
     const QString path = KacPath("full.kac");
     {
         test::TFileSizeLimit full(1000);
