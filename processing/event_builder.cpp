@@ -193,7 +193,7 @@ bool TEventBuilder::Save(TFile& AFile) const {
     bool ok = AFile.WriteBytes(header.Data());
     if (ok && entries.Size() > 0)
         ok = AFile.WriteBytes(entries.Data());
-    return CheckSavedSize(AFile, start, TotalSize(), ok, "TEventBuilder");
+    return SavedSizeMatches(AFile, start, TotalSize(), ok);
 }
 
 bool TEventBuilder::Load(TFile& AFile) {

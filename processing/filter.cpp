@@ -222,7 +222,7 @@ bool TFilter::Save(TFile& AFile) const {
     for (int i = 1; ok && i <= Count(); ++i)
         ok = GetPass(i)->Save(AFile);
     ok = ok && FComment->Save(AFile);
-    return CheckSavedSize(AFile, start, TotalSize(), ok, "TFilter");
+    return SavedSizeMatches(AFile, start, TotalSize(), ok);
 }
 
 bool TFilter::Load(TFile& AFile) {

@@ -87,7 +87,7 @@ public:
     TDataControl* DataControl() const { return FDataControl; }
 
     int TotalSize() const;
-    // Shows "Error in TFilter.Save" when the bytes written differ from TotalSize.
+    // False also when the bytes written differ from TotalSize.
     bool Save(TFile& AFile) const;
     // Clears first; keeps the passes read before a failure; the comment is read only
     // when every pass was. Does not bind the conditions: the owner calls Reset.

@@ -23,7 +23,9 @@ bool FileExists(const QByteArray& name) {
     return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool IsNoFileName(const QString& name) { return name.isEmpty() || name == QLatin1String("<none>"); }
+bool IsNoFileName(const QString& name) {
+    return name.isEmpty() || name == QLatin1String("<none>");
+}
 
 QDateTime UtcTime(const struct timespec& t) {
     return QDateTime::fromMSecsSinceEpoch(int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
@@ -33,7 +35,9 @@ QDateTime UtcTime(const struct timespec& t) {
 
 TFile::TFile(const QString& AFileName) : FFileName(AFileName) {}
 
-TFile::~TFile() { TFile::Close(); }
+TFile::~TFile() {
+    TFile::Close();
+}
 
 bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
     Close();
@@ -49,11 +53,17 @@ bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
     return true;
 }
 
-bool TFile::OpenRead(TFileShare Share) { return OpenExisting(false, Share); }
+bool TFile::OpenRead(TFileShare Share) {
+    return OpenExisting(false, Share);
+}
 
-bool TFile::OpenWrite(TFileShare Share) { return OpenExisting(true, Share); }
+bool TFile::OpenWrite(TFileShare Share) {
+    return OpenExisting(true, Share);
+}
 
-bool TFile::OpenReadShareDenyNone() { return OpenRead(fsReadWrite); }
+bool TFile::OpenReadShareDenyNone() {
+    return OpenRead(fsReadWrite);
+}
 
 bool TFile::OpenCreate() {
     Close();
@@ -100,7 +110,14 @@ bool TFile::Reset() {
 bool TFile::Seek(int64_t Position, TSeekOrigin Origin) {
     if (!FStream)
         return false;
-    return FStream->Seek(Position, Origin) >= 0;
+    errno = 0;
+    return FStream->Seek(Position, Origin) >= 0 || KeepSystemError(EINVAL);
+}
+
+bool TFile::KeepSystemError(int AFallback) {
+    // An interrupted call was repeated by the stream: it is not the reason.
+    FError = errno != 0 && errno != EINTR ? errno : AFallback;
+    return false;
 }
 
 bool TFile::Close() {
@@ -111,13 +128,21 @@ bool TFile::Close() {
 bool TFile::Write(const void* Buffer, int64_t Size) {
     if (!FStream || Size < 0)
         return false;
-    return Size == 0 || FStream->Write(Buffer, Size) == Size;
+    errno = 0;
+    // A write that stops short without a system error still lost bytes.
+    return Size == 0 || FStream->Write(Buffer, Size) == Size || KeepSystemError(EIO);
 }
 
 bool TFile::Read(void* Buffer, int64_t Size) {
     if (!FStream || Size < 0)
         return false;
-    return Size == 0 || FStream->Read(Buffer, Size) == Size;
+    errno = 0;
+    if (Size == 0 || FStream->Read(Buffer, Size) == Size)
+        return true;
+    // The end of the file is no system error.
+    if (errno != 0 && errno != EINTR)
+        FError = errno;
+    return false;
 }
 
 bool TFile::WriteString(const QString& S) {
@@ -128,20 +153,29 @@ bool TFile::WriteString(const QString& S) {
     return Write(bytes.constData(), bytes.size());
 }
 
-bool TFile::WriteString(const QByteArray& S) { return Write(S.constData(), S.size()); }
+bool TFile::WriteString(const QByteArray& S) {
+    return Write(S.constData(), S.size());
+}
 
-bool TFile::WriteBytes(const std::vector<uint8_t>& B) { return Write(B.data(), int64_t(B.size())); }
+bool TFile::WriteBytes(const std::vector<uint8_t>& B) {
+    return Write(B.data(), int64_t(B.size()));
+}
 
 bool TFile::TruncateFile() {
     if (!FStream)
         return false;
+    errno = 0;
     const int64_t pos = FStream->Seek(0, soCurrent);
-    return pos >= 0 && ::ftruncate(FStream->Handle(), off_t(pos)) == 0;
+    return (pos >= 0 && ::ftruncate(FStream->Handle(), off_t(pos)) == 0) || KeepSystemError(EIO);
 }
 
-bool TFile::SetEndOfFile() { return TruncateFile(); }
+bool TFile::SetEndOfFile() {
+    return TruncateFile();
+}
 
-QString TFile::GetErrorMessage() const { return SysErrorMessage(FError); }
+QString TFile::GetErrorMessage() const {
+    return SysErrorMessage(FError);
+}
 
 int64_t TFile::Size() const {
     if (!FStream)
@@ -208,7 +242,12 @@ bool TFile::SetDate(int32_t Value) {
     return ::futimens(FStream->Handle(), times) == 0;
 }
 
-bool TFile::FlushFileBuffers() { return FStream && ::fsync(FStream->Handle()) == 0; }
+bool TFile::FlushFileBuffers() {
+    if (!FStream)
+        return false;
+    errno = 0;
+    return ::fsync(FStream->Handle()) == 0 || KeepSystemError(EIO);
+}
 
 bool TFile::GetFileInfo(TFileInfo& FileInfo) const {
     if (!FStream)

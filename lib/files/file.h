@@ -64,7 +64,10 @@ public:
     // Always True.
     virtual bool Close();
 
-    // True only when open and exactly Size bytes were moved.
+    // True only when open and exactly Size bytes were moved. A failed write,
+    // seek, truncation or flush, and a read that the system refused (not one
+    // that met the end of the file), keep the system's reason in FError, so that
+    // GetErrorMessage can tell why (a full disk, a file too large).
     bool Write(const void* Buffer, int64_t Size);
     bool Read(void* Buffer, int64_t Size);
     // The UTF-16 code units of S, 2 bytes each in little-endian, no terminator.
@@ -98,6 +101,8 @@ public:
 
     bool IsOpen() const { return FStream != nullptr; }
     const QString& FileName() const { return FFileName; }
+    // The system error of the last failed open or data operation (0 after an
+    // open that succeeded).
     int Error() const { return FError; }
     // The stream of the open file; nullptr when closed.
     THandleStream* Stream() const { return FStream.get(); }
@@ -109,6 +114,8 @@ protected:
 
 private:
     bool OpenExisting(bool ForWrite, TFileShare Share);
+    // FError := errno, or AFallback when the system gave none; False.
+    bool KeepSystemError(int AFallback);
 };
 
 } // namespace korvex

@@ -441,20 +441,20 @@ bool TAEChannel::Save(TFile& AFile) const {
 
 bool TAEChannel::LoadRecord(const uint8_t* r) {
     THWChannelCode code = hwccUnknown;
-    TPLK2_AudioStatus audio = asNA;
-    TChanChange change = cc_NoChange;
-    TPreampType preamp = pt_UserDefined;
     TPLK2_PulsingMode pulsing = plk2pm_None;
     TTrigger trigger = tmNormal;
     TPLK2_FBGain fbGain = fgX1;
     TPLK2_DataSelect trSelect = fs_IIR5;
     const bool notchPresent = GetU8(r + oNotchPresent) == 1;
+    // Bytes that index a table must lie inside it. The change mark, the audio
+    // status and the preamplifier type index none: a later writer's value is kept
+    // as stored (and saved again) and its text is the unknown one.
+    const auto change = TChanChange(GetU8(r + oChange));
+    const auto audio = TPLK2_AudioStatus(GetU8(r + oAudio));
+    const auto preamp = TPreampType(GetU8(r + oPreamp));
     const bool valid = std::memcmp(r + oText, kRecordText, sizeof(kRecordText)) == 0 &&
                        GetU16(r + oSize) == RecordSize && GetU16(r + oVersion) == RecordVersion &&
                        EnumFromByte(GetU8(r + oHWCode), hwccPelk2, code) &&
-                       EnumFromByte(GetU8(r + oAudio), asON, audio) &&
-                       EnumFromByte(GetU8(r + oChange), cc_SquarerOut, change) &&
-                       EnumFromByte(GetU8(r + oPreamp), pt_Ombix4IS, preamp) &&
                        EnumFromByte(GetU8(r + oPulsing), plk2pm_ASTPulse, pulsing) &&
                        EnumFromByte(GetU8(r + oTrigger), tmUnused, trigger) &&
                        EnumFromByte(GetU8(r + oFBGain), fgX4, fbGain) &&

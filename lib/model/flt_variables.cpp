@@ -51,7 +51,7 @@ bool TFltVariable::Save(TFile& AFile) const {
     StringToUTF8Buf(r + oName, kNameBytes, FName);
     PutF32(r + oAutoOffset, FAutoOffset);
     const bool written = AFile.Write(r, RecordSize) && FDescription->Save(AFile);
-    return CheckSavedSize(AFile, start, TotalSize(), written, "TFltVariable");
+    return SavedSizeMatches(AFile, start, TotalSize(), written);
 }
 
 bool TFltVariable::Load(TFile& AFile) {
@@ -119,7 +119,7 @@ bool TFltVariables::Save(TFile& AFile) const {
     bool written = AFile.Write(h, HeaderSize);
     for (size_t i = 0; i < FItems.size() && written; ++i)
         written = FItems[i]->Save(AFile);
-    return CheckSavedSize(AFile, start, TotalSize(), written, "TFltVariables");
+    return SavedSizeMatches(AFile, start, TotalSize(), written);
 }
 
 bool TFltVariables::Load(TFile& AFile) {

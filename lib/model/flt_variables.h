@@ -38,7 +38,7 @@ public:
     const THugeString& Description() const { return *FDescription; }
 
     int TotalSize() const;
-    // Shows "Error in TFltVariable.Save" when the bytes written differ from TotalSize.
+    // False also when the bytes written differ from TotalSize.
     bool Save(TFile& AFile) const;
     bool Load(TFile& AFile);
 
@@ -75,7 +75,7 @@ public:
     void SetSaveVars(bool AValue) { FSaveVars = AValue; }
 
     int TotalSize() const;
-    // Shows "Error in TFltVariables.Save" when the bytes written differ from TotalSize.
+    // False also when the bytes written differ from TotalSize.
     bool Save(TFile& AFile) const;
     bool Load(TFile& AFile);
 

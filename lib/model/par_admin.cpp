@@ -305,7 +305,7 @@ void TParAdmin::SaveHeader(uint8_t* h) const {
 
 bool TParAdmin::Save(TFile& AFile) const {
     const int64_t start = AFile.FilePos();
-    return CheckSavedSize(AFile, start, TotalSize(), SaveParts(AFile), "TParAdmin");
+    return SavedSizeMatches(AFile, start, TotalSize(), SaveParts(AFile));
 }
 
 bool TParAdmin::SaveParts(TFile& AFile) const {

@@ -46,7 +46,8 @@ public:
     void SetSystemType(TAESystemType ASystemType);
 
     int TotalSize() const;
-    // Shows "Error in TParAdmin.Save" when the bytes written differ from TotalSize.
+    // False also when the bytes written differ from TotalSize; shows nothing, as
+    // it may run on any thread.
     bool Save(TFile& AFile) const;
     bool Load(TFile& AFile, bool DefaultsOnly);
     bool SaveToFile(const QString& AFileName) const;

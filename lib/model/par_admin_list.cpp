@@ -72,7 +72,7 @@ bool TParAdminList::Save(TFile& AFile) const {
     bool written = AFile.Write(h, HeaderSize);
     for (size_t i = 0; i < FItems.size() && written; ++i)
         written = FItems[i]->Save(AFile);
-    return CheckSavedSize(AFile, start, TotalSize(), written, "TParAdminList");
+    return SavedSizeMatches(AFile, start, TotalSize(), written);
 }
 
 bool TParAdminList::Load(TFile& AFile, TAESystemType ASystemType) {

@@ -42,7 +42,8 @@ public:
     void Assign(const TParAdminList& Source);
 
     int TotalSize() const;
-    // Shows "Error in TParAdminList.Save" when the bytes written differ from TotalSize.
+    // False also when the bytes written differ from TotalSize; shows nothing, as
+    // it may run on any thread.
     bool Save(TFile& AFile) const;
     // Every set is loaded in full and given ASystemType; stops at the first set
     // that fails. True also for a list of 0 sets.

@@ -1,7 +1,6 @@
 #include "lib/model/pax_channel.h"
 
 #include "lib/files/file.h"
-#include "lib/model/enum_byte.h"
 #include "lib/text/unicodes.h"
 #include "platform/rtl/binary.h"
 
@@ -125,11 +124,12 @@ bool TPaxChannel::Save(TFile& AFile) const {
 }
 
 bool TPaxChannel::LoadRecord(const uint8_t* r) {
-    TChanChange change = cc_NoChange;
     if (std::memcmp(r + oText, kRecordText, sizeof(kRecordText)) != 0 ||
-        GetU16(r + oSize) != RecordSize || GetU16(r + oVersion) != RecordVersion ||
-        !EnumFromByte(GetU8(r + oChange), cc_SquarerOut, change))
+        GetU16(r + oSize) != RecordSize || GetU16(r + oVersion) != RecordVersion)
         return false;
+    // The change mark indexes no table: a later writer's value is kept as stored
+    // and its text is "Unknown change.".
+    const auto change = TChanChange(GetU8(r + oChange));
     FChannel = GetU16(r + oChannel);
     FRevision = GetU16(r + oRevision);
     FSystemID = GetU16(r + oSystemID);

@@ -63,10 +63,12 @@ float TGainPar::ADCTableEntry(int Index) const {
 bool TGainPar::UpdateGainFactors() {
     std::array<float, GainRecChannels> factors{};
     for (int c = 0; c < GainRecChannels; ++c) {
-        factors[size_t(c)] = dBtoFactor(34.0f - FGainRec.chgain[size_t(c)]);
-        // A gain that is not a number (or so far off that its factor overflows)
-        // would make every decoded energy of the channel meaningless.
-        if (!std::isfinite(factors[size_t(c)]))
+        const float gain = FGainRec.chgain[size_t(c)];
+        factors[size_t(c)] = dBtoFactor(34.0f - gain);
+        // A gain that is not a finite number, or so far off that its factor
+        // overflows or vanishes, would make every threshold and decoded energy of
+        // the channel meaningless (+inf turns every threshold into -inf).
+        if (!std::isfinite(gain) || !std::isfinite(factors[size_t(c)]) || !(factors[size_t(c)] > 0))
             return false;
     }
     FGainFactor = factors;

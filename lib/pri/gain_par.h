@@ -31,7 +31,7 @@ public:
 
     // Reads the three records from the PRI file (others may do anything with it
     // meanwhile). False when the file cannot be opened, positioned or read, or when
-    // a gain gives a gain factor that is not a finite number; the records held
+    // a gain is not finite or gives no finite positive gain factor; the records held
     // before stay then.
     bool LoadHardwareParams(const QString& APrimaryFileName);
     // Writes the three records at their places (others may read meanwhile).
@@ -67,8 +67,8 @@ public:
     TTov3ParCvu& ParCVU() { return FParCVU; }
     const TTov3ParCvu& ParCVU() const { return FParCVU; }
 
-    // Recomputes the gain factors from chgain; false (factors unchanged) when one
-    // would not be a finite number.
+    // Recomputes the gain factors from chgain; false (factors unchanged) when a
+    // gain is not a finite number or its factor would not be a finite positive one.
     bool UpdateGainFactors();
 
 protected:

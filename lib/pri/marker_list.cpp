@@ -109,7 +109,7 @@ bool TMarkerList::Save(TFile& AFile) const {
     rtl::PutU16(b + 24, 128);
     rtl::PutI32(b + 32, FStartSet);
     rtl::PutI32(b + 36, FTermSet);
-    return CheckSavedSize(AFile, start, TotalSize(), AFile.Write(b, BlockSize), "TMarkerList");
+    return SavedSizeMatches(AFile, start, TotalSize(), AFile.Write(b, BlockSize));
 }
 
 } // namespace korvex

@@ -94,6 +94,7 @@ void TParMaster::Assign(const TParMaster& Source) {
 
 void TParMaster::SetSystemType(TAESystemType ASystemType) {
     FSystemType = ASystemType;
+    FUnknownSystemType = 0;
     switch (ASystemType) {
     case stTov3:
         FFileFormat = ffkacTov3;
@@ -125,14 +126,14 @@ bool TParMaster::Load(TFile& AFile) {
     if (!AFile.Read(h, SetupHeaderSize) || !FieldHolds(h, SetupText, sizeof(SetupText)) ||
         rtl::GetU16(h + 16) != SetupVersion || rtl::GetU16(h + 18) != SetupHeaderSize)
         return false;
-    const uint8_t writtenBy = rtl::GetU8(h + 24);
-    const uint8_t fileFormat = rtl::GetU8(h + 25);
+    // The writer, the file format and the system type index no table: the bytes
+    // of a later writer are kept as stored and saved again. A system type that
+    // this program does not know leaves the one in force, as 0 does.
+    FWrittenBy = TWrittenBy(rtl::GetU8(h + 24));
+    FFileFormat = TKACFileFormat(rtl::GetU8(h + 25));
     const uint8_t systemType = rtl::GetU8(h + 26);
-    if (writtenBy > wbPastra || fileFormat > ffkacKrym5 || systemType > stKrym6)
-        return false;
-    FWrittenBy = TWrittenBy(writtenBy);
-    FFileFormat = TKACFileFormat(fileFormat);
-    if (systemType != stUnknown)
+    FUnknownSystemType = systemType > stKrym6 ? systemType : 0;
+    if (systemType != stUnknown && systemType <= stKrym6)
         FSystemType = TAESystemType(systemType);
 
     uint8_t parBase[ParBaseSize] = {};
@@ -151,13 +152,13 @@ bool TParMaster::Save(TFile& AFile, TWrittenBy AWrittenBy) {
     rtl::PutI32(h + 20, TotalSize());
     rtl::PutU8(h + 24, FWrittenBy);
     rtl::PutU8(h + 25, FFileFormat);
-    rtl::PutU8(h + 26, uint8_t(FSystemType));
+    rtl::PutU8(h + 26, StoredSystemType());
     uint8_t parBase[ParBaseSize] = {};
     PutParBase(parBase);
     const bool written = AFile.Write(h, SetupHeaderSize) && FComment->Save(AFile) &&
                          AFile.Write(parBase, ParBaseSize) && FMarkerList->Save(AFile) &&
                          FParAdminList->Save(AFile);
-    return CheckSavedSize(AFile, start, TotalSize(), written, "TParMaster");
+    return SavedSizeMatches(AFile, start, TotalSize(), written);
 }
 
 bool TParMaster::LoadFromFile(const QString& AFileName) {
@@ -185,12 +186,16 @@ bool TParMaster::SaveToFile(const QString& AFileName, TWrittenBy AWrittenBy) {
     const bool written =
         file.OpenCreate() && file.Write(h, FileHeaderSize) && Save(file, AWrittenBy);
     FFileName = AFileName;
-    if (written && IsMainThread() && file.Size() != expected)
+    // A file of another size than announced is no success. When every write went
+    // through (no system error) and the save runs on the window thread, the user
+    // is told; anywhere else the result alone reports it.
+    const bool sizeMatches = file.IsOpen() && file.Size() == expected;
+    if (file.IsOpen() && !sizeMatches && file.Error() == 0 && IsMainThread())
         dialogs::MessageDlg(QStringLiteral("TParMaster.SaveToFile: FileSizeMismatch, File: ") +
                                 QString::number(file.Size()) + QStringLiteral("  TSize: ") +
                                 QString::number(expected),
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
-    return written;
+    return written && sizeMatches;
 }
 
 bool TParMaster::LoadHardwareDetectResults(const QString& AFileName) {

@@ -32,7 +32,8 @@ class TParAdminList;
 enum TWrittenBy : uint8_t { wbAcq, wbKACEditor, wbPACToPRI, wbPRIExport, wbPastra };
 enum TKACFileFormat : uint8_t { ffkacDefault, ffkacTov3, ffkacKrym4, ffkacKrym5 };
 
-// "Lumar32", "KAC-Editor", ... in the order of TWrittenBy; empty outside.
+// "Lumar32", "KAC-Editor", ... in the order of TWrittenBy; empty for a writer
+// this program does not know (a loaded setup keeps such a byte as stored).
 QString WrittenByName(int AWrittenBy);
 
 class TParMaster {
@@ -59,9 +60,12 @@ public:
     // The setup from the setup header on (the file header lies in front of it).
     // Loading stops at the first block that fails; the blocks read before stay.
     bool Load(TFile& AFile);
+    // False also when the bytes written differ from TotalSize; shows nothing, as
+    // it may run on any thread.
     bool Save(TFile& AFile, TWrittenBy AWrittenBy);
     bool LoadFromFile(const QString& AFileName);
-    // On the main thread a file of another size than the setup's shows an error box.
+    // False when a write failed or the file has another size than announced; on
+    // the main thread such a size, with every write done, shows an error box.
     bool SaveToFile(const QString& AFileName, TWrittenBy AWrittenBy);
 
     // The detection parameter set as a hardware-settings file.
@@ -102,6 +106,11 @@ public:
     TWrittenBy WrittenBy() const { return FWrittenBy; }
     TKACFileFormat FileFormat() const { return FFileFormat; }
     TAESystemType SystemType() const { return FSystemType; }
+    // The system-type byte that Save writes: the one loaded when this program
+    // does not know it (AESystemTypeName shows it as unknown), else SystemType.
+    uint8_t StoredSystemType() const {
+        return FUnknownSystemType != 0 ? FUnknownSystemType : uint8_t(FSystemType);
+    }
 
 private:
     // Takes over the parameter sets of AFile (the setup file as the acquisition
@@ -118,6 +127,7 @@ private:
     TWrittenBy FWrittenBy = wbAcq;
     TKACFileFormat FFileFormat = ffkacDefault;
     TAESystemType FSystemType = stUnknown;
+    uint8_t FUnknownSystemType = 0; // a loaded system type beyond stKrym6, else 0
 };
 
 } // namespace korvex

@@ -48,7 +48,15 @@ bool TXMLFileDocProp::FailFile(const QString& AFile, const QString& AMessage) {
     return Fail(QStringLiteral("File \"%1\": %2").arg(AFile, AMessage));
 }
 
-void TXMLFileDocProp::AfterLoad() { XMLIn(FDocProp); }
+// A file without properties must not pass the check with those of the document
+// loaded before.
+void TXMLFileDocProp::BeforeLoad() {
+    FDocProp = TXMLDocProps();
+}
+
+void TXMLFileDocProp::AfterLoad() {
+    XMLIn(FDocProp);
+}
 
 void TXMLFileDocProp::BeforeSave() {
     // RootNode() creates a missing root and then calls this again.
@@ -72,22 +80,17 @@ bool TXMLFileDocProp::Check(const QString& ATitle, uint16_t AVersion, bool ASile
     return false;
 }
 
-QByteArray TXMLFileDocProp::QuickSaveToString(bool AUseBinWrapper, bool ACompress, uint16_t AKeyCrypt,
-                                              const QString& ATitle, uint16_t AVersion) {
+QByteArray TXMLFileDocProp::QuickSaveToString(bool AUseBinWrapper, bool ACompress,
+                                              uint16_t AKeyCrypt, const QString& ATitle,
+                                              uint16_t AVersion) {
     FErrorMessage.clear();
-    // The content written last must be complete: a member error fails the save.
-    if (!Serializer().Error().isEmpty()) {
-        Fail(Serializer().Error());
-        return {};
-    }
     FDocProp.Setup(ATitle, AVersion);
     QByteArray bytes;
+    // A member error of any content written into this document fails the save,
+    // as does a text that would not load again.
     if (!SaveToString(bytes)) {
-        Fail(QStringLiteral("error saving document"));
-        return {};
-    }
-    if (!Serializer().Error().isEmpty()) {
-        Fail(Serializer().Error());
+        Fail(WriteError().isEmpty() ? QStringLiteral("error saving document: %1").arg(SaveError())
+                                    : WriteError());
         return {};
     }
     if (ACompress)
@@ -109,8 +112,10 @@ QByteArray TXMLFileDocProp::QuickSaveToString(bool AUseBinWrapper, bool ACompres
 }
 
 bool TXMLFileDocProp::QuickSaveToFile(const QString& AFile, bool AUseBinWrapper, bool ACompress,
-                                      uint16_t AKeyCrypt, const QString& ATitle, uint16_t AVersion) {
-    const QByteArray bytes = QuickSaveToString(AUseBinWrapper, ACompress, AKeyCrypt, ATitle, AVersion);
+                                      uint16_t AKeyCrypt, const QString& ATitle,
+                                      uint16_t AVersion) {
+    const QByteArray bytes =
+        QuickSaveToString(AUseBinWrapper, ACompress, AKeyCrypt, ATitle, AVersion);
     if (bytes.isEmpty())
         return false;
     if (!SaveBytesToFileSafely(AFile, bytes))
@@ -119,8 +124,10 @@ bool TXMLFileDocProp::QuickSaveToFile(const QString& AFile, bool AUseBinWrapper,
 }
 
 bool TXMLFileDocProp::QuickLoadAndCheck(const QString& AFile, bool AUseBinWrapper, bool ADecompress,
-                                        uint16_t AKeyCrypt, const QString& ATitle, uint16_t AVersion) {
+                                        uint16_t AKeyCrypt, const QString& ATitle,
+                                        uint16_t AVersion) {
     FErrorMessage.clear();
+    BeforeLoad();
     if (!QFileInfo(AFile).isFile()) {
         StartXMLDoc();
         return FailFile(AFile, QStringLiteral("not found."));
@@ -136,8 +143,10 @@ bool TXMLFileDocProp::QuickLoadAndCheck(const QString& AFile, bool AUseBinWrappe
 }
 
 bool TXMLFileDocProp::QuickLoadAndCheck(TStream& AStream, bool AUseBinWrapper, bool ADecompress,
-                                        uint16_t AKeyCrypt, const QString& ATitle, uint16_t AVersion) {
+                                        uint16_t AKeyCrypt, const QString& ATitle,
+                                        uint16_t AVersion) {
     FErrorMessage.clear();
+    BeforeLoad();
     QByteArray bytes;
     if (AUseBinWrapper) {
         TXMLFileDocProp outer;
@@ -171,8 +180,9 @@ bool TXMLFileDocProp::QuickLoadAndCheck(TStream& AStream, bool AUseBinWrapper, b
     return true;
 }
 
-QByteArray TXMLFileDocProp::QuickGetBinWrap(const QString& AFile, bool ADecompress, uint16_t AKeyCrypt,
-                                            const QString& ATitle, uint16_t AVersion) {
+QByteArray TXMLFileDocProp::QuickGetBinWrap(const QString& AFile, bool ADecompress,
+                                            uint16_t AKeyCrypt, const QString& ATitle,
+                                            uint16_t AVersion) {
     if (!QuickLoadAndCheck(AFile, false, false, 0, ATitle, AVersion))
         return {};
     QByteArray content;
@@ -194,7 +204,8 @@ QByteArray TXMLFileDocProp::QuickGetBinWrap(TStream& AStream, bool ADecompress, 
 }
 
 bool TXMLFileDocProp::QuickGetBinWrap(TStream& AStream, TStream& AOutput, bool ADecompress,
-                                      uint16_t AKeyCrypt, const QString& ATitle, uint16_t AVersion) {
+                                      uint16_t AKeyCrypt, const QString& ATitle,
+                                      uint16_t AVersion) {
     const QByteArray content = QuickGetBinWrap(AStream, ADecompress, AKeyCrypt, ATitle, AVersion);
     if (content.isEmpty())
         return false;
@@ -206,9 +217,9 @@ bool TXMLFileDocProp::QuickGetBinWrap(TStream& AStream, TStream& AOutput, bool A
     return true;
 }
 
-bool TXMLFileDocProp::cQuickSaveBinWrap(const QString& AFile, const QByteArray& AContent, bool ACompress,
-                                        uint16_t AKeyCrypt, const QString& ATitle, uint16_t AVersion,
-                                        QString* AErrorMessage) {
+bool TXMLFileDocProp::cQuickSaveBinWrap(const QString& AFile, const QByteArray& AContent,
+                                        bool ACompress, uint16_t AKeyCrypt, const QString& ATitle,
+                                        uint16_t AVersion, QString* AErrorMessage) {
     TXMLFileDocProp doc;
     if (!doc.QuickSetBinWrap(AContent, ACompress, AKeyCrypt)) {
         SetError(AErrorMessage, QStringLiteral("error encoding content"));
@@ -219,8 +230,9 @@ bool TXMLFileDocProp::cQuickSaveBinWrap(const QString& AFile, const QByteArray& 
     return ok;
 }
 
-bool TXMLFileDocProp::cQuickSaveToFile(TXMLObjectRef ARoot, const QString& AFile, const QString& ATitle,
-                                       uint16_t AVersion, const QString& ARootPath, bool AUseBinWrapper,
+bool TXMLFileDocProp::cQuickSaveToFile(TXMLObjectRef ARoot, const QString& AFile,
+                                       const QString& ATitle, uint16_t AVersion,
+                                       const QString& ARootPath, bool AUseBinWrapper,
                                        bool ACompress, uint16_t AKeyCrypt, QString* AErrorMessage) {
     TXMLFileDocProp doc;
     // A member error leaves a partial document: it is not saved.
@@ -229,14 +241,17 @@ bool TXMLFileDocProp::cQuickSaveToFile(TXMLObjectRef ARoot, const QString& AFile
         SetError(AErrorMessage, error);
         return false;
     }
-    const bool ok = doc.QuickSaveToFile(AFile, AUseBinWrapper, ACompress, AKeyCrypt, ATitle, AVersion);
+    const bool ok =
+        doc.QuickSaveToFile(AFile, AUseBinWrapper, ACompress, AKeyCrypt, ATitle, AVersion);
     SetError(AErrorMessage, doc.FErrorMessage);
     return ok;
 }
 
-bool TXMLFileDocProp::cQuickLoadAndCheck(TXMLObjectRef ARoot, const QString& AFile, const QString& ATitle,
-                                         uint16_t AVersion, const QString& ARootPath, bool AUseBinWrapper,
-                                         bool ADecompress, uint16_t AKeyCrypt, QString* AErrorMessage) {
+bool TXMLFileDocProp::cQuickLoadAndCheck(TXMLObjectRef ARoot, const QString& AFile,
+                                         const QString& ATitle, uint16_t AVersion,
+                                         const QString& ARootPath, bool AUseBinWrapper,
+                                         bool ADecompress, uint16_t AKeyCrypt,
+                                         QString* AErrorMessage) {
     TXMLFileDocProp doc;
     if (!doc.QuickLoadAndCheck(AFile, AUseBinWrapper, ADecompress, AKeyCrypt, ATitle, AVersion)) {
         SetError(AErrorMessage, doc.FErrorMessage);

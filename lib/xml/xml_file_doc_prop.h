@@ -23,6 +23,8 @@ class TXMLFileDocProp : public TXMLStream {
 public:
     TXMLFileDocProp() = default;
 
+    // Empties the document properties.
+    void BeforeLoad() override;
     // Reads the document properties.
     void AfterLoad() override;
     // Writes the document properties, or an empty "DocumentProperties" element
@@ -59,7 +61,8 @@ public:
     // ARoot written at ARootPath into a new document, then QuickSaveToFile.
     static bool cQuickSaveToFile(TXMLObjectRef ARoot, const QString& AFile, const QString& ATitle,
                                  uint16_t AVersion, const QString& ARootPath, bool AUseBinWrapper,
-                                 bool ACompress, uint16_t AKeyCrypt, QString* AErrorMessage = nullptr);
+                                 bool ACompress, uint16_t AKeyCrypt,
+                                 QString* AErrorMessage = nullptr);
     // QuickLoadAndCheck and, on success, ARoot read from ARootPath.
     static bool cQuickLoadAndCheck(TXMLObjectRef ARoot, const QString& AFile, const QString& ATitle,
                                    uint16_t AVersion, const QString& ARootPath, bool AUseBinWrapper,

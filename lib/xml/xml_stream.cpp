@@ -14,10 +14,24 @@ namespace korvex {
 
 namespace {
 
-const QString kDeclaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"");
+const QString kDeclaration =
+    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"");
 
 bool IsDeclaration(const QDomNode& ANode) {
     return ANode.isProcessingInstruction() && ANode.toProcessingInstruction().target() == u"xml";
+}
+
+// The one reader of document texts, for loading and for the check of a save.
+// QtXml reads internal entities only (with an expansion limit) and never fetches
+// external ones. On failure AWhy tells where and what.
+bool ParseDocument(const QByteArray& ABytes, QDomDocument& ADoc, QString& AWhy) {
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (ADoc.setContent(ABytes, &message, &line, &column))
+        return true;
+    AWhy = QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message);
+    return false;
 }
 
 } // namespace
@@ -35,16 +49,20 @@ bool SaveBytesToFileSafely(const QString& AFileName, const QByteArray& AText) {
     return file.commit();
 }
 
-TXMLStream::TXMLStream() : FSerializer(std::make_unique<TXMLSerializer>()) { StartXMLDoc(); }
+TXMLStream::TXMLStream() : FSerializer(std::make_unique<TXMLSerializer>()) {
+    StartXMLDoc();
+}
 
 TXMLStream::~TXMLStream() = default;
 
 void TXMLStream::StartXMLDoc() {
     FFormatNeeded = false;
+    FWriteError.clear();
     FXMLDoc = QDomDocument();
     FHasDoc = CheckXMLEngine(true);
     if (FHasDoc)
-        FXMLDoc.appendChild(FXMLDoc.createProcessingInstruction(QStringLiteral("xml"), kDeclaration));
+        FXMLDoc.appendChild(
+            FXMLDoc.createProcessingInstruction(QStringLiteral("xml"), kDeclaration));
 }
 
 QDomElement TXMLStream::RootNode() {
@@ -65,16 +83,22 @@ void TXMLStream::SetFormatOptions(bool AUseFormat, const QString& AIndentStr) {
     StartXMLDoc();
 }
 
+void TXMLStream::XMLOut(TXMLObjectRef AObject, const QString& ARootPath) {
+    FSerializer->XMLOut(AObject, RootNode(), ARootPath);
+    if (FWriteError.isEmpty())
+        FWriteError = FSerializer->Error();
+}
+
 bool TXMLStream::LoadFromStream(TStream& AStream) {
+    BeforeLoad();
     StartXMLDoc();
     if (!FHasDoc)
         return false;
     try {
         const QByteArray bytes = ReadStreamToString(AStream);
         QDomDocument doc;
-        // QtXml reads internal entities only (with an expansion limit) and never
-        // fetches external ones.
-        if (!doc.setContent(bytes))
+        QString why;
+        if (!ParseDocument(bytes, doc, why))
             throw EXMLError(QStringLiteral("invalid format"));
         FXMLDoc = doc;
         AfterLoad();
@@ -86,18 +110,35 @@ bool TXMLStream::LoadFromStream(TStream& AStream) {
 }
 
 bool TXMLStream::SaveToStream(TStream& AStream) {
-    if (!FHasDoc)
+    FSaveError.clear();
+    if (!FHasDoc) {
+        FSaveError = QStringLiteral("XML engine not available");
         return false;
+    }
     try {
         BeforeSave();
+        if (!FWriteError.isEmpty()) {
+            FSaveError = FWriteError;
+            return false;
+        }
         if (!IsDeclaration(FXMLDoc.firstChild()))
-            FXMLDoc.insertBefore(FXMLDoc.createProcessingInstruction(QStringLiteral("xml"), kDeclaration),
-                                 FXMLDoc.firstChild());
+            FXMLDoc.insertBefore(
+                FXMLDoc.createProcessingInstruction(QStringLiteral("xml"), kDeclaration),
+                FXMLDoc.firstChild());
         const int indent = FAutoIndent || FFormatNeeded ? int(FIndentStr.size()) : -1;
         const QByteArray bytes = XMLDocumentBytes(FXMLDoc, indent);
+        // The writer keeps to what XML can hold; a name or a construct that still
+        // breaks the text fails here rather than in the next load.
+        QDomDocument reloaded;
+        QString why;
+        if (!ParseDocument(bytes, reloaded, why)) {
+            FSaveError = QStringLiteral("the document would not load again (%1)").arg(why);
+            return false;
+        }
         AStream.WriteBuffer(bytes.constData(), bytes.size());
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        FSaveError = QString::fromUtf8(e.what());
         return false;
     }
 }
@@ -121,6 +162,7 @@ QByteArray TXMLStream::XMLString() {
 }
 
 bool TXMLStream::LoadFromFile(const QString& AFileName, bool ASilent) {
+    BeforeLoad();
     StartXMLDoc();
     FFileName = AFileName;
     if (!QFileInfo(AFileName).isFile() || !CheckXMLEngine(ASilent))
@@ -143,7 +185,8 @@ bool TXMLStream::QuickSetBinWrap(const QByteArray& AContent, bool ACompress, uin
 }
 
 bool TXMLStream::QuickSetBinWrap(TStream& AStream, bool ACompress, uint16_t AKeyCrypt) {
-    return WriteNodeBinWrap(RootNode(), QStringLiteral("Content"), AStream, 2, AKeyCrypt, ACompress);
+    return WriteNodeBinWrap(RootNode(), QStringLiteral("Content"), AStream, 2, AKeyCrypt,
+                            ACompress);
 }
 
 } // namespace korvex

@@ -25,6 +25,9 @@ public:
     TXMLStream& operator=(const TXMLStream&) = delete;
     virtual ~TXMLStream();
 
+    // Called before every load, so that nothing of an earlier document survives a
+    // load that lacks it.
+    virtual void BeforeLoad() {}
     // Called after a document was loaded.
     virtual void AfterLoad() {}
     // Called before a document is saved and when the root element is created.
@@ -34,6 +37,8 @@ public:
     // Any failure leaves a new, empty document and gives False.
     virtual bool LoadFromStream(TStream& AStream);
     // BeforeSave, then the document's UTF-8 text into AStream; False on failure.
+    // A document that kept a member error (WriteError) is not saved, nor a text
+    // that this class would refuse to load; SaveError tells why.
     virtual bool SaveToStream(TStream& AStream);
 
     bool LoadFromString(const QByteArray& AText);
@@ -58,17 +63,15 @@ public:
     // and a new, empty document.
     void SetFormatOptions(bool AUseFormat, const QString& AIndentStr);
 
-    template <XMLPersistentType T>
-    void XMLOut(T& AObject, const QString& ARootPath = {}) {
-        FSerializer->XMLOut(XMLRef(AObject), RootNode(), ARootPath);
+    // XMLOut keeps the first member error of the document until a new document
+    // starts, however many objects are written after it.
+    template <XMLPersistentType T> void XMLOut(T& AObject, const QString& ARootPath = {}) {
+        XMLOut(XMLRef(AObject), ARootPath);
     }
-    template <XMLPersistentType T>
-    void XMLIn(T& AObject, const QString& ARootPath = {}) {
+    template <XMLPersistentType T> void XMLIn(T& AObject, const QString& ARootPath = {}) {
         FSerializer->XMLIn(XMLRef(AObject), RootNode(), ARootPath);
     }
-    void XMLOut(TXMLObjectRef AObject, const QString& ARootPath = {}) {
-        FSerializer->XMLOut(AObject, RootNode(), ARootPath);
-    }
+    void XMLOut(TXMLObjectRef AObject, const QString& ARootPath = {});
     void XMLIn(TXMLObjectRef AObject, const QString& ARootPath = {}) {
         FSerializer->XMLIn(AObject, RootNode(), ARootPath);
     }
@@ -86,6 +89,10 @@ public:
     // The document; null when the engine is not available.
     QDomDocument& XMLDoc() { return FXMLDoc; }
     bool HasDocument() const { return FHasDoc; }
+    // The first member error written into this document; empty when none.
+    const QString& WriteError() const { return FWriteError; }
+    // Why the last save failed; empty after a save that went through.
+    const QString& SaveError() const { return FSaveError; }
 
 private:
     QString FRootName = QStringLiteral("Korvex_XML");
@@ -96,6 +103,8 @@ private:
     bool FAutoIndent = true;
     QString FIndentStr = QStringLiteral("  ");
     QString FFileName;
+    QString FWriteError;
+    QString FSaveError;
     std::unique_ptr<TXMLSerializer> FSerializer;
 };
 

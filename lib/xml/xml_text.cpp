@@ -11,9 +11,58 @@ namespace korvex {
 
 namespace {
 
-// Characters that XML 1.0 cannot carry literally are written as references.
+// XML 1.0 holds TAB, LF, CR and the characters from U+0020 on, except lone
+// surrogates, U+FFFE and U+FFFF; not even a reference can carry the others. A
+// vertical tab or a form feed (which pasted office text brings) becomes a line
+// break, any other such character the replacement character U+FFFD, which marks
+// the place of a lost character where dropping it would hide the loss.
+// AIndex is advanced over a surrogate pair, which is kept whole.
+enum class TCharFit { Keep, LineBreak, Replace };
+
+TCharFit CharFit(const QString& AText, qsizetype& AIndex) {
+    const char16_t c = AText[AIndex].unicode();
+    if (c == u'\t' || c == u'\n' || c == u'\r')
+        return TCharFit::Keep;
+    if (c == 0x0B || c == 0x0C)
+        return TCharFit::LineBreak;
+    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))
+        return TCharFit::Replace;
+    if (QChar::isHighSurrogate(c)) {
+        if (AIndex + 1 < AText.size() && QChar::isLowSurrogate(AText[AIndex + 1].unicode())) {
+            ++AIndex;
+            return TCharFit::Keep;
+        }
+        return TCharFit::Replace;
+    }
+    return TCharFit::Keep;
+}
+
+} // namespace
+
+QString XMLCharsOnly(const QString& AText) {
+    QString out;
+    out.reserve(AText.size());
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const qsizetype first = i;
+        switch (CharFit(AText, i)) {
+        case TCharFit::Keep:
+            out += QStringView(AText).mid(first, i - first + 1);
+            break;
+        case TCharFit::LineBreak:
+            out += u'\n';
+            break;
+        case TCharFit::Replace:
+            out += QChar(QChar::ReplacementCharacter);
+            break;
+        }
+    }
+    return out;
+}
+
+namespace {
+
 void Escape(QString& AOut, const QString& AText, bool AAttribute) {
-    for (QChar c : AText) {
+    for (QChar c : XMLCharsOnly(AText)) {
         switch (c.unicode()) {
         case u'&':
             AOut += QStringLiteral("&amp;");
@@ -37,12 +86,22 @@ void Escape(QString& AOut, const QString& AText, bool AAttribute) {
             AOut += AAttribute ? QStringLiteral("&#x9;") : QStringLiteral("\t");
             break;
         default:
-            if (c.unicode() < 0x20)
-                AOut += QStringLiteral("&#x%1;").arg(c.unicode(), 0, 16);
-            else
-                AOut += c;
+            AOut += c;
         }
     }
+}
+
+// A comment cannot hold "--" nor end with "-": a blank goes between.
+QString CommentText(const QString& AText) {
+    QString out;
+    for (QChar c : XMLCharsOnly(AText)) {
+        if (c == u'-' && out.endsWith(u'-'))
+            out += u' ';
+        out += c;
+    }
+    if (out.endsWith(u'-'))
+        out += u' ';
+    return out;
 }
 
 bool HoldsText(const QDomNode& ANode) {
@@ -88,14 +147,20 @@ void Write(QString& AOut, const QDomNode& ANode, int AIndent, int ALevel, bool A
         Escape(AOut, ANode.nodeValue(), false);
         return;
     case QDomNode::CDATASectionNode:
-        AOut += pad + QStringLiteral("<![CDATA[") + ANode.nodeValue() + QStringLiteral("]]>") + eol;
+        // A "]]>" inside is split over two sections.
+        AOut += pad + QStringLiteral("<![CDATA[") +
+                XMLCharsOnly(ANode.nodeValue())
+                    .replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>")) +
+                QStringLiteral("]]>") + eol;
         return;
     case QDomNode::CommentNode:
-        AOut += pad + QStringLiteral("<!--") + ANode.nodeValue() + QStringLiteral("-->") + eol;
+        AOut += pad + QStringLiteral("<!--") + CommentText(ANode.nodeValue()) +
+                QStringLiteral("-->") + eol;
         return;
     case QDomNode::ProcessingInstructionNode: {
         const QDomProcessingInstruction pi = ANode.toProcessingInstruction();
-        AOut += pad + QStringLiteral("<?") + pi.target() + u' ' + pi.data() + QStringLiteral("?>") + eol;
+        AOut += pad + QStringLiteral("<?") + pi.target() + u' ' + XMLCharsOnly(pi.data()) +
+                QStringLiteral("?>") + eol;
         return;
     }
     case QDomNode::EntityReferenceNode:

@@ -5,6 +5,7 @@
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/tick_clock.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,28 @@ TEST(Zuntel, RefusedFilesAreLeftAlone) {
             EXPECT_EQ(test::FileBytes(path), before);
         }
     }
+}
+
+TEST(Zuntel, PageThatCannotBeRewrittenGivesTheSystemReason) {
+    const QString path = FixturePath(QStringLiteral("full.pri"));
+    TZuntelFixture fixture;
+    fixture.Pcta = test::ClimbingPcta(10, 60000, 9000);
+    fixture.HitsBetween = 100;
+    ASSERT_TRUE(test::WriteZuntelFixture(path, fixture));
+    const QByteArray before = test::FileBytes(path);
+    TZuntel run(path);
+    {
+        // No room for any byte more: every page rewrite fails as on a full disk.
+        test::TFileSizeLimit full(1);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(run.Execute());
+    }
+    EXPECT_TRUE(run.ErrorText().startsWith(path + QStringLiteral(": page ")))
+        << run.ErrorText().toStdString();
+    EXPECT_TRUE(run.ErrorText().endsWith(QStringLiteral(" cannot be rewritten. File too large")))
+        << run.ErrorText().toStdString();
+    EXPECT_FALSE(run.IsOpen());
+    EXPECT_EQ(test::FileBytes(path), before);
 }
 
 // While the run rewrites pages nobody else of the suite may open the file.

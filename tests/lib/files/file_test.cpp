@@ -1,6 +1,7 @@
 #include "lib/files/file.h"
 
 #include "lib/files/memory_stream.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,15 @@ QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-const QString kSharingText =
-    QStringLiteral("The process cannot access the file because it is being used by another process.");
+const QString kSharingText = QStringLiteral(
+    "The process cannot access the file because it is being used by another process.");
 
 TEST(File, OpenOfNoFileFailsWithoutAnError) {
     const QString folder = test::FreshDir();
     const QString fifo = folder + "/fifo";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& name : {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder, fifo}) {
+    for (const QString& name :
+         {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder, fifo}) {
         TFile file(name);
         EXPECT_FALSE(file.OpenRead(fsReadWrite)) << name.toStdString();
         EXPECT_FALSE(file.OpenWrite(fsRead)) << name.toStdString();
@@ -44,6 +46,30 @@ TEST(File, OpenOfNoFileFailsWithoutAnError) {
     TFile none(QStringLiteral("<none>"));
     EXPECT_FALSE(none.OpenCreate()) << "the placeholder is never created as a file";
     EXPECT_EQ(none.Error(), ENOENT);
+}
+
+TEST(File, FailedWriteKeepsTheSystemReason) {
+    const QString path = MakeFile(QStringLiteral("full.bin"), QByteArray(100, 'a'));
+    TFile file(path);
+    ASSERT_TRUE(file.OpenWrite(fsNone));
+    ASSERT_EQ(file.Error(), 0);
+    const QByteArray page(64, 'b');
+    {
+        test::TFileSizeLimit full(80);
+        ASSERT_TRUE(full.Active());
+        ASSERT_TRUE(file.Write(page.constData(), page.size())) << "within the room left";
+        EXPECT_EQ(file.Error(), 0);
+        EXPECT_FALSE(file.Write(page.constData(), page.size()));
+    }
+    EXPECT_EQ(file.Error(), EFBIG);
+    EXPECT_EQ(file.GetErrorMessage(), QStringLiteral("File too large"));
+    // Reaching the end of the file is no system error: the reason stays.
+    char rest[64];
+    ASSERT_TRUE(file.Seek(0, soEnd));
+    EXPECT_FALSE(file.Read(rest, sizeof rest));
+    EXPECT_EQ(file.Error(), EFBIG);
+    EXPECT_FALSE(file.Seek(-1, soBeginning));
+    EXPECT_EQ(file.Error(), EINVAL);
 }
 
 TEST(File, RefusedOpenKeepsTheSystemReason) {
@@ -77,14 +103,16 @@ TEST_P(FileSharing, SecondOpen) {
     TFile first(path);
     ASSERT_TRUE(c.FirstWrites ? first.OpenWrite(c.FirstShare) : first.OpenRead(c.FirstShare));
     TFile second(path);
-    const bool granted = c.SecondWrites ? second.OpenWrite(c.SecondShare) : second.OpenRead(c.SecondShare);
+    const bool granted =
+        c.SecondWrites ? second.OpenWrite(c.SecondShare) : second.OpenRead(c.SecondShare);
     EXPECT_EQ(granted, c.Granted);
     EXPECT_EQ(second.IsOpen(), c.Granted);
     if (!c.Granted) {
         EXPECT_EQ(second.Error(), kErrorSharingViolation);
         EXPECT_EQ(second.GetErrorMessage(), kSharingText);
         first.Close();
-        EXPECT_TRUE(c.SecondWrites ? second.OpenWrite(c.SecondShare) : second.OpenRead(c.SecondShare))
+        EXPECT_TRUE(c.SecondWrites ? second.OpenWrite(c.SecondShare)
+                                   : second.OpenRead(c.SecondShare))
             << "granted once the first is closed";
     }
 }
@@ -96,14 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
         TShareCase{"readers_sharing_reads", false, fsRead, false, fsRead, true},
         TShareCase{"deny_write_blocks_a_writer", false, fsRead, true, fsReadWrite, false},
         TShareCase{"writer_blocks_a_deny_write_reader", true, fsReadWrite, false, fsRead, false},
-        TShareCase{"writer_sharing_all_admits_a_reader", true, fsReadWrite, false, fsReadWrite, true},
+        TShareCase{"writer_sharing_all_admits_a_reader", true, fsReadWrite, false, fsReadWrite,
+                   true},
         TShareCase{"write_only_sharing_blocks_readers", false, fsWrite, false, fsReadWrite, false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(File, FileHeldByAnotherProcessWithoutSharing) {
     const QString path = MakeFile("held.pri", "data");
     QProcess holder;
-    holder.start(QStringLiteral(KORVEX_FILES_HOLDER), {QStringLiteral("hold"), path, QStringLiteral("none")});
+    holder.start(QStringLiteral(KORVEX_FILES_HOLDER),
+                 {QStringLiteral("hold"), path, QStringLiteral("none")});
     ASSERT_TRUE(holder.waitForStarted(10000));
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("ready"));
@@ -118,7 +148,8 @@ TEST(File, FileHeldByAnotherProcessWithoutSharing) {
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(10000));
     EXPECT_EQ(holder.exitCode(), 0);
-    EXPECT_TRUE(file.OpenReadShareDenyNone()) << "the lock goes with the other process's descriptor";
+    EXPECT_TRUE(file.OpenReadShareDenyNone())
+        << "the lock goes with the other process's descriptor";
 }
 
 TEST(File, ReadPastTheEndFailsAndConsumesWhatWasThere) {
@@ -145,7 +176,8 @@ TEST(File, OpenCreateOfAnExistingFileLeavesItEmpty) {
     EXPECT_TRUE(file.WriteBytes({1, 2}));
     EXPECT_EQ(file.Size(), 6);
     file.Close();
-    EXPECT_EQ(ReadAll(path), QByteArray("ab\xA9\x03\x01\x02", 6)) << "UTF-16 little-endian, no terminator";
+    EXPECT_EQ(ReadAll(path), QByteArray("ab\xA9\x03\x01\x02", 6))
+        << "UTF-16 little-endian, no terminator";
 
     // Another open that shares everything: the file is emptied in place.
     TFile reader(path);
@@ -183,7 +215,8 @@ TEST(File, ResetTruncateDateAndInfo) {
     EXPECT_TRUE(file.FlushFileBuffers());
 
     // 2013-05-17 14:30:20 as DOS date-time.
-    const int32_t dos = int32_t(((2013 - 1980) << 9 | 5 << 5 | 17) << 16 | (14 << 11 | 30 << 5 | 10));
+    const int32_t dos =
+        int32_t(((2013 - 1980) << 9 | 5 << 5 | 17) << 16 | (14 << 11 | 30 << 5 | 10));
     EXPECT_TRUE(file.SetDate(dos));
     EXPECT_EQ(file.Date(), dos);
     EXPECT_FALSE(file.SetDate(int32_t(((2013 - 1980) << 9 | 2 << 5 | 30) << 16))) << "30 February";
@@ -208,7 +241,8 @@ TEST(File, StreamCopiesWithCountZeroTakeEverything) {
     EXPECT_EQ(file.StreamToFile(source, 0), 6);
     TMemoryStream target;
     EXPECT_EQ(file.FileToStream(target, 0), 12);
-    EXPECT_EQ(QByteArray(static_cast<const char*>(target.Memory()), 12), QByteArray("abcdefabcdef"));
+    EXPECT_EQ(QByteArray(static_cast<const char*>(target.Memory()), 12),
+              QByteArray("abcdefabcdef"));
     ASSERT_TRUE(file.Seek(2, soBeginning));
     TMemoryStream part;
     EXPECT_EQ(file.FileToStream(part, 3), 3);

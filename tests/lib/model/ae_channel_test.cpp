@@ -192,26 +192,27 @@ struct PatchRow {
     const char* name;
     int offset;
     uint8_t value;
+    bool loads; // the byte indexes no table: kept as stored
 };
 
-TEST(AEChannel, RecordRejectsBadHeadersAndEnumerationBytes) {
+TEST(AEChannel, RecordRejectsBadHeadersAndTableIndexBytes) {
     TAEChannel c(nullptr);
     c.SetAEAvailable(true);
     const QString name = test::TempFileName(QStringLiteral("chan.bin"));
     const QByteArray good = test::SavedBytes(name, [&](TFile& f) { return c.Save(f); });
     const PatchRow rows[] = {
-        {"text", 0, 'a'},
-        {"version", 8, 2},
-        {"record size 511", 10, 0xFF},
-        {"board code beyond hwccPelk2", 24, 3},
-        {"audio status", 25, 3},
-        {"change mark", 26, 7},
-        {"preamplifier type", 56, 4},
-        {"pulsing mode", 57, 3},
-        {"TR trigger low byte", 70, 16},
-        {"feedback gain", 177, 3},
-        {"TR data select", 178, 4},
-        {"notch stage count above four", 184, 5},
+        {"text", 0, 'a', false},
+        {"version", 8, 2, false},
+        {"record size 511", 10, 0xFF, false},
+        {"board code beyond hwccPelk2", 24, 3, false},
+        {"pulsing mode", 57, 3, false},
+        {"TR trigger low byte", 70, 16, false},
+        {"feedback gain", 177, 3, false},
+        {"TR data select", 178, 4, false},
+        {"notch stage count above four", 184, 5, false},
+        {"audio status of a later writer", 25, 3, true},
+        {"change mark of a later writer", 26, 9, true},
+        {"preamplifier type of a later writer", 56, 4, true},
     };
     for (const auto& r : rows) {
         QByteArray bad = good;
@@ -220,13 +221,38 @@ TEST(AEChannel, RecordRejectsBadHeadersAndEnumerationBytes) {
             bad[11] = 1; // 0x01FF = 511
         test::WriteBytes(name, bad);
         TAEChannel back(nullptr);
-        EXPECT_FALSE(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); })) << r.name;
-        EXPECT_FALSE(back.AEAvailable()) << r.name << ": nothing taken over";
+        EXPECT_EQ(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); }), r.loads) << r.name;
+        EXPECT_EQ(back.AEAvailable(), r.loads) << r.name << ": taken over only when loaded";
+        if (r.loads) {
+            EXPECT_EQ(test::SavedBytes(name, [&](TFile& f) { return back.Save(f); }), bad)
+                << r.name << ": saved again as stored";
+        }
     }
     test::WriteBytes(name, good.left(300));
     TAEChannel shortRead(nullptr);
     EXPECT_FALSE(test::LoadFrom(name, [&](TFile& f) { return shortRead.Load(f); }));
     EXPECT_FALSE(shortRead.AEAvailable());
+}
+
+TEST(AEChannel, UnknownChangeMarkIsShownAsUnknown) {
+    TAEChannel c(nullptr);
+    const QString name = test::TempFileName(QStringLiteral("chan.bin"));
+    QByteArray b = test::SavedBytes(name, [&](TFile& f) { return c.Save(f); });
+    b[26] = 9;
+    test::WriteBytes(name, b);
+    TAEChannel back(nullptr);
+    ASSERT_TRUE(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); }));
+    EXPECT_EQ(int(back.ChanChange()), 9);
+    EXPECT_EQ(back.ChanChangeString(), QStringLiteral("Unknown change."));
+
+    TPaxChannel pax(0x0203);
+    b = test::SavedBytes(name, [&](TFile& f) { return pax.Save(f); });
+    b[21] = 9;
+    test::WriteBytes(name, b);
+    TPaxChannel paxBack(0);
+    ASSERT_TRUE(test::LoadFrom(name, [&](TFile& f) { return paxBack.Load(f); }));
+    EXPECT_EQ(paxBack.ChanChangeString(), QStringLiteral("Unknown change."));
+    EXPECT_EQ(test::SavedBytes(name, [&](TFile& f) { return paxBack.Save(f); }), b);
 }
 
 TEST(AEChannel, NotchMarkerZeroKeepsNotchAndZeroFilterIdReadsAsTwo) {
@@ -272,7 +298,7 @@ TEST(PaxChannel, DefaultsRecordAndDescriptionNotStored) {
     EXPECT_TRUE(back.HighGain());
 
     QByteArray bad = b;
-    bad[21] = 9;
+    bad[0] = 'X';
     test::WriteBytes(name, bad);
     EXPECT_FALSE(test::LoadFrom(name, [&](TFile& f) { return back.Load(f); }));
 }

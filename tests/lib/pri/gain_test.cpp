@@ -124,6 +124,17 @@ TEST(GainPar, RecordsAtTheirPlacesAndSavedBackUnchanged) {
     EXPECT_EQ(Slice(bytes, 6144, 80), test::ParCvuRecordBytes(f));
 }
 
+// The parameter records of the fixture with one channel's gain changed.
+std::function<QString()> WithGain(const char* AName, int AChannel, float AGain) {
+    return [=] {
+        TParameterRecordsFixture f;
+        f.Channels[size_t(AChannel)].Gain = AGain;
+        const QString path = PriPath(AName);
+        test::WriteParameterRecords(path, f);
+        return path;
+    };
+}
+
 TEST(GainPar, LoadFailures) {
     struct TRow {
         const char* Name;
@@ -137,31 +148,15 @@ TEST(GainPar, LoadFailures) {
              test::WriteRecordFile(path, std::vector<uint8_t>(6200, 0));
              return path;
          }},
-        // A gain factor that is not a finite number fails the record.
-        {"gain not a number",
-         [] {
-             TParameterRecordsFixture f;
-             f.Channels[4].Gain = std::numeric_limits<float>::quiet_NaN();
-             const QString path = PriPath("nan.pri");
-             test::WriteParameterRecords(path, f);
-             return path;
-         }},
-        {"gain whose factor overflows",
-         [] {
-             TParameterRecordsFixture f;
-             f.Channels[9].Gain = -1000.0f;
-             const QString path = PriPath("huge.pri");
-             test::WriteParameterRecords(path, f);
-             return path;
-         }},
-        {"infinite gain",
-         [] {
-             TParameterRecordsFixture f;
-             f.Channels[0].Gain = -std::numeric_limits<float>::infinity();
-             const QString path = PriPath("inf.pri");
-             test::WriteParameterRecords(path, f);
-             return path;
-         }},
+        // A gain that is not finite, or whose factor is not a finite positive
+        // number, fails the record.
+        {"gain not a number", WithGain("nan.pri", 4, std::numeric_limits<float>::quiet_NaN())},
+        {"gain whose factor overflows", WithGain("huge.pri", 9, -1000.0f)},
+        {"infinite gain", WithGain("inf.pri", 0, -std::numeric_limits<float>::infinity())},
+        // +inf gives the finite factor 0, and every threshold would become -inf.
+        {"gain of plus infinity",
+         WithGain("plusinf.pri", 7, std::numeric_limits<float>::infinity())},
+        {"gain whose factor vanishes", WithGain("vanishing.pri", 7, 1000.0f)},
     };
     for (const TRow& row : rows) {
         const QString path = row.MakeFile();

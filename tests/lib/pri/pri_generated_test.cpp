@@ -145,6 +145,27 @@ TEST(PriDump, PrintsHeaderSetsAndLabels) {
         ASSERT_EQ(run.Out[i], expected[i]) << "line " << i + 1;
 }
 
+TEST(PriDump, LabelTextsKeepTheirLine) {
+    const QString path = FreshDir() + "/labels.pri";
+    TPriFixtureWriter w(path, TPriFixtureOptions{});
+    w.Dummy();
+    w.Label(QStringLiteral("a\tb\nc\\d\x01\re\x7F\u00e9"));
+    w.Dummy();
+    ASSERT_TRUE(w.Finish());
+    const QString escaped = QStringLiteral("a\\tb\\nc\\\\d\\x01\\re\\x7f\u00e9");
+
+    const TRun run = RunPridump(path);
+    ASSERT_EQ(run.Exit, 0) << run.Err.join('\n').toStdString();
+    // The header, four sets (the page directory first), the start-of-file entry
+    // and the label.
+    ASSERT_EQ(run.Out.size(), 7) << run.Out.join('\n').toStdString();
+    EXPECT_EQ(run.Out[3].section('\t', 4), escaped);
+    EXPECT_EQ(run.Out[6].section('\t', 4), escaped);
+    QStringList expected{run.Out[0]};
+    expected << PriManifestSetLines(w.Manifest()) << PriManifestLabelLines(w.Labels());
+    EXPECT_EQ(run.Out, expected);
+}
+
 TEST(PriDump, FailuresGiveStatusOneAndOneLine) {
     const QString dir = FreshDir();
     struct TRow {

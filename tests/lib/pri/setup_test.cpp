@@ -6,6 +6,7 @@
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/binary.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/prirecords/kac_fixture.h"
 #include "tests/support/prirecords/record_files.h"
 #include "tests/support/test_env.h"
@@ -14,8 +15,13 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -89,6 +95,75 @@ TEST(ParMaster, SaveToFileWritesTheFixedBlocks) {
     EXPECT_TRUE(FieldIs(b, markers + 256, "ParAdminList", 16));
 }
 
+// A file whose every write leaves out its last byte while it reports all of them
+// written: the saves' size checks see a block of another size than announced.
+class TLossyStream : public THandleStream {
+public:
+    explicit TLossyStream(int AHandle) : THandleStream(AHandle, true) {}
+    int64_t Write(const void* Buffer, int64_t Count) override {
+        THandleStream::Write(Buffer, Count > 1 ? Count - 1 : Count);
+        return Count;
+    }
+};
+
+class TLossyFile : public TFile {
+public:
+    using TFile::TFile;
+    void LoseBytes() { FStream = std::make_unique<TLossyStream>(::dup(FStream->Handle())); }
+};
+
+// A setup to save, with every message box recorded.
+class ParMasterSave : public ::testing::Test {
+protected:
+    ParMasterSave() {
+        boxes.SetDefaultAnswer(dialogs::mrOk);
+        test::BuildKacSetup(ThreeSets(), master);
+    }
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope{boxes};
+    TParMaster master{stKrym4};
+};
+
+// Library saves may run on any thread: a size mismatch is a failed result, and
+// no box is shown from them (a box off the window thread would be a fault).
+TEST_F(ParMasterSave, LibrarySaveOfAnotherSizeFailsWithoutABox) {
+    struct TRow {
+        const char* Name;
+        std::function<bool(TFile&)> Save;
+    };
+    const TRow rows[] = {
+        {"TParAdmin", [&](TFile& f) { return master.Items(1)->Save(f); }},
+        {"TParAdminList", [&](TFile& f) { return master.ParAdminList().Save(f); }},
+        {"TParMaster", [&](TFile& f) { return master.Save(f, wbAcq); }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TLossyFile file(KacPath("lossy.kac"));
+        ASSERT_TRUE(file.OpenCreate());
+        ASSERT_TRUE(row.Save(file)) << "a save of the right size";
+        ASSERT_TRUE(file.Seek(0, soBeginning));
+        file.LoseBytes();
+        bool saved = true;
+        std::thread worker([&] { saved = row.Save(file); });
+        worker.join();
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(row.Save(file)) << "on the window thread too";
+        EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Last().Text.toStdString() : "");
+    }
+}
+
+// A write that fails (a full disk) fails the file save; the size box is only for
+// a file whose writes all went through.
+TEST_F(ParMasterSave, SaveToFileOnAFullDiskFailsWithoutTheSizeBox) {
+    const QString path = KacPath("full.kac");
+    {
+        test::TFileSizeLimit full(1000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(master.SaveToFile(path, wbAcq));
+    }
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST(ParMaster, RoundTrip) {
     const QString path = KacPath("round.kac");
     ASSERT_TRUE(test::WriteKacFixture(path, ThreeSets()));
@@ -132,9 +207,12 @@ TEST(ParMaster, HeaderValidation) {
         {"setup identifier", [](std::vector<uint8_t>& b) { b[256] = 'X'; }, false, 0x5EED},
         {"setup version", [](std::vector<uint8_t>& b) { rtl::PutU16(&b[272], 257); }, false,
          0x5EED},
-        {"writer out of range", [](std::vector<uint8_t>& b) { b[280] = 5; }, false, 0x5EED},
-        {"file format out of range", [](std::vector<uint8_t>& b) { b[281] = 4; }, false, 0x5EED},
-        {"system type out of range", [](std::vector<uint8_t>& b) { b[282] = 5; }, false, 0x5EED},
+        // The writer, the file format and the system type index no table.
+        {"writer of a later program", [](std::vector<uint8_t>& b) { b[280] = 5; }, true, 0x5EED},
+        {"file format of a later program", [](std::vector<uint8_t>& b) { b[281] = 4; }, true,
+         0x5EED},
+        {"system type of a later program", [](std::vector<uint8_t>& b) { b[282] = 5; }, true,
+         0x5EED},
         {"cut inside the parameter sets", [](std::vector<uint8_t>& b) { b.resize(b.size() - 100); },
          false, 0x5EED},
     };
@@ -150,6 +228,81 @@ TEST(ParMaster, HeaderValidation) {
         EXPECT_EQ(master.LoadFromFile(path), row.Loads) << row.Name;
         EXPECT_EQ(master.FileTag(), row.FileTag) << row.Name;
     }
+}
+
+TEST(ParMaster, HeaderBytesOfALaterWriterAreKeptAsStored) {
+    const QString path = KacPath("later.kac");
+    ASSERT_TRUE(test::WriteKacFixture(path, ThreeSets()));
+    std::vector<uint8_t> bytes = test::ReadRecordFile(path);
+    bytes[280] = 9;
+    bytes[281] = 7;
+    bytes[282] = 9;
+    ASSERT_TRUE(test::WriteRecordFile(path, bytes));
+    TParMaster master(stKrym5);
+    ASSERT_TRUE(master.LoadFromFile(path));
+    EXPECT_EQ(int(master.WrittenBy()), 9);
+    EXPECT_EQ(WrittenByName(master.WrittenBy()), QString());
+    EXPECT_EQ(int(master.FileFormat()), 7);
+    EXPECT_EQ(master.SystemType(), stKrym5) << "an unknown system type leaves the one in force";
+    EXPECT_EQ(master.StoredSystemType(), 9);
+    EXPECT_EQ(AESystemTypeName(master.StoredSystemType()), QStringLiteral("Unknown"));
+    EXPECT_EQ(master.Count(), 3);
+
+    const QString again = KacPath("again.kac");
+    ASSERT_TRUE(master.SaveToFile(again, wbKACEditor));
+    const std::vector<uint8_t> saved = test::ReadRecordFile(again);
+    EXPECT_EQ(saved[280], wbKACEditor);
+    EXPECT_EQ(saved[281], 7);
+    EXPECT_EQ(saved[282], 9);
+    master.SetSystemType(stKrym6);
+    EXPECT_EQ(master.StoredSystemType(), stKrym6);
+}
+
+// The change mark, the audio status and the preamplifier type of an "AEChan"
+// record index no table: a setup holding a later writer's value loads. A byte
+// that does index a table still refuses the setup.
+TEST(ParMaster, ChannelBytesThatIndexNoTableDoNotRefuseTheSetup) {
+    const QString good = KacPath("channels.kac");
+    ASSERT_TRUE(test::WriteKacFixture(good, ThreeSets()));
+    const std::vector<uint8_t> saved = test::ReadRecordFile(good);
+    const char text[8] = "AEChan";
+    const auto at = std::search(saved.begin(), saved.end(), text, text + 8);
+    ASSERT_NE(at, saved.end());
+    const size_t record = size_t(at - saved.begin());
+    struct TRow {
+        const char* Name;
+        size_t Offset;
+        uint8_t Value;
+        bool Loads;
+    };
+    const TRow rows[] = {
+        {"change mark 9", 26, 9, true},
+        {"audio status 7", 25, 7, true},
+        {"preamplifier type 9", 56, 9, true},
+        {"board code beyond the newer board", 24, 3, false},
+        {"pulsing mode beyond AST", 57, 3, false},
+        {"feedback gain beyond x4", 177, 3, false},
+        {"TR data select beyond ADC", 178, 4, false},
+    };
+    const QString path = KacPath("channels-changed.kac");
+    for (const TRow& row : rows) {
+        std::vector<uint8_t> bytes = saved;
+        bytes[record + row.Offset] = row.Value;
+        ASSERT_TRUE(test::WriteRecordFile(path, bytes));
+        TParMaster master(stUnknown);
+        EXPECT_EQ(master.LoadFromFile(path), row.Loads) << row.Name;
+        if (row.Loads) {
+            ASSERT_EQ(master.Count(), 3) << row.Name;
+            EXPECT_EQ(master.Items(1)->AECount(), 2) << row.Name;
+        }
+    }
+    std::vector<uint8_t> bytes = saved;
+    bytes[record + 26] = 9;
+    ASSERT_TRUE(test::WriteRecordFile(path, bytes));
+    TParMaster master(stUnknown);
+    ASSERT_TRUE(master.LoadFromFile(path));
+    EXPECT_EQ(master.Items(1)->GetAEChannel(1)->ChanChangeString(),
+              QStringLiteral("Unknown change."));
 }
 
 TEST(ParMaster, BlocksAfterTheCommentAreChecked) {

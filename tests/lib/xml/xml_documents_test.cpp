@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ QString SaveNote(const QString& name, uint16_t version, bool wrap, bool compress
     const QString path = test::FreshDir() + u'/' + name;
     TNote note{QStringLiteral("hello"), 3};
     QString error;
-    EXPECT_TRUE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(note), path, title, version, QString(), wrap,
-                                                  compress, key, &error))
+    EXPECT_TRUE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(note), path, title, version, QString(),
+                                                  wrap, compress, key, &error))
         << error.toStdString();
     return path;
 }
@@ -78,19 +79,25 @@ TEST(XMLDocument, PropertiesFormTheDocumentHead) {
     doc.XMLOut(note);
     const QByteArray bytes = doc.QuickSaveToString(false, false, 0, kTitle, 0x0100);
     ASSERT_FALSE(bytes.isEmpty());
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
+    EXPECT_TRUE(
+        bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"));
     QDomDocument parsed;
     ASSERT_TRUE(parsed.setContent(bytes));
     const QDomElement root = parsed.documentElement();
     EXPECT_EQ(root.tagName(), QStringLiteral("Korvex_XML"));
     EXPECT_EQ(root.firstChildElement().tagName(), QStringLiteral("DocumentProperties"));
     EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/Title"), {}), kTitle);
-    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/Version"), {}), QStringLiteral("01.00"));
-    const QString date = ReadNodeValueDef(root, QStringLiteral("DocumentProperties/SaveInfo/SaveDate"), {});
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/Version"), {}),
+              QStringLiteral("01.00"));
+    const QString date =
+        ReadNodeValueDef(root, QStringLiteral("DocumentProperties/SaveInfo/SaveDate"), {});
     EXPECT_TRUE(date.endsWith(u'Z') && date.size() == 24) << date.toStdString();
-    EXPECT_FALSE(ReadNodeValueDef(root, QStringLiteral("DocumentProperties/SaveInfo/ApplicationInfo/Version"), {})
-                     .isEmpty());
-    EXPECT_TRUE(GetNodeByPath(root, QStringLiteral("DocumentProperties/SaveInfo/Author"), false).isNull())
+    EXPECT_FALSE(
+        ReadNodeValueDef(root,
+                         QStringLiteral("DocumentProperties/SaveInfo/ApplicationInfo/Version"), {})
+            .isEmpty());
+    EXPECT_TRUE(
+        GetNodeByPath(root, QStringLiteral("DocumentProperties/SaveInfo/Author"), false).isNull())
         << "empty texts leave their element out";
     EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("Note/Text"), {}), QStringLiteral("n"));
 }
@@ -99,8 +106,9 @@ TEST(XMLDocument, EmptyPropertiesWriteAnEmptyElement) {
     TXMLFileDocProp doc;
     QByteArray bytes;
     ASSERT_TRUE(doc.SaveToString(bytes));
-    EXPECT_EQ(bytes, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                       "<Korvex_XML>\n  <DocumentProperties/>\n</Korvex_XML>\n"));
+    EXPECT_EQ(bytes,
+              QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                                "<Korvex_XML>\n  <DocumentProperties/>\n</Korvex_XML>\n"));
 }
 
 struct TLoadRow {
@@ -118,12 +126,13 @@ class XMLQuickLoad : public ::testing::TestWithParam<TLoadRow> {};
 
 TEST_P(XMLQuickLoad, Row) {
     const TLoadRow& r = GetParam();
-    const QString path = SaveNote(QStringLiteral("note.xml"), r.SavedVersion, r.Wrap, r.Compress, r.Key,
-                                  QString::fromUtf8(r.SavedTitle));
+    const QString path = SaveNote(QStringLiteral("note.xml"), r.SavedVersion, r.Wrap, r.Compress,
+                                  r.Key, QString::fromUtf8(r.SavedTitle));
     TNote back;
     QString error;
-    const bool ok = TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(back), path, kTitle, 0x0100, QString(), r.LoadWrap,
-                                                        r.LoadDecompress, r.LoadKey, &error);
+    const bool ok =
+        TXMLFileDocProp::cQuickLoadAndCheck(XMLRef(back), path, kTitle, 0x0100, QString(),
+                                            r.LoadWrap, r.LoadDecompress, r.LoadKey, &error);
     const QString expect = QString::fromUtf8(r.Message);
     EXPECT_EQ(ok, expect.isEmpty());
     if (expect.isEmpty()) {
@@ -143,12 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
         TLoadRow{"TitleInOtherCase", 0x0100, false, false, 0, "TEST settings", false, false, 0, ""},
         TLoadRow{"OtherVersion", 0x0101, false, false, 0, "Test Settings", false, false, 0,
                  "version mismatch (version expected 01.00, found 01.01)"},
-        TLoadRow{"OtherTitle", 0x0100, false, false, 0, "Other", false, false, 0, "unexpected format"},
-        TLoadRow{"CompressedReadWithoutDecompress", 0x0100, false, true, 0, "Test Settings", false, false, 0,
-                 "invalid format"},
+        TLoadRow{"OtherTitle", 0x0100, false, false, 0, "Other", false, false, 0,
+                 "unexpected format"},
+        TLoadRow{"CompressedReadWithoutDecompress", 0x0100, false, true, 0, "Test Settings", false,
+                 false, 0, "invalid format"},
         TLoadRow{"Compressed", 0x0100, false, true, 0, "Test Settings", false, true, 0, ""},
         TLoadRow{"WrappedAndCompressed", 0x0100, true, true, 0, "Test Settings", true, true, 0, ""},
-        TLoadRow{"WrappedScrambled", 0x0100, true, true, 0x5A3C, "Test Settings", true, true, 0x5A3C, ""},
+        TLoadRow{"WrappedScrambled", 0x0100, true, true, 0x5A3C, "Test Settings", true, true,
+                 0x5A3C, ""},
         TLoadRow{"PlainReadAsWrapped", 0x0100, false, false, 0, "Test Settings", true, false, 0,
                  "error decoding content"},
         TLoadRow{"WrappedWithoutDecompress", 0x0100, true, true, 0, "Test Settings", true, false, 0,
@@ -175,7 +186,8 @@ TEST(XMLDocument, WrappedCompressedSaveCarriesTheSameProperties) {
     TXMLFileDocProp doc;
     ASSERT_TRUE(doc.LoadFromString(inner));
     EXPECT_EQ(doc.DocumentProperties().Title(), kTitle);
-    EXPECT_EQ(ReadNodeValueDef(doc.RootNode(), QStringLiteral("Note/Text"), {}), QStringLiteral("hello"));
+    EXPECT_EQ(ReadNodeValueDef(doc.RootNode(), QStringLiteral("Note/Text"), {}),
+              QStringLiteral("hello"));
 }
 
 TEST(XMLDocument, MemberErrorFailsTheQuickSaveAndKeepsTheOldFile) {
@@ -183,8 +195,8 @@ TEST(XMLDocument, MemberErrorFailsTheQuickSaveAndKeepsTheOldFile) {
     WriteFile(path, "previous");
     TFaulty faulty;
     QString error;
-    EXPECT_FALSE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(faulty), path, kTitle, 0x0100, QString(), false, false,
-                                                   0, &error));
+    EXPECT_FALSE(TXMLFileDocProp::cQuickSaveToFile(XMLRef(faulty), path, kTitle, 0x0100, QString(),
+                                                   false, false, 0, &error));
     EXPECT_EQ(error, QStringLiteral("Error in TFaulty.Bad: no value"));
     EXPECT_EQ(ReadFile(path), QByteArray("previous"));
 
@@ -215,8 +227,9 @@ TEST(XMLDocument, SaveToFileReplacesTheFileThroughARename) {
 TEST(XMLDocument, ExternalEntitiesAreNotResolved) {
     const QString dir = test::FreshDir();
     WriteFile(dir + QStringLiteral("/secret.txt"), "SECRET-TEXT");
-    const QByteArray xml = "<?xml version=\"1.0\"?><!DOCTYPE Korvex_XML [<!ENTITY x SYSTEM \"file://" +
-                           dir.toUtf8() + "/secret.txt\">]><Korvex_XML><A>&x;</A></Korvex_XML>";
+    const QByteArray xml =
+        "<?xml version=\"1.0\"?><!DOCTYPE Korvex_XML [<!ENTITY x SYSTEM \"file://" + dir.toUtf8() +
+        "/secret.txt\">]><Korvex_XML><A>&x;</A></Korvex_XML>";
     TXMLStream doc;
     doc.LoadFromString(xml);
     EXPECT_FALSE(doc.XMLString().contains("SECRET-TEXT"));
@@ -252,7 +265,8 @@ TEST(XMLDocument, PropertyChecks) {
     EXPECT_FALSE(p.CheckMessage(kTitle, 0x0100));
     ASSERT_EQ(responder.Count(), 1);
     EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtInformation);
-    EXPECT_EQ(responder.Last().Text, QStringLiteral("version mismatch (version expected 01.00, found 01.02)"));
+    EXPECT_EQ(responder.Last().Text,
+              QStringLiteral("version mismatch (version expected 01.00, found 01.02)"));
 }
 
 TEST(XMLDocument, MissingEngineIsReportedOnce) {
@@ -275,6 +289,132 @@ TEST(XMLDocument, MissingEngineIsReportedOnce) {
     SetXMLEngineProbe({});
     EXPECT_TRUE(CheckXMLEngine(false));
     EXPECT_EQ(responder.Count(), 1);
+}
+
+// Pasted office text brings vertical tabs and form feeds; other characters that
+// XML 1.0 cannot hold arrive from binary sources. Every save loads again.
+struct TCharRow {
+    const char* Name;
+    QString Saved;
+    QString Loaded;
+};
+
+void PrintTo(const TCharRow& r, std::ostream* os) {
+    *os << r.Name;
+}
+
+class XMLUnholdableChars : public ::testing::TestWithParam<TCharRow> {};
+
+TEST_P(XMLUnholdableChars, SaveLoadsAgainWithTheTextInEveryPlace) {
+    const TCharRow& r = GetParam();
+    const QString path = test::FreshDir() + QStringLiteral("/chars.xml");
+    {
+        TXMLFileDocProp doc;
+        QDomElement root = doc.RootNode();
+        root.appendChild(doc.XMLDoc().createComment(r.Saved));
+        WriteNodeValue(root, QStringLiteral("Comment/@Text"), r.Saved);
+        WriteNodeValue(root, QStringLiteral("Body"), r.Saved);
+        ASSERT_TRUE(doc.QuickSaveToFile(path, false, false, 0, kTitle, 0x0100))
+            << doc.ErrorMessage().toStdString();
+    }
+    TXMLFileDocProp doc;
+    ASSERT_TRUE(doc.QuickLoadAndCheck(path, false, false, 0, kTitle, 0x0100))
+        << doc.ErrorMessage().toStdString();
+    const QDomElement root = doc.RootNode();
+    QString comment;
+    for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isComment())
+            comment = n.nodeValue();
+    EXPECT_EQ(comment, r.Loaded);
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("Comment/Text"), {}), r.Loaded);
+    EXPECT_EQ(ReadNodeValueDef(root, QStringLiteral("Body"), {}), r.Loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, XMLUnholdableChars,
+    ::testing::Values(
+        TCharRow{"VerticalTabAndFormFeedBreakTheLine",
+                 QStringLiteral("a\x0B"
+                                "b\x0C"
+                                "c"),
+                 QStringLiteral("a\nb\nc")},
+        TCharRow{"OtherControlsNulAndNonCharactersAreReplaced",
+                 QStringLiteral("s\x1A"
+                                "u") +
+                     QChar(u'\0') + QStringLiteral("b") + QChar(0xFFFF) + QChar(0xFFFE),
+                 QStringLiteral("s\uFFFDu\uFFFDb\uFFFD\uFFFD")},
+        TCharRow{"LoneSurrogatesAreReplacedPairsKept",
+                 QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) +
+                     QStringLiteral("\U0001F600"),
+                 QStringLiteral("\uFFFDx\uFFFD\U0001F600")},
+        TCharRow{"TabsAndLineBreaksStay", QStringLiteral("a\tb\nc"), QStringLiteral("a\tb\nc")}),
+    [](const ::testing::TestParamInfo<TCharRow>& info) { return std::string(info.param.Name); });
+
+TEST(XMLDocument, CommentDashesAreKeptApart) {
+    TXMLStream doc;
+    doc.RootNode().appendChild(doc.XMLDoc().createComment(QStringLiteral("a--b-")));
+    TXMLStream back;
+    ASSERT_TRUE(back.LoadFromString(doc.XMLString()));
+    EXPECT_EQ(back.RootNode().firstChild().nodeValue(), QStringLiteral("a- -b- "));
+}
+
+TEST(XMLDocument, SaveThatWouldNotLoadFailsAndKeepsTheOldFile) {
+    const QString path = test::FreshDir() + QStringLiteral("/doc.xml");
+    WriteFile(path, "previous");
+    TXMLFileDocProp doc;
+    doc.RootNode().appendChild(doc.XMLDoc().createElement(QStringLiteral("two words")));
+    EXPECT_FALSE(doc.SaveToFile(path));
+    EXPECT_TRUE(
+        doc.SaveError().startsWith(QStringLiteral("the document would not load again (line ")))
+        << doc.SaveError().toStdString();
+    EXPECT_FALSE(doc.QuickSaveToFile(path, false, false, 0, kTitle, 0x0100));
+    EXPECT_TRUE(doc.ErrorMessage().startsWith(
+        QStringLiteral("error saving document: the document would not load")))
+        << doc.ErrorMessage().toStdString();
+    EXPECT_EQ(ReadFile(path), QByteArray("previous"));
+}
+
+TEST(XMLDocument, ReusedDocumentRefusesAFileWithoutProperties) {
+    const QString good = SaveNote(QStringLiteral("good.xml"), 0x0100, false, false);
+    const QString wrong = QFileInfo(good).path() + QStringLiteral("/wrong.xml");
+    WriteFile(wrong, "<?xml version=\"1.0\"?><Korvex_XML><Other/></Korvex_XML>");
+    TXMLFileDocProp doc;
+    ASSERT_TRUE(doc.QuickLoadAndCheck(good, false, false, 0, kTitle, 0x0100));
+    EXPECT_FALSE(doc.QuickLoadAndCheck(wrong, false, false, 0, kTitle, 0x0100));
+    EXPECT_EQ(doc.ErrorMessage(), QStringLiteral("File \"%1\": unexpected format").arg(wrong));
+
+    ASSERT_TRUE(doc.LoadFromFile(good, true));
+    ASSERT_TRUE(doc.LoadFromFile(wrong, true));
+    EXPECT_TRUE(doc.DocumentProperties().IsEmpty());
+    EXPECT_FALSE(doc.Check(kTitle, 0x0100, true));
+    ASSERT_TRUE(doc.LoadFromFile(good, true));
+    EXPECT_FALSE(doc.LoadFromFile(wrong + QStringLiteral(".missing"), true));
+    EXPECT_FALSE(doc.Check(kTitle, 0x0100, true));
+    ASSERT_TRUE(doc.QuickLoadAndCheck(good, false, false, 0, kTitle, 0x0100));
+    EXPECT_FALSE(
+        doc.QuickLoadAndCheck(wrong + QStringLiteral(".missing"), false, false, 0, kTitle, 0x0100));
+    EXPECT_FALSE(doc.Check(kTitle, 0x0100, true));
+}
+
+TEST(XMLDocument, MemberErrorIsKeptOverALaterXMLOutUntilANewDocument) {
+    const QString path = test::FreshDir() + QStringLiteral("/kept.xml");
+    WriteFile(path, "previous");
+    TXMLFileDocProp doc;
+    TFaulty faulty;
+    TNote note{QStringLiteral("n"), 1};
+    doc.XMLOut(faulty);
+    doc.XMLOut(note);
+    EXPECT_EQ(doc.Serializer().Error(), QString());
+    EXPECT_EQ(doc.WriteError(), QStringLiteral("Error in TFaulty.Bad: no value"));
+    EXPECT_FALSE(doc.QuickSaveToFile(path, false, false, 0, kTitle, 0x0100));
+    EXPECT_EQ(doc.ErrorMessage(), QStringLiteral("Error in TFaulty.Bad: no value"));
+    EXPECT_FALSE(doc.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), QByteArray("previous"));
+
+    doc.StartXMLDoc();
+    doc.XMLOut(note);
+    EXPECT_TRUE(doc.QuickSaveToFile(path, false, false, 0, kTitle, 0x0100))
+        << doc.ErrorMessage().toStdString();
 }
 
 } // namespace korvex

@@ -1,5 +1,7 @@
 #include "tests/support/pri/pri_dump.h"
 
+#include "tests/support/pri/pri_dump_text.h"
+
 namespace korvex::test {
 
 namespace {
@@ -45,15 +47,15 @@ QString PriDumpSetLine(TPrimaryFileSet& file, const TAnySet& set, int32_t setNo)
     if (kind == dsHit)
         line += '\t' + QString::number(set.Channel());
     else if (kind == dsLabel)
-        line +=
-            '\t' + QString::number(TLabelSet(set).LabelNo()) + '\t' + TLabelSet(set).LabelText();
+        line += '\t' + QString::number(TLabelSet(set).LabelNo()) + '\t' +
+                PriDumpText(TLabelSet(set).LabelText());
     return line;
 }
 
 QString PriDumpLabelLine(const TPRILabel& label) {
     return QStringLiteral("label\t%1\t%2\t%3\t%4")
         .arg(QString::number(label.Number()), QString::number(label.DataSetNo()),
-             QString::number(label.TimeMarker()), label.LabelText());
+             QString::number(label.TimeMarker()), PriDumpText(label.LabelText()));
 }
 
 } // namespace korvex::test

@@ -17,7 +17,8 @@ QString PriDumpHeaderLine(const TPrimaryFileSet& file);
 // "N<TAB>KIND<TAB>TIME", hits adding "<TAB>channel", labels "<TAB>number<TAB>text".
 // The set must be the one at the file's current position.
 QString PriDumpSetLine(TPrimaryFileSet& file, const TAnySet& set, int32_t setNo);
-// "label<TAB>number<TAB>setno<TAB>timemarker<TAB>text"
+// "label<TAB>number<TAB>setno<TAB>timemarker<TAB>text"; texts as PriDumpText
+// writes them.
 QString PriDumpLabelLine(const TPRILabel& label);
 
 } // namespace korvex::test

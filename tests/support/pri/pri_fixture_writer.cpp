@@ -1,6 +1,7 @@
 #include "tests/support/pri/pri_fixture_writer.h"
 
 #include "platform/rtl/binary.h"
+#include "tests/support/pri/pri_dump_text.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -377,7 +378,7 @@ QStringList PriManifestSetLines(const std::vector<TPriManifestEntry>& manifest) 
         if (e.Kind == TPriFixtureKind::Hit)
             line += '\t' + QString::number(e.Channel);
         else if (e.Kind == TPriFixtureKind::Label)
-            line += '\t' + QString::number(e.LabelNo) + '\t' + e.LabelText;
+            line += '\t' + QString::number(e.LabelNo) + '\t' + PriDumpText(e.LabelText);
         lines << line;
     }
     return lines;
@@ -388,7 +389,7 @@ QStringList PriManifestLabelLines(const std::vector<TPriManifestLabel>& labels) 
     for (const TPriManifestLabel& l : labels)
         lines << QStringLiteral("label\t%1\t%2\t%3\t%4")
                      .arg(QString::number(l.Number), QString::number(l.SetNo),
-                          QString::number(l.TimeMarker), l.Text);
+                          QString::number(l.TimeMarker), PriDumpText(l.Text));
     return lines;
 }
 

@@ -7,6 +7,9 @@
 //                                             labels add <TAB>number<TAB>text)
 //   label<TAB>number<TAB>setno<TAB>timemarker<TAB>text
 //
+// A text field escapes its tabs, line breaks and other control characters
+// (\t, \n, \r, \\, \xNN; see pri_dump_text.h), so every item stays one line.
+//
 // pridump --counters FILE: only the parametric sets, with their counters:
 //
 //   N<TAB>parametric<TAB>TIME<TAB>PCTD<TAB>PCTA
