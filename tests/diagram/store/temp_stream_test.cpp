@@ -242,6 +242,30 @@ TEST(TempStream, Assign) {
     EXPECT_EQ(copy.Count(), 9000);
 }
 
+TEST(TempStream, WithoutATemporaryFileWritesAndReadsFail) {
+    // A "temporary folder" that is a plain file: the store is made without a
+    // file of its own.
+    const QString notAFolder = test::FreshDir() + "/plain";
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder));
+    TTempStream store(16, 8192);
+    qputenv("TMPDIR", tmp);
+    EXPECT_TRUE(store.FileName().isEmpty());
+
+    Fill(store, {10, 20, 30}); // fits into the write cache
+    EXPECT_EQ(store.Count(), 3);
+    EXPECT_FALSE(store.FlushBuffers());
+    uint8_t record[16];
+    EXPECT_FALSE(store.Read(record, 1));
+    EXPECT_FALSE(store.FastFindIndex(20, 0, false, true, true, record)) << "a failed read";
+    const std::vector<uint8_t> many(200000);
+    EXPECT_FALSE(store.Write(many.data(), 200000 / 16)) << "the cache must be written out";
+    EXPECT_EQ(store.Count(), 3);
+}
+
 TEST(TempStream, LeavesNoFileBehind) {
     const QString folder = QDir::tempPath();
     const auto before = QDir(folder).entryList({"~tmp*"}, QDir::Files);
