@@ -61,8 +61,19 @@ function(korvex_test target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300
+        PROPERTIES TIMEOUT 300
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # The discovery flattens a list passed through PROPERTIES, so a test of two
+    # labels ("lib;threads") would keep only the first. The labels are set by a
+    # script that CTest runs after the discovery's own, on the list it made.
+    if(ARG_LABELS)
+        set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+        file(WRITE "${labels_script}"
+            "if(${target}_TESTS)\n"
+            "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
+    endif()
 endfunction()
 
 # The CMakeLists.txt of an area folder is just korvex_area(): it includes every
