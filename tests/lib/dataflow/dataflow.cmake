@@ -13,7 +13,7 @@ korvex_test(test_dataflow_tree
 korvex_test(test_dataflow_source
     SOURCES source_test.cpp
     LINKS korvex_datasource
-    LABELS lib)
+    LABELS lib threads)
 korvex_test(test_dataflow_ui
     SOURCES ui_test.cpp
     LINKS korvex_dataflow_ui
