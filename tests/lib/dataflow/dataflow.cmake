@@ -13,8 +13,11 @@ korvex_test(test_dataflow_tree
 korvex_test(test_dataflow_source
     SOURCES source_test.cpp
     LINKS korvex_datasource
-    LABELS lib threads)
+    LABELS lib)
 korvex_test(test_dataflow_ui
     SOURCES ui_test.cpp
     LINKS korvex_dataflow_ui
     LABELS lib)
+# Every test of this folder also runs in the ThreadSanitizer build (ctest -L threads):
+# some of them work across threads.
+set_property(DIRECTORY APPEND PROPERTY LABELS threads)
