@@ -1,6 +1,7 @@
-// Walking every set of a PRI file of 1,000,000 sets with GetNextSet and
-// GetTimeFromSet, reported as sets per second and as the ratio of its time to a
-// plain sequential read of the same file (8192-byte reads) in the same run.
+// Walking every set of a PRI file of 1,000,000 sets (--sets=N for another size)
+// with GetNextSet and GetTimeFromSet, reported as sets per second and as the
+// ratio of its time to a plain sequential read of the same file (8192-byte
+// reads) in the same run, with the peak resident memory of the process.
 
 #include "bench/support/bench_util.h"
 #include "lib/pri/primary_file_set.h"
@@ -19,7 +20,7 @@ using namespace korvex;
 
 namespace {
 
-constexpr int64_t kSets = 1000000;
+int64_t gSets = 1000000;
 QString gPath;
 double gRawSecondsPerPass = 0;
 
@@ -42,7 +43,7 @@ void BM_PlainSequentialRead(benchmark::State& state) {
     }
     gRawSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["sets_per_second"] =
-        benchmark::Counter(double(kSets), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(gSets), benchmark::Counter::kIsIterationInvariantRate);
     state.SetBytesProcessed(int64_t(state.iterations()) * file.size());
 }
 
@@ -54,18 +55,20 @@ void BM_WalkSetsWithTimes(benchmark::State& state) {
     }
     int64_t passes = 0;
     int64_t sets = 0;
+    const double residentBefore = bench::ResidentMiB();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         sets = bench::WalkSetsWithTimes(file);
         ++passes;
     }
     const double walk = bench::SecondsSince(start) / double(passes);
-    if (sets != kSets)
+    if (sets != gSets)
         state.SkipWithError("the walk did not reach every set");
     state.counters["sets_per_second"] =
-        benchmark::Counter(double(kSets), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(gSets), benchmark::Counter::kIsIterationInvariantRate);
     // How many times the walk takes as long as reading the bytes.
     state.counters["time_vs_plain_read"] = gRawSecondsPerPass > 0 ? walk / gRawSecondsPerPass : 0;
+    state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
 }
 
 } // namespace
@@ -75,12 +78,13 @@ BENCHMARK(BM_PlainSequentialRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalkSetsWithTimes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    gSets = bench::TakeSetsArgument(argc, argv, gSets);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
     gPath = dir.filePath("bench.pri");
     test::TPriGenerateOptions options;
-    options.Sets = kSets;
+    options.Sets = gSets;
     options.Hardware = 1;
     options.KeepManifest = false;
     if (!test::GeneratePriFile(gPath, options)) {

@@ -1,7 +1,8 @@
-// 1,000,000 hits of a PRI file through CreatePrimaryDataSource into a sink that
-// reads five attributes of every hit, as hits per second and as the ratio of its
-// time to the plain set walk of TPrimaryFileSet (GetNextSet and GetTimeFromSet)
-// over the same file in the same run.
+// 1,000,000 hits (--sets=N for another count) of a PRI file through
+// CreatePrimaryDataSource into a sink that reads five attributes of every hit, as
+// hits per second and as the ratio of its time to the plain set walk of
+// TPrimaryFileSet (GetNextSet and GetTimeFromSet) over the same file in the same
+// run, with the peak resident memory of the process.
 
 #include "bench/support/bench_util.h"
 #include "lib/dataflow/basic_data.h"
@@ -24,7 +25,7 @@ using namespace korvex;
 
 namespace {
 
-constexpr int64_t kHits = 1000000;
+int64_t gHits = 1000000;
 QString gPath;
 double gWalkSecondsPerPass = 0;
 
@@ -60,7 +61,7 @@ void BM_PlainSetWalk(benchmark::State& state) {
     }
     gWalkSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["hits_per_second"] =
-        benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_DataSourceIntoSink(benchmark::State& state) {
@@ -73,6 +74,7 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
     auto* sink = TDataControl::New<TFiveAttributeSink>();
     sink->SetDataServer(source.get());
     source->BuildClientLists();
+    const double residentBefore = bench::ResidentMiB();
     int64_t passes = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -84,12 +86,13 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
         ++passes;
     }
     const double run = bench::SecondsSince(start) / double(passes);
-    if (sink->FHits != kHits)
+    if (sink->FHits != gHits)
         state.SkipWithError("the sink did not get every hit");
     state.counters["hits_per_second"] =
-        benchmark::Counter(double(kHits), benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
     // How many times the source with its sink takes as long as the plain walk.
     state.counters["time_vs_set_walk"] = gWalkSecondsPerPass > 0 ? run / gWalkSecondsPerPass : 0;
+    state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
 }
 
 } // namespace
@@ -99,6 +102,7 @@ BENCHMARK(BM_PlainSetWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataSourceIntoSink)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
+    gHits = bench::TakeSetsArgument(argc, argv, gHits);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
     {
         test::TPriFixtureWriter writer(gPath, options);
         int64_t t = 1000;
-        for (int64_t i = 0; i < kHits; ++i) {
+        for (int64_t i = 0; i < gHits; ++i) {
             test::TPriHitFields f;
             f.Amplitude = uint8_t(40 + i % 50);
             f.Energy = uint16_t(i % 1000);

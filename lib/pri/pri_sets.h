@@ -88,6 +88,9 @@ public:
     // The low 32 bits of the set time (what hit and status sets carry).
     uint32_t TimeLowMid() const { return rtl::GetU32(FData + 2); }
     uint16_t TimeMid() const { return rtl::GetU16(FData + 4); }
+    uint16_t TimeHigh() const { return rtl::GetU16(FData + 6); }
+    // High × 2^32 + LowMid, for the kinds that carry the full time.
+    int64_t FullTime() const { return (int64_t(TimeHigh()) << 32) | int64_t(TimeLowMid()); }
 
     void SetChannel(uint8_t Value) const { FData[0] = Value; }
     void SetKennung(uint8_t Value) const { FData[1] = Value; }
@@ -216,35 +219,20 @@ public:
     uint8_t Sec() const { return FData[14]; }
 };
 
-// The kind of a set from its Channel and Kennung; dsNone for no set.
+// The kind of a set from its Channel and Kennung; dsNone for no set. Read for
+// every set of a walk, so it decides by arithmetic and a small table.
 inline TPrimarySets GetTypeOfSet(const TAnySet& ADataSet) {
+    static constexpr TPrimarySets kSpecialKinds[] = {dsDirectory, dsLabel, dsDummy, dsDateTime,
+                                                     dsUnknown};
     if (ADataSet.IsNull())
         return dsNone;
-    switch (ADataSet.Kennung()) {
-    case kKennungSpecial:
-        switch (ADataSet.Channel()) {
-        case kChannelDirectory:
-            return dsDirectory;
-        case kChannelLabel:
-            return dsLabel;
-        case kChannelDummy:
-            return dsDummy;
-        case kChannelDateTime:
-            return dsDateTime;
-        default:
-            return dsUnknown;
-        }
-    case kKennungAttention:
-        return dsAttention;
-    case kKennungParametric:
-        return dsParametric;
-    case kKennungStatus:
-        return dsStatus;
-    case kKennungHit:
-        return dsHit;
-    default:
-        return dsUnknown;
-    }
+    const uint8_t kennung = ADataSet.Kennung();
+    if (kennung == kKennungSpecial)
+        return kSpecialKinds[ADataSet.Channel() < 4 ? ADataSet.Channel() : 4];
+    // Kennung 1..4: attention, parametric, status, hit, in this order.
+    return kennung <= kKennungHit ? TPrimarySets(dsAttention + kennung - 1) : dsUnknown;
 }
+static_assert(dsParametric == dsAttention + 1 && dsStatus == dsAttention + 2 &&
+              dsHit == dsAttention + 3);
 
 } // namespace korvex

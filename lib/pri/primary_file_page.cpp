@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 #include <vector>
 
 namespace korvex {
@@ -29,11 +30,21 @@ bool HeaderIsValid(const TPrimaryFileHeader& H) {
 TPrimaryFilePage::TPrimaryFilePage(const QString& AFileName) : TFile(AFileName) {}
 
 bool TPrimaryFilePage::OpenFileRead() {
+    ForgetPosition();
     return OpenReadShareDenyNone() && ReadHeader();
 }
 
 bool TPrimaryFilePage::OpenFileWrite() {
+    ForgetPosition();
     return OpenWrite(fsRead) && ReadHeader();
+}
+
+void TPrimaryFilePage::ForgetPosition() {
+    // A fresh open has read no page: whatever the buffer holds is not the file's.
+    FDataPage.fill(0);
+    FPageIndex = 0;
+    FSetIndex = 0;
+    ++FPageGeneration;
 }
 
 void TPrimaryFilePage::ComputeCounters() {
@@ -79,6 +90,7 @@ bool TPrimaryFilePage::WriteHeader() {
 
 void TPrimaryFilePage::NewPage() {
     FDataPage.fill(0);
+    ++FPageGeneration;
     FSetIndex = 1;
     const TDirectorySet d = Directory();
     d.SetChannel(kChannelDirectory);
@@ -100,14 +112,26 @@ bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     // Read aside first: a short read (truncated file) must not leave half a
     // page in the buffer under the old page index.
     TDataPage page;
-    if (!Seek(PagePosition(Index), soBeginning) || !Read(page.data(), PageSize))
+    if (!ReadPageBytes(PagePosition(Index), page.data()))
         return false;
     FDataPage = page;
     FPageIndex = Index;
+    ++FPageGeneration;
     const TDirectorySet d = Directory();
     if (d.FirstWord() == 0 && d.LastLabelPage() == 0)
         d.SetLastLabelPage(d.LastLabelPage16());
     return true;
+}
+
+bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
+    // One positioned read, so that a walk costs one system call per page.
+    // Anything short of a whole page is read again the ordinary way, which
+    // records the reason of a failure.
+    if (const THandleStream* stream = Stream()) {
+        if (::pread(stream->Handle(), Buffer, PageSize, off_t(Position)) == PageSize)
+            return true;
+    }
+    return Seek(Position, soBeginning) && Read(Buffer, PageSize);
 }
 
 bool TPrimaryFilePage::ReadPage(uint32_t Index) {
@@ -122,6 +146,7 @@ bool TPrimaryFilePage::WritePage(uint32_t Index) {
     const TDirectorySet d = Directory();
     if (d.FirstWord() == 0)
         d.SetLastLabelPage16(Saturated16(d.LastLabelPage()));
+    ++FPageGeneration; // the page may have been changed in the buffer
     if (!Seek(PagePosition(Index), soBeginning) || !Write(FDataPage.data(), PageSize))
         return false;
     FPageIndex = Index;

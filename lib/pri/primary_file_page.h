@@ -96,6 +96,8 @@ protected:
     // DataPages − 1) without touching the buffer; reads the page into the buffer
     // and makes it the current page. A failed read leaves buffer and position as
     // they were. A directory whose 32-bit LastLabelPage is 0 takes its 16-bit copy.
+    // The read does not move the file position: whoever reads or writes the file
+    // itself seeks first.
     bool ReadPage(uint32_t Index);
     bool ReadPageUpTo(uint32_t Index, uint32_t Limit);
     // Stores the saturated 16-bit copy of the directory's LastLabelPage, writes
@@ -115,7 +117,11 @@ protected:
     TPrimaryFileHeader FHeader;
     TDataPage FDataPage{};
     uint32_t FPageIndex = 0;
+    // 0 until a page is positioned on: after an open nothing is read yet.
     uint16_t FSetIndex = 0;
+    // Goes up whenever the buffer is filled or rewritten, so that what is worked
+    // out from the buffered page is known to belong to it.
+    uint64_t FPageGeneration = 0;
 
     // Reads the 74 header bytes and checks them: Format 3, ParameterOffset 40,
     // LastPage and DataPages within MaxDataPages, LastSetWordIndex within a page.
@@ -124,6 +130,8 @@ protected:
     bool ReadHeader();
 
 private:
+    bool ReadPageBytes(int64_t Position, uint8_t* Buffer);
+    void ForgetPosition();
     void ComputeCounters();
     bool SetDataSizePages(int64_t Pages, bool AddUsedPages);
     bool FHeaderValid = false;

@@ -8,10 +8,6 @@ namespace korvex {
 
 namespace {
 
-bool CarriesFullTime(TPrimarySets Kind) {
-    return Kind == dsDirectory || Kind == dsParametric || Kind == dsDateTime;
-}
-
 bool CarriesLowTime(TPrimarySets Kind) {
     return Kind == dsHit || Kind == dsStatus;
 }
@@ -69,7 +65,14 @@ bool TPrimaryFileSet::GetSet(int32_t DataSetNo, TAnySet& SearchSet) {
     return true;
 }
 
-bool TPrimaryFileSet::GetNextSet(TAnySet& NextSet) {
+bool TPrimaryFileSet::GetNextSetAtEdge(TAnySet& NextSet) {
+    if (FSetIndex == 0) {
+        // Nothing read since the open: the first set is the directory of page 0.
+        if (!ResetRead())
+            return false;
+        NextSet = SetAt(1);
+        return true;
+    }
     int index = FSetIndex + 1;
     if (FPageIndex == FHeader.LastPage && int(FHeader.LastSetWordIndex) < index * 16 - 15)
         return false;
@@ -165,48 +168,40 @@ bool TPrimaryFileSet::NextSetOfKind(uint8_t AKennung, TAnySet& FoundSet) {
 
 // --- Times ------------------------------------------------------------------
 
-// The time of the set at Index of the buffered page.
-//
-// Hit and status sets carry only LowMid. Their High word is that of the nearest
-// earlier full-time set of the page (the directory at index 1 at the latest);
-// when their Mid word is below the Mid word of any hit, status or full-time set
-// passed on the way back, the 32-bit time wrapped after that full-time set and
-// High + 1 is used. Sets without a time of their own take the time of the
-// nearest earlier set that has one.
-int64_t TPrimaryFileSet::TimeAtIndex(int Index, TPrimarySets Kind) {
-    const TAnySet set = SetAt(Index);
-    if (CarriesFullTime(Kind))
-        return set.SetTime().Time();
-    if (CarriesLowTime(Kind)) {
-        const uint16_t mid = set.TimeMid();
-        bool wrapped = false;
-        for (int i = Index - 1; i >= 1; --i) {
-            const TAnySet before = SetAt(i);
-            const TPrimarySets kind = korvex::GetTypeOfSet(before);
-            if (CarriesLowTime(kind)) {
-                wrapped = wrapped || mid < before.TimeMid();
-            } else if (CarriesFullTime(kind)) {
-                wrapped = wrapped || mid < before.TimeMid();
-                const uint16_t high = uint16_t(before.SetTime().High + (wrapped ? 1 : 0));
-                return (int64_t(high) << 32) | int64_t(set.TimeLowMid());
-            }
-        }
-        return int64_t(set.TimeLowMid());
+TPrimaryFileSet::TTimeCursor& TPrimaryFileSet::TimeCursorBefore(int Index) {
+    // Another page, a page read or changed since, or a position behind the
+    // cursor: start again from the start of the page.
+    if (FTimeCursor.Generation != FPageGeneration || FTimeCursor.Index >= Index) {
+        FTimeCursor = TTimeCursor();
+        FTimeCursor.Generation = FPageGeneration;
     }
-    if (Kind == dsAttention || Kind == dsLabel || Kind == dsDummy) {
-        for (int i = Index - 1; i >= 1; --i) {
-            const TPrimarySets kind = korvex::GetTypeOfSet(SetAt(i));
-            if (CarriesFullTime(kind) || CarriesLowTime(kind))
-                return TimeAtIndex(i, kind);
-        }
+    while (FTimeCursor.Index < Index - 1) {
+        const TAnySet set = SetAt(FTimeCursor.Index + 1);
+        FCursorTime = FTimeCursor.Step(set, korvex::GetTypeOfSet(set));
     }
-    return 0;
+    return FTimeCursor;
 }
 
-int64_t TPrimaryFileSet::GetTimeFromSet(const TAnySet& ADataSet) {
+// Any other case than the next set of a walk: the same set asked again, a set
+// further on in the page, another page, or a position behind the cursor.
+int64_t TPrimaryFileSet::TimeFromSetElsewhere(const TAnySet& ADataSet) {
     if (ADataSet.IsNull() || FSetIndex < 1 || FSetIndex > SetsPerPage)
         return 0;
-    return TimeAtIndex(FSetIndex, GetTypeOfSet(ADataSet));
+    const int index = FSetIndex;
+    const TPrimarySets kind = GetTypeOfSet(ADataSet);
+    // The same set asked again.
+    if (FTimeCursor.Generation == FPageGeneration && FTimeCursor.Index == index &&
+        kind == korvex::GetTypeOfSet(SetAt(index)))
+        return FCursorTime;
+    TTimeCursor& cursor = TimeCursorBefore(index);
+    const TAnySet set = SetAt(index);
+    if (kind != korvex::GetTypeOfSet(set)) {
+        // Asked as of another kind than the set at the position has: answered
+        // without moving the cursor on.
+        TTimeCursor copy = cursor;
+        return copy.Step(set, kind);
+    }
+    return FCursorTime = cursor.Step(set, kind);
 }
 
 QString TPrimaryFileSet::FormatTimeString(int64_t ATicks) const {

@@ -21,4 +21,4 @@ korvex_test(test_dataflow_ui
 korvex_test(test_dataflow_lifetime
     SOURCES tree_lifetime_test.cpp
     LINKS korvex_dataflow_ui korvex_processing
-    LABELS lib)
+    LABELS lib threads)

@@ -6,6 +6,7 @@ korvex_test(test_pri
         pri_set_test.cpp
         pri_generated_test.cpp
         pri_hex_fixture_test.cpp
+        pri_time_walk_test.cpp
         pri_test_util.cpp
     LINKS korvex_pri korvex_prifixture korvex_pridump
     LABELS pri)

@@ -3,6 +3,6 @@ korvex_test(test_sources
             stepping_test.cpp
     LINKS korvex_sources korvex_recordingsink korvex_acqsim korvex_prifixture korvex_prirecords korvex_dialogs
           Qt6::Core
-    LABELS lib)
+    LABELS lib threads)
 add_dependencies(test_sources prisource)
 target_compile_definitions(test_sources PRIVATE PRISOURCE_PATH="$<TARGET_FILE:prisource>")
