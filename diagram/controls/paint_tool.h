@@ -17,6 +17,7 @@ struct TPBColor {
     TColor ColFrame = clBlack; // outline of a symbol or bar
     TColor ColFill = clBlack;
     TColor ColPen = clBlack; // line
+    bool operator==(const TPBColor&) const = default;
 };
 
 // One colour triple per background scheme, indexed by TBkgndColorType.

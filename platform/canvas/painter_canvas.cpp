@@ -173,7 +173,22 @@ void TPainterCanvas::DoPolygon(const QList<QPoint>& Points) {
     QPolygonF poly;
     for (const QPoint& p : Points)
         poly << QPointF(p.x() + o, p.y() + o);
-    FPainter->drawPolygon(poly, Qt::OddEvenFill);
+    DrawClosedFigure(poly);
+}
+
+void TPainterCanvas::DrawClosedFigure(const QPolygonF& Poly) {
+    if (!FRaster || !IsThin(Pen) || Pen.Style != TPenStyle::psSolid) {
+        FPainter->drawPolygon(Poly, Qt::OddEvenFill);
+        return;
+    }
+    // The raster painter's one-pixel outline of a closed path loses a corner
+    // pixel now and then: fill first, then draw every edge with both ends.
+    const QPen pen = FPainter->pen();
+    FPainter->setPen(Qt::NoPen);
+    FPainter->drawPolygon(Poly, Qt::OddEvenFill);
+    FPainter->setPen(pen);
+    for (qsizetype i = 0; i < Poly.size(); ++i)
+        FPainter->drawLine(Poly[i], Poly[(i + 1) % Poly.size()]);
 }
 
 namespace {
@@ -228,7 +243,7 @@ void TPainterCanvas::DoChord(const QRect& R, QPoint Radial1, QPoint Radial2) {
         poly << QPointF(std::nearbyint(c.x() - o + rx * std::cos(t)) + o,
                         std::nearbyint(c.y() - o - ry * std::sin(t)) + o);
     }
-    FPainter->drawPolygon(poly, Qt::OddEvenFill);
+    DrawClosedFigure(poly);
 }
 
 void TPainterCanvas::DoFillRect(const QRect& R, TColor Color, TBrushStyle Style) {

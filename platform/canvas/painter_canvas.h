@@ -8,6 +8,8 @@
 
 #include "platform/canvas/canvas.h"
 
+#include <QPolygonF>
+
 #include <memory>
 
 namespace korvex {
@@ -42,6 +44,7 @@ protected:
 private:
     // Pen and brush of the canvas on the painter; False when nothing is drawn.
     bool ApplyPenAndBrush(bool Fill);
+    void DrawClosedFigure(const QPolygonF& Poly);
     // Offset of outlines: 0 on raster devices, 0.5 (the pixel centre) on paper.
     double Offset() const { return FRaster ? 0.0 : 0.5; }
 

@@ -2,6 +2,7 @@
 #include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
 
+#include "tests/platform/canvas/ink_box.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +14,7 @@
 namespace korvex {
 namespace {
 
-// The smallest rectangle holding every pixel that is not white.
-QRect InkBox(const QImage& Image) {
-    QRect box;
-    for (int y = 0; y < Image.height(); ++y)
-        for (int x = 0; x < Image.width(); ++x)
-            if ((Image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
+using test::InkBox;
 
 QImage Render(const std::function<void(TCanvas&)>& Draw) {
     TImageCanvas canvas;
