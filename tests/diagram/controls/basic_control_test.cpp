@@ -1,11 +1,15 @@
 #include "diagram/controls/basic_control.h"
 #include "diagram/controls/focus_control.h"
 #include "diagram/controls/ghost_control.h"
+#include "diagram/controls/popup_helpers.h"
 #include "platform/canvas/recording_canvas.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QMenu>
 #include <QTest>
 
 #include <stdexcept>
@@ -215,6 +219,78 @@ TEST_F(BasicControl, ColoursFollowTargetAndScheme) {
     EXPECT_EQ(printer.BkgndColor(), bcWhite);
     EXPECT_EQ(Control->colWorkSpace(), clWhite);
     EXPECT_EQ(Control->colAxis(), clBlack);
+}
+
+// Draws an increment into the kept image outside the paint event.
+class TIncrementControl : public TCountingControl {
+public:
+    using TCountingControl::TCountingControl;
+    void PaintUpdate() override {
+        TCountingControl::PaintUpdate();
+        {
+            TCanvasLock lock(*Canvas());
+            Canvas()->SetPixel(5, 5, clBlue);
+        }
+        update();
+    }
+};
+
+TEST(PaintUpdate, AnIncrementIsShownWithoutDrawingAgain) {
+    QWidget host;
+    host.resize(220, 60);
+    auto* control = new TIncrementControl(&host);
+    control->setGeometry(0, 0, 200, 40);
+    control->SetOffScreen(true);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QCoreApplication::processEvents();
+    const int paints = control->Paints;
+    control->PaintUpdate();
+    control->repaint();
+    EXPECT_EQ(control->Paints, paints);
+    const QImage shown = control->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(6, 5), QColor(Qt::red));
+}
+
+TEST(BasicControlText, CenterTextOutWritesARedNoticeAndRestoresTheFont) {
+    QWidget host;
+    TCountingControl control(&host);
+    control.OnPaint = [](TBasicControl* Sender) {
+        Sender->CenterTextOut(QStringLiteral("No data"));
+    };
+    TRecordingCanvas paper;
+    TTargetInfo printer(tdPrinter, &paper, 300);
+    printer.SetOutRect(QRect(0, 0, 1000, 400));
+    control.Print(&printer);
+    const QList<TCanvasCall> texts = paper.CallsNamed(QStringLiteral("TextOut"));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].Color, clRed);
+    EXPECT_EQ(paper.Font().pixelSize(), 33); // 8 points at 300 dpi again
+    QFont notice(control.font());
+    notice.setPixelSize(50); // 12 points at 300 dpi
+    notice.setBold(true);
+    notice.setItalic(true);
+    notice.setUnderline(true);
+    const QFontMetrics metrics(notice);
+    const int width = metrics.horizontalAdvance(QStringLiteral("No data"));
+    EXPECT_EQ(texts[0].Args[0], (1000 - width) / 2);
+    EXPECT_EQ(texts[0].Args[1], (400 - metrics.ascent() - metrics.descent()) / 2);
+}
+
+TEST(PopupHelpers, ItemsSeparatorsAndCaptions) {
+    QMenu menu;
+    QAction action(QStringLiteral("Copy"));
+    EXPECT_EQ(AddPopupMenuItem(&menu, &action), &action);
+    QAction* separator = AddPopupMenuItem(&menu, nullptr);
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(separator->text(), QStringLiteral("-"));
+    EXPECT_EQ(menu.actions().size(), 2);
+    SetMenuItemCaption(&action, QStringLiteral("Copy picture"));
+    SetMenuItemCaption(nullptr, QStringLiteral("ignored"));
+    EXPECT_EQ(action.text(), QStringLiteral("Copy picture"));
+    EXPECT_TRUE(AssignToClipboard(nullptr));
 }
 
 TEST(GhostList, OverlaysThatFreeThemselvesLeaveTheList) {

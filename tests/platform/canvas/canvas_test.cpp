@@ -103,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(Canvas, ReadsThePixelsOfItsImage) {
+    TImageCanvas canvas;
+    canvas.SetSize(10, 10);
+    canvas.Image().fill(Qt::white);
+    {
+        TCanvasLock lock(canvas);
+        canvas.SetPixel(3, 4, clTeal);
+        EXPECT_EQ(canvas.Pixel(3, 4), clTeal);
+    }
+    EXPECT_EQ(canvas.Pixel(3, 4), clTeal);
+    EXPECT_EQ(canvas.Pixel(0, 0), clWhite);
+    EXPECT_EQ(canvas.Pixel(10, 0), TCanvas::CLR_INVALID);
+}
+
 TEST(Canvas, FontPixelsFollowTheTargetResolution) {
     struct {
         double Points;
