@@ -11,6 +11,9 @@ namespace korvex {
 
 namespace {
 
+// How far one-pixel figures on paper stay inside the pixels they cover.
+constexpr double PaperInset = 1.0 / 32;
+
 Qt::PenStyle QtPenStyle(TPenStyle Style) {
     switch (Style) {
     case TPenStyle::psSolid:
@@ -104,7 +107,12 @@ void TPainterCanvas::End() {
 bool TPainterCanvas::ApplyPenAndBrush(bool Fill) {
     if (!FPainter)
         return false;
-    FPainter->setPen(QtPen(Pen));
+    QPen pen = QtPen(Pen);
+    // A rasteriser of paper lights every pixel a figure touches, also on its
+    // edge: a one-pixel outline stays a hair inside its pixels.
+    if (!FRaster && IsThin(Pen) && pen.style() != Qt::NoPen)
+        pen.setWidthF(1.0 - 2 * PaperInset);
+    FPainter->setPen(pen);
     if (Fill && Brush.Style != TBrushStyle::bsClear)
         FPainter->setBrush(QBrush(ToQColor(Brush.Color), QtBrushStyle(Brush.Style)));
     else
@@ -145,10 +153,11 @@ void TPainterCanvas::DoLine(QPoint From, QPoint To) {
     const double dx = To.x() - From.x();
     const double dy = To.y() - From.y();
     const double len = std::hypot(dx, dy);
-    const double bx = 0.5 * dx / len;
-    const double by = 0.5 * dy / len;
-    FPainter->drawLine(
-        QLineF(From.x() + o - bx, From.y() + o - by, To.x() + o - bx, To.y() + o - by));
+    const double ux = dx / len;
+    const double uy = dy / len;
+    const double in = PaperInset;
+    FPainter->drawLine(QLineF(From.x() + o - (0.5 - in) * ux, From.y() + o - (0.5 - in) * uy,
+                              To.x() + o - (0.5 + in) * ux, To.y() + o - (0.5 + in) * uy));
 }
 
 void TPainterCanvas::DoPolyline(const QList<QPoint>& Points) {

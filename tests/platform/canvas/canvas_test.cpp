@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <functional>
 
@@ -33,6 +37,9 @@ struct TPixelRow {
     const char* Name;
     std::function<void(TCanvas&)> Draw;
     QRect Expected; // left, top, right, bottom inclusive
+    // On paper: how far a side may lie off (the PDF rasteriser draws thin
+    // slanted and curved outlines by its own pixel rule).
+    int PaperSlack = 0;
 };
 
 class CanvasPixels : public ::testing::TestWithParam<TPixelRow> {};
@@ -43,65 +50,117 @@ TEST_P(CanvasPixels, CoverTheWindowsPixels) {
     EXPECT_EQ(InkBox(image), row.Expected) << row.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Gdi, CanvasPixels,
-    ::testing::Values(
-        // Right and bottom edges are outside the figure.
-        TPixelRow{"Rectangle", [](TCanvas& c) { c.Rectangle(5, 5, 15, 12); },
-                  QRect(QPoint(5, 5), QPoint(14, 11))},
-        TPixelRow{"Ellipse", [](TCanvas& c) { c.Ellipse(5, 5, 15, 12); },
-                  QRect(QPoint(5, 5), QPoint(14, 11))},
-        TPixelRow{"FillRect", [](TCanvas& c) { c.FillRect(QRect(5, 5, 10, 7)); },
-                  QRect(QPoint(5, 5), QPoint(14, 11))},
-        // Without a pen the filled inside is one pixel smaller, as on Windows.
-        TPixelRow{"Rectangle without pen",
-                  [](TCanvas& c) {
-                      c.Pen.Style = TPenStyle::psClear;
-                      c.Rectangle(5, 5, 15, 12);
-                  },
-                  QRect(QPoint(5, 5), QPoint(13, 10))},
-        // LineTo leaves out its end pixel, in every direction.
-        TPixelRow{"LineTo right",
-                  [](TCanvas& c) {
-                      c.MoveTo(5, 5);
-                      c.LineTo(15, 5);
-                  },
-                  QRect(QPoint(5, 5), QPoint(14, 5))},
-        TPixelRow{"LineTo left",
-                  [](TCanvas& c) {
-                      c.MoveTo(15, 5);
-                      c.LineTo(5, 5);
-                  },
-                  QRect(QPoint(6, 5), QPoint(15, 5))},
-        TPixelRow{"LineTo down",
-                  [](TCanvas& c) {
-                      c.MoveTo(5, 5);
-                      c.LineTo(5, 15);
-                  },
-                  QRect(QPoint(5, 5), QPoint(5, 14))},
-        TPixelRow{"LineTo diagonal",
-                  [](TCanvas& c) {
-                      c.MoveTo(5, 5);
-                      c.LineTo(15, 15);
-                  },
-                  QRect(QPoint(5, 5), QPoint(14, 14))},
-        // A closed figure keeps all its corners.
-        TPixelRow{"Polygon",
-                  [](TCanvas& c) {
-                      c.Polygon({{5, 5}, {15, 5}, {10, 12}});
-                  },
-                  QRect(QPoint(5, 5), QPoint(15, 12))},
-        TPixelRow{"Chord upper half", [](TCanvas& c) { c.Chord(5, 5, 16, 16, 20, 10, 0, 10); },
-                  QRect(QPoint(5, 5), QPoint(15, 10))},
-        TPixelRow{"SetPixel", [](TCanvas& c) { c.SetPixel(7, 9, clRed); },
-                  QRect(QPoint(7, 9), QPoint(7, 9))}),
-    [](const auto& info) {
-        std::string name = info.param.Name;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+const TPixelRow PixelRows[] = {
+    // Right and bottom edges are outside the figure.
+    TPixelRow{"Rectangle", [](TCanvas& c) { c.Rectangle(5, 5, 15, 12); },
+              QRect(QPoint(5, 5), QPoint(14, 11))},
+    TPixelRow{"Ellipse", [](TCanvas& c) { c.Ellipse(5, 5, 15, 12); },
+              QRect(QPoint(5, 5), QPoint(14, 11)), 1},
+    TPixelRow{"FillRect", [](TCanvas& c) { c.FillRect(QRect(5, 5, 10, 7)); },
+              QRect(QPoint(5, 5), QPoint(14, 11))},
+    // Without a pen the filled inside is one pixel smaller, as on Windows.
+    TPixelRow{"Rectangle without pen",
+              [](TCanvas& c) {
+                  c.Pen.Style = TPenStyle::psClear;
+                  c.Rectangle(5, 5, 15, 12);
+              },
+              QRect(QPoint(5, 5), QPoint(13, 10))},
+    // LineTo leaves out its end pixel, in every direction.
+    TPixelRow{"LineTo right",
+              [](TCanvas& c) {
+                  c.MoveTo(5, 5);
+                  c.LineTo(15, 5);
+              },
+              QRect(QPoint(5, 5), QPoint(14, 5))},
+    TPixelRow{"LineTo left",
+              [](TCanvas& c) {
+                  c.MoveTo(15, 5);
+                  c.LineTo(5, 5);
+              },
+              QRect(QPoint(6, 5), QPoint(15, 5))},
+    TPixelRow{"LineTo down",
+              [](TCanvas& c) {
+                  c.MoveTo(5, 5);
+                  c.LineTo(5, 15);
+              },
+              QRect(QPoint(5, 5), QPoint(5, 14))},
+    TPixelRow{"LineTo diagonal",
+              [](TCanvas& c) {
+                  c.MoveTo(5, 5);
+                  c.LineTo(15, 15);
+              },
+              QRect(QPoint(5, 5), QPoint(14, 14)), 1},
+    // A closed figure keeps all its corners.
+    TPixelRow{"Polygon",
+              [](TCanvas& c) {
+                  c.Polygon({{5, 5}, {15, 5}, {10, 12}});
+              },
+              QRect(QPoint(5, 5), QPoint(15, 12)), 1},
+    TPixelRow{"Chord upper half", [](TCanvas& c) { c.Chord(5, 5, 16, 16, 20, 10, 0, 10); },
+              QRect(QPoint(5, 5), QPoint(15, 10))},
+    TPixelRow{"SetPixel", [](TCanvas& c) { c.SetPixel(7, 9, clRed); },
+              QRect(QPoint(7, 9), QPoint(7, 9))}};
+
+INSTANTIATE_TEST_SUITE_P(Gdi, CanvasPixels, ::testing::ValuesIn(PixelRows), [](const auto& info) {
+    std::string name = info.param.Name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
+
+// The same figures on a PDF page, rasterised by pdftoppm at the page's
+// resolution without antialiasing, cover the same pixels as on an image.
+TEST(CanvasOnPaper, CoversTheSamePixelsAsOnAnImage) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    const int rows = int(std::size(PixelRows));
+    const int dpi = 96;
+    const QString dir = test::FreshDir();
+    const QString pdf = dir + QStringLiteral("/figures.pdf");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setResolution(dpi);
+        printer.setPageSize(QPageSize(QSizeF(40.0 * rows / dpi, 40.0 / dpi), QPageSize::Inch));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        printer.setFullPage(true);
+        QPainter painter(&printer);
+        TPainterCanvas canvas;
+        canvas.Begin(&painter);
+        for (int i = 0; i < rows; ++i) {
+            painter.resetTransform();
+            painter.translate(40 * i, 0);
+            canvas.Pen = TPen{clBlack, 1};
+            canvas.Brush = TBrush{clBlack, TBrushStyle::bsSolid};
+            PixelRows[i].Draw(canvas);
+        }
+        canvas.End();
+    }
+    QProcess process;
+    process.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                             QStringLiteral("-singlefile"), QStringLiteral("-aa"),
+                             QStringLiteral("no"), QStringLiteral("-aaVector"),
+                             QStringLiteral("no"), pdf, dir + QStringLiteral("/page")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_EQ(process.exitCode(), 0);
+    const QImage page(dir + QStringLiteral("/page.png"));
+    ASSERT_FALSE(page.isNull());
+    for (int i = 0; i < rows; ++i) {
+        const TPixelRow& row = PixelRows[i];
+        const QRect ink = InkBox(page.copy(40 * i, 0, 40, 40));
+        if (row.PaperSlack == 0) {
+            EXPECT_EQ(ink, row.Expected) << row.Name;
+            continue;
+        }
+        EXPECT_LE(std::abs(ink.left() - row.Expected.left()), row.PaperSlack) << row.Name;
+        EXPECT_LE(std::abs(ink.top() - row.Expected.top()), row.PaperSlack) << row.Name;
+        EXPECT_LE(std::abs(ink.right() - row.Expected.right()), row.PaperSlack) << row.Name;
+        EXPECT_LE(std::abs(ink.bottom() - row.Expected.bottom()), row.PaperSlack) << row.Name;
+    }
+}
 
 TEST(Canvas, ReadsThePixelsOfItsImage) {
     TImageCanvas canvas;
