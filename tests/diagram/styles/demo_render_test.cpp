@@ -7,16 +7,11 @@
 #include "diagram/styles/draw_styles.h"
 #include "platform/canvas/painter_canvas.h"
 
+#include "tests/platform/canvas/pdf_page.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <cmath>
@@ -110,23 +105,14 @@ QImage RenderToImage(TDemoControl& Control) {
 }
 
 void RenderToPdf(TDemoControl& Control, const QString& File) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(File);
-    printer.setResolution(Dpi);
-    printer.setPageSize(
-        QPageSize(QSizeF(double(PagePixels.width()) / Dpi, double(PagePixels.height()) / Dpi),
-                  QPageSize::Inch));
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    printer.setFullPage(true);
-    QPainter painter(&printer);
-    TPainterCanvas canvas;
-    canvas.Begin(&painter);
-    TTargetInfo target = TTargetInfo::ForPrinter(&canvas, printer);
-    target.SetOutRect(QRect(QPoint(0, 0), PagePixels));
-    Control.Print(&target);
-    canvas.End();
-    painter.end();
+    test::WritePdfPage(File, PagePixels, Dpi, [&](QPrinter& Printer, QPainter& Painter) {
+        TPainterCanvas canvas;
+        canvas.Begin(&Painter);
+        TTargetInfo target = TTargetInfo::ForPrinter(&canvas, Printer);
+        target.SetOutRect(QRect(QPoint(0, 0), PagePixels));
+        Control.Print(&target);
+        canvas.End();
+    });
 }
 
 double InkShare(const QImage& Image) {
@@ -194,8 +180,7 @@ TEST(DemoRender, ScreenAndImageShowTheControl) {
 }
 
 TEST(DemoRender, PdfPageShowsTheSamePictureAsTheImage) {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (test::Pdftoppm().isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     QWidget host;
     TDemoControl control(&host);
@@ -207,17 +192,9 @@ TEST(DemoRender, PdfPageShowsTheSamePictureAsTheImage) {
     const QString pdf = dir + QStringLiteral("/demo.pdf");
     RenderToPdf(control, pdf);
     EXPECT_FALSE(control.Printing());
-    QProcess process;
-    // No antialiasing, as on the image: every pixel is in or out of a figure.
-    process.start(pdftoppm, {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                             QStringLiteral("-singlefile"), QStringLiteral("-aa"),
-                             QStringLiteral("no"), QStringLiteral("-aaVector"),
-                             QStringLiteral("no"), pdf, dir + QStringLiteral("/page")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    const QImage page =
-        QImage(dir + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
+    QString error;
+    const QImage page = test::RasterisePdf(pdf, Dpi, error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
     test::SaveTestImage(page, QStringLiteral("diagram-demo-pdf-page"));
     EXPECT_LE(std::abs(page.width() - image.width()), 1);
     EXPECT_LE(std::abs(page.height() - image.height()), 1);
@@ -229,10 +206,9 @@ TEST(DemoRender, PdfPageShowsTheSamePictureAsTheImage) {
     // Tolerance: a pixel matches a near colour (channel differences summed up
     // to 48) at its place or one pixel beside it, since the PDF rasteriser
     // rounds figure edges on its own; at most 0.4 % of the pixels may match
-    // nowhere near. What is left are the joins of wide lines (poppler miters
-    // them, the raster painter does not) and glyph edges, which Qt hints on
-    // the image and poppler draws unhinted from the embedded font. The demo
-    // shows about 0.13 %.
+    // nowhere near. What is left lies at the round ends of wide lines and at
+    // glyph edges, which Qt hints on the image and poppler draws unhinted from
+    // the embedded font. The demo shows about 0.13 %.
     EXPECT_LT(imageToPage, 0.004) << imageToPage;
     EXPECT_LT(pageToImage, 0.004) << pageToImage;
 }

@@ -3,15 +3,12 @@
 #include "platform/canvas/recording_canvas.h"
 
 #include "tests/platform/canvas/ink_box.h"
+#include "tests/platform/canvas/pdf_page.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
-#include <QPageSize>
 #include <QPainter>
-#include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <functional>
 
@@ -112,22 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Gdi, CanvasPixels, ::testing::ValuesIn(PixelRows), [](c
 // The same figures on a PDF page, rasterised by pdftoppm at the page's
 // resolution without antialiasing, cover the same pixels as on an image.
 TEST(CanvasOnPaper, CoversTheSamePixelsAsOnAnImage) {
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
+    if (test::Pdftoppm().isEmpty())
         GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
     const int rows = int(std::size(PixelRows));
     const int dpi = 96;
-    const QString dir = test::FreshDir();
-    const QString pdf = dir + QStringLiteral("/figures.pdf");
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        printer.setResolution(dpi);
-        printer.setPageSize(QPageSize(QSizeF(40.0 * rows / dpi, 40.0 / dpi), QPageSize::Inch));
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        printer.setFullPage(true);
-        QPainter painter(&printer);
+    const QString pdf = test::FreshDir() + QStringLiteral("/figures.pdf");
+    test::WritePdfPage(pdf, QSize(40 * rows, 40), dpi, [&](QPrinter&, QPainter& painter) {
         TPainterCanvas canvas;
         canvas.Begin(&painter);
         for (int i = 0; i < rows; ++i) {
@@ -138,16 +125,10 @@ TEST(CanvasOnPaper, CoversTheSamePixelsAsOnAnImage) {
             PixelRows[i].Draw(canvas);
         }
         canvas.End();
-    }
-    QProcess process;
-    process.start(pdftoppm, {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                             QStringLiteral("-singlefile"), QStringLiteral("-aa"),
-                             QStringLiteral("no"), QStringLiteral("-aaVector"),
-                             QStringLiteral("no"), pdf, dir + QStringLiteral("/page")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0);
-    const QImage page(dir + QStringLiteral("/page.png"));
-    ASSERT_FALSE(page.isNull());
+    });
+    QString error;
+    const QImage page = test::RasterisePdf(pdf, dpi, error);
+    ASSERT_FALSE(page.isNull()) << error.toStdString();
     for (int i = 0; i < rows; ++i) {
         const TPixelRow& row = PixelRows[i];
         const QRect ink = InkBox(page.copy(40 * i, 0, 40, 40));
