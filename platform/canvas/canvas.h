@@ -163,7 +163,8 @@ public:
     // Runs a drawing operation of the painter layer on this canvas with the
     // canvas's font, its colour as the painter's pen, the brush and the clip
     // applied (the window parts' rotated text and captions); Name labels it
-    // for the recording canvas.
+    // for the recording canvas. The operation works in device pixels: the
+    // isotropic mapping does not apply to it.
     void PaintWith(const QString& Name, const std::function<void(QPainter&)>& Operation);
 
     // Painting is possible (a painter or an image is bound).

@@ -224,6 +224,17 @@ TEST(Canvas, DrawTextPlacesAndMeasuresLines) {
     EXPECT_EQ(texts[0].Text, QStringLiteral("abc")); // the mnemonic mark is not shown
     EXPECT_EQ(texts[0].Args, QList<int>({10 + (100 - w) / 2, 10 + (50 - h) / 2}));
 
+    // Word breaks keep whole words; right alignment ends every line at the edge.
+    canvas.Calls.clear();
+    const int two = canvas.TextWidth(QStringLiteral("aa bb"));
+    QRect narrow(0, 0, two, 100);
+    canvas.DrawText(QStringLiteral("aa bb cc"), narrow, DT_WORDBREAK | DT_RIGHT);
+    const QList<TCanvasCall> lines = canvas.CallsNamed(QStringLiteral("TextOut"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].Text, QStringLiteral("aa bb"));
+    EXPECT_EQ(lines[1].Text, QStringLiteral("cc"));
+    EXPECT_EQ(lines[1].Args, QList<int>({two - canvas.TextWidth(QStringLiteral("cc")), h}));
+
     QRect calc(0, 0, 1000, 0);
     canvas.Calls.clear();
     canvas.DrawText(QStringLiteral("abc\nabc"), calc, DT_CALCRECT | DT_NOPREFIX);
