@@ -5,6 +5,9 @@
 // resource bitmaps with masks, the dialog, drawing and fixed-pitch fonts and
 // fitting paths and texts into a width.
 
+// Formats of DrawTextWithAddOns: the DT_ flags of the canvas.
+#include "platform/canvas/draw_text_flags.h"
+
 #include <QFont>
 #include <QPixmap>
 #include <QRect>
@@ -58,15 +61,6 @@ private:
 // character by character from its end; a line of one character stays as it
 // is, also when it is wider. The first line has Width - FirstIndent.
 void WrapTextLines(const ITextMeasure& Measure, QStringList& Lines, int Width, int FirstIndent);
-
-// Formats of DrawTextWithAddOns (the values of the Windows DrawText flags).
-constexpr unsigned DT_LEFT = 0x0000;
-constexpr unsigned DT_CENTER = 0x0001;
-constexpr unsigned DT_RIGHT = 0x0002;
-constexpr unsigned DT_WORDBREAK = 0x0010;
-constexpr unsigned DT_SINGLELINE = 0x0020;
-constexpr unsigned DT_CALCRECT = 0x0400;
-constexpr unsigned DT_NOPREFIX = 0x0800;
 
 // One text placed by DrawTextWithAddOnsLayout: its top-left corner and the
 // rectangle it is clipped to.
