@@ -176,6 +176,11 @@ bool TTRBasicFile::OpenFileWrite() {
     return FFile->OpenWrite(fsRead) && ReadFileHeader();
 }
 
+bool TTRBasicFile::OpenFileWriteExclusive() {
+    ClearRefusal();
+    return FFile->OpenWrite(fsNone) && ReadFileHeader();
+}
+
 void TTRBasicFile::CloseFile() {
     FFile->Close();
 }

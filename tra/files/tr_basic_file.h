@@ -82,6 +82,10 @@ public:
     virtual bool OpenFileRead();
     // Opens for writing while others may only read, then reads the header.
     virtual bool OpenFileWrite();
+    // Opens for writing while nobody else of the suite may open the file (an
+    // in-place rewrite), then reads the header; refused while another program
+    // of the suite holds the file open.
+    bool OpenFileWriteExclusive();
     virtual bool ReadFileHeader() = 0;
     virtual bool CheckFormat() = 0;
     virtual bool ReadSetHeader(int32_t ASetNo) = 0;

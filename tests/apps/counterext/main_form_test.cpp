@@ -3,7 +3,7 @@
 // the layout of the progress panel.
 
 #include "apps/counterext/main_form.h"
-#include "apps/counterext/panel_progress.h"
+#include "lib/ui/parts/panel_progress.h"
 #include "apps/counterext/program_start.h"
 #include "apps/counterext/zuntel.h"
 #include "lib/files/file_utils.h"
