@@ -36,8 +36,10 @@ void PutLine(const QString& Line) {
 
 void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
     for (const auto& box : Boxes.Records())
-        PutLine(QStringLiteral("box: ") + box.Text + QStringLiteral(" -> ") +
-                AnswerName(box.Answer));
+        // A line break inside a box's text stays inside its output line.
+        PutLine(QStringLiteral("box: ") +
+                QString(box.Text).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+                QStringLiteral(" -> ") + AnswerName(box.Answer));
 }
 
 bool ShowDrivenWindow(QWidget& Window, const char* Tool) {
