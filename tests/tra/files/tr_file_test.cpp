@@ -94,6 +94,10 @@ TEST(TRFileKrym4, ReadsBackEveryPropertyOfAFixture) {
     EXPECT_EQ(file.FileFormat(), trfKrym4);
     EXPECT_EQ(file.FileFormatStr(), QStringLiteral("Krym4/Krym5"));
     EXPECT_EQ(ReadSamples(file, 2, 300), SampleRamp(300));
+    std::vector<char> full(728);
+    ASSERT_TRUE(file.ReadFullSet(2, full.data()));
+    EXPECT_EQ(QByteArray(full.data(), 728),
+              test::ReadFileBytes(path).mid(test::TraSetPosition(fixture, 2), 728));
 
     ASSERT_TRUE(file.ReadSetHeader(1));
     EXPECT_EQ(file.TRIndex(), 1);
@@ -430,6 +434,103 @@ TEST(TRFiles, TheIndexWriteChangesOnlyTheFourIndexBytes) {
             }
         EXPECT_EQ(after.mid(at, 4), QByteArray("\x44\x33\x22\x11"));
     }
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Tiny files put together byte by byte at hand-checked offsets, without the
+// fixture writer: they pin the layout of both generations.
+class HandBuilt : public ::testing::Test {
+protected:
+    void Put(qsizetype At, std::initializer_list<uint8_t> Bytes) {
+        if (FBytes.size() < At + qsizetype(Bytes.size()))
+            FBytes.resize(At + qsizetype(Bytes.size()), '\0');
+        for (uint8_t b : Bytes)
+            FBytes[At++] = char(b);
+    }
+    QString Save() {
+        const QString path = test::FreshDir() + QStringLiteral("/hand.tra");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(FBytes);
+        return path;
+    }
+    QByteArray FBytes;
+};
+
+TEST_F(HandBuilt, OlderGeneration) {
+    FBytes = QByteArray(256 + 32 + 8, '\0');
+    Put(0, {1, 0, 0, 0});               // LastSet 1
+    Put(6, {0x00, 0x01});               // FHSize 256
+    Put(8, {32, 0});                    // SetHSize 32
+    Put(14, {8, 0, 0, 0});              // SetSize 8 bytes: 4 samples
+    Put(20, {5});                       // sample-rate code 5: 1 MHz
+    Put(256, {9});                      // Chan
+    Put(258, {3, 0});                   // PreTrig 3
+    Put(260, {8, 7, 6, 5, 4, 3, 2, 1}); // AbsTime 0x0102030405060708
+    Put(268, {0x0D, 0x0C, 0x0B, 0x0A}); // PriIndex
+    Put(275, {0x80});                   // Status bit 15: internally triggered
+    Put(276, {7});                      // Thr
+    Put(287, {0x23});                   // GainTrig: gain step 2
+    Put(288, {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x80, 0xFF, 0x7F}); // 1, -1, -32768, 32767
+    TTRFileTov3 file(Save());
+    ASSERT_TRUE(file.OpenFileRead());
+    ASSERT_TRUE(file.CheckFormat());
+    ASSERT_TRUE(file.ReadSetHeader(1));
+    EXPECT_EQ(file.SetsOnFile(), 1);
+    EXPECT_EQ(file.SamplesPerSet(), 4);
+    EXPECT_EQ(file.SampleRate(), 1000000);
+    EXPECT_EQ(file.Channel(), 9);
+    EXPECT_EQ(file.PreTriggerSamples(), 3);
+    EXPECT_EQ(file.TimeOfSet(), 0x0102030405060708);
+    EXPECT_EQ(file.TRIndex(), 0x0A0B0C0D);
+    EXPECT_TRUE(file.InternTriggered());
+    EXPECT_FLOAT_EQ(file.VScaleFactor(), 0.5f * 0.0122f);
+    EXPECT_FLOAT_EQ(file.ThresholdPos(), 7.5f * 0.5f * 0.0122f);
+    EXPECT_EQ(ReadSamples(file, 1, 4), (std::vector<int16_t>{1, -1, -32768, 32767}));
+}
+
+TEST_F(HandBuilt, CurrentGeneration) {
+    const char id[] = "Korvex Transient Recorder File\r\n\x1a";
+    FBytes = QByteArray(1024 + 16 + 128 + 4, '\0');
+    for (size_t i = 0; i + 1 < sizeof id; ++i)
+        FBytes[qsizetype(i)] = id[i];
+    Put(320, {0x00, 0x01});             // Version 256
+    Put(322, {0x00, 0x04});             // HeaderSize 1024
+    Put(324, {16, 0});                  // ParameterSize 16
+    Put(330, {128, 0});                 // SetHeaderSize 128
+    Put(332, {1, 0, 0, 0});             // SetsOnFile 1
+    Put(336, {2, 0, 0, 0});             // SamplesPerSet 2
+    Put(340, {2, 16});                  // BytesPerSample 2, BitsPerSample 16
+    Put(356, {0x40, 0x42, 0x0F, 0x00}); // SampleRate 1,000,000
+    Put(364, {4, 0, 0, 0});             // BytesPerSet 4
+    Put(1040 + 2, {0x02, 0x01});        // Channel 0x0102
+    Put(1040 + 5, {0x80});              // Status bit 15
+    Put(1040 + 8, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}); // AbsTime
+    Put(1040 + 16, {0x78, 0x56, 0x34, 0x12});                        // TRIndex
+    Put(1040 + 20, {0xFE, 0xFF, 0xFF, 0xFF});                        // PreTriggerSamples -2
+    Put(1040 + 26, {10, 0});                                         // Threshold 10
+    Put(1040 + 32, {0x00, 0x00, 0x20, 0x42});                        // Gain 40.0 dB
+    Put(1040 + 128, {0x10, 0x00, 0xF0, 0xFF});                       // samples 16, -16
+    TTRFileKrym4 file(Save());
+    ASSERT_TRUE(file.OpenFileRead()) << file.ErrorText().toStdString();
+    ASSERT_TRUE(file.CheckFormat()) << file.ErrorText().toStdString();
+    ASSERT_TRUE(file.ReadSetHeader(1));
+    EXPECT_EQ(file.GetSetPosition(1), 1040);
+    EXPECT_EQ(file.TimeBase(), 10000000); // 0 in the header
+    EXPECT_EQ(file.SampleClock(), 10);
+    EXPECT_EQ(file.Channel(), 0x0102);
+    EXPECT_TRUE(file.InternTriggered());
+    EXPECT_EQ(file.TimeOfSet(), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(file.TRIndex(), 0x12345678);
+    EXPECT_EQ(file.PreTriggerSamples(), -2);
+    EXPECT_FLOAT_EQ(file.VScaleFactor(), 0.00152587890625f);
+    EXPECT_FLOAT_EQ(file.ThresholdNeg(), -11 * 0.00152587890625f);
+    EXPECT_EQ(ReadSamples(file, 1, 2), (std::vector<int16_t>{16, -16}));
 }
 
 } // namespace
