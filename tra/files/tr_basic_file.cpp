@@ -223,7 +223,11 @@ bool TTRBasicFile::SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t S
 }
 
 bool TTRBasicFile::ReadFullSet(int32_t ASetNo, void* Data) {
-    return PositionToSet(ASetNo) && FFile->Read(Data, FullSetSize());
+    if (!PositionToSet(ASetNo))
+        return false;
+    if (!FFile->Read(Data, FullSetSize()))
+        return Refuse(QStringLiteral("Set %1 cannot be read from %2.").arg(ASetNo).arg(FFileName));
+    return true;
 }
 
 QString TTRBasicFile::GetTimeString() const {

@@ -131,8 +131,8 @@ public:
     TFile& File() { return *FFile; }
 
 protected:
-    // A refusal of the class itself (not of the system): its reason becomes
-    // ErrorText until the next operation that succeeds on the file.
+    // A refusal of the class itself (not of the system): its reason is
+    // ErrorText until the next refusal, header read or open.
     bool Refuse(const QString& Reason);
     void ClearRefusal() { FRefusal.clear(); }
     // Seeks to Position and moves Size bytes; False (with the file's reason)
