@@ -324,7 +324,11 @@ QString TMainFormListrum::Reindex() {
                 QCoreApplication::processEvents();
             }
             if (FUserBreak.load()) {
-                file->File().FlushFileBuffers();
+                if (!file->File().FlushFileBuffers()) {
+                    ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral("."),
+                             this);
+                    return failed;
+                }
                 return QStringLiteral("Re-indexing halted before set ") + QString::number(set) +
                        QStringLiteral(": the sets before it are re-indexed.");
             }
