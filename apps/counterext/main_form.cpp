@@ -1,13 +1,14 @@
 #include "apps/counterext/main_form.h"
 
-#include "apps/counterext/panel_progress.h"
 #include "apps/counterext/zuntel.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
 #include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/panel_progress.h"
 #include "lib/ui/parts/version_info.h"
 #include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -222,13 +222,9 @@ void TMainForm::ShowHelp() {
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Event->type() == QEvent::KeyPress && Watched->isWidgetType() &&
-        static_cast<QWidget*>(Watched)->window() == this) {
-        const auto* key = static_cast<QKeyEvent*>(Event);
-        if (key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == 0) {
-            ShowHelp();
-            return true;
-        }
+    if (IsFormHelpKey(*this, Watched, Event)) {
+        ShowHelp();
+        return true;
     }
     return QWidget::eventFilter(Watched, Event);
 }

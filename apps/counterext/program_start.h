@@ -1,16 +1,12 @@
 #pragma once
 
-// Start-up of a program of the suite: its application title and release
-// constants, number and date texts from the user's locale with "." and "-"
-// fixed (so that file texts never depend on it), the C locale for the C
-// library's number functions, the dialog font and the program icon. The
-// temporary-file list is deleted when the program ends (FinishProgram).
+// Zuntel's application title and release constants; the start-up of the
+// program is that of every program of the suite.
 
+#include "lib/ui/parts/program_start.h"
 #include "lib/ui/parts/version_info.h"
 
 #include <QString>
-
-class QWidget;
 
 namespace korvex {
 
@@ -19,17 +15,5 @@ QString ZuntelTitle();
 // Zuntel's release constants (date, build number, flags), shown in its window
 // caption and its About box.
 TBuildInfo ZuntelRelease();
-
-// Call right after the QApplication is made and before any window.
-void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release);
-// Deletes the files of the temporary-file list.
-void FinishProgram();
-
-// The PNG file that the window should be saved into once it is shown:
-// "--screenshot=<file>" among the arguments; empty for a normal run.
-QString WindowShotPath(const QStringList& Arguments);
-// Once Window is shown and painted, saves it as a PNG into Path and quits the
-// application (used by scripts/demo on a display without anyone at it).
-void ScheduleWindowShot(QWidget& Window, const QString& Path);
 
 } // namespace korvex

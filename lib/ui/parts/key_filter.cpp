@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWidget>
 
 #include <mutex>
 
@@ -55,6 +56,14 @@ bool FilterEditKey(QChar& Key, uint8_t Flags) {
         Key = QChar(0);
     }
     return accepted;
+}
+
+bool IsFormHelpKey(const QWidget& Form, QObject* Watched, QEvent* Event) {
+    if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType() ||
+        static_cast<QWidget*>(Watched)->window() != &Form)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(Event);
+    return key->key() == Qt::Key_F1 && (key->modifiers() & ~Qt::KeypadModifier) == 0;
 }
 
 TEditKeyFilter::TEditKeyFilter(uint8_t Flags, QObject* Parent) : QObject(Parent), FFlags(Flags) {}

@@ -5,6 +5,9 @@
 
 #include <QObject>
 
+class QEvent;
+class QWidget;
+
 #include <cstdint>
 #include <functional>
 
@@ -21,6 +24,11 @@ bool FilterEditKey(QChar& Key, uint8_t Flags);
 
 // The beep of a rejected key (QApplication::beep unless set; for tests).
 void SetKeyBeep(std::function<void()> Beep);
+
+// True for a key press of F1 without shift keys in any control of the window
+// Form: the windows that preview the keys of their controls open their help
+// on it.
+bool IsFormHelpKey(const QWidget& Form, QObject* Watched, QEvent* Event);
 
 // Applies FilterEditKey to the characters typed into the watched widget;
 // shortcuts (keys with Ctrl, Alt or Meta) and keys without text pass untouched.

@@ -3,7 +3,6 @@
 // the layout of the progress panel.
 
 #include "apps/counterext/main_form.h"
-#include "apps/counterext/panel_progress.h"
 #include "apps/counterext/program_start.h"
 #include "apps/counterext/zuntel.h"
 #include "lib/files/file_utils.h"
@@ -13,6 +12,7 @@
 #include "lib/ui/parts/fm_info2.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/panel_progress.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/shell/help_service.h"

@@ -12,9 +12,9 @@
 #include "apps/counterext/main_form.h"
 #include "apps/counterext/program_start.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "tests/support/drive/drive_output.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QImage>
 #include <QPushButton>
 #include <QStringList>
@@ -26,12 +26,6 @@ using namespace korvex;
 
 namespace {
 
-void Put(const QString& Line) {
-    const QByteArray bytes = Line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
 int Usage() {
     std::fprintf(stderr, "usage: zuntel_drive FILE.pri [--screenshot=PNG]\n");
     return 2;
@@ -39,10 +33,9 @@ int Usage() {
 
 // The boxes of the run as they were answered, the final one's text last.
 void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
-    for (const auto& box : Boxes.Records())
-        Put(QStringLiteral("box: ") + box.Text + QStringLiteral(" -> OK"));
+    test::PutBoxes(Boxes);
     if (Boxes.Count() > 0)
-        Put(Boxes.Last().Text);
+        test::PutLine(Boxes.Last().Text);
 }
 
 } // namespace
@@ -72,11 +65,8 @@ int main(int argc, char** argv) {
     bool done = false;
     {
         TMainForm form;
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form)) {
-            std::fprintf(stderr, "zuntel_drive: the window was not shown\n");
+        if (!test::ShowDrivenWindow(form, "zuntel_drive"))
             return 1;
-        }
         form.SelectFile(file);
         if (form.FileNameValid() && form.BtnStart()->isEnabled()) {
             // The run stays on the window thread: the click returns when the
@@ -87,14 +77,8 @@ int main(int argc, char** argv) {
                    boxes.Last().Text == QStringLiteral("Conversion done.");
         }
         PutBoxes(boxes);
-        if (!shot.isEmpty()) {
-            QCoreApplication::processEvents();
-            if (!form.grab().save(shot, "PNG")) {
-                std::fprintf(stderr, "zuntel_drive: could not save the window to %s\n",
-                             qPrintable(shot));
-                done = false;
-            }
-        }
+        if (!test::SaveDrivenWindow(form, shot, "zuntel_drive"))
+            done = false;
     }
     FinishProgram();
     return done ? 0 : 1;

@@ -1,4 +1,4 @@
-#include "apps/counterext/panel_progress.h"
+#include "lib/ui/parts/panel_progress.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -1,0 +1,37 @@
+// Listrum, the TRA re-indexer: rewrites the transient-record index of a range
+// of sets of a TRA file, in place. One instance at a time: a second start
+// brings the first one's window forward.
+
+#include "apps/reindexer/listrum_release.h"
+#include "apps/reindexer/main_form_listrum.h"
+#include "lib/ui/core/run_checker.h"
+#include "lib/ui/parts/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    korvex::StartProgram(korvex::ListrumTitle(), korvex::ListrumRelease());
+    int result = 0;
+    {
+        korvex::TRunChecker guard(korvex::ListrumTitle());
+        if (guard.IsAlreadyRunning()) {
+            guard.ShowPrevinstance(QStringLiteral("TMainFormListrum"));
+            korvex::FinishProgram();
+            return 0;
+        }
+        korvex::TMainFormListrum form;
+        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
+                         [&form](const QString& ClassName) {
+                             if (ClassName != form.objectName())
+                                 return;
+                             form.showNormal();
+                             form.raise();
+                             form.activateWindow();
+                         });
+        form.show();
+        result = app.exec();
+    }
+    korvex::FinishProgram();
+    return result;
+}

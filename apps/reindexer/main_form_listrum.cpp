@@ -1,0 +1,398 @@
+#include "apps/reindexer/main_form_listrum.h"
+
+#include "lib/files/file_utils.h"
+#include "lib/settings/korvex_ini_file.h"
+#include "lib/settings/user_registry.h"
+#include "lib/ui/core/bd_timer.h"
+#include "lib/ui/parts/btn_help.h"
+#include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/panel_progress.h"
+#include "platform/shell/help_service.h"
+#include "report/texts/common_texts.h"
+#include "tra/files/open_transient_file.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cmath>
+#include <exception>
+#include <memory>
+
+namespace korvex {
+
+namespace {
+
+using dialogs::TMsgDlgType;
+
+constexpr int kFormWidth = 440;
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+constexpr int kEditWidth = 80;
+constexpr int kStatusIntervalMS = 250;
+
+void ErrorBox(const QString& Text, QWidget* Parent) {
+    LocalMessageDlg(Text, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
+}
+
+// The TRA file that the acquisition program is recording ("<none>" when none).
+QString TraFileBeingWritten() {
+    TKorvexIniFile ini;
+    return ini.ReadString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                          QStringLiteral("<none>"));
+}
+
+} // namespace
+
+QString ListrumTitle() {
+    return QStringLiteral("Korvex Listrum");
+}
+
+bool IsValidTransientFile(const QString& FileName, QWidget* Parent) {
+    bool exists = false;
+    if (OpenTransientFile(FileName, exists))
+        return true;
+    if (exists)
+        ErrorBox(FileName + QStringLiteral(" is not a valid transient data file."), Parent);
+    else if (FileName != sNone)
+        ErrorBox(FileName + QStringLiteral(" not found."), Parent);
+    return false;
+}
+
+QString TMainFormListrum::HelpTopic() {
+    return QStringLiteral("pondra/Fathel/Utilities/Fathel_Listrum");
+}
+
+TMainFormListrum::TMainFormListrum(QWidget* Parent)
+    : QWidget(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      FFileName(sNone), FGbFile(new TGroupButton(this)), FPnProgress(new TPanelProgress(this)),
+      FGrpSettings(new QGroupBox(QStringLiteral("Settings:"), this)),
+      FLbStartSet(new QLabel(QStringLiteral("&Start re-indexing at set"), FGrpSettings)),
+      FLbStartIndex(new QLabel(QStringLiteral("with &index"), FGrpSettings)),
+      FLbEndSet(new QLabel(QStringLiteral("Sto&p re-indexing at set"), FGrpSettings)),
+      FEdStartSet(new QLineEdit(FGrpSettings)), FEdStartIndex(new QLineEdit(FGrpSettings)),
+      FEdEndSet(new QLineEdit(FGrpSettings)), FBtnHelp(new TBtnHelp(this)),
+      FBtnStart(new QPushButton(QStringLiteral("&Start"), this)),
+      FBtnClose(new QPushButton(QStringLiteral("&Close"), this)), FBtnInfo(new TBtnInfo(this)) {
+    setObjectName(QStringLiteral("TMainFormListrum"));
+    setWindowTitle(ApplicationTitle());
+
+    FGbFile->setTitle(QStringLiteral("Transient data file to re-index:"));
+    FGbFile->SetBtnCaption(QStringLiteral("&Browse..."));
+    FGbFile->SetBitBtnStyle(bbsOpen);
+
+    FPnProgress->SetHeader(QStringLiteral("Status:"));
+    FPnProgress->SetProgressText(QStringLiteral("Progress:"));
+    FPnProgress->SetTextColor(FGbFile->TextColor());
+
+    FLbStartSet->setBuddy(FEdStartSet);
+    FLbStartIndex->setBuddy(FEdStartIndex);
+    FLbEndSet->setBuddy(FEdEndSet);
+    for (QLineEdit* edit : {FEdStartSet, FEdStartIndex, FEdEndSet}) {
+        edit->setMaxLength(7);
+        // Digits only: any other key beeps and is dropped.
+        edit->installEventFilter(new TEditKeyFilter(kfDigits, edit));
+    }
+
+    FBtnHelp->setText(QStringLiteral("&Help"));
+    FBtnHelp->SetHelpJump(HelpTopic());
+    FBtnInfo->setText(QStringLiteral("&About"));
+
+    connect(FBtnStart, &QPushButton::clicked, this, &TMainFormListrum::BtnStartClick);
+    connect(FBtnClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(FGbFile, &TGroupButton::OnBtnClick, this, &TMainFormListrum::BtnBrowseClick);
+    connect(FEdStartSet, &QLineEdit::editingFinished, this, &TMainFormListrum::EdStartSetExit);
+    connect(FEdEndSet, &QLineEdit::editingFinished, this, &TMainFormListrum::EdEndSetExit);
+    connect(FEdStartIndex, &QLineEdit::editingFinished, this, &TMainFormListrum::EdStartIndexExit);
+    // The form previews the keys of its controls (F1 opens the help).
+    qApp->installEventFilter(this);
+
+    FChooseFile = [this](QWidget*) { return ChooseWithDialog(); };
+
+    Place();
+    UpdateControls();
+    FBtnClose->setFocus();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainFormListrum::~TMainFormListrum() = default;
+
+void TMainFormListrum::Place() {
+    const int inner = kFormWidth - 2 * kMargin;
+    FGbFile->setGeometry(kMargin, kMargin, inner, 42);
+    FPnProgress->setGeometry(kMargin, FGbFile->geometry().bottom() + 1 + kMargin, inner,
+                             FPnProgress->height());
+    FPnProgress->SetSize();
+    const int rowHeight = 24;
+    const int labelWidth = inner - 3 * kMargin - kEditWidth;
+    const QList<std::pair<QLabel*, QLineEdit*>> rows = {
+        {FLbStartSet, FEdStartSet}, {FLbStartIndex, FEdStartIndex}, {FLbEndSet, FEdEndSet}};
+    int top = 20;
+    for (const auto& [label, edit] : rows) {
+        label->setGeometry(kMargin + 4, top + 3, labelWidth, rowHeight - 6);
+        edit->setGeometry(inner - kMargin - kEditWidth, top, kEditWidth, rowHeight - 2);
+        top += rowHeight + 4;
+    }
+    FGrpSettings->setGeometry(kMargin, FPnProgress->geometry().bottom() + 1 + kMargin, inner,
+                              top + 4);
+    const int buttonsTop = FGrpSettings->geometry().bottom() + 1 + kMargin + 4;
+    FBtnStart->setGeometry(kMargin, buttonsTop, kButtonWidth, kButtonHeight);
+    FBtnClose->setGeometry(kMargin + kButtonWidth + 6, buttonsTop, kButtonWidth, kButtonHeight);
+    FBtnInfo->setGeometry(kFormWidth - kMargin - kButtonWidth, buttonsTop, kButtonWidth,
+                          kButtonHeight);
+    FBtnHelp->setGeometry(kFormWidth - kMargin - 2 * kButtonWidth - 6, buttonsTop, kButtonWidth,
+                          kButtonHeight);
+    setFixedSize(kFormWidth, buttonsTop + kButtonHeight + kMargin);
+}
+
+QString TMainFormListrum::ChooseWithDialog() {
+    QFileDialog dialog(this, QStringLiteral("Select transient data file"), QString(),
+                       QStringLiteral("Korvex Transient Data (*.tra)"));
+    dialog.setDefaultSuffix(QStringLiteral("tra"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+bool TMainFormListrum::FileChosen() const {
+    return FFileName != sNone;
+}
+
+void TMainFormListrum::BtnBrowseClick() {
+    const QString chosen = FChooseFile ? FChooseFile(this) : QString();
+    if (!chosen.isEmpty())
+        SelectFile(chosen);
+}
+
+void TMainFormListrum::SelectFile(const QString& FileName) {
+    const QString name = QFileInfo(FileName).absoluteFilePath();
+    if (IsValidTransientFile(name, this)) {
+        FFileName = name;
+        bool exists = false;
+        if (const auto file = OpenTransientFile(name, exists)) {
+            LocalMessageDlg(QStringLiteral("Warning: File ") + name +
+                                QStringLiteral(" will be overwritten by this program.") +
+                                QLatin1Char('\r') +
+                                QStringLiteral("Please verify that you performed a backup of "
+                                               "this data before starting the re-indexing "
+                                               "process!"),
+                            TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+            FSetsOnFile = file->SetsOnFile();
+            FStartSet = FSetsOnFile > 0 ? 1 : 0;
+            FEndSet = FSetsOnFile;
+            FStartIndex = 1;
+            file->CloseFile();
+            FPnProgress->SetProgress(0);
+            FPnProgress->SetStatusText(QStringLiteral("Click on \"Start\" for re-indexing."));
+        } else {
+            FFileName = sNone;
+        }
+    }
+    UpdateControls();
+    if (FBtnStart->isEnabled())
+        FBtnStart->setFocus();
+}
+
+bool TMainFormListrum::TakeNumber(QLineEdit* Edit, int32_t Previous, int32_t& Value) {
+    bool ok = false;
+    const int32_t number = Edit->text().trimmed().toInt(&ok);
+    if (ok) {
+        Value = number;
+        return true;
+    }
+    Edit->setText(QString::number(Previous));
+    Edit->setFocus();
+    return false;
+}
+
+void TMainFormListrum::EdStartSetExit() {
+    if (FRunning || !FileChosen())
+        return;
+    int32_t value = FStartSet;
+    if (TakeNumber(FEdStartSet, FStartSet, value)) {
+        if (value <= 0)
+            value = 1;
+        if (value > FEndSet)
+            value = FEndSet;
+        FStartSet = value;
+    }
+    UpdateControls();
+}
+
+void TMainFormListrum::EdEndSetExit() {
+    if (FRunning || !FileChosen())
+        return;
+    int32_t value = FEndSet;
+    if (TakeNumber(FEdEndSet, FSetsOnFile, value)) {
+        if (value < FStartSet)
+            value = FStartSet;
+        if (value > FSetsOnFile)
+            value = FSetsOnFile;
+        FEndSet = value;
+    }
+    UpdateControls();
+}
+
+void TMainFormListrum::EdStartIndexExit() {
+    if (FRunning || !FileChosen())
+        return;
+    int32_t value = FStartIndex;
+    if (TakeNumber(FEdStartIndex, FStartIndex, value))
+        FStartIndex = value <= 0 ? 1 : value;
+    UpdateControls();
+}
+
+void TMainFormListrum::BtnStartClick() {
+    if (FRunning) {
+        if (!FUserBreak.load() &&
+            LocalMessageDlg(
+                QStringLiteral("Are you sure you want to interrupt current indexing process?"),
+                TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0, this) == dialogs::mrYes)
+            FUserBreak.store(true);
+        return;
+    }
+    FBtnStart->setFocus();
+    if (LocalMessageDlg(QStringLiteral("File ") + FFileName +
+                            QStringLiteral(" will be overwritten. Are you sure?"),
+                        TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0,
+                        this) != dialogs::mrYes)
+        return;
+    FRunning = true;
+    FUserBreak.store(false);
+    UpdateControls();
+    const QString status = Reindex();
+    FRunning = false;
+    UpdateControls();
+    FPnProgress->SetStatusText(status);
+}
+
+QString TMainFormListrum::Reindex() {
+    const QString failed = QStringLiteral("Re-indexing failed!");
+    TBdTimer stopwatch(FClock);
+    stopwatch.SetTime(0);
+    // The file that the acquisition program is recording grows while it is
+    // written; its set headers are not rewritten under it.
+    const QString written = TraFileBeingWritten();
+    if (written != sNone && !written.isEmpty() && SamePath(written, FFileName)) {
+        ErrorBox(FFileName + QStringLiteral(" is being recorded by the acquisition program and "
+                                            "cannot be re-indexed now."),
+                 this);
+        return failed;
+    }
+    bool exists = false;
+    std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
+    if (!file)
+        return failed;
+    try {
+        // Nobody else of the suite may read or write the file while its set
+        // headers change, and a file that another program holds open is refused.
+        if (!file->OpenFileWriteExclusive()) {
+            ErrorBox(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write."),
+                     this);
+            return failed;
+        }
+        if (!file->ReadFileHeader() || !file->CheckFormat()) {
+            ErrorBox(QStringLiteral("Error reading ") + FFileName + QStringLiteral("."), this);
+            return failed;
+        }
+        int32_t index = FStartIndex;
+        for (int32_t set = FStartSet; set <= FEndSet; ++set, ++index) {
+            if (stopwatch.TimeOut(false)) {
+                const int progress = FStartSet == FEndSet
+                                         ? 100
+                                         : int(std::nearbyint(double(set - FStartSet) * 100.0 /
+                                                              double(FEndSet - FStartSet)));
+                FPnProgress->SetProgress(progress);
+                FPnProgress->SetStatusText(QStringLiteral("Processing set ") +
+                                           QString::number(set));
+                stopwatch.SetTime(kStatusIntervalMS);
+            } else {
+                QCoreApplication::processEvents();
+            }
+            if (FUserBreak.load()) {
+                if (!file->File().FlushFileBuffers()) {
+                    ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral("."),
+                             this);
+                    return failed;
+                }
+                return QStringLiteral("Re-indexing halted before set ") + QString::number(set) +
+                       QStringLiteral(": the sets before it are re-indexed.");
+            }
+            if (!file->ReadSetHeader(set)) {
+                ErrorBox(QStringLiteral("Error reading set ") + QString::number(set), this);
+                return failed;
+            }
+            // Only the 4 bytes of the index change; the rest of the header
+            // stays as it is on disk.
+            file->SetTRIndex(index);
+            if (!file->WriteSetTRIndex(set)) {
+                ErrorBox(QStringLiteral("Error writing set ") + QString::number(set), this);
+                return failed;
+            }
+        }
+        if (!file->File().FlushFileBuffers()) {
+            ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral("."), this);
+            return failed;
+        }
+    } catch (const std::exception&) {
+        return failed;
+    }
+    FPnProgress->SetProgress(100);
+    return QStringLiteral("Re-indexing completed successfully.");
+}
+
+void TMainFormListrum::UpdateControls() {
+    const bool chosen = FileChosen();
+    FGbFile->SetLbCaption(FFileName);
+    FGbFile->SetEnabled(!FRunning);
+    // A file without sets has nothing to re-index.
+    FBtnStart->setEnabled(chosen && (FRunning || FSetsOnFile > 0));
+    FBtnStart->setText(FRunning ? QStringLiteral("&Halt") : QStringLiteral("&Start"));
+    for (QLineEdit* edit : {FEdStartSet, FEdEndSet, FEdStartIndex})
+        edit->setEnabled(chosen && !FRunning);
+    if (chosen) {
+        FEdStartSet->setText(QString::number(FStartSet));
+        FEdEndSet->setText(QString::number(FEndSet));
+        FEdStartIndex->setText(QString::number(FStartIndex));
+        if (!FRunning && FSetsOnFile <= 0)
+            FPnProgress->SetStatusText(QStringLiteral("The TRA-file holds no sets to re-index."));
+    } else {
+        FEdStartSet->clear();
+        FEdEndSet->clear();
+        FEdStartIndex->clear();
+        FSetsOnFile = 0;
+        FPnProgress->SetStatusText(QStringLiteral("Click on \"Browse\" to select a TRA-file."));
+    }
+    FBtnClose->setEnabled(!FRunning);
+}
+
+bool TMainFormListrum::eventFilter(QObject* Watched, QEvent* Event) {
+    if (IsFormHelpKey(*this, Watched, Event)) {
+        ShowHelpTopic(HelpTopic());
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainFormListrum::closeEvent(QCloseEvent* Event) {
+    if (FRunning)
+        Event->ignore();
+    else
+        QWidget::closeEvent(Event);
+}
+
+} // namespace korvex

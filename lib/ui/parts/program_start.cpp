@@ -1,0 +1,54 @@
+#include "lib/ui/parts/program_start.h"
+
+#include "lib/files/file_utils.h"
+#include "lib/ui/parts/window_parts_init.h"
+#include "platform/rtl/format_settings.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPixmap>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <clocale>
+#include <cstdio>
+
+namespace korvex {
+
+void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release) {
+    QCoreApplication::setApplicationName(ApplicationTitle);
+    SetBuildInfo(Release);
+    // Qt takes LC_ALL from the environment; numbers of the C library stay plain.
+    std::setlocale(LC_NUMERIC, "C");
+    rtl::SetUserFormatSettings(rtl::StartupFormatSettings(QLocale::system()));
+    InitProgramWindowParts();
+}
+
+void FinishProgram() {
+    DeleteTempFiles();
+}
+
+QString WindowShotPath(const QStringList& Arguments) {
+    const QString option = QStringLiteral("--screenshot=");
+    for (const QString& argument : Arguments)
+        if (argument.startsWith(option))
+            return argument.mid(option.size());
+    return QString();
+}
+
+void ScheduleWindowShot(QWidget& Window, const QString& Path) {
+    QPointer<QWidget> window(&Window);
+    // A short delay lets the window system map and paint the window first.
+    QTimer::singleShot(700, &Window, [window, Path] {
+        if (!window)
+            return;
+        const bool saved = window->grab().save(Path, "PNG");
+        std::fprintf(stderr, "%s %s\n", saved ? "window saved to" : "could not save window to",
+                     qPrintable(Path));
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
+} // namespace korvex

@@ -1,0 +1,30 @@
+#pragma once
+
+// Start-up of a program of the suite: its application title and release
+// constants, number and date texts from the user's locale with "." and "-"
+// fixed (so that file texts never depend on it), the C locale for the C
+// library's number functions, the dialog font and the program icon. The
+// temporary-file list is deleted when the program ends (FinishProgram).
+
+#include "lib/ui/parts/version_info.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace korvex {
+
+// Call right after the QApplication is made and before any window.
+void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release);
+// Deletes the files of the temporary-file list.
+void FinishProgram();
+
+// The PNG file that the window should be saved into once it is shown:
+// "--screenshot=<file>" among the arguments; empty for a normal run.
+QString WindowShotPath(const QStringList& Arguments);
+// Once Window is shown and painted, saves it as a PNG into Path and quits the
+// application (used by scripts/demo on a display without anyone at it).
+void ScheduleWindowShot(QWidget& Window, const QString& Path);
+
+} // namespace korvex

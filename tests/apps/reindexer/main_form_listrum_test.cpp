@@ -1,0 +1,400 @@
+// The window of the TRA re-indexer driven offscreen: choosing a file, the
+// range edits, a run that changes only the index fields of the chosen sets,
+// a halt, a file without sets, refusals, closing during a run and help.
+
+#include "apps/reindexer/main_form_listrum.h"
+#include "lib/files/file.h"
+#include "lib/settings/korvex_ini_file.h"
+#include "lib/ui/parts/btn_help.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/panel_progress.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/help_service.h"
+#include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/test_env.h"
+#include "tests/support/tra/tra_fixture_writer.h"
+#include "tra/files/open_transient_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+using dialogs::mrCancel;
+using dialogs::mrOk;
+using dialogs::mrYes;
+using dialogs::TMsgDlgType;
+using test::TTraFixture;
+using test::TTraGeneration;
+
+const QString kDone = QStringLiteral("Re-indexing completed successfully.");
+const QString kFailed = QStringLiteral("Re-indexing failed!");
+
+class ListrumWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex Listrum"));
+        FDir = test::FreshDir();
+        FForm = std::make_unique<TMainFormListrum>();
+        FForm->SetFileChooser([this](QWidget*) { return FChoice; });
+        FForm->show();
+    }
+
+    QString WriteFile(const QString& Name, int Sets,
+                      TTraGeneration Generation = TTraGeneration::Krym4) {
+        FFixture = TTraFixture();
+        FFixture.Generation = Generation;
+        FFixture.SamplesPerSet = 64;
+        FFixture.Sets = test::TraSampleSets(Sets, 500);
+        const QString path = FDir + QStringLiteral("/") + Name;
+        EXPECT_TRUE(test::WriteTraFixture(path, FFixture));
+        return path;
+    }
+
+    // Clicks "Browse..." with Choice as the open dialog's answer; the
+    // overwrite warning is answered OK.
+    void Browse(const QString& Choice) {
+        FChoice = Choice;
+        FBoxes.Push(mrOk);
+        QTest::mouseClick(FForm->GbFile()->Button(), Qt::LeftButton);
+    }
+
+    // Types Text into Edit as its whole content and leaves the edit.
+    void Enter(QLineEdit* Edit, const QString& Text) {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Return);
+    }
+
+    void SetRange(int32_t First, int32_t Last, int32_t Index) {
+        Enter(FForm->EdEndSet(), QString::number(Last));
+        Enter(FForm->EdStartSet(), QString::number(First));
+        Enter(FForm->EdStartIndex(), QString::number(Index));
+        ASSERT_EQ(FForm->StartSet(), First);
+        ASSERT_EQ(FForm->EndSet(), Last);
+        ASSERT_EQ(FForm->StartIndex(), Index);
+    }
+
+    std::vector<int32_t> Indices(const QString& Path) {
+        bool exists = false;
+        const auto file = OpenTransientFile(Path, exists);
+        std::vector<int32_t> indices;
+        for (int32_t n = 1; file && n <= file->SetsOnFile(); ++n)
+            indices.push_back(file->ReadSetHeader(n) ? file->TRIndex() : -1);
+        return indices;
+    }
+
+    QString StatusText() const { return FForm->PnProgress()->StatusText(); }
+
+    dialogs::TScriptedResponder FBoxes;
+    dialogs::TScopedMessageService FBoxService{FBoxes};
+    TRecordingHelpService FHelp;
+    TScopedHelpService FHelpService{FHelp};
+    QString FDir;
+    QString FChoice;
+    TTraFixture FFixture;
+    std::unique_ptr<TMainFormListrum> FForm;
+};
+
+TEST_F(ListrumWindow, StartsWithoutAFile) {
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum"));
+    EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
+    EXPECT_EQ(FForm->GbFile()->LbCaption(), QStringLiteral("<none>"));
+    EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Browse\" to select a TRA-file."));
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+    for (QLineEdit* edit : {FForm->EdStartSet(), FForm->EdEndSet(), FForm->EdStartIndex()}) {
+        EXPECT_FALSE(edit->isEnabled());
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(edit->maxLength(), 7);
+    }
+    test::SaveWidgetImage(*FForm, QStringLiteral("listrum_start"));
+}
+
+TEST_F(ListrumWindow, BrowseWarnsAndTakesAllSetsFromIndexOne) {
+    const QString path = WriteFile(QStringLiteral("chosen.tra"), 12);
+    Browse(path);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("Warning: File ") + path +
+                  QStringLiteral(" will be overwritten by this program.\rPlease verify that you "
+                                 "performed a backup of this data before starting the "
+                                 "re-indexing process!"));
+    EXPECT_EQ(FForm->FileName(), path);
+    EXPECT_EQ(FForm->GbFile()->LbCaption(), path);
+    EXPECT_EQ(FForm->SetsOnFile(), 12);
+    EXPECT_EQ(FForm->EdStartSet()->text(), QStringLiteral("1"));
+    EXPECT_EQ(FForm->EdEndSet()->text(), QStringLiteral("12"));
+    EXPECT_EQ(FForm->EdStartIndex()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+    EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Start\" for re-indexing."));
+    test::SaveWidgetImage(*FForm, QStringLiteral("listrum_chosen"));
+}
+
+TEST_F(ListrumWindow, BrowseRefusesForeignAndMissingFiles) {
+    const QString text = FDir + QStringLiteral("/notes.tra");
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("no transient records here\n").repeated(60));
+    notes.close();
+    FChoice = text;
+    QTest::mouseClick(FForm->GbFile()->Button(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Last().Text, text + QStringLiteral(" is not a valid transient data file."));
+    EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
+
+    const QString missing = FDir + QStringLiteral("/missing.tra");
+    FChoice = missing;
+    QTest::mouseClick(FForm->GbFile()->Button(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Text, missing + QStringLiteral(" not found."));
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_FALSE(IsValidTransientFile(QStringLiteral("<none>")));
+    EXPECT_EQ(FBoxes.Count(), 2);
+}
+
+TEST_F(ListrumWindow, TheEditsHoldTheRangeWithinTheFile) {
+    Browse(WriteFile(QStringLiteral("edits.tra"), 30));
+    struct TRow {
+        const char* Name;
+        QLineEdit* (TMainFormListrum::*Edit)() const;
+        QString Typed;
+        int32_t StartSet, EndSet, StartIndex;
+    };
+    // Each row starts from the range 5 .. 20 with index 100.
+    const TRow rows[] = {
+        {"start set 0 becomes 1", &TMainFormListrum::EdStartSet, QStringLiteral("0"), 1, 20, 100},
+        {"start set above the end set becomes the end set", &TMainFormListrum::EdStartSet,
+         QStringLiteral("25"), 20, 20, 100},
+        {"end set below the start set becomes the start set", &TMainFormListrum::EdEndSet,
+         QStringLiteral("3"), 5, 5, 100},
+        {"end set above the file becomes its last set", &TMainFormListrum::EdEndSet,
+         QStringLiteral("9999999"), 5, 30, 100},
+        {"start index 0 becomes 1", &TMainFormListrum::EdStartIndex, QStringLiteral("0"), 5, 20, 1},
+        {"letters are dropped as they are typed", &TMainFormListrum::EdStartIndex,
+         QStringLiteral("7x7"), 5, 20, 77},
+        {"more than seven digits are cut", &TMainFormListrum::EdStartIndex,
+         QStringLiteral("123456789"), 5, 20, 1234567},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        SetRange(5, 20, 100);
+        Enter((FForm.get()->*row.Edit)(), row.Typed);
+        EXPECT_EQ(FForm->StartSet(), row.StartSet);
+        EXPECT_EQ(FForm->EndSet(), row.EndSet);
+        EXPECT_EQ(FForm->StartIndex(), row.StartIndex);
+        EXPECT_EQ(FForm->EdStartSet()->text(), QString::number(row.StartSet));
+        EXPECT_EQ(FForm->EdEndSet()->text(), QString::number(row.EndSet));
+        EXPECT_EQ(FForm->EdStartIndex()->text(), QString::number(row.StartIndex));
+    }
+
+    // A text that is no number restores the edit (the end set to the file's sets).
+    SetRange(5, 20, 100);
+    FForm->EdStartSet()->setText(QString());
+    FForm->EdStartSetExit();
+    EXPECT_EQ(FForm->StartSet(), 5);
+    EXPECT_EQ(FForm->EdStartSet()->text(), QStringLiteral("5"));
+    FForm->EdEndSet()->setText(QStringLiteral("-"));
+    FForm->EdEndSetExit();
+    EXPECT_EQ(FForm->EndSet(), 20);
+    EXPECT_EQ(FForm->EdEndSet()->text(), QStringLiteral("20"));
+}
+
+TEST_F(ListrumWindow, ARunChangesOnlyTheIndexFieldsOfTheChosenSets) {
+    for (TTraGeneration generation : {TTraGeneration::Tov3, TTraGeneration::Krym4}) {
+        SCOPED_TRACE(generation == TTraGeneration::Tov3 ? "older" : "newer");
+        const QString path = WriteFile(QStringLiteral("run.tra"), 30, generation);
+        FBoxes.Clear();
+        Browse(path);
+        SetRange(10, 20, 1000);
+        const QByteArray before = test::ReadFileBytes(path);
+        FBoxes.Push(mrYes); // "File … will be overwritten. Are you sure?"
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("File ") + path +
+                                          QStringLiteral(" will be overwritten. Are you sure?"));
+        EXPECT_EQ(FBoxes.Last().Buttons, dialogs::mbYesNoCancel);
+        EXPECT_EQ(StatusText(), kDone);
+        EXPECT_EQ(FForm->PnProgress()->Progress(), 100);
+        EXPECT_FALSE(FForm->Running());
+
+        const QByteArray after = test::ReadFileBytes(path);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<qsizetype> changed;
+        for (qsizetype i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(i);
+        // Only bytes of the index fields of sets 10 .. 20 differ.
+        for (qsizetype i : changed) {
+            bool inIndex = false;
+            for (int n = 10; n <= 20; ++n) {
+                const int64_t at =
+                    test::TraSetPosition(FFixture, n) + test::TraIndexOffset(generation);
+                inIndex = inIndex || (i >= at && i < at + 4);
+            }
+            EXPECT_TRUE(inIndex) << "byte " << i << " changed";
+        }
+        const std::vector<int32_t> indices = Indices(path);
+        ASSERT_EQ(indices.size(), 30u);
+        for (int n = 1; n <= 30; ++n)
+            EXPECT_EQ(indices[size_t(n - 1)], n >= 10 && n <= 20 ? 1000 + n - 10 : 500 + n - 1)
+                << "set " << n;
+    }
+}
+
+TEST_F(ListrumWindow, OneSetRangeShowsFullProgress) {
+    const QString path = WriteFile(QStringLiteral("one.tra"), 8);
+    Browse(path);
+    SetRange(5, 5, 77);
+    FBoxes.Push(mrYes);
+    FForm->BtnStart()->click();
+    EXPECT_EQ(StatusText(), kDone);
+    EXPECT_EQ(FForm->PnProgress()->Progress(), 100);
+    EXPECT_EQ(Indices(path)[4], 77);
+    EXPECT_EQ(Indices(path)[5], 505);
+}
+
+TEST_F(ListrumWindow, AFileWithoutSetsCannotBeStarted) {
+    Browse(WriteFile(QStringLiteral("empty.tra"), 0));
+    EXPECT_EQ(FForm->SetsOnFile(), 0);
+    EXPECT_EQ(FForm->StartSet(), 0);
+    EXPECT_EQ(FForm->EndSet(), 0);
+    EXPECT_EQ(FForm->EdStartSet()->text(), QStringLiteral("0"));
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_EQ(StatusText(), QStringLiteral("The TRA-file holds no sets to re-index."));
+}
+
+TEST_F(ListrumWindow, WhileRunningTheWindowCannotBeClosedAndAHaltIsNoSuccess) {
+    const QString path = WriteFile(QStringLiteral("halt.tra"), 40);
+    Browse(path);
+    test::TStepClock still(0); // only the first set reports; the others pump messages
+    FForm->SetTickClock(&still);
+    FBoxes.Push(mrYes); // start
+    FBoxes.Push(mrYes); // "Are you sure you want to interrupt current indexing process?"
+    struct TSeen {
+        bool Shown = false;
+        QString Button;
+        bool CloseEnabled = true, GroupEnabled = true, EditsEnabled = true;
+        bool StillOpenAfterClose = false;
+    } seen;
+    QTimer::singleShot(0, FForm.get(), [&] {
+        seen.Shown = true;
+        seen.Button = FForm->BtnStart()->text();
+        seen.CloseEnabled = FForm->BtnClose()->isEnabled();
+        seen.GroupEnabled = FForm->GbFile()->isEnabled();
+        seen.EditsEnabled = FForm->EdStartSet()->isEnabled();
+        FForm->close();
+        seen.StillOpenAfterClose = FForm->isVisible();
+        test::SaveWidgetImage(*FForm, QStringLiteral("listrum_running"));
+        FForm->BtnStart()->click(); // Halt
+    });
+    FForm->BtnStart()->click();
+
+    ASSERT_TRUE(seen.Shown) << "the window was not pumped during the run";
+    EXPECT_EQ(seen.Button, QStringLiteral("&Halt"));
+    EXPECT_FALSE(seen.CloseEnabled);
+    EXPECT_FALSE(seen.GroupEnabled);
+    EXPECT_FALSE(seen.EditsEnabled);
+    EXPECT_TRUE(seen.StillOpenAfterClose);
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("Are you sure you want to interrupt current indexing process?"));
+    EXPECT_EQ(FBoxes.Last().Buttons, dialogs::mbYesNoCancel);
+    EXPECT_TRUE(StatusText().startsWith(QStringLiteral("Re-indexing halted before set 2")))
+        << StatusText().toStdString();
+    EXPECT_NE(StatusText(), kDone);
+    EXPECT_LT(FForm->PnProgress()->Progress(), 100);
+    const std::vector<int32_t> indices = Indices(path);
+    EXPECT_EQ(indices[0], 1);
+    EXPECT_EQ(indices[1], 501);
+    EXPECT_EQ(indices[39], 539);
+    EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+TEST_F(ListrumWindow, CancelAtTheQuestionLeavesTheFile) {
+    const QString path = WriteFile(QStringLiteral("cancel.tra"), 5);
+    Browse(path);
+    const QByteArray before = test::ReadFileBytes(path);
+    FBoxes.Push(mrCancel);
+    FForm->BtnStart()->click();
+    EXPECT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
+    EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Start\" for re-indexing."));
+}
+
+TEST_F(ListrumWindow, AFileHeldOpenOrBeingRecordedIsNotRewritten) {
+    const QString path = WriteFile(QStringLiteral("held.tra"), 5);
+    Browse(path);
+    const QByteArray before = test::ReadFileBytes(path);
+    {
+        TFile other(path);
+        ASSERT_TRUE(other.OpenRead(fsReadWrite));
+        FBoxes.Push(mrYes);
+        FBoxes.Push(mrOk);
+        FForm->BtnStart()->click();
+        ASSERT_EQ(FBoxes.Count(), 3);
+        EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(FBoxes.Last().Text,
+                  QStringLiteral("Can't open ") + path + QStringLiteral(" for write."));
+        EXPECT_EQ(StatusText(), kFailed);
+    }
+    {
+        TKorvexIniFile ini;
+        ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), path);
+    }
+    FBoxes.Push(mrYes);
+    FBoxes.Push(mrOk);
+    FForm->BtnStart()->click();
+    ASSERT_EQ(FBoxes.Count(), 5);
+    EXPECT_EQ(FBoxes.Last().Text,
+              path + QStringLiteral(" is being recorded by the acquisition program and cannot "
+                                    "be re-indexed now."));
+    EXPECT_EQ(StatusText(), kFailed);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
+    TKorvexIniFile ini;
+    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                    QStringLiteral("<none>"));
+}
+
+TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
+    const QString path = WriteFile(QStringLiteral("cut.tra"), 10);
+    Browse(path);
+    QFile raw(path);
+    ASSERT_TRUE(raw.resize(test::TraSetPosition(FFixture, 7) + 20)); // inside set 7's header
+    FBoxes.Push(mrYes);
+    FBoxes.Push(mrOk);
+    FForm->BtnStart()->click();
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Error reading set 7"));
+    EXPECT_EQ(StatusText(), kFailed);
+    const std::vector<int32_t> indices = Indices(path);
+    EXPECT_EQ(indices[5], 6); // the sets before stay re-indexed
+}
+
+TEST_F(ListrumWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
+    QTest::keyClick(FForm->BtnClose(), Qt::Key_F1);
+    QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton);
+    ASSERT_EQ(FHelp.Calls().size(), 2);
+    for (const auto& call : FHelp.Calls())
+        EXPECT_EQ(call.Topic, QStringLiteral("pondra/Fathel/Utilities/Fathel_Listrum"));
+}
+
+} // namespace
+} // namespace korvex

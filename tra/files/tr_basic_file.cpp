@@ -1,0 +1,321 @@
+#include "tra/files/tr_basic_file.h"
+
+#include "lib/model/base_clock.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/rtl/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace korvex {
+
+namespace {
+
+// Samples per block of the sample dump.
+constexpr int32_t kDumpBlock = 256;
+
+} // namespace
+
+QString TRFileFormatName(TTRFileFormats Format) {
+    switch (Format) {
+    case trfTov3:
+        return QStringLiteral("Tov3");
+    case trfKrym4:
+        return QStringLiteral("Krym4/Krym5");
+    case trfUnknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+QString TRTimeString(int64_t TimeOfSet, int64_t TimeBase) {
+    const QString invalid = QStringLiteral(" XX XX:XX:XX XXX.XXXX");
+    if (TimeBase <= 0)
+        return invalid;
+    // The exponent of the time base's period in its mantissa-and-exponent
+    // form: the decimals it resolves.
+    TBaseClock clock{0, 0};
+    EncodeReciprocalMantissaExponent(clock, (long double)TimeBase);
+    if (!IsValidBaseClock(clock))
+        return invalid;
+    const int digits = std::abs(int(clock.Exponent));
+    const long double t = (long double)TimeOfSet / (long double)TimeBase;
+    const long double ms = std::trunc(t * 1000.0L);
+    const long double d = ms / 86400000.0L;
+    if (!std::isfinite(d) || std::fabs(d) > 2.0e9L)
+        return invalid;
+    try {
+        return rtl::Format(QStringLiteral("%3d %s %*.*f"),
+                           {int(std::trunc(d)),
+                            rtl::FormatDateTime(QStringLiteral("hh:mm:ss"), rtl::TDateTime(d)),
+                            digits, std::max(0, digits - 3), rtl::Frac(t) * 1000.0L});
+    } catch (const rtl::EConvertError&) {
+        return invalid;
+    }
+}
+
+TTRBasicFile::TTRBasicFile(const QString& AFileName)
+    : FFileName(AFileName), FFile(std::make_unique<TFile>(AFileName)),
+      FSetList(std::make_unique<TTRSetList>()) {}
+
+TTRBasicFile::~TTRBasicFile() = default;
+
+bool TTRBasicFile::Refuse(const QString& Reason) {
+    FRefusal = Reason;
+    return false;
+}
+
+QString TTRBasicFile::ErrorText() const {
+    return FRefusal.isEmpty() ? FFile->GetErrorMessage() : FRefusal;
+}
+
+bool TTRBasicFile::ReadAt(int64_t Position, void* Data, int64_t Size) {
+    if (!FFile->Seek(Position, soBeginning) || !FFile->Read(Data, Size))
+        return Refuse(FFile->Error() != 0
+                          ? FFile->GetErrorMessage()
+                          : QStringLiteral("%1 bytes at byte %2 cannot be read from %3.")
+                                .arg(Size)
+                                .arg(Position)
+                                .arg(FFileName));
+    ClearRefusal();
+    return true;
+}
+
+bool TTRBasicFile::WriteAt(int64_t Position, const void* Data, int64_t Size) {
+    if (!FFile->Seek(Position, soBeginning) || !FFile->Write(Data, Size))
+        return Refuse(FFile->Error() != 0
+                          ? FFile->GetErrorMessage()
+                          : QStringLiteral("%1 bytes at byte %2 cannot be written to %3.")
+                                .arg(Size)
+                                .arg(Position)
+                                .arg(FFileName));
+    ClearRefusal();
+    return true;
+}
+
+bool TTRBasicFile::SeekToSet(int32_t ASetNo, int64_t Position) {
+    if (ASetNo < 1 || ASetNo > SetsOnFile())
+        return Refuse(QStringLiteral("Set %1 is not on file %2 (sets 1 to %3).")
+                          .arg(ASetNo)
+                          .arg(FFileName)
+                          .arg(SetsOnFile()));
+    if (!FFile->Seek(Position, soBeginning))
+        return Refuse(FFile->GetErrorMessage());
+    return true;
+}
+
+bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size) {
+    if (!PositionToSet(ASetNo))
+        return false;
+    if (!FFile->Read(Header, Size))
+        return Refuse(QStringLiteral("The header of set %1 cannot be read from %2.")
+                          .arg(ASetNo)
+                          .arg(FFileName));
+    return true;
+}
+
+bool TTRBasicFile::WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size) {
+    if (!PositionToSet(ASetNo))
+        return false;
+    if (!FFile->Write(Header, Size))
+        return Refuse(FFile->GetErrorMessage());
+    return true;
+}
+
+bool TTRBasicFile::WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size) {
+    return PositionToSet(ASetNo) && WriteAt(FFile->FilePos() + Offset, Field, Size);
+}
+
+bool TTRBasicFile::PositionToSample(int32_t ASetNo, int32_t OffsetSamples) {
+    if (ASetNo < 1 || ASetNo > SetsOnFile())
+        return SeekToSet(ASetNo, 0);
+    const int32_t perSample = BytesPerSample();
+    if (OffsetSamples < 0 || perSample <= 0 || OffsetSamples > BytesPerSet() / perSample)
+        return Refuse(QStringLiteral("Sample %1 is not in set %2 of %3.")
+                          .arg(OffsetSamples)
+                          .arg(ASetNo)
+                          .arg(FFileName));
+    return true;
+}
+
+int32_t TTRBasicFile::SampleClock() const {
+    const int32_t rate = SampleRate();
+    if (rate == 0)
+        return 0;
+    return rtl::RoundInt((long double)TimeBase() / (long double)rate);
+}
+
+int64_t TTRBasicFile::TimeOfSetPRI() const {
+    return TimeOfSet();
+}
+
+QString TTRBasicFile::LinUnit() const {
+    return QStringLiteral("mV");
+}
+
+TTRFileFormats TTRBasicFile::FileFormat() const {
+    return trfUnknown;
+}
+
+bool TTRBasicFile::CreateNewFile() {
+    FFile->Close();
+    if (!FFile->OpenCreate())
+        return Refuse(FFile->GetErrorMessage());
+    return WriteFileHeader();
+}
+
+bool TTRBasicFile::OpenFileRead() {
+    ClearRefusal();
+    return FFile->OpenRead(fsReadWrite) && ReadFileHeader();
+}
+
+bool TTRBasicFile::OpenFileWrite() {
+    ClearRefusal();
+    return FFile->OpenWrite(fsRead) && ReadFileHeader();
+}
+
+bool TTRBasicFile::OpenFileWriteExclusive() {
+    ClearRefusal();
+    return FFile->OpenWrite(fsNone) && ReadFileHeader();
+}
+
+void TTRBasicFile::CloseFile() {
+    FFile->Close();
+}
+
+bool TTRBasicFile::SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
+                               void* Data) {
+    const int32_t perSample = BytesPerSample();
+    if (OffsetSamples < 0 || SamplesToRead < 0 || perSample <= 0 ||
+        int64_t(OffsetSamples) + SamplesToRead > BytesPerSet() / perSample)
+        return Refuse(QStringLiteral("Samples %1 to %2 are not in a set of %3.")
+                          .arg(OffsetSamples)
+                          .arg(int64_t(OffsetSamples) + SamplesToRead - 1)
+                          .arg(FFileName));
+    // The samples are scaled by the header of their own set: without it they
+    // would be read with the values of the set read before.
+    if (!ReadSetHeader(ASetNo) || !PositionToSample(ASetNo, OffsetSamples))
+        return false;
+    if (!FFile->Read(Data, int64_t(SamplesToRead) * perSample))
+        return Refuse(QStringLiteral("The samples of set %1 cannot be read from %2.")
+                          .arg(ASetNo)
+                          .arg(FFileName));
+    return true;
+}
+
+bool TTRBasicFile::SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToWrite,
+                                const void* Data) {
+    const int32_t perSample = BytesPerSample();
+    // A negative offset would write into the set header or the set before.
+    if (OffsetSamples < 0 || SamplesToWrite < 0 || perSample <= 0 ||
+        int64_t(OffsetSamples) + SamplesToWrite > BytesPerSet() / perSample)
+        return Refuse(QStringLiteral("Samples %1 to %2 are not in a set of %3.")
+                          .arg(OffsetSamples)
+                          .arg(int64_t(OffsetSamples) + SamplesToWrite - 1)
+                          .arg(FFileName));
+    if (!PositionToSample(ASetNo, OffsetSamples))
+        return false;
+    if (!FFile->Write(Data, int64_t(SamplesToWrite) * perSample))
+        return Refuse(FFile->GetErrorMessage());
+    return true;
+}
+
+bool TTRBasicFile::ReadFullSet(int32_t ASetNo, void* Data) {
+    if (!PositionToSet(ASetNo))
+        return false;
+    if (!FFile->Read(Data, FullSetSize()))
+        return Refuse(QStringLiteral("Set %1 cannot be read from %2.").arg(ASetNo).arg(FFileName));
+    return true;
+}
+
+QString TTRBasicFile::GetTimeString() const {
+    return TRTimeString(TimeOfSet(), TimeBase());
+}
+
+bool TTRBasicFile::GetASCIIFileInfo(QStringList& AStringList) {
+    AStringList.clear();
+    if (!ReadFileHeader())
+        return false;
+    AStringList << QStringLiteral("[FILEINFO]") << QStringLiteral("File: ") + FFileName
+                << QStringLiteral("SampleRate[Hz]: ") + QString::number(SampleRate())
+                << QStringLiteral("SetsOnFile: ") + QString::number(SetsOnFile())
+                << QStringLiteral("Samples: ") + QString::number(SamplesPerSet());
+    return true;
+}
+
+bool TTRBasicFile::GetASCIISetInfo(int32_t ASetNo, QStringList& AStringList) {
+    AStringList.clear();
+    if (!ReadSetHeader(ASetNo))
+        return false;
+    AStringList << QStringLiteral("[SETINFO]") << rtl::Format(QStringLiteral("Set: %d"), {ASetNo})
+                << rtl::Format(QStringLiteral("Index: %d"), {TRIndex()})
+                << rtl::Format(QStringLiteral("Time: %s"), {GetTimeString()})
+                << rtl::Format(QStringLiteral("Channel: %d"), {Channel()})
+                << rtl::Format(QStringLiteral("PreTriggerSamples: %d"), {PreTriggerSamples()});
+    return true;
+}
+
+bool TTRBasicFile::GetASCIISetData(int32_t ASetNo, QStringList& AStringList) {
+    AStringList.clear();
+    if (!ReadSetHeader(ASetNo))
+        return false;
+    AStringList << QStringLiteral("[DATA]");
+    const QString picture = QStringLiteral("+000000e+00;-000000e+00;+000000e+00");
+    const int32_t samples = SamplesPerSet();
+    std::vector<int16_t> block(kDumpBlock);
+    bool ok = true;
+    for (int32_t first = 0; first < samples && ok; first += kDumpBlock) {
+        const int32_t count = std::min(kDumpBlock, samples - first);
+        std::vector<uint8_t> bytes(size_t(count) * 2);
+        ok = SeekAndRead(ASetNo, first, count, bytes.data());
+        if (!ok)
+            break;
+        const float offset = VScaleOffset(), factor = VScaleFactor();
+        for (int32_t i = 0; i < count; ++i) {
+            const auto s = int16_t(uint16_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)));
+            const float value = (float(s) + offset) * factor;
+            AStringList << rtl::FormatFloat(picture, value);
+        }
+    }
+    AStringList << QStringLiteral("[ENDDATA]");
+    return ok;
+}
+
+bool TTRBasicFile::FindTRIndexSet(int32_t ATRIndex, int32_t& ASetNo) {
+    const int32_t sets = SetsOnFile();
+    // The middle set, but at least set 1: a file of one set has no set 0.
+    int32_t n = std::max(sets / 2, 1);
+    float step = float(n);
+    for (;;) {
+        if (!ReadSetHeader(n))
+            return false;
+        step = step / 2.0f;
+        const int32_t index = TRIndex();
+        if (index == ATRIndex) {
+            ASetNo = n;
+            return true;
+        }
+        const int32_t move = rtl::RoundInt(double(step) + 1.0);
+        if (index < ATRIndex)
+            n = int32_t(std::min<int64_t>(int64_t(n) + move, sets));
+        else
+            n = int32_t(std::max<int64_t>(int64_t(n) - move, 1));
+        if (!(step >= 0.2f))
+            break;
+    }
+    ASetNo = 0;
+    return false;
+}
+
+void TTRBasicFile::SetFileName(const QString& NewFileName) {
+    FFileName = NewFileName;
+    FFile = std::make_unique<TFile>(NewFileName);
+}
+
+double TTRBasicFile::GetCurrentDataSizeMB() const {
+    return double(FullSetSize()) * double(SetsOnFile()) / 1048576.0;
+}
+
+} // namespace korvex

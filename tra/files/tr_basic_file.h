@@ -1,0 +1,158 @@
+#pragma once
+
+// The common interface of the TRA files of both hardware generations: a file
+// header, then sets of a fixed size one behind the other, each a set header
+// followed by 16-bit signed samples. Set numbers count from 1; there is no set
+// directory. The set-header properties describe the set read last.
+//
+// Every file operation returns a Boolean; the reason of a failure is
+// ErrorText. A position outside the file's sets or samples is refused before
+// anything is read or written, so that no write can land in the file header
+// or in a neighbouring set.
+
+#include "lib/files/file.h"
+#include "tra/files/tr_set_list.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+namespace korvex {
+
+enum TTRFileFormats { trfUnknown, trfTov3, trfKrym4 };
+
+// "unknown", "Tov3", "Krym4/Krym5".
+QString TRFileFormatName(TTRFileFormats Format);
+
+// The time text of a set: "%3d hh:mm:ss %*.*f" of days, time of day and the
+// milliseconds within the second, with as many decimals as the time base
+// resolves below a millisecond; " XX XX:XX:XX XXX.XXXX" when the time base is
+// not a positive rate.
+QString TRTimeString(int64_t TimeOfSet, int64_t TimeBase);
+
+class TTRBasicFile {
+public:
+    explicit TTRBasicFile(const QString& AFileName);
+    TTRBasicFile(const TTRBasicFile&) = delete;
+    TTRBasicFile& operator=(const TTRBasicFile&) = delete;
+    virtual ~TTRBasicFile();
+
+    // Seeks to the set header of ASetNo (1 .. SetsOnFile).
+    virtual bool PositionToSet(int32_t ASetNo) = 0;
+    // Seeks to sample OffsetSamples of set ASetNo. The base only checks the
+    // set number; the generations seek.
+    virtual bool PositionToSample(int32_t ASetNo, int32_t OffsetSamples);
+    virtual QString ErrorText() const;
+
+    virtual int32_t SetsOnFile() const = 0;
+    virtual int32_t MaxSetsOnFile() const = 0;
+    virtual int32_t SamplesPerSet() const = 0;
+    virtual int32_t BytesPerSet() const = 0;
+    virtual int32_t BytesPerSample() const = 0;
+    virtual int32_t PreTriggerSamples() const = 0;
+    virtual float RealTriggerOffset() const = 0;
+    // Samples per second.
+    virtual int32_t SampleRate() const = 0;
+    // Time ticks per second.
+    virtual int32_t TimeBase() const = 0;
+    // Time ticks per sample, rounded.
+    virtual int32_t SampleClock() const;
+    virtual float ThresholdPos() const = 0;
+    virtual float ThresholdNeg() const = 0;
+    virtual bool InternTriggered() const = 0;
+    virtual float VScaleFactor() const = 0;
+    virtual float VScaleOffset() const = 0;
+    virtual uint16_t Channel() const = 0;
+    virtual int32_t TRIndex() const = 0;
+    virtual int64_t TimeOfSet() const = 0;
+    // TimeOfSet in ticks of the PRI file's time base.
+    virtual int64_t TimeOfSetPRI() const;
+    virtual int32_t SetHeaderSize() const = 0;
+    virtual QString LinUnit() const;
+    virtual TTRFileFormats FileFormat() const;
+
+    // Closes the file, creates it anew (empty) and writes the file header.
+    virtual bool CreateNewFile();
+    virtual bool WriteFileHeader() = 0;
+    virtual void InitFileHeader() = 0;
+    // Opens for reading with all sharing allowed (a file being recorded stays
+    // readable), then reads the file header.
+    virtual bool OpenFileRead();
+    // Opens for writing while others may only read, then reads the header.
+    virtual bool OpenFileWrite();
+    // Opens for writing while nobody else of the suite may open the file (an
+    // in-place rewrite), then reads the header; refused while another program
+    // of the suite holds the file open.
+    bool OpenFileWriteExclusive();
+    virtual bool ReadFileHeader() = 0;
+    virtual bool CheckFormat() = 0;
+    virtual bool ReadSetHeader(int32_t ASetNo) = 0;
+    virtual bool WriteSetHeader(int32_t ASetNo) = 0;
+    // Reads SamplesToRead samples from OffsetSamples of set ASetNo (whose
+    // header is read first) into Data.
+    virtual bool SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
+                             void* Data);
+    // Writes SamplesToWrite samples from Data at OffsetSamples of set ASetNo
+    // (the set header is neither read nor written).
+    virtual bool SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToWrite,
+                              const void* Data);
+    virtual void CloseFile();
+    // Sets the TR index of the set header in memory (written by WriteSetHeader
+    // or WriteSetTRIndex).
+    virtual void SetTRIndex(int32_t AValue) = 0;
+    // Writes only the 4-byte TR index field of set ASetNo from the set header
+    // in memory: an in-place re-indexing touches no other byte of the file.
+    virtual bool WriteSetTRIndex(int32_t ASetNo) = 0;
+
+    // Reads FullSetSize bytes (set header and samples) of ASetNo into Data.
+    bool ReadFullSet(int32_t ASetNo, void* Data);
+    // The time text of TimeOfSet.
+    QString GetTimeString() const;
+    // "[FILEINFO]", file name, sample rate, sets and samples; False when the
+    // header cannot be read.
+    bool GetASCIIFileInfo(QStringList& AStringList);
+    // "[SETINFO]", set, index, time, channel and pre-trigger samples.
+    bool GetASCIISetInfo(int32_t ASetNo, QStringList& AStringList);
+    // "[DATA]", one line per sample in LinUnit, "[ENDDATA]"; read in blocks of
+    // at most 256 samples, stopping at the first failed block.
+    bool GetASCIISetData(int32_t ASetNo, QStringList& AStringList);
+    // The set whose TR index is ATRIndex, by bisection (TR indices rising with
+    // the set number); ASetNo stays unchanged when the search cannot read.
+    bool FindTRIndexSet(int32_t ATRIndex, int32_t& ASetNo);
+    void SetFileName(const QString& NewFileName);
+    double GetCurrentDataSizeMB() const;
+
+    const QString& FileName() const { return FFileName; }
+    int64_t FullSetSize() const { return int64_t(BytesPerSet()) + SetHeaderSize(); }
+    QString FileFormatStr() const { return TRFileFormatName(FileFormat()); }
+    TTRSetList& SetList() { return *FSetList; }
+    TFile& File() { return *FFile; }
+
+protected:
+    // A refusal of the class itself (not of the system): its reason is
+    // ErrorText until the next refusal, header read or open.
+    bool Refuse(const QString& Reason);
+    void ClearRefusal() { FRefusal.clear(); }
+    // Seeks to Position and moves Size bytes; False (with the file's reason)
+    // when the file is not open or fewer bytes move.
+    bool ReadAt(int64_t Position, void* Data, int64_t Size);
+    bool WriteAt(int64_t Position, const void* Data, int64_t Size);
+    // Refuses a set number outside 1 .. SetsOnFile, else seeks to Position.
+    bool SeekToSet(int32_t ASetNo, int64_t Position);
+    // PositionToSet, then the Size bytes of a set header; a field of Size
+    // bytes at Offset in the set header.
+    bool ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size);
+    bool WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size);
+    bool WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size);
+
+    QString FFileName;
+    std::unique_ptr<TFile> FFile;
+    std::unique_ptr<TTRSetList> FSetList;
+
+private:
+    QString FRefusal;
+};
+
+} // namespace korvex
