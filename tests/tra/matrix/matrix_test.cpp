@@ -1,0 +1,244 @@
+// The classifier's vectors and matrices: the arithmetic edge cases, the
+// inversion by exchange steps, the file forms and the refusal of bad counts.
+
+#include "lib/files/file.h"
+#include "platform/rtl/binary.h"
+#include "tra/matrix/matrices.h"
+#include "tra/matrix/vectors.h"
+
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <vector>
+
+namespace korvex {
+namespace {
+
+QString WriteBytes(const QByteArray& bytes) {
+    const QString path = test::FreshDir() + "/block.bin";
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+}
+
+QByteArray I32s(std::initializer_list<int32_t> values) {
+    QByteArray b;
+    for (int32_t v : values) {
+        uint8_t raw[4];
+        rtl::PutI32(raw, v);
+        b.append(reinterpret_cast<const char*>(raw), 4);
+    }
+    return b;
+}
+
+TMatrix MatrixOf(const std::vector<std::vector<double>>& rows) {
+    TMatrix m(int(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows.size(); ++c)
+            m.SetElement(int(r + 1), int(c + 1), rows[r][c]);
+    return m;
+}
+
+TVector VectorOf(const std::vector<double>& values) {
+    TVector v(int(values.size()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        v.SetElement(int(i + 1), values[i]);
+    return v;
+}
+
+std::vector<double> Rows(const TMatrix& m) {
+    std::vector<double> out;
+    for (int r = 1; r <= m.Dimensions(); ++r)
+        for (int c = 1; c <= m.Dimensions(); ++c)
+            out.push_back(m.GetElement(r, c));
+    return out;
+}
+
+TEST(PivotList, DeleteMovesTheLaterEntriesDown) {
+    TPivotList list(4);
+    list.Delete(2);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Dimensions(), 4);
+    EXPECT_EQ(list[1], 1);
+    EXPECT_EQ(list[2], 3);
+    EXPECT_EQ(list[3], 4);
+}
+
+TEST(SmallintVector, IndexFromBoolListsTheSetFlags) {
+    TBooleanVector flags(4);
+    flags.SetFlag(2, true);
+    flags.SetFlag(4, true);
+    TSmallintVector index(4);
+    index.Fill();
+    index.GetIndexFromBool(flags);
+    EXPECT_EQ(std::vector<int>({index.GetElement(1), index.GetElement(2), index.GetElement(3),
+                                index.GetElement(4)}),
+              std::vector<int>({2, 4, 0, 0}));
+}
+
+TEST(Vector, ProductsAndSortIndex) {
+    const TMatrix m = MatrixOf({{1, 2}, {3, 4}});
+    TVector row(2);
+    row.VectorMatrixMultiply(VectorOf({1, 0}), m);
+    EXPECT_EQ(row.GetElement(1), 1);
+    EXPECT_EQ(row.GetElement(2), 2);
+
+    // The same numbers as a rectangular matrix, loaded from its file form.
+    QByteArray form = I32s({2, 2});
+    for (double d : {1.0, 2.0, 3.0, 4.0}) {
+        uint8_t raw[8];
+        rtl::PutF64(raw, d);
+        form.append(reinterpret_cast<const char*>(raw), 8);
+    }
+    TFile file(WriteBytes(form));
+    ASSERT_TRUE(file.OpenRead(fsRead));
+    TRectMatrix rect(0, 0);
+    ASSERT_TRUE(rect.Load(file));
+    TVector column(2);
+    column.RectMatrixMultiply(rect, VectorOf({1, 0}));
+    EXPECT_EQ(column.GetElement(1), 1);
+    EXPECT_EQ(column.GetElement(2), 3);
+
+    TSmallintVector index(3);
+    VectorOf({3.0, 1.0, 2.0}).SortIndexVector(index);
+    EXPECT_EQ(std::vector<int>({index.GetElement(1), index.GetElement(2), index.GetElement(3)}),
+              std::vector<int>({2, 3, 1}));
+
+    double lo = 0, hi = 0;
+    VectorOf({-5, 2, 3}).GetMinMax(lo, hi);
+    EXPECT_EQ(lo, -5);
+    EXPECT_EQ(hi, 3);
+    VectorOf({-5, 2, 3}).GetAbsMinMax(lo, hi);
+    EXPECT_EQ(lo, 2);
+    EXPECT_EQ(hi, 5);
+    EXPECT_DOUBLE_EQ(VectorOf({0, 0}).GetDistance(VectorOf({3, 4})), 5);
+    EXPECT_EQ(TVector(0).GetSum(), 0);
+}
+
+TEST(Matrix, EdgeCases) {
+    struct TRow {
+        const char* Name;
+        std::vector<std::vector<double>> Input;
+        bool Inverts;
+        std::vector<double> After; // row after row
+    };
+    const TRow rows[] = {
+        {"2 x 2", {{4, 7}, {2, 6}}, true, {0.6, -0.7, -0.2, 0.4}},
+        {"zeros stay", {{0, 0}, {0, 0}}, false, {0, 0, 0, 0}},
+        {"diagonal",
+         {{2, 0, 0}, {0, 4, 0}, {0, 0, -8}},
+         true,
+         {0.5, 0, 0, 0, 0.25, 0, 0, 0, -0.125}},
+        {"identity", {{1, 0}, {0, 1}}, true, {1, 0, 0, 1}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TMatrix m = MatrixOf(row.Input);
+        EXPECT_EQ(m.Inverse(), row.Inverts);
+        const std::vector<double> after = Rows(m);
+        ASSERT_EQ(after.size(), row.After.size());
+        for (std::size_t i = 0; i < after.size(); ++i)
+            EXPECT_NEAR(after[i], row.After[i], 1e-12) << i;
+    }
+
+    EXPECT_DOUBLE_EQ(MatrixOf({{2, 0, 1}, {1, 3, 2}, {1, 1, 2}}).Determinant(), 6);
+    EXPECT_DOUBLE_EQ(MatrixOf({{4, 7}, {2, 6}}).Determinant(), 10);
+
+    TMatrix cov(2);
+    cov.AddCovarianceVector(VectorOf({1, 2}));
+    EXPECT_EQ(Rows(cov), std::vector<double>({1, 0, 2, 4})) << "the upper triangle stays 0";
+
+    TMatrix product(2);
+    product.Multiply(MatrixOf({{1, 2}, {3, 4}}), MatrixOf({{0, 1}, {1, 0}}));
+    EXPECT_EQ(Rows(product), std::vector<double>({2, 1, 4, 3}));
+    TMatrix t(2);
+    t.Transpose(MatrixOf({{1, 2}, {3, 4}}));
+    EXPECT_EQ(Rows(t), std::vector<double>({1, 3, 2, 4}));
+}
+
+TEST(Matrix, FileFormsRoundTrip) {
+    const QString path = test::FreshDir() + "/forms.bin";
+    TVector v = VectorOf({1.5, -2.25, 3});
+    v.SetIDIndex(17);
+    const TMatrix m = MatrixOf({{1, 2}, {3, 4}});
+    TSmallintVector s(3);
+    s.Fill();
+    TLongintVector l(2);
+    l.SetElement(1, -70000);
+    l.SetElement(2, 70000);
+    {
+        TFile file(path);
+        ASSERT_TRUE(file.OpenCreate());
+        ASSERT_TRUE(v.Save(file) && m.Save(file) && s.Save(file) && l.Save(file));
+        EXPECT_EQ(file.Size(), v.SizeOnFile() + m.SizeOnFile() + s.SizeOnFile() + l.SizeOnFile());
+    }
+    QFile raw(path);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData());
+    EXPECT_EQ(rtl::GetI32(b), 3);
+    EXPECT_EQ(rtl::GetI32(b + 4), 17);
+    EXPECT_EQ(rtl::GetI32(b + v.SizeOnFile()), 2) << "the matrix holds n twice";
+    EXPECT_EQ(rtl::GetI32(b + v.SizeOnFile() + 4), 2);
+
+    TFile file(path);
+    ASSERT_TRUE(file.OpenRead(fsRead));
+    TVector v2(5); // another size: takes the stored one
+    TMatrix m2(0);
+    TSmallintVector s2(0);
+    TLongintVector l2(0);
+    ASSERT_TRUE(v2.Load(file) && m2.Load(file) && s2.Load(file) && l2.Load(file));
+    EXPECT_EQ(v2.Dimensions(), 3);
+    EXPECT_EQ(v2.IDIndex(), 17);
+    EXPECT_EQ(v2.GetElement(2), -2.25);
+    EXPECT_EQ(Rows(m2), Rows(m));
+    EXPECT_EQ(s2.Dimensions(), 3);
+    EXPECT_EQ(s2.GetElement(3), 3);
+    EXPECT_EQ(l2.GetElement(1), -70000);
+
+    // The same size keeps its block.
+    ASSERT_TRUE(file.Seek(0, soBeginning));
+    TVector same(3);
+    const double* block = same.Data();
+    ASSERT_TRUE(same.Load(file));
+    EXPECT_EQ(same.Data(), block);
+    EXPECT_EQ(same.GetElement(1), 1.5);
+}
+
+TEST(Matrix, BadCountsAreRefusedBeforeAllocation) {
+    struct TRow {
+        const char* Name;
+        QByteArray Bytes;
+    };
+    const TRow rows[] = {
+        {"negative", I32s({-1, -1})},
+        {"more than the file", I32s({1000, 1000}) + QByteArray(64, '\0')},
+        {"two different counts", I32s({2, 3}) + QByteArray(48, '\0')},
+        {"huge product", I32s({0x40000000, 0x40000000})},
+        {"short", I32s({2})},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFile file(WriteBytes(row.Bytes));
+        ASSERT_TRUE(file.OpenRead(fsRead));
+        TMatrix m(2);
+        EXPECT_FALSE(m.Load(file));
+        EXPECT_EQ(m.Dimensions(), 0);
+        ASSERT_TRUE(file.Seek(0, soBeginning));
+        TVector v(2);
+        if (row.Bytes.size() >= 8 &&
+            rtl::GetI32(reinterpret_cast<const uint8_t*>(row.Bytes.constData())) == 2)
+            continue; // a vector of 2 fits the bytes of this row
+        EXPECT_FALSE(v.Load(file));
+        ASSERT_TRUE(file.Seek(0, soBeginning));
+        TSmallintVector s(0);
+        EXPECT_FALSE(s.Load(file));
+    }
+}
+
+} // namespace
+} // namespace korvex
