@@ -83,41 +83,82 @@ int64_t TTRClassifier::TransformationSize() const {
 
 bool TTRClassifier::Fail(const QString& AReason) {
     if (FLoadError.isEmpty())
-        FLoadError = AReason;
+        FLoadError = FClassifierFile + QStringLiteral(": ") + AReason;
     return false;
 }
 
+namespace {
+QString Found(const char* AWhat, int AOffset, const QString& AExpected, int64_t AFound) {
+    return QStringLiteral("%1 at byte %2: expected %3, found %4.")
+        .arg(QLatin1String(AWhat))
+        .arg(AOffset)
+        .arg(AExpected)
+        .arg(AFound);
+}
+} // namespace
+
 bool TTRClassifier::CheckHeader() {
     if (FNoOfClasses < 1)
-        return Fail(QStringLiteral("The number of classes is out of range."));
-    if (FNoOfWindows < 1 || FWindowSize < 1 || FWindowSize > MaxWindowSize)
-        return Fail(QStringLiteral("The number or size of the windows is out of range."));
+        return Fail(Found("NoOfClasses", 74, QStringLiteral("at least 1"), FNoOfClasses));
+    if (FNoOfWindows < 1)
+        return Fail(Found("NoOfWindows", 80, QStringLiteral("at least 1"), FNoOfWindows));
+    if (FWindowSize < 1 || FWindowSize > MaxWindowSize)
+        return Fail(
+            Found("WindowSize", 84, QStringLiteral("1 to %1").arg(MaxWindowSize), FWindowSize));
     // The lines kept lie within the transform of one window.
     const int64_t from = FWindowSize / 2 + int64_t(FLowFFT);
-    const int64_t to = FWindowSize / 2 + int64_t(FHighFFT);
-    if (FLowFFT > FHighFFT || from < 1 || to > NextPowerOfTwo(FWindowSize))
-        return Fail(QStringLiteral("The range of spectral lines is out of range."));
+    const int64_t n = NextPowerOfTwo(FWindowSize);
+    if (from < 1)
+        return Fail(
+            Found("LowFFT", 88, QStringLiteral("at least %1").arg(1 - FWindowSize / 2), FLowFFT));
+    if (FHighFFT < FLowFFT || FWindowSize / 2 + int64_t(FHighFFT) > n)
+        return Fail(Found("HighFFT", 92,
+                          QStringLiteral("%1 to %2").arg(FLowFFT).arg(n - FWindowSize / 2),
+                          FHighFFT));
     const int64_t features = int64_t(FNoOfWindows) * (int64_t(FHighFFT) - FLowFFT + 1) + 1;
     if (FPreDimensions < features || FPreDimensions > MaxDimensions)
-        return Fail(QStringLiteral("The number of basic features does not fit the windows."));
+        return Fail(Found("PreDimensions", 100,
+                          QStringLiteral("%1 to %2").arg(features).arg(MaxDimensions),
+                          FPreDimensions));
     if (FPostDimensions < 1 || FPostDimensions > MaxDimensions)
-        return Fail(QStringLiteral("The number of transformed features is out of range."));
+        return Fail(Found("PostDimensions", 104, QStringLiteral("1 to %1").arg(MaxDimensions),
+                          FPostDimensions));
     if ((int64_t(FNoOfWindows) + 1) * FWindowSize / 2 > MaxSamplesToRead)
-        return Fail(QStringLiteral("The number or size of the windows is out of range."));
+        return Fail(Found("NoOfWindows", 80,
+                          QStringLiteral("at most %1 windows of this size")
+                              .arg(2 * MaxSamplesToRead / FWindowSize - 1),
+                          FNoOfWindows));
     return true;
 }
 
-bool TTRClassifier::CheckTransformation() {
+bool TTRClassifier::CheckTransformation(int64_t AAt) {
+    // The offsets of the four forms in the block.
+    const int64_t lda = AAt + FMarkedFeatures.SizeOnFile();
+    const int64_t cutAt = lda + FCutLDAMatrix.SizeOnFile();
+    const int64_t distances = cutAt + FCutIndexVector.SizeOnFile();
     const int cut = FCutIndexVector.Dimensions();
-    if (FCutLDAMatrix.Columns() != cut || FCutLDAMatrix.Lines() != FPostDimensions ||
-        (!FIsLDATrafo && cut != FPostDimensions))
-        return Fail(
-            QStringLiteral("The transformation matrix does not fit the selected features."));
+    if (FCutLDAMatrix.Columns() != cut)
+        return Fail(Found("CutLDAMatrix columns", int(lda + 4),
+                          QStringLiteral("%1, the number of selected features").arg(cut),
+                          FCutLDAMatrix.Columns()));
+    if (FCutLDAMatrix.Lines() != FPostDimensions)
+        return Fail(Found("CutLDAMatrix lines", int(lda),
+                          QStringLiteral("%1, PostDimensions").arg(FPostDimensions),
+                          FCutLDAMatrix.Lines()));
+    if (!FIsLDATrafo && cut != FPostDimensions)
+        return Fail(Found(
+            "CutIndexVector count", int(cutAt),
+            QStringLiteral("%1, PostDimensions without a transformation").arg(FPostDimensions),
+            cut));
     for (int i = 1; i <= cut; ++i)
         if (FCutIndexVector.GetElement(i) < 1 || FCutIndexVector.GetElement(i) > FPreDimensions)
-            return Fail(QStringLiteral("A selected feature is out of range."));
+            return Fail(Found("CutIndexVector entry", int(cutAt + 4 + 2 * (i - 1)),
+                              QStringLiteral("1 to %1").arg(FPreDimensions),
+                              FCutIndexVector.GetElement(i)));
     if (FClassDistances.Dimensions() < FNoOfClasses)
-        return Fail(QStringLiteral("There are fewer class distances than classes."));
+        return Fail(Found("ClassDistances count", int(distances),
+                          QStringLiteral("at least %1, NoOfClasses").arg(FNoOfClasses),
+                          FClassDistances.Dimensions()));
     return true;
 }
 
@@ -129,12 +170,13 @@ bool TTRClassifier::LoadFromFile(const QString& AFileName) {
     TFile file(AFileName);
     bool ok = file.OpenRead(fsRead) && file.Read(h, HeaderSize);
     if (!ok)
-        Fail(QStringLiteral("The file cannot be read."));
+        Fail(QStringLiteral("the header of %1 bytes cannot be read.").arg(HeaderSize));
     // The identification up to its terminating zero.
-    ok = ok && std::strncmp(reinterpret_cast<const char*>(h), ClassifierFileId, kIdBytes) == 0;
-    ok = ok && rtl::GetU16(h + 64) == Version;
-    if (!ok)
-        Fail(QStringLiteral("The identification or version is wrong."));
+    if (ok && std::strncmp(reinterpret_cast<const char*>(h), ClassifierFileId, kIdBytes) != 0)
+        ok = Fail(
+            QStringLiteral("the identification at byte 0 is not \"Korvex Classifier File.\"."));
+    if (ok && rtl::GetU16(h + 64) != Version)
+        ok = Fail(Found("Version", 64, QString::number(Version), rtl::GetU16(h + 64)));
 
     FSampleRate = rtl::GetI32(h + 108);
     FNoOfClasses = rtl::GetI16(h + 74);
@@ -152,24 +194,49 @@ bool TTRClassifier::LoadFromFile(const QString& AFileName) {
     const int64_t transformationAt = int64_t(rtl::GetU16(h + 66)) + rtl::GetU16(h + 68);
     const int64_t transformationSize = rtl::GetU16(h + 70);
     if (ok && transformationAt + transformationSize > file.Size())
-        ok = Fail(QStringLiteral("The transformation block lies beyond the end of the file."));
-    ok = ok && file.Seek(transformationAt, soBeginning) && FMarkedFeatures.Load(file) &&
-         FCutLDAMatrix.Load(file) && FCutIndexVector.Load(file) && FClassDistances.Load(file);
-    if (!ok)
-        Fail(QStringLiteral("The transformation block cannot be read."));
+        ok = Fail(QStringLiteral(
+                      "the transformation block of %1 bytes at byte %2 lies beyond the end of the "
+                      "file (%3 bytes).")
+                      .arg(transformationSize)
+                      .arg(transformationAt)
+                      .arg(file.Size()));
+    ok = ok && file.Seek(transformationAt, soBeginning);
+    // Each form checks its counts against the bytes left before it allocates.
+    auto load = [&](const char* AName, auto& ABlock) {
+        const int64_t at = file.FilePos();
+        if (ABlock.Load(file))
+            return true;
+        return Fail(
+            QStringLiteral(
+                "%1 at byte %2 cannot be read: its count is negative or larger than the file.")
+                .arg(QLatin1String(AName))
+                .arg(at));
+    };
+    ok = ok && load("MarkedFeatures", FMarkedFeatures) && load("CutLDAMatrix", FCutLDAMatrix) &&
+         load("CutIndexVector", FCutIndexVector) && load("ClassDistances", FClassDistances);
     if (ok && TransformationSize() != transformationSize)
-        ok = Fail(
-            QStringLiteral("The transformation block does not have the size the header gives."));
-    ok = ok && CheckTransformation();
+        ok = Fail(Found("TransformationSize", 70,
+                        QStringLiteral("%1, the size of the four forms").arg(TransformationSize()),
+                        transformationSize));
+    ok = ok && CheckTransformation(transformationAt);
     ok = ok && file.Seek(transformationAt + transformationSize, soBeginning);
     if (ok) {
         for (int i = 1; i <= FNoOfClasses; ++i) {
             auto record = std::make_unique<TSortexData>();
+            const int64_t at = file.FilePos();
             if (ok && !record->LoadFromFile(file))
-                ok = Fail(QStringLiteral("Class %1 cannot be read.").arg(i));
+                ok = Fail(
+                    QStringLiteral(
+                        "class %1 at byte %2 cannot be read: the file ends, or a caption length "
+                        "or count does not fit.")
+                        .arg(i)
+                        .arg(at));
             if (ok && !record->HasDimension(FPostDimensions))
-                ok = Fail(QStringLiteral("Class %1 does not have the dimension of the classifier.")
-                              .arg(i));
+                ok = Fail(Found("class dimension", int(at + TSortexData::CaptionBytes),
+                                QStringLiteral("%1, PostDimensions").arg(FPostDimensions),
+                                record->CovMatrix()->Dimensions() == FPostDimensions
+                                    ? record->Averages()->Dimensions()
+                                    : record->CovMatrix()->Dimensions()));
             FClfDataList.Add(std::move(record));
         }
     }

@@ -140,7 +140,8 @@ public:
 
     // Reads a classifier file. False for a file that cannot be read, a wrong
     // identification or version, an inconsistent count or size, or a block that
-    // cannot be read; ClassifierFile() is then empty and LoadError() tells why.
+    // cannot be read; ClassifierFile() is then empty and LoadError() names the
+    // file, the byte offset, what was expected and what was found.
     bool LoadFromFile(const QString& AFileName);
     // False, with no file written, for a classifier without classes or with a
     // transformation block of 65536 bytes or more; False when a write fails.
@@ -176,7 +177,8 @@ public:
 
 private:
     bool CheckHeader();
-    bool CheckTransformation();
+    // AAt: the offset of the transformation block, for the messages.
+    bool CheckTransformation(int64_t AAt);
     bool Fail(const QString& AReason);
 
     int FSampleRate = 0;

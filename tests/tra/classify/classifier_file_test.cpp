@@ -161,6 +161,21 @@ TEST(ClassifierFile, RejectedFiles) {
         EXPECT_EQ(classifier.ClfDataList().Count(), row.Records);
     }
 
+    // The reason names the file, the byte, what was expected and found.
+    test::TScfSpec spec;
+    spec.CutIndex[2] = 6;
+    TTRClassifier classifier;
+    const QString path = Fixture(spec);
+    EXPECT_FALSE(classifier.LoadFromFile(path));
+    EXPECT_EQ(classifier.LoadError(),
+              path + QStringLiteral(": CutIndexVector entry at byte %1: expected 1 to 5, found 6.")
+                         .arg(1536 + (4 + 5) + (8 + 6 * 8) + 4 + 2 * 2));
+    spec = test::TScfSpec();
+    spec.Version = 262;
+    EXPECT_FALSE(classifier.LoadFromFile(Fixture(spec)));
+    EXPECT_TRUE(classifier.LoadError().endsWith(
+        QStringLiteral("Version at byte 64: expected 261, found 262.")));
+
     TTRClassifier missing;
     EXPECT_FALSE(missing.LoadFromFile(test::FreshDir() + "/none.scf"));
     EXPECT_FALSE(missing.Valid());
