@@ -1,14 +1,17 @@
 #include "tra/classify/classifier_file.h"
 
 #include "lib/files/file.h"
+#include "lib/files/file_utils.h"
 #include "lib/xml/xml_nodes.h"
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/binary.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/string_list.h"
 
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -249,6 +252,28 @@ bool TTRClassifier::SaveToFile(const QString& AFileName) const {
     const int64_t transformationSize = TransformationSize();
     if (FClfDataList.Count() < 1 || transformationSize > std::numeric_limits<uint16_t>::max())
         return false;
+    // The file is written under a new name beside the target and takes the
+    // target's name only when complete: a failed write leaves the old file.
+    const QFileInfo target(AFileName);
+    const QString partial =
+        GetTempFileNameIn(target.absolutePath(), target.fileName() + QStringLiteral("."));
+    if (partial.isEmpty())
+        return false;
+    bool ok = WriteFile(partial, transformationSize);
+    // The new file keeps the permissions of the one it replaces, or those of a
+    // newly created file.
+    ok = ok &&
+         QFile::setPermissions(partial, target.exists() ? target.permissions()
+                                                        : QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ReadGroup | QFile::ReadOther);
+    ok = ok && std::rename(QFile::encodeName(partial).constData(),
+                           QFile::encodeName(AFileName).constData()) == 0;
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}
+
+bool TTRClassifier::WriteFile(const QString& AFileName, int64_t ATransformationSize) const {
     TFile file(AFileName);
     if (!file.OpenCreate())
         return false;
@@ -257,7 +282,7 @@ bool TTRClassifier::SaveToFile(const QString& AFileName) const {
     rtl::PutU16(h + 64, Version);
     rtl::PutU16(h + 66, HeaderSize);
     rtl::PutU16(h + 68, ParameterSize);
-    rtl::PutU16(h + 70, uint16_t(transformationSize));
+    rtl::PutU16(h + 70, uint16_t(ATransformationSize));
     const TSortexData& first = FClfDataList[1];
     const int classSize = (first.CovMatrix() ? first.CovMatrix()->SizeOnFile() : 8) +
                           (first.Averages() ? first.Averages()->SizeOnFile() : 8);

@@ -144,7 +144,8 @@ public:
     // file, the byte offset, what was expected and what was found.
     bool LoadFromFile(const QString& AFileName);
     // False, with no file written, for a classifier without classes or with a
-    // transformation block of 65536 bytes or more; False when a write fails.
+    // transformation block of 65536 bytes or more; False when a write fails, and
+    // a file of that name stays as it was.
     bool SaveToFile(const QString& AFileName) const;
     void BuildClassifier(const TSortexSetupInfo& AClfSetupInfo);
     void ShowData(rtl::TStringList& StringList) const;
@@ -180,6 +181,7 @@ private:
     // AAt: the offset of the transformation block, for the messages.
     bool CheckTransformation(int64_t AAt);
     bool Fail(const QString& AReason);
+    bool WriteFile(const QString& AFileName, int64_t ATransformationSize) const;
 
     int FSampleRate = 0;
     int FNoOfWindows = 0;

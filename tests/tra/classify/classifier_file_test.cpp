@@ -9,12 +9,15 @@
 #include "tra/classify/classifier_file.h"
 
 #include "tests/support/classifier/scf_fixture_writer.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -89,6 +92,21 @@ TEST(ClassifierFile, SaveAndLoadReproduceEverything) {
     original.ShowData(a);
     back.ShowData(c);
     EXPECT_EQ(a.Text(), c.Text());
+}
+
+TEST(ClassifierFile, AFailedSaveLeavesTheOldFile) {
+    TTRClassifier classifier;
+    const QString path = Fixture(test::TScfSpec());
+    ASSERT_TRUE(classifier.LoadFromFile(path));
+    const QByteArray before = ReadAll(path);
+    {
+        test::TFileSizeLimit full(1200); // the disk is full inside the parameter area
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(classifier.SaveToFile(path));
+    }
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files).size(), 1)
+        << "no partial file left";
 }
 
 TEST(ClassifierFile, RejectedFiles) {
