@@ -119,6 +119,48 @@ TEST(Vector, ProductsAndSortIndex) {
     EXPECT_EQ(TVector(0).GetSum(), 0);
 }
 
+TEST(Vector, ElementWiseOperations) {
+    struct TRow {
+        const char* Name;
+        void (*Apply)(TVector&, const TVector&);
+        std::vector<double> After; // of (1, -4, 9) with (2, 3, -1)
+    };
+    const TRow rows[] = {
+        {"add", [](TVector& v, const TVector& o) { v.Add(o); }, {3, -1, 8}},
+        {"sub", [](TVector& v, const TVector& o) { v.Sub(o); }, {-1, -7, 10}},
+        {"add squared", [](TVector& v, const TVector& o) { v.AddSquared(o); }, {5, 5, 10}},
+        {"sub squared", [](TVector& v, const TVector& o) { v.SubSquared(o); }, {-3, -13, 8}},
+        {"minima", [](TVector& v, const TVector& o) { v.UpdateMinima(o); }, {1, -4, -1}},
+        {"maxima", [](TVector& v, const TVector& o) { v.UpdateMaxima(o); }, {2, 3, 9}},
+        {"times 2", [](TVector& v, const TVector&) { v.MultiplyByConst(2); }, {2, -8, 18}},
+        {"square", [](TVector& v, const TVector&) { v.Square(); }, {1, 16, 81}},
+        {"copy takes the IDIndex", [](TVector& v, const TVector& o) { v.CopyFrom(o); }, {2, 3, -1}},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TVector v = VectorOf({1, -4, 9});
+        TVector other = VectorOf({2, 3, -1});
+        other.SetIDIndex(8);
+        row.Apply(v, other);
+        EXPECT_EQ(std::vector<double>(v.Data(), v.Data() + 3), row.After);
+        EXPECT_EQ(v.IDIndex(), std::string(row.Name).starts_with("copy") ? 8 : 0);
+    }
+    TVector v = VectorOf({4, 9});
+    v.SquareRoot();
+    EXPECT_EQ(v.GetElement(2), 3);
+    v.SetIDIndex(5);
+    v.Clear();
+    EXPECT_EQ(v.IDIndex(), 0) << "Clear also resets IDIndex";
+    EXPECT_EQ(v.GetSum(), 0);
+
+    TLongintVector l(5);
+    l.Fill();
+    l.MoveAndClear(4, 1, 2);
+    EXPECT_EQ(std::vector<int>({l.GetElement(1), l.GetElement(2), l.GetElement(3), l.GetElement(4),
+                                l.GetElement(5)}),
+              std::vector<int>({4, 5, 0, 0, 0}));
+}
+
 TEST(Matrix, EdgeCases) {
     struct TRow {
         const char* Name;
