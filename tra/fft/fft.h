@@ -8,7 +8,6 @@
 // Arrays are addressed from 1 in the comments (element 1 is the first in
 // memory).
 
-
 #include <array>
 #include <cstdint>
 #include <memory>
