@@ -79,6 +79,8 @@ TEST(PositionSaver, SavesAndLoadsUnderItsKey) {
 }
 
 TEST(PositionSaver, MissingPositionCentresOnThePrimaryScreen) {
+    TUserRegistry reg;
+    ASSERT_TRUE(reg.OpenApplicationKey(true));
     QWidget form;
     form.resize(200, 100);
     LoadFormPosition(form, "NeverStored");
