@@ -2,6 +2,7 @@
 
 #include "platform/dialogs/message_box_service.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ TEST(FmWait, ProgressMinusOneHidesTheBar) {
     wait.ProgressStatus(40, "Page 2", "");
     EXPECT_EQ(wait.ProgressBar()->value(), 40);
     EXPECT_EQ(wait.StatusLabel()->text(), "Page 2");
+    test::SaveWidgetImage(wait, "wait_window_progress");
     wait.ProgressStatus(-1, "Sorting", "");
     EXPECT_FALSE(wait.ProgressBar()->isVisible());
     wait.Close();

@@ -3,6 +3,7 @@
 
 #include "lib/ui/parts/hdc_tools.h"
 #include "platform/shell/help_service.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ TEST(SelectOptionDialog, OkReturnsTheChoice) {
         EXPECT_EQ(form.windowTitle(), "Pages");
         EXPECT_TRUE(RadiosOf(form)[1]->isChecked());
         EXPECT_GE(form.width(), 350 + 8);
+        test::SaveWidgetImage(form, "select_option_dialog");
         RadiosOf(form)[2]->click();
         ButtonOf(form, "&OK")->click();
     });
