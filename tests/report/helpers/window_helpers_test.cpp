@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace korvex {
@@ -55,6 +59,30 @@ TEST(AutoSizeListViewColumns, CaptionWidthIsTheMinimum) {
     input.Captions = {"Id"};
     input.TextWidth = [](const QString&) { return 400; };
     EXPECT_EQ(ListViewColumnWidths(input), QList<int>{500});
+}
+
+TEST(AutoSizeListViewColumns, AppliedToAListView) {
+    QTreeWidget list;
+    list.setColumnCount(2);
+    list.setHeaderLabels({"Name", "Value"});
+    new QTreeWidgetItem(&list, {"a rather long item caption", "1"});
+    AutoSizeListViewColumns(&list, true);
+    const QFontMetrics metrics(list.font());
+    EXPECT_GT(list.columnWidth(0), metrics.horizontalAdvance("a rather long item caption"));
+    EXPECT_TRUE(list.header()->stretchLastSection());
+    AutoSizeListViewColumns(&list, false);
+    EXPECT_FALSE(list.header()->stretchLastSection());
+    EXPECT_GE(list.columnWidth(1), metrics.horizontalAdvance("Value00"));
+}
+
+TEST(WindowHelpers, DeviceColorCountAndResourceIcon) {
+    EXPECT_EQ(GetDeviceColorCount(QImage(4, 4, QImage::Format_Mono)), 2);
+    EXPECT_EQ(GetDeviceColorCount(QImage(4, 4, QImage::Format_Indexed8)), 256);
+    EXPECT_EQ(GetDeviceColorCount(QImage(4, 4, QImage::Format_RGB32)), int64_t(1) << 32);
+    QIcon icon;
+    EXPECT_TRUE(IconFromResourceBitmap("bmpglBtnHelp", icon));
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_FALSE(IconFromResourceBitmap("noSuchBitmap", icon));
 }
 
 TEST(SetChildControlsEnabled, WindowedOnlyKeepsLabelsAtEveryDepth) {
