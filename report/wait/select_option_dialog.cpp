@@ -1,0 +1,72 @@
+#include "report/wait/select_option_dialog.h"
+
+#include "lib/ui/parts/btn_help.h"
+#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/local_message_dlg.h"
+#include "report/helpers/form_f1_help.h"
+#include "report/texts/common_texts.h"
+#include "report/wait/radio_buttons.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace korvex {
+
+namespace {
+
+QPushButton* AddDialogButton(QDialog* Form, const QString& Caption, int Left, int Top) {
+    auto* button = new QPushButton(Caption, Form);
+    button->setGeometry(Left, Top, 90, 25);
+    return button;
+}
+
+} // namespace
+
+bool SelectOptionDialogHelp(const QString& ACaption, const QString& APrompt,
+                            const QStringList& Texts, const QString& HelpJump, int& Index) {
+    if (Index > Texts.size() - 1 || Index < 0)
+        Index = 0;
+    TFormF1Help form(QApplication::activeWindow());
+    // The texts are measured in the form's font as it is before its height is set.
+    const TFontMeasure canvas(form.font());
+    form.setWindowTitle(ACaption);
+    QFont font = form.font();
+    font.setPixelSize(13);
+    form.setFont(font);
+    form.SetHelpJump(HelpJump);
+
+    TRadioButtons radios(&form, 8, 20, int(Texts.size()));
+    const QPoint size = radios.SetTexts(canvas, APrompt, Texts, 350, 0);
+    radios.SetCheckedIndex(Index);
+
+    const int y = size.y() + 20;
+    const int clientWidth = size.x() + 8;
+    form.setFixedSize(clientWidth, y + 33);
+    QPushButton* ok = AddDialogButton(&form, sOKBtn, clientWidth - 8 - 180, y);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &form, &QDialog::accept);
+    QPushButton* cancel = AddDialogButton(&form, sCancelBtn, clientWidth - 8 - 90, y);
+    QObject::connect(cancel, &QPushButton::clicked, &form, &QDialog::reject);
+    SetButtonModalResult(ok, dialogs::mrOk);
+    SetButtonModalResult(cancel, dialogs::mrCancel);
+    auto* help = new TBtnHelp(&form);
+    help->setGeometry(8, y, 90, 25);
+    help->SetHelpJump(HelpJump);
+    help->setVisible(!HelpJump.isEmpty());
+    QWidget::setTabOrder(ok, cancel);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        form.move(screen->geometry().center() - form.rect().center());
+
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    Index = radios.CheckedIndex();
+    return true;
+}
+
+bool SelectOptionDialog(const QString& ACaption, const QString& APrompt, const QStringList& Texts,
+                        int& Index) {
+    return SelectOptionDialogHelp(ACaption, APrompt, Texts, QString(), Index);
+}
+
+} // namespace korvex
