@@ -129,6 +129,10 @@ void TBasicControl::SetAlign(TAlign Value) {
     if (Value == FAlign)
         return;
     FAlign = Value;
+    RequestParentRealign();
+}
+
+void TBasicControl::RequestParentRealign() {
     if (parentWidget())
         QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
 }

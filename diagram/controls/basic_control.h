@@ -91,6 +91,9 @@ public:
     TAlign Align() const { return FAlign; }
     // A change asks the parent to lay out its children again.
     void SetAlign(TAlign Value);
+    // Asks the parent (once control returns to the event loop) to lay out
+    // its children again: the natural size of this control changed.
+    void RequestParentRealign();
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     TBkgndColorType BkgndColor() const { return FBkgndColor; }
