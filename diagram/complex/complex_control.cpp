@@ -332,17 +332,24 @@ void TComplexControl::DoDragOver(TBasicControl*, TBasicControl*, int, int, TDrag
 
 void TComplexControl::DoDragDrop(TBasicControl*, TBasicControl*, int, int) {}
 
-TComplexControl::TDragRoute TComplexControl::DragRouteAt(QPoint GlobalPos) {
-    auto* sender = dynamic_cast<TBasicControl*>(QApplication::widgetAt(GlobalPos));
+TComplexControl::TDragRoute TComplexControl::DragRouteAt(QPoint GlobalPos) const {
+    // The drag stays inside the window of its source.
+    QWidget* top = window();
+    const QPoint local = top->mapFromGlobal(GlobalPos);
+    QWidget* under = top->childAt(local);
+    if (!under && top->rect().contains(local))
+        under = top;
+    auto* sender = dynamic_cast<TBasicControl*>(under);
     if (!sender)
         return {};
-    for (QWidget* w = sender; w; w = w->parentWidget()) {
-        auto* complex = dynamic_cast<TComplexControl*>(w);
-        if (!complex)
-            continue;
-        if (complex == sender || complex->FHooked.contains(sender))
-            return {complex, sender};
-    }
+    // A control that hooked the sender takes its drag events; else a complex
+    // control handles its own.
+    for (QWidget* w = sender->parentWidget(); w; w = w->parentWidget())
+        if (auto* complex = dynamic_cast<TComplexControl*>(w))
+            if (complex->FHooked.contains(sender))
+                return {complex, sender};
+    if (auto* complex = dynamic_cast<TComplexControl*>(sender))
+        return {complex, sender};
     return {};
 }
 

@@ -143,7 +143,7 @@ private:
         TComplexControl* Handler = nullptr;
         TBasicControl* Sender = nullptr;
     };
-    static TDragRoute DragRouteAt(QPoint GlobalPos);
+    TDragRoute DragRouteAt(QPoint GlobalPos) const;
     void EndDrag(bool Drop, QPoint GlobalPos);
     QAction* AddStandardItem(QAction*& AItem, const QString& ACaption, const QString& AImage,
                              bool Separator, const std::function<void()>& NotifyEvent);

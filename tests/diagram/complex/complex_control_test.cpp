@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace korvex {
@@ -229,6 +230,81 @@ TEST(HintInfo, NearTheTopEdgeShowsBelowThePoint) {
     EXPECT_EQ(hint->x() + hint->width(), 298);
     // The arrow stays over the point (within the rounding of an odd width).
     EXPECT_NEAR(hint->x() + hint->Arrow().x(), 295, 1);
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// A board whose hooked children accept drops from each other.
+class TDragBoard : public TComplexControl {
+public:
+    using TComplexControl::TComplexControl;
+    QList<TBasicControl*> Dropped;
+    int Overs = 0;
+
+protected:
+    void DoDragOver(TBasicControl*, TBasicControl* Source, int, int, TDragState,
+                    bool& Accept) override {
+        ++Overs;
+        Accept = Source != nullptr;
+    }
+    void DoDragDrop(TBasicControl* Sender, TBasicControl*, int, int) override {
+        Dropped.append(Sender);
+    }
+};
+
+class ComplexControlDrag : public ::testing::Test {
+protected:
+    ComplexControlDrag() {
+        Board->setGeometry(0, 0, 300, 100);
+        Source->setGeometry(0, 0, 100, 100);
+        Target->setGeometry(200, 0, 100, 100);
+        for (TComplexControl* control : {static_cast<TComplexControl*>(Board), Source, Target})
+            control->setEnabled(true);
+        Board->HookDragEvents(Board);
+        Source->SetEnableDragDrop(true);
+        Board->show();
+    }
+    void Send(QEvent::Type AType, QPoint ALocal, Qt::MouseButton AButton,
+              Qt::MouseButtons AButtons) {
+        const QPoint global = Source->mapToGlobal(ALocal);
+        QMouseEvent event(AType, QPointF(ALocal), QPointF(global), AButton, AButtons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(Source, &event);
+    }
+    TDragBoard* Board = new TDragBoard;
+    TComplexControl* Source = new TComplexControl(Board);
+    TComplexControl* Target = new TComplexControl(Board);
+
+public:
+    ~ComplexControlDrag() override { delete Board; }
+};
+
+TEST_F(ComplexControlDrag, LeftButtonAloneDragsPastTheThresholdAndDrops) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Board));
+    Send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(51, 50), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(Source->Dragging()); // within the threshold
+    Send(QEvent::MouseMove, QPoint(250, 50), Qt::NoButton, Qt::LeftButton);
+    EXPECT_TRUE(Source->Dragging());
+    EXPECT_GT(Board->Overs, 0);
+    Send(QEvent::MouseButtonRelease, QPoint(250, 50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(Source->Dragging());
+    EXPECT_EQ(Board->Dropped, (QList<TBasicControl*>{Target}));
+}
+
+TEST_F(ComplexControlDrag, AnotherButtonStateEndsTheDragWithoutADrop) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Board));
+    Send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton, Qt::LeftButton);
+    Send(QEvent::MouseMove, QPoint(250, 50), Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(Source->Dragging());
+    Send(QEvent::MouseMove, QPoint(260, 50), Qt::NoButton, Qt::LeftButton | Qt::RightButton);
+    EXPECT_FALSE(Source->Dragging());
+    Send(QEvent::MouseButtonRelease, QPoint(260, 50), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(Board->Dropped.isEmpty());
 }
 
 } // namespace
