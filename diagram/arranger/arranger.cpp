@@ -507,8 +507,11 @@ void TArranger::resizeEvent(QResizeEvent* Event) {
 
 void TArranger::mousePressEvent(QMouseEvent* Event) {
     TComplexControl::mousePressEvent(Event);
-    if (OnClick && Event->button() == Qt::LeftButton)
+    if (OnClick && Event->button() == Qt::LeftButton) {
+        // The click belongs to this arranger, not to the ones around it.
+        Event->accept();
         OnClick(this);
+    }
 }
 
 void TArranger::DoPaint() {

@@ -1,6 +1,8 @@
 #include "diagram/arranger/arranger.h"
 #include "platform/canvas/painter_canvas.h"
 
+#include "tests/support/test_env.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -212,6 +214,30 @@ TEST_F(Arranger, KillUnusedWindowsFreesEmptyNestedArrangers) {
     EXPECT_TRUE(Outer->KillUnusedWindows());
     EXPECT_EQ(Outer->NoOfArrangers(), 0);
     EXPECT_EQ(Outer->NoOfClients(), 1);
+}
+
+TEST_F(Arranger, EditingFramesReachEveryNestedArranger) {
+    TArrangeCodeArray codes{};
+    codes[0] = {3, 1, uint8_t(TArrangeOrder::aoColsBigLeft), 2};
+    codes[1] = {2, 0, uint8_t(TArrangeOrder::aoFixLines), 1};
+    QList<TFocusControl*> list = {new TClient, new TClient};
+    Outer->BuildByCodeInsertClients(codes, list);
+    auto* nested = static_cast<TArranger*>(Outer->Clients().first());
+    Outer->SetEditFrames();
+    EXPECT_TRUE(nested->EditFrames());
+    // Positions keep 5 pixels from the edges while frames are edited.
+    EXPECT_EQ(Outer->PositionRect(0).topLeft(), QPoint(5, 5));
+    int clicks = 0;
+    Outer->SetOnEnter([&](TBasicControl*) { ++clicks; });
+    nested->SetSelected(true);
+    QTest::mouseClick(nested, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(clicks, 1);
+    Outer->Unselect();
+    EXPECT_FALSE(nested->Selected());
+    Host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
+    nested->SetSelected(true);
+    test::SaveWidgetImage(Host, QStringLiteral("diagram-arranger-edit-frames"));
 }
 
 } // namespace
