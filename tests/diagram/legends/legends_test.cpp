@@ -4,6 +4,7 @@
 #include "diagram/styles/curve_colors.h"
 #include "lib/model/field_evaluator.h"
 #include "platform/canvas/painter_canvas.h"
+#include "platform/canvas/recording_canvas.h"
 
 #include "tests/support/test_env.h"
 
@@ -180,6 +181,37 @@ TEST(LegendControl, AFieldThatCannotBeFilledEndsTheEntries) {
     f.Legend->AddLeft(QStringLiteral("=[Name]"), &first);
     // Only the first entry is left: one row, also when too narrow for two.
     EXPECT_EQ(f.PrintedHeight(70), f.LineHeight);
+}
+
+TEST(LegendControl, InASideColumnIsCentredVertically) {
+    for (const TAlign align : {TAlign::alLeft, TAlign::alRight}) {
+        SCOPED_TRACE(align == TAlign::alLeft ? "left" : "right");
+        TLegendFixture f;
+        f.Legend->SetAlign(align);
+        f.Legend->AddLeft(QStringLiteral("A"), nullptr);
+        f.Legend->AddLeft(QStringLiteral("B"), nullptr);
+        TRecordingCanvas canvas;
+        TTargetInfo target(tdBitmap, &canvas, 96);
+        target.SetOutRect(QRect(0, 0, 400, 300));
+        f.Container->Print(&target);
+        const int th = f.Legend->LegendTextHeight();
+        const int sw = f.Legend->SymbolWidth();
+        const int avg = target.TextWidth();
+        const int dist = std::max(1, avg / 2);
+        // The column is the legend's natural width beside the rest.
+        const int left = align == TAlign::alLeft ? 0 : f.Rest->Printed.right() + 1;
+        QList<TCanvasCall> texts;
+        for (const TCanvasCall& call : canvas.CallsNamed(QStringLiteral("TextOut")))
+            if (call.Text == "A" || call.Text == "B")
+                texts.append(call);
+        ASSERT_EQ(texts.size(), 2) << canvas.Lines().join('\n').toStdString();
+        // One entry per row, both rows centred in the height of 300.
+        EXPECT_EQ(texts[0].Args[1], (300 - 2 * th) / 2);
+        EXPECT_EQ(texts[1].Args[1], (300 - 2 * th) / 2 + th);
+        // On the right the left margin (one character and the distance) is gone.
+        const int margin = align == TAlign::alLeft ? avg + dist : 0;
+        EXPECT_EQ(texts[0].Args[0], left + margin + sw + dist);
+    }
 }
 
 TEST(LegendControl, MathSymbolTexts) {
