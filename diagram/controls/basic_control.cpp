@@ -125,6 +125,18 @@ void TBasicControl::SetAutoSize(bool Value) {
         resize(w, h);
 }
 
+void TBasicControl::SetAlign(TAlign Value) {
+    if (Value == FAlign)
+        return;
+    FAlign = Value;
+    RequestParentRealign();
+}
+
+void TBasicControl::RequestParentRealign() {
+    if (parentWidget())
+        QCoreApplication::postEvent(parentWidget(), new QEvent(QEvent::LayoutRequest));
+}
+
 void TBasicControl::SetBkgndColor(TBkgndColorType Value) {
     FBkgndColor = Value;
     FControlInfo->SetBkgndColor(Value);

@@ -19,6 +19,10 @@
 
 namespace korvex {
 
+// Where a control sits in its parent: containers stack their children by it
+// (top, bottom, left, right, then the rest fills what is left).
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
 class TBasicControl;
 using TNotifyEvent = std::function<void(TBasicControl* Sender)>;
 
@@ -84,6 +88,12 @@ public:
     bool Printing() const { return FPrinting; }
     bool Printable() const { return FPrintable; }
     void SetPrintable(bool Value) { FPrintable = Value; }
+    TAlign Align() const { return FAlign; }
+    // A change asks the parent to lay out its children again.
+    void SetAlign(TAlign Value);
+    // Asks the parent (once control returns to the event loop) to lay out
+    // its children again: the natural size of this control changed.
+    void RequestParentRealign();
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool Value);
     TBkgndColorType BkgndColor() const { return FBkgndColor; }
@@ -165,6 +175,7 @@ private:
     bool FModifiedWhilePainting = false;
     bool FParentBackground = false;
     bool FAutoSize = false;
+    TAlign FAlign = TAlign::alNone;
     TBkgndColorType FBkgndColor = bcBlack;
     TColor FcolBackGround = clBtnFace;
     TColor FcolWorkSpace = clBlack;
