@@ -144,7 +144,7 @@ const TDataSetPRIPax* TEvalPRIPax::PaxSet() const {
 void TEvalPRIPax::InitGetters() {
     TEvalPRITime::InitGetters();
     // Every parametric attribute is valid on a parametric set.
-    const auto bind = [this](int AAttr, std::function<long double(const TParametricSet&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TDataSetPRIPax* set = PaxSet();
             return Answer(v, set ? F(set->ParametricSet()) : 0, set != nullptr);
@@ -194,11 +194,20 @@ uint32_t TEvalPRIHit::ListFlags(uint16_t AHitFlags) {
     return word;
 }
 
-const TDataSetPRIHit* TEvalPRIHit::HitSet() const {
-    const TGeneralSetID kind = FDataSet->SetID();
+namespace {
+
+// The set when it is a hit, event or location set.
+inline const TDataSetPRIHit* HitOf(const TDataSetGeneric* ASet) {
+    const TGeneralSetID kind = ASet->SetID();
     return (kind == gsid_PRI_Hit || kind == gsid_PRI_Hit_Event || kind == gsid_PRI_Hit_Loc)
-               ? static_cast<const TDataSetPRIHit*>(FDataSet)
+               ? static_cast<const TDataSetPRIHit*>(ASet)
                : nullptr;
+}
+
+} // namespace
+
+const TDataSetPRIHit* TEvalPRIHit::HitSet() const {
+    return HitOf(FDataSet);
 }
 
 const TEvent* TEvalPRIHit::Event() const {
@@ -206,7 +215,7 @@ const TEvent* TEvalPRIHit::Event() const {
 }
 
 bool TEvalPRIHit::WithChannel(const TAEChannel*& AChannel) const {
-    const TDataSetPRIHit* hit = HitSet();
+    const TDataSetPRIHit* hit = HitOf(FDataSet);
     AChannel = hit ? hit->AEChannel() : nullptr;
     return AChannel && FPRIInfo->Decoder();
 }
@@ -229,9 +238,9 @@ bool TEvalPRIHit::Counts(double& Value) const {
 void TEvalPRIHit::InitGetters() {
     TEvalPRITime::InitGetters();
     // Getters of the hit record, valid on every hit set.
-    const auto bind = [this](int AAttr, std::function<bool(const TDataSetPRIHit&, double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
-            const TDataSetPRIHit* hit = HitSet();
+            const TDataSetPRIHit* hit = HitOf(FDataSet);
             if (!hit) {
                 v = 0;
                 return false;
@@ -240,19 +249,18 @@ void TEvalPRIHit::InitGetters() {
         });
     };
     // Getters that decode with the set's AE channel: not valid without one.
-    const auto bindChannel =
-        [this](
-            int AAttr,
-            std::function<long double(const THitSet&, const TAEChannel&, const THitDecoder&)> F) {
-            SetGetter(AAttr, [this, F = std::move(F)](double& v) {
-                const TAEChannel* ch = nullptr;
-                if (!WithChannel(ch)) {
-                    v = 0;
-                    return false;
-                }
-                return Answer(v, F(HitSet()->HitSet(), *ch, *FPRIInfo->Decoder()), true);
-            });
-        };
+    const auto bindChannel = [this](int AAttr, auto F) {
+        SetGetter(AAttr, [this, F = std::move(F)](double& v) {
+            const TDataSetPRIHit* hit = HitOf(FDataSet);
+            const TAEChannel* ch = hit ? hit->AEChannel() : nullptr;
+            const THitDecoder* d = FPRIInfo->Decoder();
+            if (!ch || !d) {
+                v = 0;
+                return false;
+            }
+            return Answer(v, F(hit->HitSet(), *ch, *d), true);
+        });
+    };
     const auto bindTime = [this, &bind](int AAttr, uint16_t (THitSet::*Field)() const) {
         bind(AAttr, [this, Field](const TDataSetPRIHit& h, double& v) {
             const THitDecoder* d = FPRIInfo->Decoder();
@@ -299,7 +307,7 @@ void TEvalPRIHit::InitGetters() {
         if (!WithChannel(ch))
             return Answer(v, 0, false);
         const THitDecoder& d = *FPRIInfo->Decoder();
-        const THitSet s = HitSet()->HitSet();
+        const THitSet s = HitOf(FDataSet)->HitSet();
         const long double rise = d.UnpackTime_uS(s.RiseTime());
         return Answer(v, rise != 0 ? d.GetAmp_dB(s.Amplitude(), *ch) / rise : 0, rise != 0);
     });
@@ -388,10 +396,7 @@ void TEvalPRIStatus::InitGetters() {
                    : nullptr;
     };
     // Getters that decode with the set's AE channel: not valid without one.
-    const auto bindChannel = [this, status](int AAttr,
-                                            std::function<bool(const TStatusSet&, const TAEChannel&,
-                                                               const THitDecoder&, long double&)>
-                                                F) {
+    const auto bindChannel = [this, status](int AAttr, auto F) {
         SetGetter(AAttr, [this, status, F = std::move(F)](double& v) {
             const TDataSetPRIStatus* set = status();
             const TAEChannel* ch = set ? set->AEChannel() : nullptr;
@@ -443,7 +448,7 @@ void TEvalPRIStatus::InitGetters() {
 void TEvalPRIEvent::InitGetters() {
     TEvalPRIHit::InitGetters();
     // Event attributes; not valid on a set without event.
-    const auto bind = [this](int AAttr, std::function<bool(const TEvent&, double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TEvent* e = HitSet() ? Event() : nullptr;
             if (!e) {
@@ -477,8 +482,7 @@ void TEvalPRIEvent::InitGetters() {
 void TEvalPRILoc::InitGetters() {
     TEvalPRIEvent::InitGetters();
     // The value is delivered also when it is not valid.
-    const auto bind = [this](int AAttr,
-                             std::function<bool(const TLocationResult&, long double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TLocationResult* r =
                 FDataSet->SetID() == gsid_PRI_Hit_Loc
