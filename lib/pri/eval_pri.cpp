@@ -63,7 +63,9 @@ const TPaxConvChannel& ConverterChannel(const TAnalysisInfoPRI& AInfo, int AInde
     return channel ? *channel : defaults;
 }
 
-bool Answer(double& Value, long double AValue, bool AValid) {
+// The value as a double, converted once from the type it was computed in (a float
+// or an integer goes to double directly: the same value as by way of long double).
+template <typename T> bool Answer(double& Value, T AValue, bool AValid) {
     Value = double(AValue);
     return AValid;
 }
