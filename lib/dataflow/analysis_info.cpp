@@ -96,10 +96,7 @@ void TAnalysisInfo::InitDataSetClasses() { FDataSetClasses.fill(DataSetGenericCl
 
 void TAnalysisInfo::InitSetResponder(TJumpOnSet& DataSetResponder, const TMapUserAttrToUsrIndex* AUserIdxMap) {
     TEvalGeneric* eval = FEvalGeneric.get();
-    for (auto& entry : DataSetResponder)
-        entry = [eval](TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) {
-            return eval->GetValue(ADataSet, Attribute, Value);
-        };
+    DataSetResponder.fill(TGetResultValueSet(*eval));
     eval->MapAllUserAttributesTo(AUserIdxMap);
 }
 

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -24,8 +26,32 @@ namespace korvex {
 class TParAdmin;
 class TPaxConverter;
 
-// Answers the value of one attribute of one set.
-using TGetResultValueSet = std::function<bool(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value)>;
+// Answers the value of one attribute of one set: an evaluator's GetValue, bound
+// to the evaluator (the common case, called directly), or any other function.
+class TGetResultValueSet {
+public:
+    using TFunction = std::function<bool(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value)>;
+
+    TGetResultValueSet() = default;
+    explicit TGetResultValueSet(TEvalGeneric& AEval) : FEval(&AEval) {}
+    // Any callable of that signature (a lambda, a std::function).
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TGetResultValueSet> &&
+                 std::is_constructible_v<TFunction, F>)
+    TGetResultValueSet(F&& AFunction) : FFunction(std::forward<F>(AFunction)) {}
+
+    explicit operator bool() const { return FEval || FFunction; }
+    bool operator()(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) const {
+        if (FEval)
+            return FEval->GetValue(ADataSet, Attribute, Value);
+        return FFunction && FFunction(ADataSet, Attribute, Value);
+    }
+
+private:
+    TEvalGeneric* FEval = nullptr; // not owned
+    TFunction FFunction;
+};
+
 // One answering function per set kind.
 using TJumpOnSet = std::array<TGetResultValueSet, GeneralSetIDCount>;
 

@@ -16,13 +16,6 @@ TBasicData::~TBasicData() = default;
 
 void TBasicData::Reset() { FInfo->Reset(FJumpOnSet, &FUserAttrMapper->GetUserIdxMap()); }
 
-bool TBasicData::GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const {
-    if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
-        return false;
-    const TGetResultValueSet& f = FJumpOnSet[DataSet->SetID()];
-    return f && f(DataSet, Attribute, Value);
-}
-
 bool TBasicData::GetDSetValues(TDataSetGeneric* DataSet, std::span<const TAttributeID> Attrs,
                                std::span<double> Values) const {
     for (size_t i = 0; i < Attrs.size() && i < Values.size(); ++i)

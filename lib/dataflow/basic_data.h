@@ -25,7 +25,11 @@ public:
     // Resets the analysis info and binds the jump table to its evaluators.
     void Reset();
 
-    bool GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const;
+    bool GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const {
+        if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
+            return false;
+        return FJumpOnSet[DataSet->SetID()](DataSet, Attribute, Value);
+    }
     // In the order of Attrs; false at the first attribute that is not valid. The
     // double variant writes every value it asks for, the single one only valid ones.
     // Values must be at least as long as Attrs.

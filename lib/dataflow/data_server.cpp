@@ -13,15 +13,24 @@ TDataServer::TDataServer() = default;
 
 template <typename F>
 void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
-    std::shared_ptr<TClientVector> list = FClientLists[AKind];
-    if (!list)
+    const std::shared_ptr<TClientVector>& slot = FClientLists[AKind];
+    if (!slot || slot->empty())
         return;
-    FDispatching.push_back(list);
+    // The walked list stays alive in FDispatching even when the lists are rebuilt
+    // during the walk (one reference taken per dispatch, not per client).
+    FDispatching.push_back(slot);
+    TClientVector* list = FDispatching.back().get();
     // By index and re-read each time: a removed client is nulled in place.
     for (size_t i = 0; i < list->size(); ++i)
         if (TDataControl* client = (*list)[i])
             AHandler(client);
-    auto it = std::find(FDispatching.rbegin(), FDispatching.rend(), list);
+    // Nested dispatches take theirs off again, so this one is normally the last.
+    if (!FDispatching.empty() && FDispatching.back().get() == list) {
+        FDispatching.pop_back();
+        return;
+    }
+    auto it = std::find_if(FDispatching.rbegin(), FDispatching.rend(),
+                           [list](const std::shared_ptr<TClientVector>& p) { return p.get() == list; });
     if (it != FDispatching.rend())
         FDispatching.erase(std::next(it).base());
 }

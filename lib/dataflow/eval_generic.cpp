@@ -21,15 +21,6 @@ void TEvalGeneric::InitGetters() {
         SetGetter(a, [this](double& v) { return GetUserAttr(v); });
 }
 
-bool TEvalGeneric::GetValue(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) {
-    FDataSet = ADataSet;
-    FAttrID = Attribute;
-    const TGetter& getter = FGetResult[Attribute];
-    if (!getter || !ADataSet)
-        return false;
-    return getter(Value);
-}
-
 void TEvalGeneric::MapAllUserAttributesTo(const TMapUserAttrToUsrIndex* AUserIdxMap) {
     if (AUserIdxMap)
         FUserIdxMap = *AUserIdxMap;

@@ -39,7 +39,14 @@ public:
     virtual void InitGetters();
     virtual void Update() {}
 
-    bool GetValue(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value);
+    bool GetValue(TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) {
+        FDataSet = ADataSet;
+        FAttrID = Attribute;
+        const TGetter& getter = FGetResult[Attribute];
+        if (!getter || !ADataSet)
+            return false;
+        return getter(Value);
+    }
     // Copies the map when it is given.
     void MapAllUserAttributesTo(const TMapUserAttrToUsrIndex* AUserIdxMap);
 

@@ -19,9 +19,7 @@ template <class T, class... Args> std::unique_ptr<T> MakeEvaluator(Args&&... AAr
 }
 
 TGetResultValueSet Responder(TEvalGeneric& AEval) {
-    return [&AEval](TDataSetGeneric* ADataSet, TAttributeID Attribute, double& Value) {
-        return AEval.GetValue(ADataSet, Attribute, Value);
-    };
+    return TGetResultValueSet(AEval);
 }
 
 // Nearest whole number of ticks (ties to even), 0 when not finite or out of range.
@@ -52,8 +50,8 @@ void TAnalysisInfoPRI::ReleaseAllSets() {
 }
 
 void TAnalysisInfoPRI::ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet) {
-    if (APaxSet && IsLive(APaxSet))
-        DeAllocateDataSet(APaxSet);
+    // A set that is no longer live is ignored there.
+    DeAllocateDataSet(APaxSet);
 }
 
 void TAnalysisInfoPRI::SetLastPaxSet(TDataSetPRIPax* AValue) {

@@ -7,6 +7,7 @@
 #include "lib/pri/data_set_pri.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -62,9 +63,55 @@ const TPaxConvChannel& ConverterChannel(const TAnalysisInfoPRI& AInfo, int AInde
     return channel ? *channel : defaults;
 }
 
-bool Answer(double& Value, long double AValue, bool AValid) {
+// The value as a double, converted once from the type it was computed in (a float
+// or an integer goes to double directly: the same value as by way of long double).
+template <typename T> bool Answer(double& Value, T AValue, bool AValid) {
     Value = double(AValue);
     return AValid;
+}
+
+// T - Q * D exactly, for Q the rounded quotient T / D (Dekker's exact product: the
+// residual of a rounded quotient is a double, and T - P is exact as P is near T).
+double QuotientResidual(double T, double Q, double D) {
+    constexpr double Split = 134217729.0; // 2^27 + 1
+    const double p = Q * D;
+    const double cq = Split * Q;
+    const double qh = cq - (cq - Q);
+    const double ql = Q - qh;
+    const double cd = Split * D;
+    const double dh = cd - (cd - D);
+    const double dl = D - dh;
+    const double e = ((qh * dh - p) + qh * dl + ql * dh) + ql * dl;
+    return (T - p) - e;
+}
+
+// ATicks / ADivisor (ADivisor > 0) as the extended-precision division gives it once
+// rounded to double, mostly without that division. With both operands below 2^53
+// the double quotient q is the correctly rounded one and r = ATicks - q * ADivisor
+// is exact. When r is 0 the quotient is q itself; when |r| / ADivisor stays below
+// 0.4995 units in the last place of q (q not a power of two, so that its neighbours
+// lie one unit away on both sides), the true quotient is farther from the halfway
+// points around q than one extended rounding (1/4096 unit) can move it, and the
+// extended result rounds back to q. Otherwise the extended division decides.
+double TicksQuotient(int64_t ATicks, int64_t ADivisor) {
+    constexpr int64_t Exact = int64_t(1) << 53;
+    if (ATicks > -Exact && ATicks < Exact && ADivisor < Exact) {
+        const double t = double(ATicks);
+        const double d = double(ADivisor);
+        const double q = t / d;
+        const double r = QuotientResidual(t, q, d);
+        if (r == 0)
+            return q;
+        const uint64_t bits = std::bit_cast<uint64_t>(q);
+        const uint64_t exponent = (bits >> 52) & 0x7ff;
+        const bool powerOfTwo = (bits & ((uint64_t(1) << 52) - 1)) == 0;
+        if (!powerOfTwo && exponent > 53 && exponent < 0x7ff) {
+            const double ulp = std::bit_cast<double>((exponent - 52) << 52);
+            if (std::fabs(r) < d * ulp * 0.4995)
+                return q;
+        }
+    }
+    return double((long double)ATicks / (long double)ADivisor);
 }
 
 } // namespace
@@ -89,9 +136,20 @@ void TEvalPRITime::Update() {
     FTimeOffset[AbsoluteOffset] = FPRIInfo->FUserAbsOffset;
 }
 
-bool TEvalPRITime::RelativeSeconds(long double Divisor, double& Value) const {
-    const long double t = (long double)FDataSet->Time() + FTimeOffset[RelativeOffset];
-    return Answer(Value, Divisor > 0 ? t / Divisor : 0, FDataSet->Time() != 0 && Divisor > 0);
+bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
+    const int64_t time = FDataSet->Time();
+    const int64_t base = FPRIInfo->FTimeBase;
+    int64_t ticks = 0;
+    int64_t divisor = 0;
+    if (base > 0 && !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
+        !__builtin_mul_overflow(base, AUnitSeconds, &divisor)) {
+        Value = TicksQuotient(ticks, divisor);
+        return time != 0;
+    }
+    // Sums and products beyond 64 bits: all in extended precision.
+    const long double t = (long double)time + FTimeOffset[RelativeOffset];
+    const long double d = (long double)base * AUnitSeconds;
+    return Answer(Value, d > 0 ? t / d : 0, time != 0 && d > 0);
 }
 
 long double TEvalPRITime::AbsoluteTicks() const {
@@ -100,15 +158,11 @@ long double TEvalPRITime::AbsoluteTicks() const {
 
 void TEvalPRITime::InitGetters() {
     TEvalGeneric::InitGetters();
-    const auto seconds = [this](double& v) {
-        return RelativeSeconds((long double)FPRIInfo->FTimeBase, v);
-    };
+    const auto seconds = [this](double& v) { return RelativeSeconds(1, v); };
     SetGetter(A_TimeS, seconds);
     SetGetter(A_TimeHHMM, seconds);
     SetGetter(A_TimeMMSS, seconds);
-    SetGetter(A_TimeH, [this](double& v) {
-        return RelativeSeconds((long double)FPRIInfo->FTimeBase * 3600, v);
-    });
+    SetGetter(A_TimeH, [this](double& v) { return RelativeSeconds(3600, v); });
     // Days and the time of day need the ticks per day from Update.
     SetGetter(A_day, [this](double& v) {
         const bool valid = FDataSet->Time() != 0 && FTicksPerDay > 0;
@@ -144,7 +198,7 @@ const TDataSetPRIPax* TEvalPRIPax::PaxSet() const {
 void TEvalPRIPax::InitGetters() {
     TEvalPRITime::InitGetters();
     // Every parametric attribute is valid on a parametric set.
-    const auto bind = [this](int AAttr, std::function<long double(const TParametricSet&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TDataSetPRIPax* set = PaxSet();
             return Answer(v, set ? F(set->ParametricSet()) : 0, set != nullptr);
@@ -194,11 +248,20 @@ uint32_t TEvalPRIHit::ListFlags(uint16_t AHitFlags) {
     return word;
 }
 
-const TDataSetPRIHit* TEvalPRIHit::HitSet() const {
-    const TGeneralSetID kind = FDataSet->SetID();
+namespace {
+
+// The set when it is a hit, event or location set.
+inline const TDataSetPRIHit* HitOf(const TDataSetGeneric* ASet) {
+    const TGeneralSetID kind = ASet->SetID();
     return (kind == gsid_PRI_Hit || kind == gsid_PRI_Hit_Event || kind == gsid_PRI_Hit_Loc)
-               ? static_cast<const TDataSetPRIHit*>(FDataSet)
+               ? static_cast<const TDataSetPRIHit*>(ASet)
                : nullptr;
+}
+
+} // namespace
+
+const TDataSetPRIHit* TEvalPRIHit::HitSet() const {
+    return HitOf(FDataSet);
 }
 
 const TEvent* TEvalPRIHit::Event() const {
@@ -206,7 +269,7 @@ const TEvent* TEvalPRIHit::Event() const {
 }
 
 bool TEvalPRIHit::WithChannel(const TAEChannel*& AChannel) const {
-    const TDataSetPRIHit* hit = HitSet();
+    const TDataSetPRIHit* hit = HitOf(FDataSet);
     AChannel = hit ? hit->AEChannel() : nullptr;
     return AChannel && FPRIInfo->Decoder();
 }
@@ -229,9 +292,9 @@ bool TEvalPRIHit::Counts(double& Value) const {
 void TEvalPRIHit::InitGetters() {
     TEvalPRITime::InitGetters();
     // Getters of the hit record, valid on every hit set.
-    const auto bind = [this](int AAttr, std::function<bool(const TDataSetPRIHit&, double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
-            const TDataSetPRIHit* hit = HitSet();
+            const TDataSetPRIHit* hit = HitOf(FDataSet);
             if (!hit) {
                 v = 0;
                 return false;
@@ -240,19 +303,18 @@ void TEvalPRIHit::InitGetters() {
         });
     };
     // Getters that decode with the set's AE channel: not valid without one.
-    const auto bindChannel =
-        [this](
-            int AAttr,
-            std::function<long double(const THitSet&, const TAEChannel&, const THitDecoder&)> F) {
-            SetGetter(AAttr, [this, F = std::move(F)](double& v) {
-                const TAEChannel* ch = nullptr;
-                if (!WithChannel(ch)) {
-                    v = 0;
-                    return false;
-                }
-                return Answer(v, F(HitSet()->HitSet(), *ch, *FPRIInfo->Decoder()), true);
-            });
-        };
+    const auto bindChannel = [this](int AAttr, auto F) {
+        SetGetter(AAttr, [this, F = std::move(F)](double& v) {
+            const TDataSetPRIHit* hit = HitOf(FDataSet);
+            const TAEChannel* ch = hit ? hit->AEChannel() : nullptr;
+            const THitDecoder* d = FPRIInfo->Decoder();
+            if (!ch || !d) {
+                v = 0;
+                return false;
+            }
+            return Answer(v, F(hit->HitSet(), *ch, *d), true);
+        });
+    };
     const auto bindTime = [this, &bind](int AAttr, uint16_t (THitSet::*Field)() const) {
         bind(AAttr, [this, Field](const TDataSetPRIHit& h, double& v) {
             const THitDecoder* d = FPRIInfo->Decoder();
@@ -299,7 +361,7 @@ void TEvalPRIHit::InitGetters() {
         if (!WithChannel(ch))
             return Answer(v, 0, false);
         const THitDecoder& d = *FPRIInfo->Decoder();
-        const THitSet s = HitSet()->HitSet();
+        const THitSet s = HitOf(FDataSet)->HitSet();
         const long double rise = d.UnpackTime_uS(s.RiseTime());
         return Answer(v, rise != 0 ? d.GetAmp_dB(s.Amplitude(), *ch) / rise : 0, rise != 0);
     });
@@ -388,10 +450,7 @@ void TEvalPRIStatus::InitGetters() {
                    : nullptr;
     };
     // Getters that decode with the set's AE channel: not valid without one.
-    const auto bindChannel = [this, status](int AAttr,
-                                            std::function<bool(const TStatusSet&, const TAEChannel&,
-                                                               const THitDecoder&, long double&)>
-                                                F) {
+    const auto bindChannel = [this, status](int AAttr, auto F) {
         SetGetter(AAttr, [this, status, F = std::move(F)](double& v) {
             const TDataSetPRIStatus* set = status();
             const TAEChannel* ch = set ? set->AEChannel() : nullptr;
@@ -443,7 +502,7 @@ void TEvalPRIStatus::InitGetters() {
 void TEvalPRIEvent::InitGetters() {
     TEvalPRIHit::InitGetters();
     // Event attributes; not valid on a set without event.
-    const auto bind = [this](int AAttr, std::function<bool(const TEvent&, double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TEvent* e = HitSet() ? Event() : nullptr;
             if (!e) {
@@ -477,8 +536,7 @@ void TEvalPRIEvent::InitGetters() {
 void TEvalPRILoc::InitGetters() {
     TEvalPRIEvent::InitGetters();
     // The value is delivered also when it is not valid.
-    const auto bind = [this](int AAttr,
-                             std::function<bool(const TLocationResult&, long double&)> F) {
+    const auto bind = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TLocationResult* r =
                 FDataSet->SetID() == gsid_PRI_Hit_Loc

@@ -33,8 +33,9 @@ public:
 
 protected:
     TAnalysisInfoPRI* PRIInfo() const { return FPRIInfo; }
-    // Seconds since the start (relative offset) and the absolute time in ticks.
-    bool RelativeSeconds(long double Divisor, double& Value) const;
+    // Time since the start (relative offset) in units of AUnitSeconds seconds, and
+    // the absolute time in ticks.
+    bool RelativeSeconds(int64_t AUnitSeconds, double& Value) const;
     long double AbsoluteTicks() const;
 
     TAnalysisInfoPRI* FPRIInfo;           // not owned

@@ -228,6 +228,47 @@ TEST(PRIEvaluation, TimeAttributes) {
     }
 }
 
+// Seconds and hours are the extended-precision quotient rounded to double, to the
+// last bit: also for times where a plain double division rounds the other way, for
+// times beyond 2^53 ticks and for a sum with the offset beyond 64 bits.
+TEST(PRIEvaluation, RelativeTimeIsTheExtendedQuotient) {
+    struct TRow {
+        bool Newer;
+        int64_t Time;
+        int64_t FirstTime;
+        TAttributeID Attr;
+    };
+    const TRow rows[] = {
+        {false, 1097, 0, A_TimeS},
+        {false, 2'176'046'392'280, 0, A_TimeS},
+        {false, 33'446'173'822'774, 0, A_TimeS},
+        {true, 23'710'765'729'880, 0, A_TimeS},
+        {true, 15'080'595'294'918, 0, A_TimeS},
+        {false, 22'580'222'699'616, 0, A_TimeH},
+        {false, 4'668'273'137'276, 0, A_TimeH},
+        {true, 24'420'010'696'478, 0, A_TimeH},
+        {true, 31'983'358'349'460, 0, A_TimeH},
+        {true, 15'080'595'294'918, 12'345, A_TimeS},
+        {false, 1000, 5'000'000, A_TimeS},
+        {true, (int64_t(1) << 53) + 1, 0, A_TimeS},
+        {true, int64_t(1) << 62, 3, A_TimeH},
+        {true, std::numeric_limits<int64_t>::max(), -10, A_TimeS},
+    };
+    for (const TRow& row : rows) {
+        TEvalFixture fx(row.Newer);
+        fx.info->FFirstTime = row.FirstTime;
+        fx.info->Update();
+        TDataSetPRIHit* hit = fx.Hit(row.Time, 1);
+        const long double unit = row.Attr == A_TimeH ? 3600.0L : 1.0L;
+        const double expected = double(((long double)row.Time - (long double)row.FirstTime) /
+                                       ((long double)fx.info->FTimeBase * unit));
+        double value = 0;
+        ASSERT_TRUE(fx.jump[gsid_PRI_Hit](hit, row.Attr, value)) << row.Time;
+        EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
+            << row.Time << " - " << row.FirstTime << ": " << value << " vs " << expected;
+    }
+}
+
 TEST(PRIEvaluation, ParametricAndStatusSets) {
     TEvalFixture fx(false);
     const std::array<int16_t, 8> readings = {32, -64, 0, 0, 0, 0, 0, 100};
