@@ -45,11 +45,14 @@ void RunInMainThread(const std::function<void()>& Proc) {
     {
         std::lock_guard lock(gSyncLock);
         gQueue.push_back(&request);
+        // Wakes the main thread's event loop; when the main thread is blocked in
+        // WaitFor, it finds the request there and this posted call later finds the
+        // queue empty. Posted under the lock, which the posted call takes too: so
+        // ThreadSanitizer, blind to Qt's own locks, sees Qt's event made here
+        // before the main thread frees it.
+        QMetaObject::invokeMethod(
+            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
     }
-    // Wakes the main thread's event loop; when the main thread is blocked in WaitFor,
-    // it finds the request there and this posted call later finds the queue empty.
-    QMetaObject::invokeMethod(
-        app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
     {
         std::unique_lock lock(gSyncLock);
         gSyncDone.wait(lock, [&request] { return request.Done; });

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace korvex {
 namespace {
@@ -148,8 +149,11 @@ TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages)
     std::atomic<bool> suspend{false};
     std::atomic<bool> stop{false};
     std::atomic<int> result{prUndefined};
+    std::atomic<bool> finished{false};
     QStringList delivered;
-    QThread* worker = QThread::create([&] {
+    // The worker's last act marks it finished; the window thread reads what it
+    // left only after that, and joins it.
+    const auto stepOnWorker = [&] {
         test::TOpenedSource s(FPath);
         if (!s)
             return;
@@ -170,26 +174,31 @@ TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages)
         }
         result = step;
         delivered = test::Deliveries(*s.Sink);
+    };
+    std::thread worker([&] {
+        stepOnWorker();
+        finished = true;
     });
     // The worker reaches the window thread for its receivers, so the window
     // thread keeps its event loop running until the worker has ended.
     struct TJoin {
-        QThread* Worker;
+        std::thread& Worker;
         std::atomic<bool>& Stop;
+        std::atomic<bool>& Finished;
         ~TJoin() {
             Stop = true;
-            test::WaitUntil([this] { return Worker->isFinished(); });
-            delete Worker;
+            while (!Finished)
+                test::WaitUntil([this] { return Finished.load(); });
+            Worker.join();
         }
-    } join{worker, stop};
-    worker->start();
+    } join{worker, stop, finished};
     // The window thread: the running message that makes the receiver online once
     // it has registered, and the suspend message once the worker has read everything.
     ASSERT_TRUE(test::WaitUntil([&] { return FThread.Scheduler().Registrations() > 0; }));
     FThread.Post([sets](test::TAcqScheduler& s) { s.SendRunning(sets); });
-    ASSERT_TRUE(test::WaitUntil([&] { return suspend.load() || worker->isFinished(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return suspend.load() || finished.load(); }));
     FThread.Post([](test::TAcqScheduler& s) { s.SendSuspended(); });
-    ASSERT_TRUE(test::WaitUntil([&] { return worker->isFinished(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return finished.load(); }));
     EXPECT_TRUE(online);
     EXPECT_EQ(result, prEndOfData);
     EXPECT_EQ(delivered, test::ExpectedDeliveries(FRecording->Manifest()));
