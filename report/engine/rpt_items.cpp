@@ -119,6 +119,13 @@ void RptDrawLine(TTargetInfo& T, TRptBorderWidth AWidth, int X, int Y, int DX, i
     T.Canvas()->LineTo(X + DX, Y + DY);
 }
 
+void RptDrawFrame(TTargetInfo& T, const TRptBorder& ABorder, int Left, int Top, int W, int H) {
+    RptDrawLine(T, ABorder[rptbEdgeTop], Left, Top, W, 0);
+    RptDrawLine(T, ABorder[rptbEdgeBottom], Left, Top + H, W, 0);
+    RptDrawLine(T, ABorder[rptbEdgeLeft], Left, Top, 0, H);
+    RptDrawLine(T, ABorder[rptbEdgeRight], Left + W, Top, 0, H);
+}
+
 // ---------------------------------------------------------------------------
 
 TRptBasic::TRptBasic(const QFont* AFont) : FFont(AFont) {}
@@ -363,13 +370,6 @@ int TRptLabelList::BeginTextLine(TTargetInfo& T, int ATop) const {
     return ATop;
 }
 
-void TRptLabelList::DrawFrame(TTargetInfo& T, int Left, int Top, int W, int H) const {
-    RptDrawLine(T, FBorder[rptbEdgeTop], Left, Top, W, 0);
-    RptDrawLine(T, FBorder[rptbEdgeBottom], Left, Top + H, W, 0);
-    RptDrawLine(T, FBorder[rptbEdgeLeft], Left, Top, 0, H);
-    RptDrawLine(T, FBorder[rptbEdgeRight], Left + W, Top, 0, H);
-}
-
 void TRptLabelList::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect) {
     QRect r = ARect;
     if (!FVisible || !FMaxHLabel) {
@@ -389,7 +389,7 @@ void TRptLabelList::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRec
             OutText(ATargetInfo, this, RptAlignX(cell->FAlignment, r.left(), RptRight(r), w), y,
                     FTopPix, FBotPix, text);
         }
-        DrawFrame(ATargetInfo, r.left(), r.top(), r.width(), FHeight);
+        RptDrawFrame(ATargetInfo, FBorder, r.left(), r.top(), r.width(), FHeight);
     }
     r.setTop(r.top() + FHeight);
     ARestRect = r;

@@ -8,6 +8,7 @@
 // vertical spacing is given in text lines of the item's font.
 
 #include "diagram/controls/target_info.h"
+#include "lib/text/alignment.h"
 
 #include <QFont>
 #include <QRect>
@@ -33,8 +34,6 @@ enum TRptBorderWidth { rptbwNone, rptbwMin, rptbwMed, rptbwThick };
 using TRptBorder = std::array<TRptBorderWidth, 6>;
 // The width of a frame line in 1/300 inch.
 int RptBorderInch300(TRptBorderWidth AWidth);
-
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 class TRptBasic;
 // One text piece: its left edge L, the top T of the item's line, the spacing
@@ -130,6 +129,8 @@ protected:
 
 // Draws one frame line of AWidth from (X, Y) along DX or DY (black, solid).
 void RptDrawLine(TTargetInfo& T, TRptBorderWidth AWidth, int X, int Y, int DX, int DY);
+// The edge lines of ABorder around (Left, Top) .. (Left + W, Top + H).
+void RptDrawFrame(TTargetInfo& T, const TRptBorder& ABorder, int Left, int Top, int W, int H);
 
 class TRptBand : public TRptBasic {
 public:
@@ -206,8 +207,6 @@ public:
 protected:
     // Selects the tallest cell's font and the text alignment; the y of the text.
     int BeginTextLine(TTargetInfo& T, int ATop) const;
-    // The frame lines of FBorder around (Left, Top) .. (Left + W, Top + H).
-    void DrawFrame(TTargetInfo& T, int Left, int Top, int W, int H) const;
 };
 
 // Three cells aligned left, centre and right across the whole width.

@@ -212,13 +212,6 @@ void TRptTable::PrepareRowFrame(TRptLabelList& ARow, bool AFirst) const {
     ARow.FBorder[rptbInsideVertical] = FBorder[rptbInsideVertical];
 }
 
-void TRptTable::DrawBlockFrame(TTargetInfo& T, int ALeft, int ATop, int ARight, int ABottom) const {
-    RptDrawLine(T, FBorder[rptbEdgeTop], ALeft, ATop, ARight - ALeft, 0);
-    RptDrawLine(T, FBorder[rptbEdgeBottom], ALeft, ABottom, ARight - ALeft, 0);
-    RptDrawLine(T, FBorder[rptbEdgeLeft], ALeft, ATop, 0, ABottom - ATop);
-    RptDrawLine(T, FBorder[rptbEdgeRight], ARight, ATop, 0, ABottom - ATop);
-}
-
 int TRptTable::PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect, int ATop,
                         int AFirst, bool AOutput, int& ARightEnd) {
     const int cp = ARow.FColPix;
@@ -289,13 +282,8 @@ int TRptTable::PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect,
         areaLeft = textRight + 2 * cp;
     }
     ARightEnd = lastTextRight + cp;
-    if (AOutput) {
-        const int w = areaLeft - ARect.left() - cp;
-        RptDrawLine(T, ARow.FBorder[rptbEdgeTop], ARect.left(), ATop, w, 0);
-        RptDrawLine(T, ARow.FBorder[rptbEdgeBottom], ARect.left(), ATop + ARow.FHeight, w, 0);
-        RptDrawLine(T, ARow.FBorder[rptbEdgeLeft], ARect.left(), ATop, 0, ARow.FHeight);
-        RptDrawLine(T, ARow.FBorder[rptbEdgeRight], ARightEnd, ATop, 0, ARow.FHeight);
-    }
+    if (AOutput)
+        RptDrawFrame(T, ARow.FBorder, ARect.left(), ATop, ARightEnd - ARect.left(), ARow.FHeight);
     return last;
 }
 
@@ -334,7 +322,8 @@ void TRptTable::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& A
             row->FAutoBreak = FAutoBreak;
             if (top + row->FHeight > RptBottom(r)) {
                 if (PageOutput())
-                    DrawBlockFrame(ATargetInfo, r.left(), blockTop, rightEnd, top);
+                    RptDrawFrame(ATargetInfo, FBorder, r.left(), blockTop, rightEnd - r.left(),
+                                 top - blockTop);
                 DoNewPage(r);
                 top = blockTop = r.top();
                 first = true;
@@ -351,7 +340,8 @@ void TRptTable::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& A
             top += row->FHeight;
         }
         if (PageOutput())
-            DrawBlockFrame(ATargetInfo, r.left(), blockTop, rightEnd, top);
+            RptDrawFrame(ATargetInfo, FBorder, r.left(), blockTop, rightEnd - r.left(),
+                         top - blockTop);
         firstCol = lastCol + 1;
         if (!FAutoBreak || firstCol > ncols || lastCol < 1)
             break;

@@ -74,7 +74,6 @@ private:
     int PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect, int ATop, int AFirst,
                  bool AOutput, int& ARightEnd);
     void PrepareRowFrame(TRptLabelList& ARow, bool AFirst) const;
-    void DrawBlockFrame(TTargetInfo& T, int ALeft, int ATop, int ARight, int ABottom) const;
 };
 
 } // namespace korvex
