@@ -257,18 +257,19 @@ void TRptReport::PrintListing(TTargetInfo* ATargetInfo, int NumLegendLines, int 
     int lineIndex = (firstPage - 1) * perPage + FirstLineIndex;
     FCurrentPage = firstPage - 1;
     bool firstLine = true;
-    TColor legendColor = clBlack;
-    TColor lineColor = clBlack;
-    auto drawLine = [&](int Y, const QString& Line, TColor AColor, TColor& APrevious) {
+    // A line's colour is set when the canvas has another one, so that a header
+    // line's colour never carries over to a listing line or to the page header
+    // and footer.
+    auto drawLine = [&](int Y, const QString& Line, TColor AColor) {
         if (!canvas)
             return;
-        if (!target.IsMonochrome() && AColor != APrevious) {
+        if (!target.IsMonochrome() && AColor != canvas->FontColor)
             canvas->FontColor = AColor;
-            APrevious = AColor;
-        }
         canvas->TextOut(client.left(), Y, Line);
     };
     while (FCurrentPage < target.MaxPrintPage()) {
+        if (canvas)
+            canvas->FontColor = clBlack;
         NewPage(client);
         if (wait) {
             wait->ProgressStatus(
@@ -280,7 +281,6 @@ void TRptReport::PrintListing(TTargetInfo* ATargetInfo, int NumLegendLines, int 
         target.AdaptFont(*FFntCourier);
         if (canvas) {
             canvas->SetTextAlign(TA_LEFT | TA_TOP);
-            canvas->FontColor = lineColor;
         }
         int y = client.top();
         for (int i = 0; i < NumLegendLines; ++i) {
@@ -288,7 +288,7 @@ void TRptReport::PrintListing(TTargetInfo* ATargetInfo, int NumLegendLines, int 
             TColor color = clBlack;
             if (!OnLegendLine || !OnLegendLine(i, line, color))
                 break;
-            drawLine(y, line, color, legendColor);
+            drawLine(y, line, color);
             y += lineHeight;
         }
         bool ended = false;
@@ -302,7 +302,7 @@ void TRptReport::PrintListing(TTargetInfo* ATargetInfo, int NumLegendLines, int 
                 ended = true;
                 break;
             }
-            drawLine(y, line, color, lineColor);
+            drawLine(y, line, color);
             y += lineHeight;
         }
         lineIndex = pageLast + 1;

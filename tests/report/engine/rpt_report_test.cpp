@@ -1,10 +1,12 @@
 #include "report/engine/rpt_report.h"
 
 #include "platform/canvas/painter_canvas.h"
+#include "report/wait/fm_wait.h"
 #include "tests/report/engine/rpt_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
@@ -164,6 +166,43 @@ TEST(RptReport, ListingsPrintTheirLinesPageByPage) {
         EXPECT_EQ(t.Report.FBndClient->Count(), 0);
         EXPECT_EQ(t.Report.TargetInfo()->TargetDisplay(), tdScreen);
     }
+}
+
+TEST(RptReport, ListingLinesKeepTheirOwnColoursAndTheFooterStaysBlack) {
+    ReportTarget t;
+    const TRptOnGetLine legend = [](int, QString& L, TColor& C) {
+        L = "legend";
+        C = clRed;
+        return true;
+    };
+    const TRptOnGetLine line = [](int I, QString& L, TColor& C) {
+        L = QString("line %1").arg(I);
+        C = clBlack;
+        return true;
+    };
+    t.Report.PrintListing(&t.Info, 1, 0, 2, legend, line, line);
+    for (const TCanvasCall& c : t.Canvas.CallsNamed("TextOut"))
+        EXPECT_EQ(c.Color, c.Text == "legend" ? clRed : clBlack) << c.Text.toStdString();
+}
+
+TEST(RptReport, CancelledPrinterListingStopsAfterThePageAndClosesTheWaitWindow) {
+    ReportTarget t(tdPrinter);
+    int aborts = 0;
+    t.Report.OnAbortPrinter = [&] { ++aborts; };
+    const TRptOnGetLine line = [](int I, QString& L, TColor&) {
+        L = QString("line %1").arg(I);
+        // The user presses Cancel while the first page is printed.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<TfmWait*>(w))
+                wait->Cancel();
+        return true;
+    };
+    t.Report.PrintListing(&t.Info, 0, 0, 99, {}, line, line);
+    EXPECT_EQ(aborts, 1);
+    EXPECT_EQ(t.Drawn().filter("line ").size(), 3);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<TfmWait*>(w), nullptr);
+    EXPECT_EQ(t.Report.TargetInfo()->TargetDisplay(), tdScreen);
 }
 
 TEST(RptReport, DemoReportPrintedToPdfReadsBack) {
