@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 
@@ -38,6 +39,10 @@ TTvDirectory::TTvDirectory(QWidget* Parent) : TTreeViewSpecial(Parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setRootIsDecorated(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        if (FPopupMenu != nullptr && itemAt(At) != nullptr)
+            FPopupMenu->popup(viewport()->mapToGlobal(At));
+    });
 }
 
 QTreeWidgetItem* TTvDirectory::AddNode(QTreeWidgetItem* Parent, const QString& Caption,

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+class QMenu;
+
 namespace korvex {
 
 class TTvDirectory : public TTreeViewSpecial {
@@ -39,6 +41,9 @@ public:
     bool DoDelete();
     void DoUpdate();
 
+    // The context menu (not owned); it opens only over a node.
+    void SetPopupMenu(QMenu* Menu) { FPopupMenu = Menu; }
+
     // A new folder Name below the selected one; an invalid name is refused
     // with a box. True when made.
     bool NewFolder(const QString& Name);
@@ -52,6 +57,7 @@ private:
     // The name dialog; empty when cancelled.
     QString AskFolderName(const QString& Title, const QString& Name);
 
+    QMenu* FPopupMenu = nullptr;
     QStringList FStringList;
     QString FRootName;
     QString FRootDirectory;

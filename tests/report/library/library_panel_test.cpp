@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -150,6 +151,14 @@ TEST_F(LibraryPanel, SaveListSortMoveRenameDelete) {
     EXPECT_FALSE(tree.RenameFolder("Other")) << "the root stays";
     EXPECT_FALSE(tree.DoDelete());
     EXPECT_TRUE(tree.NewFolder("C"));
+    QMenu menu;
+    menu.addAction("New Folder");
+    tree.SetPopupMenu(&menu);
+    Q_EMIT tree.customContextMenuRequested(QPoint(1, tree.viewport()->height() - 1));
+    EXPECT_FALSE(menu.isVisible()) << "below the last node";
+    Q_EMIT tree.customContextMenuRequested(tree.visualItemRect(tree.topLevelItem(0)).center());
+    EXPECT_TRUE(menu.isVisible());
+    menu.hide();
     EXPECT_TRUE(QDir(Root + "/kfl/C").exists());
 
     // Edit the entry's name and author in the short form.
