@@ -134,14 +134,18 @@ bool TLibraryFile::ReadHeader(bool CloseFile) {
 bool TLibraryFile::RewriteHeader() {
     THeader h{};
     const bool valid =
-        OpenWrite(fsNone) && Read(h.data(), LibraryHeaderSize) && HeaderValid(h, FLibType);
+        OpenRead(fsRead) && Read(h.data(), LibraryHeaderSize) && HeaderValid(h, FLibType);
     bool written = false;
     if (valid) {
         // Only the two text fields change; unknown bytes of the header stay.
         std::memset(h.data() + kNameAt, 0, kTextField);
         std::memset(h.data() + kAuthorAt, 0, kTextField);
         PutTexts(h, FName, FAuthor);
-        written = Seek(0, soBeginning) && Write(h.data(), LibraryHeaderSize) && FlushFileBuffers();
+        const int64_t size = Size();
+        written = ReplaceWith([this, &h, size](TFile& Out) {
+            return Out.StreamToFile(*Stream(), 0) == size && Out.Seek(0, soBeginning) &&
+                   Out.Write(h.data(), LibraryHeaderSize);
+        });
     }
     Close();
     return written;
@@ -158,21 +162,24 @@ bool TLibraryFile::Load(const TLoadSaveProc& LoadProc) {
 bool TLibraryFile::Save(const QString& AName, const QString& AAuthor, const TLoadSaveProc& SaveProc,
                         int32_t PayloadSize) {
     Close();
-    const QFileInfo target(FFileName);
-    if (FFileName.isEmpty() || !QDir().mkpath(target.absolutePath()))
+    if (FFileName.isEmpty() || !QDir().mkpath(QFileInfo(FFileName).absolutePath()))
         return false;
-    // The entry is written beside its place and renamed over it, so that a
-    // payload writer that fails (or a full disk) leaves the old entry whole.
-    const QString temp = GetTempFileNameIn(target.absolutePath(), QStringLiteral(".klib-"));
+    const std::vector<uint8_t> header = MakeLibraryHeader(FLibType, AName, AAuthor, PayloadSize);
+    return ReplaceWith(
+        [&](TFile& Out) { return Out.WriteBytes(header) && SaveProc && SaveProc(Out); });
+}
+
+bool TLibraryFile::ReplaceWith(const TLoadSaveProc& Writer) {
+    // The new contents are written beside the entry and renamed over it, so a
+    // writer that fails (or a full disk) leaves the old entry whole.
+    const QString temp =
+        GetTempFileNameIn(QFileInfo(FFileName).absolutePath(), QStringLiteral(".klib-"));
     if (temp.isEmpty())
         return false;
     bool ok = false;
     {
         TFile out(temp);
-        const std::vector<uint8_t> header =
-            MakeLibraryHeader(FLibType, AName, AAuthor, PayloadSize);
-        ok = out.OpenWrite(fsNone) && out.WriteBytes(header) && SaveProc && SaveProc(out) &&
-             out.FlushFileBuffers();
+        ok = out.OpenWrite(fsNone) && Writer(out) && out.FlushFileBuffers();
         if (!ok)
             FError = out.Error();
         out.Close();

@@ -67,7 +67,8 @@ public:
     // CloseFile a valid file stays open at the payload.
     bool ReadHeader(bool CloseFile);
     // Puts Name and Author into the header of the existing entry, keeping its
-    // other bytes; a file that is no entry of this kind stays untouched.
+    // other bytes; a file that is no entry of this kind stays untouched. The
+    // entry is replaced as a whole, as by Save.
     bool RewriteHeader();
     // ReadHeader, then LoadProc at the payload.
     bool Load(const TLoadSaveProc& LoadProc);
@@ -85,6 +86,10 @@ public:
     TLibraryType LibType() const { return FLibType; }
 
 private:
+    // Writes the file anew through Writer into a file beside it, then puts
+    // that in its place; on any failure the old file stays as it was.
+    bool ReplaceWith(const TLoadSaveProc& Writer);
+
     QString FName;
     QString FAuthor;
     TLibraryType FLibType;

@@ -166,6 +166,9 @@ TEST(LibraryFile, RewriteHeaderKeepsOtherBytes) {
     stranger.SetName("x");
     EXPECT_FALSE(stranger.RewriteHeader());
     EXPECT_EQ(ReadAll(other), text);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"e.kls", "notes.kls"}))
+        << "no temporary left";
 }
 
 TEST(LibraryFile, FailingPayloadWriterKeepsOldEntry) {
