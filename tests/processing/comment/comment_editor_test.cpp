@@ -71,6 +71,27 @@ TEST(CommentEditor, PanelTitles) {
     EXPECT_TRUE(panel.MoComment()->Tools()->isHidden());
 }
 
+TEST(CommentEditor, PanelAndPageLayout) {
+    QTabWidget pages;
+    auto* tab = new TTabComment(&pages);
+    THugeComment block;
+    tab->SetComment(&block);
+    pages.resize(400, 300);
+    pages.show();
+    pages.setCurrentWidget(tab);
+    TPnCapComment& panel = *tab->PnCapComment();
+    EXPECT_EQ(panel.geometry(), tab->rect().adjusted(8, 8, -8, -8));
+    const QRect caption = panel.EdCaption()->geometry();
+    const QRect memo = panel.MoComment()->geometry();
+    EXPECT_EQ(caption.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(caption.width(), panel.width());
+    EXPECT_EQ(memo, QRect(0, caption.bottom() + 1 + 4, panel.width(),
+                          panel.height() - caption.bottom() - 1 - 4));
+    // Without tools the memo starts at 20 and ends 8 above the box's bottom.
+    EXPECT_EQ(panel.MoComment()->Memo()->geometry(),
+              QRect(8, 20, memo.width() - 16, memo.height() - 28));
+}
+
 TEST(CommentEditor, TabWithoutBlockLeavesBlockUntouched) {
     QTabWidget pages;
     auto* tab = new TTabComment(&pages);
