@@ -171,6 +171,12 @@ void TPnLibrary::RebuildListView(const QString& Dir) {
     else
         FListView->Resort();
     AutoSizeListViewColumns(FListView, false);
+    // The fitted widths leave out the room of the sort picture; give it back,
+    // so that changing the sorted column does not squeeze the old one.
+    const int sorted = FListView->SortedCol();
+    if (FListView->AutoColExtend() && sorted >= 0 && sorted < FListView->columnCount())
+        FListView->setColumnWidth(sorted,
+                                  FListView->columnWidth(sorted) + TListViewSort::SortPictureRoom);
     UpdateItems();
 }
 

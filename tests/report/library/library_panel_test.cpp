@@ -124,6 +124,7 @@ TEST_F(LibraryPanel, SaveListSortMoveRenameDelete) {
               adamFirst ? QStringList({"Second", "First"}) : QStringList({"First", "Second"}));
     panel.ListView()->SortByColumn(1);
     EXPECT_EQ(panel.ListView()->SortPicture(1), TListViewSort::spDown);
+    test::SaveWidgetImage(panel, "library_panel_sorted_by_author");
     EXPECT_EQ(ListedNames(panel),
               adamFirst ? QStringList({"First", "Second"}) : QStringList({"Second", "First"}));
 
