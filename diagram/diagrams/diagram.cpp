@@ -70,6 +70,13 @@ void TDiagram::SetShowID(bool Value) {
     SetModified(true);
 }
 
+void TDiagram::SetCtl3D(bool Value) {
+    if (FCtl3D == Value)
+        return;
+    FCtl3D = Value;
+    Ctl3DChanged();
+}
+
 int TDiagram::GetTickLength() {
     return TextHeight() / 3;
 }

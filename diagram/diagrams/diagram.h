@@ -95,6 +95,7 @@ public:
     bool ShowID() const { return FShowID; }
     void SetShowID(bool Value);
     bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool Value);
 
     const QRect& Origin() const { return FOrigin; }
     int TickLength() { return GetTickLength(); }
