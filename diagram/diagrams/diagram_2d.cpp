@@ -227,9 +227,10 @@ void TDiagram2D::mousePressEvent(QMouseEvent* Event) {
     TDiagramWithHint::mousePressEvent(Event);
     FZoomDrag.Release();
     const QPoint P = Event->position().toPoint();
-    if (!MouseZoomEnabled || Event->button() != Qt::LeftButton ||
-        Event->buttons() != Qt::LeftButton || Event->modifiers() != Qt::NoModifier ||
-        !Origin().contains(P) || !FAxisL->Valid())
+    // A double click (Qt passes it on as a press) never starts a zoom.
+    if (!MouseZoomEnabled || Event->type() != QEvent::MouseButtonPress ||
+        Event->button() != Qt::LeftButton || Event->buttons() != Qt::LeftButton ||
+        Event->modifiers() != Qt::NoModifier || !Origin().contains(P) || !FAxisL->Valid())
         return;
     bool Allowed = false;
     CanStartMouseZoom(Allowed);

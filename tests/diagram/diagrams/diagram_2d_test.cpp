@@ -128,6 +128,32 @@ TEST(Diagram2DZoom, DragZoomsUndoRestores) {
     EXPECT_FALSE(S.D.CanUndoMouseZoom());
 }
 
+TEST(Diagram2DZoom, ElevenPixelsZoomAndTheHistoryKeepsSix) {
+    ShownDiagram2D S;
+    std::vector<TUserRect> Before;
+    for (int k = 0; k < 7; ++k) {
+        Before.push_back(S.View());
+        S.Drag(S.C, S.C + QPoint(11, -11));
+        S.D.repaint();
+        EXPECT_EQ(S.D.MouseZoomHistory().Count(), std::min<std::size_t>(k + 1, 6)) << k;
+    }
+    // The views before zooms 1, 3, 4, 5, 6 and 7; six undos end at the first.
+    for (int k : {6, 5, 4, 3, 2, 0}) {
+        S.D.UndoMouseZoom();
+        EXPECT_FLOAT_EQ(S.View().XLo, Before[k].XLo) << k;
+        EXPECT_FLOAT_EQ(S.View().YHi, Before[k].YHi) << k;
+    }
+    EXPECT_FALSE(S.D.CanUndoMouseZoom());
+}
+
+TEST(Diagram2DZoom, DoubleClickStartsNoZoom) {
+    ShownDiagram2D S;
+    QMouseEvent Double(QEvent::MouseButtonDblClick, QPointF(S.C), S.D.mapToGlobal(QPointF(S.C)),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&S.D, &Double);
+    EXPECT_FALSE(S.D.ZoomDrag().Moving());
+}
+
 TEST(Diagram2DZoom, KeysOrOutsideStartNoZoom) {
     ShownDiagram2D S;
     for (Qt::KeyboardModifiers Keys : {Qt::ShiftModifier, Qt::ControlModifier}) {
