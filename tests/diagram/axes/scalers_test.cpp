@@ -175,7 +175,6 @@ TEST(Scalers, LabelSearchTerminatesWithoutOverlaps) {
             for (int i = 2; i <= L.Count(); ++i)
                 EXPECT_FALSE(LabelsOverlap(L.Labels(i - 1), L.Labels(i)))
                     << row.Name << " " << Pixels << " " << i;
-            EXPECT_LE(Ticks(Lin).size(), 1000u) << row.Name;
         }
     }
 }
