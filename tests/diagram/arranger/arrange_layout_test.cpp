@@ -139,8 +139,9 @@ TEST(ArrangeCode, MalformedCodesAreRefusedAsAWhole) {
         TArrangeCodeArray codes{};
         const bool parsed = ParseArrangeCodeText(row.Text, codes);
         EXPECT_EQ(parsed, row.Parses);
-        if (parsed)
+        if (parsed) {
             EXPECT_FALSE(ValidArrangeCode(codes));
+        }
     }
     TArrangeCodeArray full{};
     EXPECT_TRUE(ParseArrangeCodeText(Groups(64), full));
