@@ -90,16 +90,9 @@ QByteArray EncodeBmp(const QImage& Image, const TBmpOptions& Options, QString* E
         const uchar* src = img.constScanLine(y);
         switch (bits) {
         case 1:
-            for (int x = 0; x < w; ++x)
-                if (src[x])
-                    row[x >> 3] |= uchar(0x80 >> (x & 7));
-            break;
         case 4:
-            for (int x = 0; x < w; ++x)
-                row[x >> 1] |= uchar((src[x] & 0x0F) << ((x & 1) ? 0 : 4));
-            break;
         case 8:
-            std::memcpy(row, src, size_t(w));
+            PackIndexedRow(src, w, bits, row);
             break;
         case 16: {
             const QRgb* px = reinterpret_cast<const QRgb*>(src);

@@ -71,16 +71,10 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
         png_bytep row = pixels.data() + rowBytes * size_t(y);
         rows[size_t(y)] = row;
         const uchar* src = img.constScanLine(y);
-        if (!indexed || bits == 8) {
+        if (indexed)
+            PackIndexedRow(src, w, bits, row);
+        else
             std::copy(src, src + rowBytes, row);
-        } else if (bits == 4) {
-            for (int x = 0; x < w; ++x)
-                row[x >> 1] |= png_byte((src[x] & 0x0F) << ((x & 1) ? 0 : 4));
-        } else {
-            for (int x = 0; x < w; ++x)
-                if (src[x])
-                    row[x >> 3] |= png_byte(0x80 >> (x & 7));
-        }
     }
     std::vector<png_color> palette;
     std::vector<png_byte> alpha;

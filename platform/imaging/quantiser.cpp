@@ -197,6 +197,17 @@ QImage DitherMonochrome(const QImage& Source) {
     return out;
 }
 
+void PackIndexedRow(const uchar* Indices, int Width, int BitCount, uchar* Dest) {
+    if (BitCount == 8) {
+        std::copy(Indices, Indices + Width, Dest);
+        return;
+    }
+    const int perByte = 8 / BitCount;
+    const int mask = (1 << BitCount) - 1;
+    for (int x = 0; x < Width; ++x)
+        Dest[x / perByte] |= uchar((Indices[x] & mask) << (8 - BitCount * (x % perByte + 1)));
+}
+
 QImage ToIndexed(const QImage& Source, int BitCount, std::optional<QRgb> FixedColor,
                  int* FixedIndex) {
     const int maxColors = 1 << BitCount;

@@ -24,4 +24,9 @@ QImage DitherMonochrome(const QImage& Source);
 QImage ToIndexed(const QImage& Source, int BitCount, std::optional<QRgb> FixedColor = std::nullopt,
                  int* FixedIndex = nullptr);
 
+// Packs a row of palette indices at BitCount (1, 4 or 8) bits each, the first
+// pixel in the highest bits, into Dest (zeroed by the caller), as BMP and PNG
+// both store them.
+void PackIndexedRow(const uchar* Indices, int Width, int BitCount, uchar* Dest);
+
 } // namespace korvex::imaging
