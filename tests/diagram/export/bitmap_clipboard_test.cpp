@@ -1,5 +1,6 @@
 #include "diagram/export/bitmap_clipboard.h"
 #include "diagram/export/options_image.h"
+#include "diagram/export/save_dialog_image.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/diagram/export/stand_in_container.h"
@@ -10,8 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -28,9 +32,9 @@ public:
         : FSteps(std::move(Steps)) {
         QObject::connect(&FTimer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || modal == FLast || FSteps.empty())
+            if (!modal || FHandled.contains(modal) || FSteps.empty())
                 return;
-            FLast = modal;
+            FHandled.insert(modal);
             auto step = std::move(FSteps.front());
             FSteps.pop_front();
             // Run outside the timer's own slot, so that it keeps polling while
@@ -43,7 +47,7 @@ public:
 
 private:
     std::deque<std::function<void(QWidget*)>> FSteps;
-    QWidget* FLast = nullptr;
+    QSet<QWidget*> FHandled; // a window that shows again is not a new step
     QTimer FTimer;
 };
 
@@ -163,6 +167,31 @@ TEST_F(BitmapClipboard, AFailedRenderingShowsTheErrorOnceRestoresThePartsAndClos
     EXPECT_EQ(FContainer.BorderStyle(), TBorderStyle::bsRaised);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(Key(false)->ReadBool("ShowFrame")); // settings saved all the same
+}
+
+TEST_F(BitmapClipboard, SavingWithTheJpgFilterRenamesThePictureOnDisk) {
+    const QString dir = test::FreshDir();
+    const QString savedLast = LastPictureFileName;
+    LastPictureFileName = dir + "/plot.bmp";
+    TfmBitmapClipboard dlg;
+    TModalScript script({[&](QWidget*) { dlg.BtnSave()->click(); },
+                         [&](QWidget* save) {
+                             ASSERT_EQ(save, dlg.SaveDialog());
+                             auto* types = save->findChild<QComboBox*>("fileTypeCombo");
+                             ASSERT_NE(types, nullptr);
+                             types->setCurrentIndex(1);
+                             Q_EMIT types->activated(1);
+                             EXPECT_EQ(dlg.SaveDialog()->FileNameEdit()->text(), "plot.jpg");
+                             QMetaObject::invokeMethod(save, "accept");
+                         },
+                         [](QWidget* info) { Click(info, "BtnOK"); }});
+    dlg.Execute(&FContainer);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(QFile::exists(dir + "/plot.jpg"));
+    EXPECT_FALSE(QFile::exists(dir + "/plot.bmp"));
+    EXPECT_EQ(dlg.GrpExpBmp()->SelectedType(), vifJPG);
+    EXPECT_EQ(Key(false)->ReadInteger("imgDefault"), int(vifJPG));
+    LastPictureFileName = savedLast;
 }
 
 TEST_F(BitmapClipboard, TheViewerIsStartedWithTheFileOrPaste) {
