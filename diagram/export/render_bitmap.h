@@ -1,0 +1,46 @@
+#pragma once
+
+// Drawing a diagram container into a bitmap for the picture export, with chosen
+// parts of the container left out.
+
+#include "diagram/controls/target_info.h"
+#include "diagram/export/bitmap_res.h"
+#include "diagram/export/image_options.h"
+
+namespace korvex {
+
+// What the picture export needs of a diagram container.
+class IExportContainer {
+public:
+    virtual ~IExportContainer() = default;
+    virtual TBorderStyle BorderStyle() const = 0;
+    virtual void SetBorderStyle(TBorderStyle Value) = 0;
+    // The parts boHeaderTop .. boLegend (boFrame and boDiagram are no parts).
+    virtual bool PartVisible(TBitmapIncludeOptions Part) const = 0;
+    virtual bool PartPrintable(TBitmapIncludeOptions Part) const = 0;
+    virtual void SetPartVisible(TBitmapIncludeOptions Part, bool Value) = 0;
+    // Lays out the children for the target and draws them.
+    virtual void Print(TTargetInfo& Target) = 0;
+    // The container wants an update after clipboard operations.
+    virtual bool UpdateAfterClipboard() const { return false; }
+    virtual void Update() {}
+};
+
+// The seven parts in the order the export treats them.
+extern const TBitmapIncludeOptions kContainerParts[7];
+
+// boFrame for a border, and each visible part.
+TBitmapOptions GetContainerIncludeOptions(const IExportContainer& AContainer);
+void ApplyIncludeOptions(IExportContainer& AContainer, TBitmapOptions AOptions);
+
+// Shows the image-creation error box.
+void ShowImageCreationError();
+
+// Draws the container into ABitmap at the size, resolution, font scale and
+// colour depth of ASizeInfo. False (after the image-creation error box) when
+// the bitmap cannot be made or the drawing fails; the container's parts and
+// border are restored in every case.
+bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
+                             TBitmapOptions AIncludeOptions, TBitmapRes& ABitmap);
+
+} // namespace korvex
