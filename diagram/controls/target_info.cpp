@@ -10,14 +10,14 @@
 
 namespace korvex {
 
-namespace {
-
 int ScreenPixelsPerInch() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    // A program without a GUI application (a tool, a test of the data layers) has
+    // no screen: it takes the usual 96.
+    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
     return screen ? int(std::nearbyint(screen->logicalDotsPerInch())) : 96;
 }
-
-} // namespace
 
 TTargetInfo::TTargetInfo(TTargetDisplay ATargetDisplay, TCanvas* ACanvas, int APixelsPerInch)
     : FTargetDisplay(ATargetDisplay), FCanvas(ACanvas) {

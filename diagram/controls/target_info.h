@@ -17,6 +17,9 @@ class QPrinter;
 
 namespace korvex {
 
+// The logical resolution of the primary screen, 96 without one.
+int ScreenPixelsPerInch();
+
 enum TTargetDisplay { tdScreen, tdPrinter, tdPreview, tdBitmap };
 
 // The framework's border style; bsPrintOnly draws a border on every target

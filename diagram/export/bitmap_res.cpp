@@ -1,5 +1,6 @@
 #include "diagram/export/bitmap_res.h"
 
+#include "diagram/controls/target_info.h"
 #include "platform/imaging/writers.h"
 
 #include <QBuffer>
@@ -13,7 +14,7 @@
 namespace korvex {
 
 int ScreenPelsPerMeter() {
-    return int(std::lround(ExportScreenPixelsPerInch() / 0.0254));
+    return int(std::lround(ScreenPixelsPerInch() / 0.0254));
 }
 
 TBitmapRes::TBitmapRes()

@@ -1,5 +1,6 @@
 #include "diagram/export/grp_export_bitmap.h"
 
+#include "diagram/controls/target_info.h"
 #include "diagram/export/options_image.h"
 #include "lib/files/file_utils.h"
 #include "lib/ui/parts/key_filter.h"
@@ -161,7 +162,7 @@ void TGrpExportBitmap::UpdateItems() {
     }
     FEdRes->setText(rtl::Format("%d", {s.Resolution}));
     FEdScale->setText(rtl::Format("%0.1f", {double(s.FontScale)}));
-    FLbScreen->setText(rtl::Format(sCurrentScreenRes, {ExportScreenPixelsPerInch()}));
+    FLbScreen->setText(rtl::Format(sCurrentScreenRes, {ScreenPixelsPerInch()}));
 }
 
 bool TGrpExportBitmap::CheckBitmapSizeInRange() {

@@ -1,10 +1,9 @@
 #include "diagram/export/image_options.h"
 
 #include "diagram/controls/pixel_formats.h"
+#include "diagram/controls/target_info.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -48,13 +47,6 @@ QString sBitmapCopied =
                    "and use\r\"Paste\" out of \"Edit\" menu to retrieve bitmap.");
 QString sBitmapExportInfo = QStringLiteral("Bitmap Export Information");
 
-int ExportScreenPixelsPerInch() {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-                                ? QGuiApplication::primaryScreen()
-                                : nullptr;
-    return screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
-}
-
 int ClampPixelFormatRow(int Row) {
     return std::clamp(Row, 0, int(ExportPixelFormats.size()) - 1);
 }
@@ -83,7 +75,7 @@ bool ReadBitmapSizeInfo(TBitmapSizeInfo& ASizeInfo, TUserRegistry& ARegistry) {
         s.DimUnits = units == dimMM ? dimMM : dimPixels;
         s.Width = float(ARegistry.DefReadFloat("ExpBmpWidth", 300.0));
         s.Height = float(ARegistry.DefReadFloat("ExpBmpHeight", 200.0));
-        s.Resolution = ARegistry.DefReadInteger("ExpBmpResolution", ExportScreenPixelsPerInch());
+        s.Resolution = ARegistry.DefReadInteger("ExpBmpResolution", ScreenPixelsPerInch());
         s.FontScale = float(ARegistry.DefReadFloat("ExpBmpFontScale", 1.0));
         s.PixelFormat = ARegistry.DefReadInteger("ExpBmpPixelFormat", 3);
         ASizeInfo = s;

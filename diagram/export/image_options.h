@@ -79,9 +79,6 @@ constexpr bool HasBitmapOption(TBitmapOptions S, TBitmapIncludeOptions O) {
 extern TSaveOptionsImage StartImageOptions;
 extern TBitmapSizeInfo StartBitmapSize;
 
-// The screen's pixels per inch (96 without a screen).
-int ExportScreenPixelsPerInch();
-
 // A stored pixel-format row limited to the rows of the export table (0..4).
 int ClampPixelFormatRow(int Row);
 // The row a picture of the selected format gets: JPG always True Color (4).

@@ -112,8 +112,9 @@ TEST(BitmapRes, SavedFilesCarryDepthResolutionAndFormatOptions) {
         if (row.Format == vifPNG) {
             EXPECT_EQ(h.Interlaced, row.Interlaced);
             EXPECT_EQ(h.HasTransparency, row.Transparency);
-            if (row.Transparency)
+            if (row.Transparency) {
                 EXPECT_EQ(h.TransparentRgb.value_or(0), 0x6FC0FFu);
+            }
         }
     }
 }

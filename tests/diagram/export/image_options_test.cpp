@@ -1,5 +1,7 @@
 #include "diagram/export/image_options.h"
 
+#include "diagram/controls/target_info.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -90,7 +92,7 @@ TEST_F(ImageOptionsRegistry, MissingValuesGiveDefaultsAndNoKeyReadsNothing) {
     EXPECT_EQ(GetImagePixelFormatIndex(o), 4);
     EXPECT_EQ(o.JPG.Compression, 95);
     EXPECT_FLOAT_EQ(s.Width, 300.0f);
-    EXPECT_EQ(s.Resolution, ExportScreenPixelsPerInch());
+    EXPECT_EQ(s.Resolution, ScreenPixelsPerInch());
 
     TUserRegistry none; // no key open
     TSaveOptionsImage untouched;

@@ -45,8 +45,9 @@ TEST_F(Render, IncludeOptionsHideThePartsOnlyWhileDrawingAlsoOnFailure) {
         for (TBitmapIncludeOptions p : kContainerParts)
             EXPECT_TRUE(FContainer.PartVisible(p));
         EXPECT_EQ(FResponder.Count(), fail ? 1 : 0); // the error box once
-        if (fail)
+        if (fail) {
             EXPECT_EQ(FResponder.Last().Text, sImageCreationError);
+        }
     }
 }
 
