@@ -75,8 +75,7 @@ void TGrpEvTimes::StoreEdit(QLineEdit* AEdit, void (TEventBuilder::*ASetter)(flo
         // The builder keeps single-precision times: a number beyond their
         // range is refused like a text that is no number, not stored as +inf.
         if (!std::isfinite(value))
-            throw rtl::EConvertError(
-                QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            throw rtl::InvalidFloatError(text);
         (FBuilder->*ASetter)(value);
     } catch (const rtl::EConvertError& e) {
         LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK},

@@ -136,6 +136,8 @@ bool TryStrToFloat(const QString& Text, double& Value);
 bool TryStrToFloat(const QString& Text, long double& Value, const TFormatSettings& Settings);
 bool TryStrToFloat(const QString& Text, double& Value, const TFormatSettings& Settings);
 long double StrToFloat(const QString& Text); // raises EConvertError
+// The error StrToFloat raises for Text, for callers that refuse a number themselves.
+EConvertError InvalidFloatError(const QString& Text);
 long double StrToFloat(const QString& Text, const TFormatSettings& Settings);
 long double StrToFloatDef(const QString& Text, long double Default);
 

@@ -233,10 +233,14 @@ bool TryStrToFloat(const QString& Text, double& Value) {
     return TryStrToFloat(Text, Value, UserFormatSettings());
 }
 
+EConvertError InvalidFloatError(const QString& Text) {
+    return EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+}
+
 long double StrToFloat(const QString& Text, const TFormatSettings& Settings) {
     long double v = 0;
     if (!TryStrToFloat(Text, v, Settings))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Text));
+        throw InvalidFloatError(Text);
     return v;
 }
 
