@@ -50,30 +50,34 @@ function(korvex_library target)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
+# korvex_discover_tests(<target> [PREFIX p] [LABELS ...])
+# Registers the cases of a GoogleTest program with CTest when CTest starts (the
+# program is listed again only after it was rebuilt): one CTest test per test
+# suite, or per case with KORVEX_TEST_CASES=1 (see cmake/KorvexTestList.cmake).
+function(korvex_discover_tests target)
+    cmake_parse_arguments(ARG "" "PREFIX" "LABELS" ${ARGN})
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_ctest_include.cmake")
+    string(CONCAT content
+        "set(_korvex_target [==[${target}]==])\n"
+        "set(_korvex_exe [==[$<TARGET_FILE:${target}>]==])\n"
+        "set(_korvex_prefix [==[${ARG_PREFIX}]==])\n"
+        "set(_korvex_labels [==[${ARG_LABELS}]==])\n"
+        "set(_korvex_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+        "set(_korvex_timeout 600)\n"
+        "include([==[${PROJECT_SOURCE_DIR}/cmake/KorvexTestList.cmake]==])\n")
+    file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
 # korvex_test(<target> SOURCES ... [LINKS ...] [LABELS ...])
 # A GoogleTest program with the shared test main (offscreen QApplication, fresh
-# HOME and XDG folders). Each test case is discovered into CTest.
+# HOME and XDG folders), registered with CTest by korvex_discover_tests.
 function(korvex_test target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     korvex_auto_moc(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE korvex_test_main ${ARG_LINKS})
-    gtest_discover_tests(${target}
-        DISCOVERY_MODE PRE_TEST
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-    # The discovery flattens a list passed through PROPERTIES, so a test of two
-    # labels ("lib;threads") would keep only the first. The labels are set by a
-    # script that CTest runs after the discovery's own, on the list it made.
-    if(ARG_LABELS)
-        set(labels_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
-        file(WRITE "${labels_script}"
-            "if(${target}_TESTS)\n"
-            "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
-            "endif()\n")
-        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_script}")
-    endif()
+    korvex_discover_tests(${target} LABELS ${ARG_LABELS})
 endfunction()
 
 # The CMakeLists.txt of an area folder is just korvex_area(): it includes every
