@@ -5,6 +5,7 @@
 #include "platform/wordproc/office_converter.h"
 #include "platform/wordproc/word_error.h"
 #include "tests/support/docxcheck/docx_check.h"
+#include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,46 @@ TEST(WordSession, OpeningFailuresRaise) {
     } catch (const EWordError& error) {
         EXPECT_EQ(error.Kind(), EWordError::TKind::LegacyFormat);
     }
+}
+
+// A stand-in for LibreOffice on the search path: it writes its arguments,
+// one a line, into "soffice.log" and copies Converted to the output folder
+// under the source's base name with the asked extension.
+QString FakeOffice(const QString& Folder, const QString& Converted) {
+    const QString bin = QDir(Folder).filePath("bin");
+    QDir().mkpath(bin);
+    test::WriteScript(bin + "/soffice", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                            Folder.toUtf8() +
+                                            "/soffice.log\"\n"
+                                            "prev=; for a in \"$@\"; do\n"
+                                            "  [ \"$prev\" = --outdir ] && out=\"$a\"\n"
+                                            "  [ \"$prev\" = --convert-to ] && ext=\"$a\"\n"
+                                            "  prev=\"$a\"; last=\"$a\"\n"
+                                            "done\n"
+                                            "base=$(basename \"$last\"); cp \"" +
+                                            Converted.toUtf8() + "\" \"$out/${base%.*}.$ext\"\n");
+    return bin;
+}
+
+TEST(WordSession, ConvertsALegacyDocumentWhenLibreOfficeIsThere) {
+    const QString folder = test::FreshDir();
+    const QString legacy = WriteLegacy(folder);
+    test::TScopedPath path({FakeOffice(folder, WriteTemplate(folder)), "/usr/bin", "/bin"});
+    TWordSession session;
+    session.StartWord(false);
+    TWordDocument* document = session.OpenDocument(legacy, true, true);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->FormFieldResult(1), "none");
+    EXPECT_EQ(document->FileName(), legacy);
+
+    QFile log(QDir(folder).filePath("soffice.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(arguments.size(), 8);
+    EXPECT_TRUE(arguments[0].startsWith("-env:UserInstallation=file:///"));
+    EXPECT_EQ(arguments.mid(1, 4),
+              QStringList({"--headless", "--norestore", "--convert-to", "docx"}));
+    EXPECT_EQ(arguments[7], legacy);
 }
 
 TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
