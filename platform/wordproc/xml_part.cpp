@@ -8,6 +8,14 @@
 
 namespace korvex {
 
+namespace {
+
+// Far deeper than any document needs (a table in a table cell adds four
+// levels); the tree's own copying and writing recurse once a level.
+constexpr size_t MaxDepth = 256;
+
+} // namespace
+
 QDomDocument ParseXmlPart(const QByteArray& Bytes, const QString& PartName) {
     QDomDocument document;
     QXmlStreamReader reader(Bytes);
@@ -35,6 +43,9 @@ QDomDocument ParseXmlPart(const QByteArray& Bytes, const QString& PartName) {
             for (const QXmlStreamAttribute& attribute : reader.attributes()) {
                 element.setAttribute(attribute.qualifiedName().toString(),
                                      attribute.value().toString());
+            }
+            if (open.size() >= MaxDepth) {
+                fail(QStringLiteral("elements are nested more than %1 deep").arg(MaxDepth));
             }
             if (open.empty()) {
                 document.appendChild(element);

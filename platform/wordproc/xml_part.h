@@ -7,7 +7,8 @@
 // written back as it was read apart from the changes made to it. Whitespace
 // inside text elements is kept (a run may hold a single blank). A part with a
 // document type declaration is refused, so no entity of any kind, internal or
-// external, is ever expanded.
+// external, is ever expanded, and so is a part whose elements are nested
+// more than 256 deep.
 
 #include <QByteArray>
 #include <QDomDocument>

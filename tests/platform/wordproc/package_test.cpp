@@ -135,6 +135,18 @@ TEST(DocxPackage, DocumentTypeDeclarationsAreRefused) {
     }
 }
 
+TEST(DocxPackage, DeeplyNestedPartsAreRefused) {
+    const QByteArray deep =
+        QByteArray("<w:r>").repeated(5000) + QByteArray("</w:r>").repeated(5000);
+    try {
+        TWordDocument document(test::MakePackage("<w:p>" + deep + "</w:p>"), "deep.docx");
+        ADD_FAILURE() << "nesting accepted";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(error.Message().contains("nested more than 256 deep"))
+            << error.Message().toStdString();
+    }
+}
+
 TEST(DocxPackage, MacrosAreDroppedOnReading) {
     TDocxPackage package = test::MakePackage(
         "<w:p/>", "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/"
