@@ -37,6 +37,11 @@ public:
     // the part cannot be read.
     explicit TWordDocument(TDocxPackage Package, const QString& FileName = {},
                            bool ReadOnly = false);
+    // The parsed part is shared by copies, so a document is moved, never copied.
+    TWordDocument(const TWordDocument&) = delete;
+    TWordDocument& operator=(const TWordDocument&) = delete;
+    TWordDocument(TWordDocument&&) = default;
+    TWordDocument& operator=(TWordDocument&&) = default;
 
     // Empty for a document that was never saved.
     const QString& FileName() const { return FFileName; }
