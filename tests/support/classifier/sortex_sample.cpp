@@ -50,7 +50,7 @@ TScfSpec SortexSampleScf() {
     spec.Lda = {1, 0, 0, 1};
     // Lines 8 and 16 of the spectrum.
     spec.CutIndex = {9, 17};
-    spec.Distances = {20, 20};
+    spec.Distances = {0.1, 0.1};
     spec.Classes = {
         {"Low tone", -1, 2, -1, {100, 0, 0, 100}, -1, 1, {-94, -200}},
         {"High tone", -1, 2, -1, {100, 0, 0, 100}, -1, 2, {-200, -95}},
