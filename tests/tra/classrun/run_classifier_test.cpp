@@ -6,13 +6,13 @@
 
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "tests/support/classifier/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -35,20 +35,6 @@ TEST(TRThread, StatusAndProgress) {
     EXPECT_EQ(TTRThread::StatusText(1000, 1000, true).toStdString(),
               "Sets processed: 1,000 of 1,000 [waiting for data]");
     EXPECT_EQ(TTRThread::StatusText(7, 12, false).toStdString(), "Sets processed: 7 of 12");
-}
-
-// Serves the worker's calls to the window thread until Done or 30 s.
-bool WaitUntil(const std::function<bool()>& Done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!Done()) {
-        if (timer.elapsed() > 30000)
-            return false;
-        CheckSynchronize();
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    return true;
 }
 
 QStringList ReportLines(const QString& APath) {
@@ -248,9 +234,9 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     TRunFixture run(layout);
     ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
     run.Runner.Start();
-    ASSERT_TRUE(WaitUntil([&] { return run.SetCount() == 3; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 3; }));
     // The walk waits at the end of the file.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
         return !run.Statuses.isEmpty() &&
                run.Statuses.last() == QStringLiteral("Sets processed: 3 of 3 [waiting for data]");
     }));
@@ -258,21 +244,21 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     // The recorder adds two sets and reports them.
     ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
     run.Runner.OnlineRunning(true, 5);
-    ASSERT_TRUE(WaitUntil([&] { return run.SetCount() == 5; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
 
     // A restart walks the file again from set 1 and starts the data again.
     run.Runner.OnlineRestart(true);
-    ASSERT_TRUE(WaitUntil([&] { return run.SetCount() == 10; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 10; }));
     EXPECT_EQ(run.DataStarts, 2);
 
     // So does a recreated (invalid) file, without a new data start.
     run.Runner.OnlineInvalid(true);
-    ASSERT_TRUE(WaitUntil([&] { return run.SetCount() == 15; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 15; }));
 
     // While suspended the worker reads the header itself.
     ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(6, 1)));
     run.Runner.OnlineSuspend(true);
-    ASSERT_TRUE(WaitUntil([&] { return run.SetCount() == 16; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 16; }));
 
     run.Runner.Terminate();
     run.Runner.WaitFor();
