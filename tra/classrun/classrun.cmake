@@ -8,5 +8,6 @@ korvex_library(korvex_traclassrun
         thread_services.cpp
         tr_thread.cpp
         run_classifier.cpp
-    LINKS korvex_traclassify korvex_trafiles korvex_tramatrix
+        features.cpp
+    LINKS korvex_traclassify korvex_trafiles korvex_tramatrix korvex_text
           korvex_uicore korvex_messages korvex_files korvex_rtl Qt6::Core)
