@@ -162,22 +162,45 @@ TEST(SetClassification, ASetThatCannotBeReadIsReported) {
               QStringLiteral("Error reading file ") + run.TraName + QStringLiteral(" at set 3"));
 }
 
-TEST(SetClassification, ThreeWindowsOf256ReadHalfOverlappingSegments) {
+// Whether any line of window AWindow (FFTDif lines each) is above -200 dB.
+bool WindowHears(const TVector& AFeatures, int AWindow, int ALines) {
+    for (int j = 1; j <= ALines; ++j)
+        if (AFeatures.GetElement((AWindow - 1) * ALines + j) > -200.0)
+            return true;
+    return false;
+}
+
+TEST(SetClassification, ThreeWindowsOf256StartAtSamples1And129And257) {
     TSetup setup;
     setup.Scf.NoOfWindows = 3;
     setup.Scf.WindowSize = 256;
     setup.Scf.LowFFT = 1;
-    setup.Scf.HighFFT = 2;
-    setup.Scf.PreDimensions = 7;
-    setup.Scf.MarkedFeatures.assign(7, 0);
-    setup.Scf.CutIndex = {1, 7};
-    setup.Tra.SamplesPerSet = 600;
-    setup.Tra.Sets[0].PreTrigger = 16;
-    TClassified run(setup);
-    ASSERT_TRUE(run.Loaded) << run.Classifier.LoadError().toStdString();
-    EXPECT_EQ(run.Classifier.SamplesToRead(), 512);
-    EXPECT_TRUE(run.Process(1));
-    EXPECT_EQ(run.Classifier.StartSample(), 16);
+    setup.Scf.HighFFT = 4;
+    setup.Scf.PreDimensions = 13;
+    setup.Scf.MarkedFeatures.assign(13, 0);
+    setup.Scf.CutIndex = {1, 13};
+    setup.Tra.SamplesPerSet = 512;
+    // One sample of the buffer (from 1) is not zero: the windows that hear it.
+    struct TRow {
+        int Sample;
+        bool Hears[3];
+    };
+    const TRow rows[] = {{1, {true, false, false}},   {128, {true, false, false}},
+                         {129, {true, true, false}},  {256, {true, true, false}},
+                         {257, {false, true, true}},  {384, {false, true, true}},
+                         {385, {false, false, true}}, {512, {false, false, true}}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Sample);
+        setup.Tra.Sets[0].PreTrigger = 0;
+        setup.Tra.Sets[0].Samples.assign(512, 0);
+        setup.Tra.Sets[0].Samples[size_t(row.Sample - 1)] = 1000;
+        TClassified run(setup);
+        ASSERT_TRUE(run.Loaded) << run.Classifier.LoadError().toStdString();
+        EXPECT_EQ(run.Classifier.SamplesToRead(), 512);
+        ASSERT_TRUE(run.Process(1));
+        for (int w = 1; w <= 3; ++w)
+            EXPECT_EQ(WindowHears(*run.Classifier.SourceVector(), w, 4), row.Hears[w - 1]) << w;
+    }
 }
 
 // The entry of the largest value among the FFTDif lines of window AWindow.
