@@ -4,12 +4,15 @@
 
 #include "apps/classifier/command_line.h"
 #include "apps/classifier/main_form_sortex.h"
+#include "lib/online/tra_receiver.h"
+#include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/bit_btn_resource.h"
 #include "lib/ui/parts/group_button.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
+#include "tests/support/acqsim/acq_scheduler_thread.h"
 #include "tests/support/classifier/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
@@ -211,6 +214,61 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
     QFile report(FForm->ReportFileName());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+}
+
+TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
+    const test::TTraFixture layout = test::SortexSampleTra(3);
+    ASSERT_TRUE(test::WriteTraFixture(FTra, layout));
+    TKorvexIniFile ini;
+    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), FTra);
+    test::TAcqSchedulerThread scheduler;
+    ASSERT_NE(scheduler.Start(), 0);
+    MakeForm();
+    FScfChoice = FScf;
+    FTraChoice = FTra;
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 3); });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
+    EXPECT_EQ(FForm->OnlineInfo(), QStringLiteral("[running]"));
+    EXPECT_EQ(FForm->GrpTRAFile()->LbCaption(), FTra + QStringLiteral(" [running]"));
+
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->StatusText() == QStringLiteral("Sets processed: 3 of 3 [waiting for data]");
+    }));
+    // The recorder adds two sets and reports them.
+    ASSERT_TRUE(test::AppendTraSets(FTra, layout, test::SortexSampleSets(4, 2)));
+    scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 5); });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->StatusText() == QStringLiteral("Sets processed: 5 of 5 [waiting for data]");
+    }));
+    // A restart walks the file again and begins a new feature file; the one
+    // so far is moved aside (the window still holds it open).
+    ASSERT_TRUE(QFile::rename(FForm->OutputFile(), FDir + QStringLiteral("/first.trf")));
+    scheduler.Post([](test::TAcqScheduler& s) { s.SendRestarted(); });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        TFeatureFile features(FForm->OutputFile());
+        return FForm->OnlineInfo() == QStringLiteral("[restarted]") && features.OpenRead() &&
+               features.SetsOnFile() == 5;
+    }));
+    EXPECT_TRUE(FForm->Running());
+
+    FBoxes.Push(dialogs::mrYes);
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    EXPECT_EQ(FForm->StatusText(), kDone);
+    QFile report(FForm->ReportFileName());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().contains("Total sets processed:      10\r\n"));
+    TFeatureFile features(FForm->OutputFile());
+    ASSERT_TRUE(features.OpenRead());
+    EXPECT_TRUE(features.IsComplete());
+    EXPECT_EQ(features.SetsOnFile(), 5);
+    ASSERT_TRUE(features.ReadSet(5, TFeatureFile::NoWait));
+    EXPECT_EQ(features.FeatureSet().TRIndex, 105);
+    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                    QStringLiteral("<none>"));
 }
 
 TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
