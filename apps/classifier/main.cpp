@@ -59,6 +59,9 @@ int main(int argc, char** argv) {
                              form.FormActivate();
                          });
         form.show();
+        // The first activation takes the command line; a desktop without a
+        // window manager never activates the window by itself.
+        form.FormActivate();
         result = app.exec();
         korvex::FreeCommandLine();
     }
