@@ -30,32 +30,32 @@ TTraFixture SortexSampleTra(int Count) {
 }
 
 TScfSpec SortexSampleScf() {
-    TScfSpec spec;
-    spec.NoOfClasses = 2;
-    spec.IsLDATrafo = 0;
-    spec.NormalizeBy = 0;
-    spec.NoOfWindows = 1;
-    spec.WindowSize = 64;
-    spec.LowFFT = 1;
-    spec.HighFFT = 32;
-    spec.TriggerOffset = 0;
-    spec.PreDimensions = 33;
-    spec.PostDimensions = 2;
-    spec.SampleRate = 10000000;
-    spec.MarkedFeatures.assign(33, 0);
-    spec.MarkedFeatures[8] = 1;
-    spec.MarkedFeatures[16] = 1;
-    spec.LdaLines = 2;
-    spec.LdaColumns = 2;
-    spec.Lda = {1, 0, 0, 1};
+    TScfSpec scf;
+    scf.NoOfClasses = 2;
+    scf.IsLDATrafo = 0;
+    scf.NormalizeBy = 0;
+    scf.NoOfWindows = 1;
+    scf.WindowSize = 64;
+    scf.LowFFT = 1;
+    scf.HighFFT = 32;
+    scf.TriggerOffset = 0;
+    scf.PreDimensions = 33;
+    scf.PostDimensions = 2;
+    scf.SampleRate = 10000000;
+    scf.MarkedFeatures.assign(33, 0);
+    scf.MarkedFeatures[8] = 1;
+    scf.MarkedFeatures[16] = 1;
+    scf.LdaLines = 2;
+    scf.LdaColumns = 2;
+    scf.Lda = {1, 0, 0, 1};
     // Lines 8 and 16 of the spectrum.
-    spec.CutIndex = {9, 17};
-    spec.Distances = {0.1, 0.1};
-    spec.Classes = {
+    scf.CutIndex = {9, 17};
+    scf.Distances = {0.1, 0.1};
+    scf.Classes = {
         {"Low tone", -1, 2, -1, {100, 0, 0, 100}, -1, 1, {-94, -200}},
         {"High tone", -1, 2, -1, {100, 0, 0, 100}, -1, 2, {-200, -95}},
     };
-    return spec;
+    return scf;
 }
 
 } // namespace korvex::test
