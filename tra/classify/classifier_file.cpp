@@ -1,5 +1,7 @@
 #include "tra/classify/classifier_file.h"
 
+#include "tra/classify/classifier.h"
+
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "lib/xml/xml_nodes.h"
@@ -78,6 +80,7 @@ bool TSortexData::HasDimension(int ADimension) const {
 // ---- TTRClassifier ----
 
 TTRClassifier::TTRClassifier() = default;
+TTRClassifier::~TTRClassifier() = default;
 
 int64_t TTRClassifier::TransformationSize() const {
     return int64_t(FMarkedFeatures.SizeOnFile()) + FCutLDAMatrix.SizeOnFile() +

@@ -42,6 +42,19 @@ void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
                 QStringLiteral(" -> ") + AnswerName(box.Answer));
 }
 
+bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot) {
+    const QString shotOption = QStringLiteral("--screenshot=");
+    for (const QString& argument : Arguments) {
+        if (argument.startsWith(shotOption))
+            Shot = argument.mid(shotOption.size());
+        else if (!argument.startsWith(QStringLiteral("--")))
+            Positional << argument;
+        else
+            return false;
+    }
+    return true;
+}
+
 bool ShowDrivenWindow(QWidget& Window, const char* Tool) {
     Window.show();
     if (QTest::qWaitForWindowExposed(&Window))
