@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 
 namespace korvex {
@@ -133,6 +136,32 @@ TEST_F(StimInstruments, NetworkScanSkipsADecoyAndSmallNetworksOnly) {
     auto none = Make<THPFuncGen>(ports);
     EXPECT_FALSE(none->Connect(false, false, true, QStringLiteral("*"), QString()));
     EXPECT_TRUE(Status.filter(QStringLiteral("Trying IP")).isEmpty());
+}
+
+TEST_F(StimInstruments, UsbSearchComesFirstAndNamesTheResource) {
+    // A USB instrument: the sysfs entry of usbtmc0 with its identification, and
+    // a device file that leads to the simulator.
+    TScpiSimulator gen(TKind::k33220A);
+    const QString pty = gen.OpenPty();
+    gen.Start();
+    TInstrumentPorts ports = Rig.Ports({Rig.Missing(1)});
+    ports.UsbTmc.SysClassDir = Rig.Dir.path() + "/usbmisc";
+    ports.UsbTmc.DevDir = Rig.Dir.path() + "/dev";
+    QDir().mkpath(ports.UsbTmc.SysClassDir + "/usbtmc0/device");
+    QDir().mkpath(ports.UsbTmc.DevDir);
+    for (auto [name, text] :
+         {std::pair{"idVendor", "0957"}, {"idProduct", "0407"}, {"serial", "MY44012345"}}) {
+        QFile f(ports.UsbTmc.SysClassDir + "/usbtmc0/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ASSERT_TRUE(QFile::link(pty, ports.UsbTmc.DevDir + "/usbtmc0"));
+    auto fg = Make<THPFuncGen>(ports);
+    ASSERT_TRUE(fg->Connect(true, true, true, QStringLiteral("127.0.0.1"), QString()));
+    EXPECT_EQ(fg->ConnectionInterface().ConnectType(), ctVisaCom);
+    EXPECT_EQ(fg->Connection(), QStringLiteral("USB0::0x0957::0x0407::MY44012345::INSTR"));
+    EXPECT_EQ(Status.first(), QStringLiteral("Searching USB devices"));
+    EXPECT_TRUE(Status.filter(QStringLiteral("Opening port")).isEmpty());
 }
 
 TEST_F(StimInstruments, AReplyWithoutTerminatorComesAfterTheTimeOutOnSerialOnly) {
