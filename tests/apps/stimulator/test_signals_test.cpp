@@ -2,6 +2,8 @@
 // bytes of the counter protocol, and the markers and triggers of each signal
 // primitive against the counter-marker table.
 
+#include "apps/stimulator/core/burst_trigger.h"
+#include "apps/stimulator/core/test_run.h"
 #include "apps/stimulator/core/test_waveforms.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/scripted_responder.h"
@@ -252,6 +254,37 @@ TEST(StimWaveforms, PointsAndFrequencies) {
     EXPECT_EQ(DiracWidthToFreq(0.01f), 20000000);
     EXPECT_EQ(DiracWidthToFreq(1e12f), 1);
     EXPECT_EQ(Sin2WaveFreq(2000000), 48780);
+}
+
+TEST(StimBurstTrigger, SoftwareBurstsCountDownAndStopWhenATestBegins) {
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    const auto triggers = [&] { return rig.Sim.Commands().count(QStringLiteral("*TRG")); };
+    // Three bursts per press: the first at once, then one per period.
+    trigger.TriggerNow(bmBurstSW, 0.25f, 5, 3, false);
+    EXPECT_EQ(trigger.Interval(), 250);
+    EXPECT_TRUE(trigger.Active());
+    trigger.TriggerTimer();
+    trigger.TriggerTimer();
+    EXPECT_FALSE(trigger.Active());
+    ASSERT_TRUE(rig.Gen->QuickOPC());
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_TRUE(rig.Sim.Commands().contains(QStringLiteral("BM:NCYC 5")));
+
+    // Endless bursts run until a test begins.
+    trigger.TriggerNow(bmBurstSW, 0.1f, 1, 1, true);
+    trigger.TriggerTimer();
+    EXPECT_TRUE(trigger.Active());
+    TTestRun run(*rig.Signals, &trigger);
+    rig.Signals->SetUserBreak(true);
+    EXPECT_EQ(run.BeginTest(QStringLiteral("Channel Verification: Tests@Freq")),
+              QStringLiteral("Channel Verification: Tests@Freq in progress..."));
+    EXPECT_FALSE(trigger.Active());
+    EXPECT_FALSE(rig.Signals->UserBreak());
+    EXPECT_EQ(run.EndTest(), QStringLiteral("Channel Verification: Tests@Freq completed"));
+    run.BeginTest(QStringLiteral("System Verification: Pulser test"));
+    rig.Signals->SetUserBreak(true);
+    EXPECT_EQ(run.EndTest(), QStringLiteral("System Verification: Pulser test aborted"));
 }
 
 } // namespace
