@@ -86,6 +86,24 @@ bool TUsbTmcTransport::Open(const QString& DevicePath) {
     return true;
 }
 
+bool TUsbTmcTransport::SendMessage(const QByteArray& Data, bool End) {
+    if (FDriverTimeOut) {
+        uint8_t eom = End ? 1 : 0;
+        if (::ioctl(Fd(), USBTMC_IOCTL_EOM_ENABLE, &eom) != 0)
+            return false;
+    }
+    return Send(Data);
+}
+
+void TUsbTmcTransport::SetTermChar(char Char) {
+    if (!FDriverTimeOut)
+        return;
+    usbtmc_termchar t{};
+    t.term_char = uint8_t(Char);
+    t.term_char_enabled = 1;
+    ::ioctl(Fd(), USBTMC_IOCTL_CONFIG_TERMCHAR, &t);
+}
+
 bool TUsbTmcTransport::Fill(int TimeOutMS, bool& Error) {
     if (!FDriverTimeOut)
         return TLineTransport::Fill(TimeOutMS, Error);

@@ -31,6 +31,11 @@ public:
     TUsbTmcTransport() = default;
     // Opens the device file; false when it cannot be opened.
     bool Open(const QString& DevicePath);
+    // Sends a part of a message: the device sees the message end (EOM) only
+    // with End. (A device file that is not a USBTMC device takes the bytes.)
+    bool SendMessage(const QByteArray& Data, bool End);
+    // The character that ends a reply, which the driver's reads stop at.
+    void SetTermChar(char Char);
 
 protected:
     // A USBTMC read is one transfer that the driver ends after its own time-out,

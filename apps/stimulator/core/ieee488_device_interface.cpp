@@ -100,6 +100,8 @@ bool TIEEE488DeviceInterface::ConnectVisa() {
         auto usb = std::make_unique<TUsbTmcTransport>();
         if (!usb->Open(r.DevicePath))
             continue;
+        if (!FTerminator.isEmpty())
+            usb->SetTermChar(char(FTerminator[0].toLatin1()));
         FUsb = std::move(usb);
         FSessionTimeOut = 100;
         if (FOwner->RequestSystemID()) {
@@ -189,6 +191,8 @@ bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
         data += FConnectType == ctVisaCom ? QByteArray("\n") : QByteArray("\r\n");
     if (FWriteTrace)
         FWriteTrace(data);
+    if (FConnectType == ctVisaCom)
+        return FUsb->SendMessage(data, LineEnd);
     return t->Send(data);
 }
 

@@ -19,6 +19,7 @@ namespace korvex {
 namespace instruments {
 class TLineTransport;
 class TSerialPort;
+class TUsbTmcTransport;
 } // namespace instruments
 
 class TIEEE488Instrument;
@@ -78,7 +79,7 @@ private:
     TIEEE488Instrument* FOwner;
     TInstrumentPorts FPorts;
     std::unique_ptr<instruments::TSerialPort> FComPort;
-    std::unique_ptr<instruments::TLineTransport> FUsb;
+    std::unique_ptr<instruments::TUsbTmcTransport> FUsb;
     std::unique_ptr<instruments::TLineTransport> FSocket;
     QString FConnection;
     int FTimeOut = 1000;
