@@ -54,6 +54,57 @@ TEST(StimAdapter, CounterProtocolBytes) {
     }
 }
 
+TEST(StimAdapter, FlagsManualClockAndLedCheck) {
+    {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetSP0(true);
+        rig.Signals->LPT_SetWarning(true);
+        rig.Signals->LPT_SetAlarm(true);
+        EXPECT_EQ(rig.Adapter->Bytes(), (QList<uint8_t>{0xB0, 0x90, 0x80}));
+        rig.Signals->LPT_SetAlarm(false);
+        rig.Signals->LPT_SetSP0(false);
+        rig.Signals->LPT_SetWarning(false);
+        EXPECT_EQ(rig.Signals->LPTByte(), 0xF0);
+    }
+    {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetRecordEnable(true);
+        rig.Adapter->ClearLog();
+        rig.Signals->LPT_SP0Clk();
+        EXPECT_EQ(rig.Adapter->Bytes(), (QList<uint8_t>{0xFE, 0xF7, 0xB5, 0xF7, 0xF1}));
+        // Three record-enable rounds, then each flag active for a while.
+        rig.Signals->LPT_SetRecordEnable(false);
+        rig.Adapter->ClearLog();
+        rig.Signals->LPT_LEDCheck();
+        EXPECT_EQ(rig.Adapter->Bytes(),
+                  (QList<uint8_t>{0xF0, 0xF1, 0xF0, 0xF1, 0xF0, 0xF1, 0xE1, 0xF1, 0xD1, 0xF1, 0xB1,
+                                  0xF1, 0x71, 0xF1, 0xF0}));
+        EXPECT_EQ(rig.Signals->LPTByte(), 0xF1);
+    }
+    {
+        // A counter delay follows every byte of a reset or clock sequence.
+        TSignalsRig rig;
+        rig.Signals->SetCntDelay(7);
+        const uint32_t before = rig.Clock.Elapsed();
+        rig.Signals->LPT_SetPCTDto(1);
+        EXPECT_GE(rig.Clock.Elapsed() - before, 21u);
+    }
+}
+
+TEST(StimAdapter, AClosedPortTakesNothingButTheFlagLevelsAreKept) {
+    test::TStimRig clock;
+    auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&clock.Clock);
+    test::TFakeMarkerAdapter* fake = adapter.get();
+    TTestSignals signals(nullptr, std::move(adapter), &clock.StimClock);
+    signals.LPT_SetRecordEnable(true);
+    signals.LPT_SetPCTDto(52);
+    signals.LPT_SetAlarm(true);
+    signals.LPT_SetSP1(true);
+    EXPECT_TRUE(fake->Bytes().isEmpty());
+    EXPECT_EQ(signals.LPTByte(), 0x70);
+    EXPECT_EQ(signals.LPTWrite(0xF0), 0u);
+}
+
 TEST(StimAdapter, SettingTheCounterWhileRecordingDisablesRecordingFirst) {
     TSignalsRig rig;
     rig.Signals->LPT_SetRecordEnable(true);
