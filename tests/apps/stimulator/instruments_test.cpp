@@ -4,6 +4,7 @@
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
+#include "lib/settings/user_registry.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
 
@@ -89,6 +90,8 @@ TEST_F(StimInstruments, AComPortNameTriesOnlyThatPort) {
     ASSERT_TRUE(fg->Connect(false, true, false, QString(), QStringLiteral("COM12")));
     EXPECT_EQ(fg->Connection(), QStringLiteral("COM12"));
     EXPECT_EQ(other.CommandCount(), 0);
+    // Its identification has no serial number: the calibration string gives it.
+    EXPECT_EQ(fg->IDSerial(), QStringLiteral("MY99"));
     EXPECT_EQ(Status.first(), QStringLiteral("Opening port COM12"));
 }
 
@@ -366,6 +369,16 @@ TEST_F(StimInstruments, ErrorQueueIsReadUntilEmptyButNotForEver) {
               TIEEE488Instrument::MaxErrorEntries);
     EXPECT_EQ(Status.last(), QStringLiteral("Checking for error messages complete."));
 
+    // A device that does not answer the error query.
+    sim.SetEndlessErrors(false);
+    sim.SetSilent(true);
+    fg->ConnectionInterface().SetTimeOut(100);
+    EXPECT_FALSE(fg->GetError());
+    EXPECT_EQ(Boxes.Last().Text,
+              QStringLiteral("Device error detected. Time out while receiving error code."));
+    sim.SetSilent(false);
+    sim.SetEndlessErrors(true);
+
     // The self test refuses to run on a device whose queue does not run empty.
     EXPECT_FALSE(fg->SelfTest());
     EXPECT_EQ(Boxes.Last().Text, QStringLiteral("Instrument does not work properly."));
@@ -395,6 +408,24 @@ TEST_F(StimInstruments, VoltageRangeAndTheCalibratorsReadBack) {
     EXPECT_EQ(m->ConnectionInterface().Terminator(), QStringLiteral("\r"));
     ASSERT_TRUE(m->SetDC_V(-2.5, true));
     EXPECT_FLOAT_EQ(m->GetOutputValue(), -2.5f);
+}
+
+TEST_F(StimInstruments, PortsFromTheSettings) {
+    const TInstrumentPorts defaults = TInstrumentPorts::FromSettings();
+    EXPECT_EQ(defaults.ComPorts.size(), 9);
+    EXPECT_EQ(defaults.ComPortDevice(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(defaults.MarkerDevice, QStringLiteral("/dev/parport0"));
+    {
+        auto reg = TUserRegistry::CreateGeneral(QStringLiteral("FuncGenInterface"), true);
+        reg->WriteString(QStringLiteral("SerialPorts"),
+                         QStringLiteral("/dev/ttyUSB0;/dev/ttyUSB1"));
+        reg->WriteString(QStringLiteral("MarkerAdapter"), QStringLiteral("/dev/parport1"));
+    }
+    const TInstrumentPorts set = TInstrumentPorts::FromSettings();
+    EXPECT_EQ(set.ComPortDevice(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(set.ComPortDevice(QStringLiteral("COM3")), QString());
+    EXPECT_EQ(set.ComPortDevice(QStringLiteral("com1")), QString());
+    EXPECT_EQ(set.MarkerDevice, QStringLiteral("/dev/parport1"));
 }
 
 } // namespace

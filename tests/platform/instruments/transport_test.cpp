@@ -1,6 +1,7 @@
 // The line transports on a pseudo-terminal, a loopback socket and a fake sysfs
 // tree: replies, time-outs, the serial settings and the USB resource names.
 
+#include "platform/instruments/marker_port.h"
 #include "platform/instruments/network_scan.h"
 #include "platform/instruments/serial_port.h"
 #include "platform/instruments/tcp_transport.h"
@@ -146,6 +147,19 @@ TEST(UsbTmc, NamesEachDeviceByItsUsbIdentification) {
     EXPECT_EQ(r[1].Resource, QStringLiteral("USB0::0x0957::0x0407::MY44012345::INSTR"));
     EXPECT_TRUE(UsbTmcAvailable({sys, "/dev"}));
     EXPECT_FALSE(UsbTmcAvailable({dir.path() + "/none", "/dev"}));
+}
+
+TEST(PpdevMarkerPort, AFileThatIsNoParallelPortCannotBeOpened) {
+    QTemporaryDir dir;
+    QFile plain(dir.path() + "/parport0");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& path : {plain.fileName(), dir.path() + "/none"}) {
+        TPpdevMarkerPort port(path);
+        EXPECT_EQ(port.Open(), TMarkerOpen::moCannotOpen);
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(port.Write(0xFE), 0);
+    }
 }
 
 } // namespace
