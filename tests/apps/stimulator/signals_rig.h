@@ -26,8 +26,9 @@ struct TSignalsRig : TStimRig {
         const uint16_t port = Sim.ListenTcp();
         Sim.Start();
         Gen = std::make_unique<THPFuncGen>(Ports({}, port), &StimClock);
-        if (Connect)
+        if (Connect) {
             EXPECT_TRUE(Gen->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
+        }
         auto adapter = std::make_unique<TFakeMarkerAdapter>(&Clock);
         Adapter = adapter.get();
         Sim.AttachAdapter(Adapter);

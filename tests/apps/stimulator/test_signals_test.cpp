@@ -204,8 +204,9 @@ TEST(StimPrimitives, MarkersAndTriggersFollowTheMarkerTable) {
         EXPECT_EQ(rig.TriggerMarkers(), row.Triggers) << row.Name;
         for (const auto& t : rig.Sim.Triggers())
             EXPECT_TRUE(t.Recording) << row.Name << " at " << t.Counter;
-        if (!row.RecordStarts.isEmpty())
+        if (!row.RecordStarts.isEmpty()) {
             EXPECT_EQ(rig.Adapter->RecordStarts(), row.RecordStarts) << row.Name;
+        }
         EXPECT_FALSE(rig.Adapter->State().Recording) << row.Name;
     }
 }
