@@ -380,24 +380,25 @@ void TTestSignals::SendVersion() {
 
 // ---- Printers ----
 
-QStringList GetPrinterPorts() {
-    // "device for NAME: parallel:/dev/lp0" from the print system; a parallel
-    // device N (lpN or parportN) is the port "LPT<N+1>:".
-    QProcess lpstat;
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
-    QStringList entries;
-    if (!lpstat.waitForFinished(2000))
-        return entries;
+QStringList PrinterPortsFromDeviceList(const QString& Devices) {
     static const QRegularExpression line(
         QStringLiteral("^device for (.+): parallel:/dev/(?:lp|parport)(\\d+)"));
-    const QStringList lines = QString::fromLocal8Bit(lpstat.readAllStandardOutput()).split('\n');
-    for (const QString& l : lines) {
+    QStringList entries;
+    for (const QString& l : Devices.split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = line.match(l);
         if (m.hasMatch())
             entries.append(
                 QStringLiteral("LPT%1:=%2").arg(m.captured(2).toInt() + 1).arg(m.captured(1)));
     }
     return entries;
+}
+
+QStringList GetPrinterPorts() {
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
+    if (!lpstat.waitForFinished(2000))
+        return {};
+    return PrinterPortsFromDeviceList(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
 }
 
 } // namespace korvex

@@ -121,8 +121,11 @@ private:
     QString FProgress;
 };
 
-// The local printers known to the print system, as "port=printer name" entries,
-// a parallel port as "LPT1:", "LPT2:", ...
+// The local printers known to the print system (lpstat -v), as "port=printer
+// name" entries, a parallel port as "LPT1:", "LPT2:", ...
 QStringList GetPrinterPorts();
+// The entries of the printers on parallel ports in a device list of the form
+// "device for NAME: parallel:/dev/lp0" (lpN and parportN are port N + 1).
+QStringList PrinterPortsFromDeviceList(const QString& Devices);
 
 } // namespace korvex

@@ -153,6 +153,14 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     EXPECT_EQ(rig.Adapter->Bytes(), QList<uint8_t>{0xFE});
 }
 
+TEST(StimAdapter, PrintersOnParallelPortsAreNamedByPort) {
+    EXPECT_EQ(PrinterPortsFromDeviceList(
+                  QStringLiteral("device for Office: parallel:/dev/lp0\n"
+                                 "device for Lab Printer: ipp://printer.local/ipp/print\n"
+                                 "device for Old: parallel:/dev/parport1\n")),
+              (QStringList{QStringLiteral("LPT1:=Office"), QStringLiteral("LPT2:=Old")}));
+}
+
 // Each primitive: the marker recorded with each trigger, and the markers at
 // which recording starts.
 struct TPrimitive {
