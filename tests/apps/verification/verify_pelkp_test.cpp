@@ -106,3 +106,147 @@ TEST(VerifyPelkp, IdealRunPassesEveryTest) {
 
 } // namespace
 } // namespace korvex
+
+namespace korvex {
+namespace {
+
+struct TVerdicts {
+    TTestResult T1, T2, T3, T4, T5, T6, T7;
+};
+
+TVerdicts VerdictsOf(const TChannelData& d) {
+    return {d.Test1.Passed, d.Test2.Passed, d.T3Passed, d.T4Passed,
+            d.T5Passed,     d.T6Passed,     d.T7Passed};
+}
+
+struct TPerturbationRow {
+    const char* name;
+    void (*apply)(TChannelRunOptions&);
+    int failing; // the test that fails, 0 for none
+};
+
+// Each perturbation of the ideal run flips exactly one verdict (or none).
+TEST(VerifyPelkp, PerturbationsFlipExactlyOneVerdict) {
+    const TPerturbationRow rows[] = {
+        {"test 1 cascade of two", [](TChannelRunOptions& o) { o.Test1CascadeHits = 2; }, 1},
+        {"test 2 eleven pulses", [](TChannelRunOptions& o) { o.Test2Pulses = 11; }, 2},
+        // 600 expected counts, 1 tolerated: 631 is 30 over, exactly 5 %.
+        {"test 3 counts at the limit", [](TChannelRunOptions& o) { o.Test3Step4ExtraCounts = 31; },
+         0},
+        {"test 3 counts past the limit",
+         [](TChannelRunOptions& o) { o.Test3Step4ExtraCounts = 32; }, 3},
+        {"test 4 rise times 20 % slow", [](TChannelRunOptions& o) { o.Test4RiseFactor = 1.2f; }, 4},
+        {"test 5 amplitudes 2 dB low", [](TChannelRunOptions& o) { o.Test5AmpOffset = -2; }, 5},
+        // 1 uV expected, 1 uV tolerated: 2.06 uV is 5.3 % over.
+        {"test 6 noise reference too high", [](TChannelRunOptions& o) { o.Test6NoiseRMS = 2.06f; },
+         6},
+        {"test 7 pulse-through at 54 dB", [](TChannelRunOptions& o) { o.PulseThroughAmp = 54; }, 7},
+        // A hit on 88 and a status set on 290 lie one step past tests 3 and 6.
+        {"markers one step past a test", [](TChannelRunOptions& o) { o.PastLastMarkers = true; },
+         0},
+    };
+    for (const TPerturbationRow& r : rows) {
+        TChannelRunOptions o;
+        r.apply(o);
+        TChannelVerification v(WriteChannelRun("perturbed.pri", o));
+        ASSERT_TRUE(v.Source) << r.name;
+        const TChannelData& d = v.Channel(1);
+        const TVerdicts got = VerdictsOf(d);
+        const TTestResult verdicts[] = {got.T1, got.T2, got.T3, got.T4, got.T5, got.T6, got.T7};
+        for (int t = 1; t <= 7; ++t)
+            EXPECT_EQ(verdicts[t - 1], t == r.failing ? trFailed : trPassed)
+                << r.name << ": test " << t;
+        EXPECT_EQ(d.AllPassed, r.failing == 0) << r.name;
+        if (std::string(r.name) == "test 3 counts at the limit") {
+            EXPECT_EQ(d.Cmaxd, 5.0f);
+        }
+        if (std::string(r.name) == "markers one step past a test") {
+            EXPECT_EQ(d.PCTD_3[8], 86.0f);
+            EXPECT_EQ(d.PCTD_6[4], 288.0f);
+        }
+    }
+}
+
+// Test 6 passes only strictly below its limit, test 3 up to its limit: the ideal
+// record evaluated again with a deviation of exactly 5 % in each.
+TEST(VerifyPelkp, LimitsOfTests3And6) {
+    TChannelVerification v(WriteChannelRun("ideal.pri"));
+    ASSERT_TRUE(v.Source);
+    TChannelData d = v.Channel(1);
+    // An ideal test 5 gives the factor 1: 352.5 uV expected, 1 uV tolerated;
+    // 371.125 uV is 17.625 over, exactly 5 %.
+    d.CorrFactor5 = 1;
+    d.RMSS[1] = 371.125f;
+    d.T6Passed = trFailed;
+    EvaluateTest6(d);
+    EXPECT_EQ(d.RMSSmaxd, 5.0f);
+    EXPECT_EQ(d.T6Passed, trFailed);
+    d.RMSS[1] = 371.0f;
+    EvaluateTest6(d);
+    EXPECT_EQ(d.T6Passed, trPassed);
+}
+
+// The last test-3 hit with a zero duration leaves the frequency at 0: tests 3 and
+// 5 are not evaluated and stay failed, and test 6 too (its factor stays 0).
+TEST(VerifyPelkp, ZeroDurationLeavesTests3To6Failed) {
+    TChannelVerification v(WriteChannelRun("ideal.pri"));
+    ASSERT_TRUE(v.Source);
+    TChannelData d = v.Channel(1);
+    d.Freq = 0;
+    d.CorrFactor5 = 0;
+    d.T3Passed = d.T5Passed = d.T6Passed = trFailed;
+    EvaluateChannel(d);
+    EXPECT_EQ(d.T3Passed, trFailed);
+    EXPECT_EQ(d.T5Passed, trFailed);
+    EXPECT_EQ(d.T6Passed, trFailed);
+    EXPECT_EQ(d.T4Passed, trPassed);
+    EXPECT_FALSE(d.AllPassed);
+}
+
+TEST(VerifyPelkp, NoEnergyStepOfFiftyFailsTheBand) {
+    TChannelRunOptions o;
+    o.Test5EnergyFactor = 0.001f;
+    TChannelVerification v(WriteChannelRun("weak.pri", o));
+    ASSERT_TRUE(v.Source);
+    const TChannelData& d = v.Channel(1);
+    EXPECT_EQ(d.CorrFactor5, 50.0f);
+    EXPECT_NEAR(d.CorrFactor5dB, 33.98f, 0.01f);
+    EXPECT_EQ(d.T5Passed, trFailed);
+}
+
+// Markers of a channel the setup does not know, or of channel 0, are ignored.
+TEST(VerifyPelkp, ChannelsOutsideTheSetupAreIgnored) {
+    const QString path = test::FreshDir() + "/other.pri";
+    TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}});
+    w.ChannelRun(3);
+    w.ChannelRun(0);
+    ASSERT_TRUE(w.Finish());
+    TChannelVerification v(path);
+    ASSERT_TRUE(v.Source);
+    for (int c = 1; c <= MaxLogChannel; ++c)
+        EXPECT_EQ(v.Channel(c).Channel, 0) << c;
+    EXPECT_EQ(v.Channel(3).T3Passed, trNotTested);
+    EXPECT_EQ(v.Verify->TestData().ChannelData(0), nullptr);
+    EXPECT_EQ(v.Verify->TestData().ChannelData(256), nullptr);
+}
+
+TEST(VerifyPelkp, VersionMarkers) {
+    struct Row {
+        uint8_t high, low;
+        uint16_t version;
+    } rows[] = {{0, 1, 0x0001}, {2, 17, 0x0211}, {255, 0, 0xFF00}};
+    for (const Row& r : rows) {
+        TChannelRunOptions o;
+        o.VersionHigh = r.high;
+        o.VersionLow = r.low;
+        TChannelVerification v(WriteChannelRun("version.pri", o));
+        ASSERT_TRUE(v.Source);
+        EXPECT_EQ(v.Verify->TestData().Version, r.version);
+    }
+    uint16_t version = 0x1234;
+    StoreStimulatorVersion(markers::VersionHigh, 20, version); // a test code: no byte
+    EXPECT_EQ(version, 0x1234);
+}
+
+} // namespace
+} // namespace korvex

@@ -234,7 +234,7 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
     for (int k = 0; k < mk::AmplitudeSteps.Count; ++k) {
         THitValues h;
         h.Amp = 30.0f + 2.0f * float(k) + o.Test5AmpOffset;
-        h.Energy = IdealTest5Energy(k, o.Test3Freq, thr, FSquaredEnergy);
+        h.Energy = IdealTest5Energy(k, o.Test3Freq, thr, FSquaredEnergy) * o.Test5EnergyFactor;
         Marker(mk::AmplitudeSteps.Value(k));
         Hit(AChannel, h);
     }

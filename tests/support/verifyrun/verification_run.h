@@ -42,13 +42,14 @@ struct TVerifyChannelSetup {
 struct TChannelRunOptions {
     uint8_t VersionHigh = 0;
     uint8_t VersionLow = 1;
-    int Test1CascadeHits = 3;      // cascaded hits of the one test-1 hit
-    int Test2Pulses = 12;          // hits of test 2
-    float Test3Freq = 150.0f;      // burst frequency (kHz)
-    int Test3Step4ExtraCounts = 0; // counts added to the hit of duration step 4
-    float Test4RiseFactor = 1.0f;  // measured rise time = expected x factor
-    float Test5AmpOffset = 0.0f;   // dB added to every amplitude step
-    float Test6NoiseRMS = 1.0f;    // RMS of the noise reference (uV)
+    int Test1CascadeHits = 3;       // cascaded hits of the one test-1 hit
+    int Test2Pulses = 12;           // hits of test 2
+    float Test3Freq = 150.0f;       // burst frequency (kHz)
+    int Test3Step4ExtraCounts = 0;  // counts added to the hit of duration step 4
+    float Test4RiseFactor = 1.0f;   // measured rise time = expected x factor
+    float Test5AmpOffset = 0.0f;    // dB added to every amplitude step
+    float Test5EnergyFactor = 1.0f; // factor on the energy of every amplitude step
+    float Test6NoiseRMS = 1.0f;     // RMS of the noise reference (uV)
     float PulseThroughAmp = 60.0f;
     // Sets a hit on 88 (one step past test 3) and a status set on 290 (one past
     // test 6) with recording on, as a misbehaving adapter would.
