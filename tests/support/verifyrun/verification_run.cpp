@@ -107,10 +107,11 @@ void TVerificationRunWriter::Marker(int AValue, bool ARecording, uint16_t AFlags
     FWriter->Parametric(0, NextTime(), f);
 }
 
-void TVerificationRunWriter::PaxReadings(int AValue, const std::vector<float>& AMilliVolts) {
+void TVerificationRunWriter::PaxReadings(int AValue, const std::vector<float>& AMilliVolts,
+                                         bool ARecording) {
     TPriParametricFields f;
     f.PCTD = FPCTD = uint16_t(AValue);
-    f.Status = FStatus;
+    f.Status = FStatus = ARecording ? RecordingBit : 0;
     for (size_t i = 0; i < AMilliVolts.size() && i < f.PAx.size(); ++i)
         f.PAx[i] = int16_t(
             std::clamp(std::nearbyint(AMilliVolts[i] / MilliVoltsPerCount), -32768.0f, 32767.0f));
@@ -301,12 +302,11 @@ void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOpt
     if (o.DCTest) {
         for (int k = 0; k < mk::DCSteps.Count; ++k) {
             const float mean = 1000.0f * float(k) - 10000.0f;
-            Marker(mk::DCSteps.Value(k), rec);
             for (float d : {-0.5f, 0.0f, 0.5f}) {
                 std::vector<float> mv(size_t(std::max(o.PaxInputs, 0)), mean + d * o.DCSpread_mV);
                 if (!mv.empty())
                     mv[0] += o.DCOffset_mV;
-                PaxReadings(mk::DCSteps.Value(k), mv);
+                PaxReadings(mk::DCSteps.Value(k), mv, rec);
             }
         }
         Marker(mk::NoMarker, false);

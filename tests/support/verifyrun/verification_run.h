@@ -101,7 +101,7 @@ public:
     void Hit(uint16_t AChannel, const THitValues& AValues);
     void StatusSet(uint16_t AChannel, float ARMS_uV, float AThr_dB);
     // A parametric set with the readings of the inputs (mV) under the marker AValue.
-    void PaxReadings(int AValue, const std::vector<float>& AMilliVolts);
+    void PaxReadings(int AValue, const std::vector<float>& AMilliVolts, bool ARecording = true);
 
     // The channel tests 1 to 7 of one channel, in the stimulator's order.
     void ChannelRun(uint16_t AChannel, const TChannelRunOptions& AOptions = {});
