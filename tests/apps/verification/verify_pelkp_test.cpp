@@ -1,7 +1,6 @@
 #include "apps/stimulator/marker_table.h"
 #include "apps/verification/dt_verify_pelkp.h"
-#include "lib/sources/data_source_aet3.h"
-#include "lib/sources/primary_data_source.h"
+#include "tests/apps/verification/verified_run.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyrun/verification_run.h"
 
@@ -15,26 +14,9 @@ namespace {
 using test::TChannelRunOptions;
 using test::TVerificationRunWriter;
 
-// A recorded run opened with the channel verification under its source, stepped
-// to the end and evaluated.
-struct TChannelVerification {
-    TOwnedControl<TDataSourceAET3> Source;
-    TDTVerifyPelkp* Verify = nullptr; // owned by the source
-
-    explicit TChannelVerification(const QString& APath) {
-        bool exists = false;
-        Source = OpenPrimaryDataSource(APath, exists);
-        if (!Source)
-            return;
-        Verify = TDataControl::New<TDTVerifyPelkp>();
-        Verify->SetDataServer(Source.get());
-        Source->BuildClientLists();
-        Source->Reset();
-        TProcessResult r = prMoreData;
-        while (r == prMoreData)
-            r = Source->DoNextEx(1000, pmRun, 0);
-        Verify->EvaluateTests();
-    }
+// The channel verification of a recorded run, with the record of a channel.
+struct TChannelVerification : test::TVerifiedRun<TDTVerifyPelkp> {
+    using TVerifiedRun::TVerifiedRun;
     const TChannelData& Channel(int AChannel) const {
         return *Verify->TestData().ChannelData(AChannel);
     }

@@ -1,6 +1,5 @@
 #include "apps/verification/dt_verify_system.h"
-#include "lib/sources/data_source_aet3.h"
-#include "lib/sources/primary_data_source.h"
+#include "tests/apps/verification/verified_run.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyrun/verification_run.h"
 
@@ -17,24 +16,8 @@ using test::TVerificationRunWriter;
 
 constexpr int RefChannel = 1;
 
-struct TSystemVerification {
-    TOwnedControl<TDataSourceAET3> Source;
-    TDTVerifySystem* Verify = nullptr; // owned by the source
-
-    explicit TSystemVerification(const QString& APath) {
-        bool exists = false;
-        Source = OpenPrimaryDataSource(APath, exists);
-        if (!Source)
-            return;
-        Verify = TDataControl::New<TDTVerifySystem>(RefChannel);
-        Verify->SetDataServer(Source.get());
-        Source->BuildClientLists();
-        Source->Reset();
-        TProcessResult r = prMoreData;
-        while (r == prMoreData)
-            r = Source->DoNextEx(1000, pmRun, 0);
-        Verify->EvaluateTests();
-    }
+struct TSystemVerification : test::TVerifiedRun<TDTVerifySystem> {
+    explicit TSystemVerification(const QString& APath) : TVerifiedRun(APath, RefChannel) {}
     const TSystemTestData& Data() const { return Verify->SystemTestData(); }
 };
 
