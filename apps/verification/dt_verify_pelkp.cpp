@@ -17,26 +17,10 @@ namespace mk = markers;
 
 namespace {
 
-// Bit 2 of a parametric set's status flags: the acquisition was recording.
-constexpr uint16_t StatusRecordingBit = 1u << 2;
 // Bit 0x40 of a hit's list flags: the hit ended by a time-out.
 constexpr int ListFlagTimeout = 0x40;
 
-int RoundMarker(double AValue) {
-    return int(std::nearbyint(std::clamp(AValue, -1e9, 1e9)));
-}
-
 } // namespace
-
-void StoreStimulatorVersion(int AInicode, int AMarker, uint16_t& AVersion) {
-    if (!mk::IsStepValue(AMarker))
-        return;
-    const uint16_t byte = uint16_t(mk::VersionByte(AMarker) & 0xFF);
-    if (AInicode == mk::VersionHigh)
-        AVersion = uint16_t((byte << 8) | (AVersion & 0xFF));
-    else if (AInicode == mk::VersionLow)
-        AVersion = uint16_t((AVersion & 0xFF00) | byte);
-}
 
 TDTVerifyPelkp::TDTVerifyPelkp() : FTestData(std::make_unique<TTestData>()) {
     AddAttribute(A_PCTD);

@@ -17,14 +17,8 @@ namespace mk = markers;
 
 namespace {
 
-// Bit 2 of a parametric set's status flags: the acquisition was recording.
-constexpr uint32_t StatusRecordingBit = 1u << 2;
 // A flag step that was never recorded keeps this status.
 constexpr uint16_t UnrecordedStatus = 0xFFFF;
-
-int RoundMarker(double AValue) {
-    return int(std::nearbyint(std::clamp(AValue, -1e9, 1e9)));
-}
 
 } // namespace
 
