@@ -232,3 +232,37 @@ TEST(VerifyPelkp, VersionMarkers) {
 
 } // namespace
 } // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Each filter keeps the expected rise times of its own peak level: evaluating
+// filter 2 (10 dB weaker) leaves filter 1's expectations and deviations as they
+// were computed.
+TEST(VerifyPelkp, RiseTimeExpectationsArePerFilter) {
+    TChannelVerification v(WriteChannelRun("ideal.pri"));
+    ASSERT_TRUE(v.Source);
+    TChannelData d = v.Channel(1);
+    const TTest4FilterData first = d.Block(1);
+    TTest4FilterData& second = d.Block(2);
+    second = TTest4FilterData{};
+    for (size_t j = 0; j < Test4Steps; ++j) {
+        second.A4[j] = first.A4[j] - 10;
+        second.R4[j] = first.R4[j];
+    }
+    d.Filters[1] = true;
+    EvaluateChannel(d);
+    // 370.6 kHz at a peak of 79.87 dB over a 40 dB threshold: 19000 / 370.6 x
+    // (1 - 10^(-39.87 / 20)) = 50.75 us; 10 dB lower, x (1 - 10^(-29.87 / 20)) =
+    // 49.62 us.
+    EXPECT_NEAR(d.Block(1).RX[16], 50.75f, 0.01f);
+    EXPECT_NEAR(d.Block(2).RX[16], 49.62f, 0.01f);
+    EXPECT_EQ(d.Block(1).RX, first.RX);
+    EXPECT_FLOAT_EQ(d.Block(1).R4maxd, first.R4maxd);
+    for (size_t j = 16; j <= 28; ++j)
+        EXPECT_EQ(d.Block(1).R4dev[j], first.R4dev[j]) << j;
+    EXPECT_EQ(d.Filter4, 2);
+}
+
+} // namespace
+} // namespace korvex
