@@ -165,17 +165,20 @@ void TAnalysisRun::AnalysisStarted() {
     SetStatus(QStringLiteral("Analysis execution started."));
 }
 
-void TAnalysisRun::ShowAnalysisProgress(bool AWaitOnline) {
-    const TFileDataSource* s = FDataSource.get();
-    if (!s)
-        return;
-    QString text =
-        QStringLiteral("Analysis: Processing from set %1, currently at set %2 of %3")
-            .arg(FormatWithThousands(s->FirstSetNo()), FormatWithThousands(s->LastSetNo()),
-                 FormatWithThousands(s->SetsOnFile()));
+QString AnalysisProgressText(int32_t AFirstSet, int32_t ALastSet, int32_t ASetsOnFile,
+                             bool AWaitOnline) {
+    QString text = QStringLiteral("Analysis: Processing from set %1, currently at set %2 of %3")
+                       .arg(FormatWithThousands(AFirstSet), FormatWithThousands(ALastSet),
+                            FormatWithThousands(ASetsOnFile));
     if (AWaitOnline)
         text += QStringLiteral(" (online)");
-    SetStatus(text);
+    return text;
+}
+
+void TAnalysisRun::ShowAnalysisProgress(bool AWaitOnline) {
+    if (const TFileDataSource* s = FDataSource.get())
+        SetStatus(
+            AnalysisProgressText(s->FirstSetNo(), s->LastSetNo(), s->SetsOnFile(), AWaitOnline));
 }
 
 void TAnalysisRun::AnalysisFinished(QObject* AThread) {

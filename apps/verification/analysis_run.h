@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 
@@ -27,6 +28,12 @@ class TFileDataSource;
 class TThread;
 class TThRunThread;
 struct TRunStatistics;
+
+// "Analysis: Processing from set 1, currently at set 12,345 of 20,000", with
+// " (online)" while the file is still being written; numbers with the thousands
+// separators of the user's locale.
+QString AnalysisProgressText(int32_t AFirstSet, int32_t ALastSet, int32_t ASetsOnFile,
+                             bool AWaitOnline);
 
 class TAnalysisRun {
 public:

@@ -219,6 +219,16 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     EXPECT_EQ(FResponder.Count(), 0);
 }
 
+TEST(AnalysisProgress, TextWithThousandsSeparators) {
+    const rtl::TScopedUserFormatSettings english(
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_EQ(AnalysisProgressText(1, 12345, 20000, false),
+              "Analysis: Processing from set 1, currently at set 12,345 of 20,000");
+    EXPECT_EQ(AnalysisProgressText(1000, 1234567, 1234567, true),
+              "Analysis: Processing from set 1,000, currently at set 1,234,567 of 1,234,567 "
+              "(online)");
+}
+
 // A data control that fails at a given set.
 class TFailingControl : public TDataControl {
 public:
