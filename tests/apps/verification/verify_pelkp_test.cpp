@@ -143,8 +143,8 @@ TEST(VerifyPelkp, PerturbationsFlipExactlyOneVerdict) {
             EXPECT_EQ(d.Cmaxd, 5.0f);
         }
         if (std::string(r.name) == "markers one step past a test") {
-            EXPECT_EQ(d.PCTD_3[8], 86.0f);
-            EXPECT_EQ(d.PCTD_6[4], 288.0f);
+            EXPECT_EQ(d.PCTD_3[8], float(markers::DurationSteps.Last()));
+            EXPECT_EQ(d.PCTD_6[4], float(markers::ContinuousSteps.Last()));
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "apps/stimulator/marker_table.h"
 #include "apps/verification/dt_verify_system.h"
 #include "tests/apps/verification/verified_run.h"
 #include "tests/support/test_env.h"
@@ -43,8 +44,8 @@ TEST(VerifySystem, IdealRunPassesEveryTest) {
     EXPECT_EQ(d.PAXCount, 4);
     // 98 dB is amplitude code 234 of the newer boards: 97.93 dB.
     EXPECT_NEAR(d.Test13[0].Amp, 97.93f, 0.01f);
-    EXPECT_EQ(d.Test13[0].PCTD, 44.0f);
-    EXPECT_EQ(d.Test13[2].PCTD, 48.0f);
+    EXPECT_EQ(d.Test13[0].PCTD, float(markers::PulserSteps.First));
+    EXPECT_EQ(d.Test13[2].PCTD, float(markers::PulserSteps.Last()));
     for (const TPulserStep& s : d.Test13)
         EXPECT_EQ(s.Result, trPassed);
     EXPECT_EQ(d.Test4[3].Status >> 8, 4); // Warning
@@ -53,7 +54,7 @@ TEST(VerifySystem, IdealRunPassesEveryTest) {
     // are coded as -32003, -32000 and -31997 counts.
     EXPECT_EQ(d.DCX[0], -10000.0f);
     EXPECT_EQ(d.DCX[20], 10000.0f);
-    EXPECT_EQ(d.PCTD_S[20], 360.0f);
+    EXPECT_EQ(d.PCTD_S[20], float(markers::DCSteps.Last()));
     EXPECT_EQ(d.Test5[0].Count[0], 3);
     EXPECT_FLOAT_EQ(d.Test5[0].Mean[0], -10000.0f);
     EXPECT_FLOAT_EQ(d.Test5[0].PP[0], 1.875f);
