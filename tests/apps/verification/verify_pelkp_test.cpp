@@ -117,6 +117,9 @@ TEST(VerifyPelkp, PerturbationsFlipExactlyOneVerdict) {
          0},
         {"test 3 counts past the limit",
          [](TChannelRunOptions& o) { o.Test3Step4ExtraCounts = 32; }, 3},
+        // The time-out latches: the last burst's values are not stored.
+        {"test 3 time-out on the last burst", [](TChannelRunOptions& o) { o.Test3TimeoutStep = 8; },
+         3},
         {"test 4 rise times 20 % slow", [](TChannelRunOptions& o) { o.Test4RiseFactor = 1.2f; }, 4},
         {"test 5 amplitudes 2 dB low", [](TChannelRunOptions& o) { o.Test5AmpOffset = -2; }, 5},
         // 1 uV expected, 1 uV tolerated: 2.06 uV is 5.3 % over.
@@ -141,6 +144,10 @@ TEST(VerifyPelkp, PerturbationsFlipExactlyOneVerdict) {
         EXPECT_EQ(d.AllPassed, r.failing == 0) << r.name;
         if (std::string(r.name) == "test 3 counts at the limit") {
             EXPECT_EQ(d.Cmaxd, 5.0f);
+        }
+        if (std::string(r.name) == "test 3 time-out on the last burst") {
+            EXPECT_TRUE(d.TFlag);
+            EXPECT_EQ(d.Dur[8], 0.0f);
         }
         if (std::string(r.name) == "markers one step past a test") {
             EXPECT_EQ(d.PCTD_3[8], float(markers::DurationSteps.Last()));
@@ -182,6 +189,20 @@ TEST(VerifyPelkp, ZeroDurationLeavesTests3To6Failed) {
     EXPECT_EQ(d.T5Passed, trFailed);
     EXPECT_EQ(d.T6Passed, trFailed);
     EXPECT_EQ(d.T4Passed, trPassed);
+    EXPECT_FALSE(d.AllPassed);
+}
+
+// Status sets recorded without status bit 2 of the parametric set before them
+// are not part of test 6.
+TEST(VerifyPelkp, StatusSetsWhileNotRecordingAreIgnored) {
+    TChannelRunOptions o;
+    o.Test6Recording = false;
+    TChannelVerification v(WriteChannelRun("norecord.pri", o));
+    ASSERT_TRUE(v.Source);
+    const TChannelData& d = v.Channel(1);
+    EXPECT_EQ(d.T6Passed, trNotTested);
+    EXPECT_EQ(d.RMSS[1], 0.0f);
+    EXPECT_EQ(d.T5Passed, trPassed);
     EXPECT_FALSE(d.AllPassed);
 }
 

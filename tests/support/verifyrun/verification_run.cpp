@@ -204,6 +204,7 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
         h.Dur = float(cycles * 1000.0 / o.Test3Freq);
         h.Counts = uint16_t(cycles + (k == 4 ? o.Test3Step4ExtraCounts : 0));
         h.Energy = h.Dur * energyPerUs;
+        h.Timeout = k == o.Test3TimeoutStep;
         Marker(mk::DurationSteps.Value(k));
         Hit(AChannel, h);
         w *= 2.1147f;
@@ -252,7 +253,7 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
             level = 20.0f * std::log10(c * ttnr) - (FSquaredEnergy ? 0.0f : 0.8f);
             c *= 4;
         }
-        Marker(mk::ContinuousSteps.Value(m));
+        Marker(mk::ContinuousSteps.Value(m), o.Test6Recording);
         StatusSet(AChannel, rms, level);
         StatusSet(AChannel, rms, level);
     }

@@ -46,10 +46,12 @@ struct TChannelRunOptions {
     int Test2Pulses = 12;           // hits of test 2
     float Test3Freq = 150.0f;       // burst frequency (kHz)
     int Test3Step4ExtraCounts = 0;  // counts added to the hit of duration step 4
+    int Test3TimeoutStep = -1;      // the burst whose hit carries the time-out flag
     float Test4RiseFactor = 1.0f;   // measured rise time = expected x factor
     float Test5AmpOffset = 0.0f;    // dB added to every amplitude step
     float Test5EnergyFactor = 1.0f; // factor on the energy of every amplitude step
     float Test6NoiseRMS = 1.0f;     // RMS of the noise reference (uV)
+    bool Test6Recording = true;     // status bit 2 during the test-6 steps
     float PulseThroughAmp = 60.0f;
     // Sets a hit on 88 (one step past test 3) and a status set on 290 (one past
     // test 6) with recording on, as a misbehaving adapter would.
