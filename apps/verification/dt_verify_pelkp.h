@@ -9,6 +9,7 @@
 // (apps/stimulator/marker_table.h). A step value outside the run of its test is
 // ignored, so that no recorded marker can reach past the arrays of a record.
 
+#include "apps/stimulator/marker_table.h"
 #include "apps/verification/verify_types.h"
 #include "lib/dataflow/data_control.h"
 
@@ -20,8 +21,6 @@
 
 namespace korvex {
 
-class TAEChannel;
-
 // The channel board's filter number (1 or 2); not the filter class of the processing.
 using TFilter = int;
 inline constexpr int FilterCount = 2;
@@ -32,10 +31,11 @@ struct TTestData1 {
     TTestResult Passed = trNotTested;
 };
 
-inline constexpr int Test3Steps = 9;
-inline constexpr int Test4Steps = 53;
-inline constexpr int Test5Steps = 36;
-inline constexpr int Test6Steps = 5;
+// Steps of tests 3 to 6, as the marker table has them.
+inline constexpr int Test3Steps = markers::DurationSteps.Count;
+inline constexpr int Test4Steps = markers::FrequencySteps.Count;
+inline constexpr int Test5Steps = markers::AmplitudeSteps.Count;
+inline constexpr int Test6Steps = markers::ContinuousSteps.Count;
 
 template <int N> using TSingles = std::array<float, N>;
 

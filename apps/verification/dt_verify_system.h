@@ -7,6 +7,7 @@
 // input over 21 DC levels. A version message of the stimulator restarts the
 // record, so a file with several system runs is evaluated from the last one.
 
+#include "apps/stimulator/marker_table.h"
 #include "apps/verification/verify_types.h"
 #include "lib/dataflow/data_control.h"
 
@@ -20,9 +21,10 @@ namespace korvex {
 class TAEChannel;
 class TParAdmin;
 
-inline constexpr int PulserStepCount = 3;
-inline constexpr int FlagStepCount = 5;
-inline constexpr int DCStepCount = 21;
+// Steps of the system tests, as the marker table has them.
+inline constexpr int PulserStepCount = markers::PulserSteps.Count;
+inline constexpr int FlagStepCount = markers::FlagSteps.Count;
+inline constexpr int DCStepCount = markers::DCSteps.Count;
 inline constexpr int MaxPaxInputs = 8;
 
 struct TPulserStep {
