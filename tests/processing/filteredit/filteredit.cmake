@@ -1,0 +1,4 @@
+korvex_test(test_processing_filteredit
+    SOURCES filter_editor_test.cpp filter_condition_test.cpp
+    LINKS korvex_processing_filteredit Qt6::Test
+    LABELS processing)
