@@ -44,14 +44,6 @@ QString ConditionText(const TCondition& ACondition) {
     return text;
 }
 
-// "<no condition>", "this condition is true:" or "all these conditions are true:".
-QString PassSummary(const TFilterPass& APass) {
-    if (APass.Count() == 0)
-        return QStringLiteral("<no condition>");
-    return APass.Count() == 1 ? QStringLiteral("this condition is true:")
-                              : QStringLiteral("all these conditions are true:");
-}
-
 } // namespace
 
 void TGrpFilter::SetConditionDialog(TConditionDialog ADialog) {
@@ -95,11 +87,12 @@ TGrpFilter::TGrpFilter(QWidget* Parent)
     addAction->setMenu(FPopAddMenu);
     FBtnAdd = FToolBar->AddBtnByAction(addAction);
     FBtnAdd->SetWholeDropDown(true);
-    FToolBar->AddBtnByAction(FActEdt);
+    // Edit and Delete have no menu: plain buttons without the drop-down arrow.
+    FToolBar->AddBtnByAction(FActEdt)->setPopupMode(QToolButton::DelayedPopup);
     auto* gap = new QWidget(FToolBar);
     gap->setFixedWidth(6);
     FToolBar->addWidget(gap);
-    FToolBar->AddBtnByAction(FActDel);
+    FToolBar->AddBtnByAction(FActDel)->setPopupMode(QToolButton::DelayedPopup);
 
     // Context menu of the tree.
     QMenu* add = FPopupMenu->addMenu(QStringLiteral("&Add..."));
