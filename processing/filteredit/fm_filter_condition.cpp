@@ -179,6 +179,8 @@ void TfmFilterCondition::ShowWorkingCopy() {
 }
 
 void TfmFilterCondition::OpenAttributeMenu() {
+    // A menu keeps what it was built with: a new one shows the current choice.
+    FAttrPopup = std::make_unique<TAttrPopup>();
     FAttrPopup->AttrsEnabled().Clear();
     FAttrPopup->AttrsEnabled().AddFromSet(FValidAttrs);
     FAttrPopup->AttrsSelected().Clear();

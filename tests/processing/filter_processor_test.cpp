@@ -88,7 +88,7 @@ TEST_F(FilterProcessor, BypassPassesEveryHitAndWarns) {
     EXPECT_EQ(Processor->TreeIDCaption(idvSelfOnly, false), QStringLiteral("(Fl1)"));
 }
 
-TEST_F(FilterProcessor, HandlersAskTheFilterForHitsEventsAndLocations) {
+TEST_F(FilterProcessor, HandlersAskTheFilterForHitsAndEvents) {
     Processor->Filter().AddFilterPass()->AddCondition()->Setup(A_AmpdB, frGreaterEqual, 60);
     ASSERT_TRUE(Source->Reset());
     test::TTestHit loud, quiet;

@@ -1,4 +1,5 @@
 #include "processing/filter_processor.h"
+#include "processing/filteredit/attr_popup.h"
 #include "processing/filteredit/fm_filter_condition.h"
 #include "processing/filteredit/grp_filter.h"
 #include "processing/filteredit/tree_filter.h"
@@ -13,8 +14,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -81,6 +84,38 @@ TEST_F(FilterCondition, ChoosingAttributesAdjustsRelationAndValue) {
     Form.CbRelation()->setCurrentIndex(0);
     Q_EMIT Form.CbRelation()->activated(0);
     EXPECT_EQ(Form.WorkingCopy().Relation(), frLower);
+}
+
+// The visible attribute entries of a menu and its sub-menus, in menu order.
+void OfferedEntries(QMenu& AMenu, std::vector<QAction*>& AEntries) {
+    for (QAction* a : AMenu.actions()) {
+        if (a->menu())
+            OfferedEntries(*a->menu(), AEntries);
+        else if (!a->isSeparator() && a->isVisible())
+            AEntries.push_back(a);
+    }
+}
+
+TEST_F(FilterCondition, TheAttributeButtonOffersTheValidAttributes) {
+    Open();
+    std::vector<int> offered;
+    TAttrPopup::SetShowMenu([&](QMenu& AMenu, const QPoint&) {
+        std::vector<QAction*> entries;
+        OfferedEntries(AMenu, entries);
+        for (QAction* a : entries)
+            offered.push_back(a->data().toInt());
+        for (QAction* a : entries)
+            if (a->data().toInt() == A_FlagSat)
+                a->trigger();
+    });
+    QTest::mouseClick(Form.BtnAttribute(), Qt::LeftButton);
+    TAttrPopup::SetShowMenu(nullptr);
+    EXPECT_EQ(offered, (std::vector<int>{A_Channel, A_Hits, A_AmpdB, A_FlagSat}));
+    // A flag: "=" and 1 (40 is at least 0.5), and the relation cannot change.
+    EXPECT_EQ(Form.WorkingCopy().Attribute(), A_FlagSat);
+    EXPECT_EQ(Form.CbRelation()->currentText(), QStringLiteral("="));
+    EXPECT_FALSE(Form.CbRelation()->isEnabled());
+    EXPECT_EQ(Form.EdValue()->text(), QStringLiteral("1"));
 }
 
 TEST_F(FilterCondition, AValueThatIsNoNumberIsRefused) {
