@@ -1,6 +1,7 @@
 #include "processing/filteredit/tree_filter.h"
 
 #include <QDropEvent>
+#include <QTimer>
 
 namespace korvex {
 
@@ -56,8 +57,17 @@ void TTreeFilter::dropEvent(QDropEvent* Event) {
     // moves nothing.
     Event->setDropAction(Qt::IgnoreAction);
     Event->accept();
-    if (Event->source() == this && OnDragOverNode && OnDragOverNode(dragged, target) && OnDropNode)
-        OnDropNode(dragged, target);
+    if (Event->source() != this || !OnDragOverNode || !OnDragOverNode(dragged, target))
+        return;
+    // The rebuild deletes the nodes: it runs after the view has finished the drop.
+    void* what = NodeData(dragged);
+    void* onto = NodeData(target);
+    QTimer::singleShot(0, this, [this, what, onto] {
+        QTreeWidgetItem* from = FindNodeByData(what);
+        QTreeWidgetItem* to = FindNodeByData(onto);
+        if (from && to && OnDropNode)
+            OnDropNode(from, to);
+    });
 }
 
 } // namespace korvex

@@ -7,7 +7,9 @@
 #include "processing/report_window.h"
 
 #include "lib/text/huge_comment.h"
+#include "lib/ui/parts/btn_help.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/help_service.h"
 #include "report/engine/rpt_items.h"
 #include "report/engine/rpt_report.h"
 #include "report/library/fm_library_save.h"
@@ -220,6 +222,21 @@ TEST_F(FilterProcessorDialog, ExportWritesTheEditedSettingsAndCloses) {
     EXPECT_TRUE(loaded->ByPass());
     EXPECT_EQ(loaded->Caption(), Processor->Caption());
     EXPECT_EQ(Boxes.Count(), 0);
+}
+
+TEST_F(FilterProcessorDialog, HelpButtonAndF1OpenTheFilterPage) {
+    TRecordingHelpService help;
+    TScopedHelpService scope(help);
+    TfmFilterProcessor form;
+    form.Setup(*Processor);
+    form.show();
+    QTest::mouseClick(form.BtnHelp(), Qt::LeftButton);
+    QTest::keyClick(form.ChkByPass(), Qt::Key_F1);
+    ASSERT_EQ(help.Calls().size(), 2);
+    for (const TRecordingHelpService::TCall& call : help.Calls()) {
+        EXPECT_EQ(call.Topic, QStringLiteral("Pondra/Glimmon/Processors/Filter/Filter_Overview"));
+        EXPECT_FALSE(call.File.isEmpty()); // the page exists
+    }
 }
 
 } // namespace
