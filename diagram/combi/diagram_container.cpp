@@ -78,6 +78,13 @@ void TDiagramContainer::Assign(const TDiagramContainer& Source) {
     FLegend->Assign(*Source.FLegend);
     FLegendR->Assign(*Source.FLegendR);
     FComment->Assign(*Source.FComment);
+    // The copies fill their macro fields from this container's evaluator, not
+    // from one that goes with the source.
+    for (TLabelLegend* L :
+         {FHeaderTop, FHeaderInfo, FHeaderLeft, FHeaderRight, FHeaderBot, FComment})
+        L->SetFieldEvaluator(FEvaluator.get());
+    FLegend->SetFieldEvaluator(FEvaluator.get());
+    FLegendR->SetFieldEvaluator(FEvaluator.get());
 }
 
 void TDiagramContainer::SetDiagram(TBasicControl* Value) {

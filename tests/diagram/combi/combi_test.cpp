@@ -5,6 +5,7 @@
 #include "diagram/legends/label_legend.h"
 #include "diagram/legends/legend_control.h"
 #include "diagram/scatter/multi_corr.h"
+#include "lib/model/field_evaluator.h"
 #include "platform/canvas/recording_canvas.h"
 #include "platform/dialogs/scripted_responder.h"
 
@@ -213,6 +214,51 @@ TEST(DiagramContainer, DropsExchangeOrShiftInTheArranger) {
     Second->OnDragDrop(Second, First, 0, 0);
     EXPECT_EQ(A->Clients(), (QList<TFocusControl*>{Second, First}));
     EXPECT_EQ(Modified, 1);
+}
+
+TEST(DiagramContainer, MacroLabelsAndTheHotList) {
+    QWidget Host;
+    TDiagramContainer C(&Host);
+    int Count = 0;
+    C.FieldEvaluator().AddFieldHot(QStringLiteral("=[Count]"), QString(),
+                                   [&](void*, const QString&) { return QString::number(Count); });
+    C.HeaderTop().SetCaption(QStringLiteral("Sets: =[Count]"));
+    C.HeaderInfo().SetCaption(QStringLiteral("=[Date]"));
+    C.HeaderBot().SetCaption(QStringLiteral("plain"));
+    C.Legend().AddLeft(QStringLiteral("first"), nullptr);
+    C.Legend().AddLeft(QStringLiteral("=[Count] hits"), nullptr);
+    C.InvalidateMacroLabels();
+    std::vector<TBasicControl*> Hot;
+    for (const auto& P : C.LabelHotList())
+        Hot.push_back(P.data());
+    EXPECT_EQ(Hot, (std::vector<TBasicControl*>{&C.HeaderTop(), &C.Legend()}));
+    C.HeaderTop().SetModified(false);
+    C.InvalidateHotMacroLabels();
+    EXPECT_TRUE(C.HeaderTop().Modified());
+}
+
+// The copies keep using their own container's evaluator: the source may go.
+TEST(DiagramContainer, AssignCopiesTheTextsNotTheEvaluator) {
+    QWidget Host;
+    TDiagramContainer C(&Host);
+    {
+        TDiagramContainer Source(&Host);
+        Source.HeaderTop().SetCaption(QStringLiteral("=[Date] copy"));
+        Source.Comment().SetCaption(QStringLiteral("note"));
+        Source.Legend().AddLeft(QStringLiteral("entry"), nullptr);
+        C.Assign(Source);
+    }
+    EXPECT_EQ(C.HeaderTop().Caption(), QStringLiteral("=[Date] copy"));
+    EXPECT_EQ(C.Comment().Caption(), QStringLiteral("note"));
+    EXPECT_EQ(C.Legend().Count(), 1);
+    EXPECT_EQ(C.HeaderTop().FieldEvaluator(), &C.FieldEvaluator());
+    EXPECT_EQ(C.Legend().FieldEvaluator(), &C.FieldEvaluator());
+    C.HeaderTop().show();
+    TRecordingCanvas Rec;
+    TTargetInfo T(tdBitmap, &Rec, 96);
+    T.SetOutRect(QRect(0, 0, 400, 300));
+    C.Print(T);
+    EXPECT_FALSE(Rec.CallsNamed(QStringLiteral("TextOut")).isEmpty());
 }
 
 // A container as the verification reports draw it: a combined diagram with a
