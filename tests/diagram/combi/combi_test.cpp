@@ -83,6 +83,34 @@ TEST(CombiDiagram2D, ClickPriorityLeftThenRightThenHandler) {
     EXPECT_EQ(Asked, 0);
 }
 
+// Points added after a paint are drawn into the kept picture by the
+// incremental paint, which reads only the new records.
+TEST(CombiDiagram2D, PaintUpdateDrawsTheNewPoints) {
+    Shown S;
+    S.D.SetOffScreen(true);
+    S.D.SetBkgndColor(bcWhite);
+    TSingleCorr& P = *S.D.MultiCorr().GetPlane(1);
+    TGraphStyle G = P.GraphStyle();
+    G.SetDotStyle(TDotStyles::dsSquare);
+    G.Symbol()->Color[bcWhite] = {clRed, clRed, clRed};
+    P.SetGraphStyle(G);
+    P.StoreDataXY(10, 10);
+    S.D.repaint();
+    ASSERT_EQ(P.SubStreamInfo().LastIndex, 1);
+    const QPoint New = S.D.UserToDisp(70, 40);
+    EXPECT_NE(S.D.grab().toImage().pixelColor(New), QColor(Qt::red));
+    P.StoreDataXY(70, 40);
+    S.D.SetModified(true);
+    S.D.PaintUpdate();
+    EXPECT_FALSE(S.D.Modified());
+    EXPECT_EQ(P.SubStreamInfo().LastIndex, 2);
+    QCoreApplication::processEvents();
+    const QImage Picture = S.D.grab().toImage();
+    test::SaveTestImage(Picture, QStringLiteral("combi-paint-update"));
+    EXPECT_EQ(Picture.pixelColor(New), QColor(Qt::red));
+    EXPECT_EQ(Picture.pixelColor(S.D.UserToDisp(10, 10)), QColor(Qt::red));
+}
+
 TEST(CombiDiagram2D, HourGlassAboveFiveThousandPoints) {
     for (auto [Left, Right, Shows] :
          {std::tuple{3000, 2001, true}, std::tuple{3000, 2000, false}}) {
