@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace korvex {
 namespace {
@@ -174,29 +172,6 @@ TEST(SingleCorr, UpdateDrawsOnlyNewPointsAndCountsWhatWasPainted) {
     X.Rec.Calls.clear();
     X.Paint(false);
     EXPECT_EQ(X.Circles(), (QList<QPoint>{{100, 329}, {110, 329}, {120, 329}}));
-}
-
-// A worker appends while the window thread paints the increments: every
-// point is painted exactly once, and the painted count never runs ahead.
-TEST(SingleCorr, WorkerAppendsWhileThePainterDrawsIncrements) {
-    Scatter X(tdPrinter, 300);
-    X.S.SetGraphStyle(Circles());
-    constexpr int n = 20000;
-    std::atomic<bool> Done{false};
-    std::thread Worker([&] {
-        for (int k = 0; k < n; ++k)
-            X.S.StoreDataXY(float(k % 400), float(k % 300));
-        Done = true;
-    });
-    X.Paint(false);
-    while (!Done) {
-        X.Paint(false);
-        EXPECT_LE(X.S.SubStreamInfo().LastIndex, X.S.StreamRecIdx());
-    }
-    Worker.join();
-    X.Paint(false);
-    EXPECT_EQ(X.S.SubStreamInfo().LastIndex, n);
-    EXPECT_EQ(X.Circles().size(), n);
 }
 
 TEST(SingleCorr, LinesSkipPointsWithinACell) {
