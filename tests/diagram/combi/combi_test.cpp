@@ -4,6 +4,7 @@
 #include "diagram/export/bitmap_res.h"
 #include "diagram/legends/label_legend.h"
 #include "diagram/legends/legend_control.h"
+#include "diagram/planes/multi_graph.h"
 #include "diagram/scatter/multi_corr.h"
 #include "lib/model/field_evaluator.h"
 #include "platform/canvas/recording_canvas.h"
@@ -109,6 +110,26 @@ TEST(CombiDiagram2D, PaintUpdateDrawsTheNewPoints) {
     test::SaveTestImage(Picture, QStringLiteral("combi-paint-update"));
     EXPECT_EQ(Picture.pixelColor(New), QColor(Qt::red));
     EXPECT_EQ(Picture.pixelColor(S.D.UserToDisp(10, 10)), QColor(Qt::red));
+}
+
+TEST(CombiDiagram2D, HintAtAStoredIndexAndZoomFindsTheUsedBins) {
+    Shown S;
+    S.D.InfoEnabled = true;
+    S.D.MultiCorr().GetPlane(1)->StoreCorrData2D({4, 9, 30, 30});
+    S.D.SetHintAtIndex(0, 4);
+    ASSERT_NE(S.D.HintInfo(), nullptr);
+    EXPECT_TRUE(S.D.HintInfo()->isVisible());
+    S.D.SetHintAtIndex(0, 5); // not stored
+    EXPECT_FALSE(S.D.HintInfo()->isVisible());
+
+    S.D.MultiGraph().Reset(4);
+    S.D.MultiGraph().SetPlanes(1);
+    TBooleanVector Used(4);
+    Used.SetFlag(2, true);
+    S.D.MultiGraph().GetPlane(1)->SetDataSimple(TSingleVector(4), Used);
+    S.D.MultiGraph().GetPlane(1)->Data()->Used().SetFlag(3, true);
+    S.D.ZoomToUserRect({10, 20, 10, 20});
+    EXPECT_EQ(S.D.MultiGraph().GetPlane(1)->UsBinHi(), 3);
 }
 
 TEST(CombiDiagram2D, HourGlassAboveFiveThousandPoints) {
