@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include <exception>
+#include <utility>
 
 namespace korvex {
 
@@ -120,7 +120,8 @@ void TCombiDiagram2D::Guarded(const QString& AContext, const std::function<void(
         AStep();
         FFailedContexts.erase(AContext);
         return;
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Whatever the step threw, painting goes on with the next step.
     }
     if (!FFailedContexts.insert(AContext).second)
         return;
