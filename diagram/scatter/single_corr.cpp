@@ -117,7 +117,7 @@ void TSingleCorr::StoreCorrData3D(const TCorrData3D& D) {
     AppendRecord({D.Index, D.DSetNo, D.XValue, D.YValue, D.ZValue});
 }
 
-bool TSingleCorr::ReadRecords(int32_t End, const std::function<bool(const TRecord&)>& Visit) {
+bool TSingleCorr::ReadRecords(int32_t End, const std::function<void(const TRecord&)>& Visit) {
     std::vector<uint8_t> Block(std::size_t(ReadBlock) * std::size_t(FRecordSize));
     const bool Has3D = FRecordSize >= CorrRecordSize3D;
     while (FTempStream->ReadIndex() < End) {
@@ -126,13 +126,8 @@ bool TSingleCorr::ReadRecords(int32_t End, const std::function<bool(const TRecor
             return false;
         for (int32_t i = 0; i < n; ++i) {
             const uint8_t* p = Block.data() + std::size_t(i) * std::size_t(FRecordSize);
-            const TRecord R{rtl::GetI32(p), rtl::GetI32(p + 4), rtl::GetF32(p + 8),
-                            rtl::GetF32(p + 12), Has3D ? rtl::GetF32(p + 16) : 0.0f};
-            if (!Visit(R)) {
-                // The records after the stopping one count as not read.
-                FTempStream->SetReadIndex(FTempStream->ReadIndex() - (n - i - 1));
-                return true;
-            }
+            Visit({rtl::GetI32(p), rtl::GetI32(p + 4), rtl::GetF32(p + 8), rtl::GetF32(p + 12),
+                   Has3D ? rtl::GetF32(p + 16) : 0.0f});
         }
     }
     return true;
@@ -277,15 +272,14 @@ void TSingleCorr::DotUpdate(const TCorrPaintInfo& Info) {
             // falls into the border cell.
             const int i = (P.x() - R.left()) / c, j = (P.y() - R.top()) / c;
             if (i < 0 || i > nx || j < 0 || j > ny)
-                return true;
+                return;
             uint8_t& Cell = Grid[std::size_t(j) * std::size_t(nx + 1) + std::size_t(i)];
             if (Cell)
-                return true;
+                return;
             Cell = 1;
             KeepThinned(Rec.X, Rec.Y);
         }
         Enqueue(P, Info);
-        return true;
     });
     EndUpdate(Read);
     FlushPoints(Info);
@@ -308,12 +302,11 @@ void TSingleCorr::LineUpdate(const TCorrPaintInfo& Info) {
             FDrawStyles->LineStart(Continue ? FSubStreamInfo.LastPoint : P);
             First = false;
         } else if (std::abs(P.x() - Last.x()) < c && std::abs(P.y() - Last.y()) < c) {
-            return true;
+            return;
         }
         Last = P;
         KeepThinned(Rec.X, Rec.Y);
         Enqueue(P, Info);
-        return true;
     });
     EndUpdate(Read);
     if (!First)
@@ -390,7 +383,7 @@ void TSingleCorr::PaintPoints3D(const TCorrPaintInfo& Info) {
             V.User = {Rec.X, Rec.Y, Rec.Z};
             Clip->ScaleRotateDispEx(V);
             if (!OnClipCheck3D(V))
-                return true;
+                return;
             P = V.Disp;
         } else {
             A->FastUserToDisplay(Rec.X, Rec.Y, Rec.Z, P);
@@ -399,7 +392,6 @@ void TSingleCorr::PaintPoints3D(const TCorrPaintInfo& Info) {
             FDrawStyles->LineStart(P);
         First = false;
         Enqueue(P, Info);
-        return true;
     });
     if (!Read)
         QApplication::beep();
@@ -417,7 +409,7 @@ bool TSingleCorr::SearchClosest(const std::function<QPoint(const TRecord&)>& Map
         const double dx = double(M.MousePoint.x()) - P.x(), dy = double(M.MousePoint.y()) - P.y();
         const double d2 = dx * dx + dy * dy;
         if (d2 >= Limit2)
-            return true;
+            return;
         const float d = static_cast<float>(std::sqrt(d2));
         if (!M.Valid || d < M.Dist) {
             M.Dist = d;
@@ -431,7 +423,6 @@ bool TSingleCorr::SearchClosest(const std::function<QPoint(const TRecord&)>& Map
             M.Valid = true;
             Found = true;
         }
-        return true;
     });
     FTempStream->SetReadIndex(Saved);
     return Found;

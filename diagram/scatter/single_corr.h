@@ -147,9 +147,9 @@ private:
         int32_t DSetNo = 0;
         float X = 0, Y = 0, Z = 0;
     };
-    // Reads the records from the current read position up to End, in blocks;
-    // Visit returns False to stop. False when a read failed.
-    bool ReadRecords(int32_t End, const std::function<bool(const TRecord&)>& Visit);
+    // Reads the records from the current read position up to End, in blocks.
+    // False when a read failed.
+    bool ReadRecords(int32_t End, const std::function<void(const TRecord&)>& Visit);
     void AppendRecord(const TRecord& R);
     // The visibility test, the binding of the target and the OnPaint rule
     // around the drawing of Body.
