@@ -118,6 +118,13 @@ void TWardexConverter::GetEventBuildText(QStringList& Lines) const {
                          {builder.DTNXMax()});
 }
 
+QString TWardexConverter::OutputFileName(int32_t FileNo) const {
+    if (FileNo <= 1)
+        return FOutFileName;
+    const QString base = ChangeFileExt(FOutFileName, QString());
+    return rtl::Format(QStringLiteral("%s%d%s"), {base, FileNo, FOutFileName.mid(base.size())});
+}
+
 void TWardexConverter::Status(const QString& Text) {
     if (FOnStatus)
         FOnStatus(this, Text);
@@ -142,14 +149,9 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     }
     FWriter.StartConversion(FInfo);
     FRunning = true;
-    const QString base = ChangeFileExt(FOutFileName, QString());
-    const QString ext = FOutFileName.mid(base.size());
     bool result = false;
     for (;;) {
-        const int32_t next = FWriter.FileCount() + 1;
-        const QString name =
-            next == 1 ? FOutFileName : rtl::Format(QStringLiteral("%s%d%s"), {base, next, ext});
-        if (!ConvertFile(name)) {
+        if (!ConvertFile(OutputFileName(FWriter.FileCount() + 1))) {
             result = false;
             break;
         }

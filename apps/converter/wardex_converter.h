@@ -76,6 +76,9 @@ public:
     int FilesCreated() const { return FFilesCreated; }
     // Why the last conversion failed; empty after a success or a stop.
     const QString& ErrorText() const { return FErrorText; }
+    // The name of output file FileNo (1 for the first): OutFileName, then
+    // "<base><n><ext>" (data.dat, data2.dat, data3.dat, ...).
+    QString OutputFileName(int32_t FileNo) const;
     const QString& InpFileName() const { return FInpFileName; }
     const QString& OutFileName() const { return FOutFileName; }
 

@@ -19,6 +19,11 @@ QString FilterStageText(const TDataProcessor*) {
     return QStringLiteral("n/a");
 }
 
+QString LoadFilterStage(TDataProcessor*, const QString& KflFile) {
+    return QStringLiteral("The filter %1 cannot be used: this converter has no filter stage.")
+        .arg(KflFile);
+}
+
 bool EditFilterStage(TDataProcessor*) {
     return false;
 }

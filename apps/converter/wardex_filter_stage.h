@@ -17,6 +17,9 @@ bool FilterStageBuilt();
 TDataProcessor* CreateFilterStage(TDataServer& Source);
 // The text of the stage's filter.
 QString FilterStageText(const TDataProcessor* Filter);
+// Gives the stage the settings of the filter entry (.kfl) KflFile of the
+// settings library; empty on success, else the reason.
+QString LoadFilterStage(TDataProcessor* Filter, const QString& KflFile);
 // The stage's settings dialog; True on OK.
 bool EditFilterStage(TDataProcessor* Filter);
 
