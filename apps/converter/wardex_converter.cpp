@@ -125,6 +125,12 @@ QString TWardexConverter::OutputFileName(int32_t FileNo) const {
     return rtl::Format(QStringLiteral("%s%d%s"), {base, FileNo, FOutFileName.mid(base.size())});
 }
 
+void TWardexConverter::ShowError(const QString& Text) {
+    FErrorText = Text;
+    FErrorShown = true;
+    dialogs::MessageDlg(Text, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+}
+
 void TWardexConverter::Status(const QString& Text) {
     if (FOnStatus)
         FOnStatus(this, Text);
@@ -134,6 +140,7 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     SetUserBreak(false);
     FFilesCreated = 0;
     FErrorText.clear();
+    FErrorShown = false;
     if (!FDataSource || FRunning)
         return false;
     FInfo = Info;
@@ -142,9 +149,8 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     if (FInfo.SplitChannel < 2)
         FInfo.SplitChannel = 2;
     // A text that would break the header is refused before any file is made.
-    FErrorText = CheckHeaderTexts(FInfo);
-    if (!FErrorText.isEmpty()) {
-        dialogs::MessageDlg(FErrorText, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+    if (const QString refusal = CheckHeaderTexts(FInfo); !refusal.isEmpty()) {
+        ShowError(refusal);
         return false;
     }
     FWriter.StartConversion(FInfo);
@@ -177,15 +183,13 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     FDataSource->Reset();
 
     if (!FWriter.CreateFile(FileName)) {
-        FErrorText = FWriter.ErrorText();
-        dialogs::MessageDlg(FErrorText, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+        ShowError(FWriter.ErrorText());
         return false;
     }
     ++FFilesCreated;
     if (!FWriter.WriteHeader(FInfo)) {
         FWriter.Abandon();
-        FErrorText = FWriter.ErrorText();
-        dialogs::MessageDlg(FErrorText, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+        ShowError(FWriter.ErrorText());
         return false;
     }
 

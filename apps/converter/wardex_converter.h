@@ -76,6 +76,9 @@ public:
     int FilesCreated() const { return FFilesCreated; }
     // Why the last conversion failed; empty after a success or a stop.
     const QString& ErrorText() const { return FErrorText; }
+    // The failure was shown in an error box already ("Can't open File ...",
+    // "Error writing file", a refused text); the others are for the caller.
+    bool ErrorShown() const { return FErrorShown; }
     // The name of output file FileNo (1 for the first): OutFileName, then
     // "<base><n><ext>" (data.dat, data2.dat, data3.dat, ...).
     QString OutputFileName(int32_t FileNo) const;
@@ -93,6 +96,8 @@ private:
     // Runs one output file; false when the conversion must end with a failure.
     bool ConvertFile(const QString& FileName);
     void Status(const QString& Text);
+    // FErrorText := Text, shown in the error box.
+    void ShowError(const QString& Text);
 
     std::atomic<bool> FUserBreak{false};
     TStatusEvent FOnStatus;
@@ -108,6 +113,7 @@ private:
     bool FRunning = false;
     int FFilesCreated = 0;
     QString FErrorText;
+    bool FErrorShown = false;
 };
 
 // FileName with its extension (from the last '.' of its last path part)
