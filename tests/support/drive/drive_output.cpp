@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -40,6 +41,19 @@ void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
         PutLine(QStringLiteral("box: ") +
                 QString(box.Text).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                 QStringLiteral(" -> ") + AnswerName(box.Answer));
+}
+
+bool FileAndShotArguments(QString& File, QString& Shot) {
+    const QString shotOption = QStringLiteral("--screenshot=");
+    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
+        if (argument.startsWith(shotOption))
+            Shot = argument.mid(shotOption.size());
+        else if (!argument.startsWith(QStringLiteral("--")) && File.isEmpty())
+            File = argument;
+        else
+            return false;
+    }
+    return !File.isEmpty();
 }
 
 bool ShowDrivenWindow(QWidget& Window, const char* Tool) {

@@ -17,6 +17,10 @@ void PutLine(const QString& Line);
 // One "box: TEXT -> ANSWER" line for every box the responder answered.
 void PutBoxes(const dialogs::TScriptedResponder& Boxes);
 
+// The command line "FILE [--screenshot=PNG]" of a driver: false for any
+// other (no file, a second file, another option).
+bool FileAndShotArguments(QString& File, QString& Shot);
+
 // Shows Window and waits until it is on the screen; False (with a message of
 // Tool on standard error) when it was not shown.
 bool ShowDrivenWindow(QWidget& Window, const char* Tool);

@@ -43,16 +43,7 @@ int main(int argc, char** argv) {
     InitWardexSettings();
 
     QString file, shot;
-    const QString shotOption = QStringLiteral("--screenshot=");
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        if (argument.startsWith(shotOption))
-            shot = argument.mid(shotOption.size());
-        else if (!argument.startsWith(QStringLiteral("--")) && file.isEmpty())
-            file = argument;
-        else
-            return Usage();
-    }
-    if (file.isEmpty())
+    if (!test::FileAndShotArguments(file, shot))
         return Usage();
 
     dialogs::TScriptedResponder boxes;

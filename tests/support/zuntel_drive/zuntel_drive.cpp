@@ -45,16 +45,7 @@ int main(int argc, char** argv) {
     StartProgram(ZuntelTitle(), ZuntelRelease());
 
     QString file, shot;
-    const QString shotOption = QStringLiteral("--screenshot=");
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        if (argument.startsWith(shotOption))
-            shot = argument.mid(shotOption.size());
-        else if (!argument.startsWith(QStringLiteral("--")) && file.isEmpty())
-            file = argument;
-        else
-            return Usage();
-    }
-    if (file.isEmpty())
+    if (!test::FileAndShotArguments(file, shot))
         return Usage();
 
     // Every box of the window is answered OK, as the user of the demo would.
