@@ -130,6 +130,12 @@ bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
 QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,
                                      float Factor) {
     QByteArray out;
+    AppendDataLine(out, DataSet, FileNo, Split, Factor);
+    return out;
+}
+
+void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet, int32_t FileNo,
+                                     int32_t Split, float Factor) {
     AppendNumber(out, DataSet.Time);
     out.append(',');
     AppendNumber(out, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split);
@@ -137,11 +143,10 @@ QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, 
     AppendNumber(out, uint64_t(DataSet.Duration));
     out.append(',');
     uint64_t energy = 0;
-    RoundToU64((long double)DataSet.SigStren / (long double)Factor, energy);
+    RoundToU64(double(DataSet.SigStren) / double(Factor), energy);
     AppendNumber(out, energy);
     out.append(',');
     AppendNumber(out, int64_t(DataSet.Amplitude));
-    return out;
 }
 
 void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
@@ -155,7 +160,7 @@ void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
                        .arg(DataSet.Time)
                        .arg(HeaderFieldMax));
         else if (CountLine()) {
-            FBuffer.append(DataLine(DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor));
+            AppendDataLine(FBuffer, DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor);
             PutLineEnd();
             FMaxTime = uint32_t(DataSet.Time);
         }

@@ -86,6 +86,8 @@ public:
                                float Factor);
 
 private:
+    static void AppendDataLine(QByteArray& Out, const TWARDEXSet& DataSet, int32_t FileNo,
+                               int32_t Split, float Factor);
     void PutLineEnd();
     // The line of a marker or the end: FMaxTime and Tag.
     void PutTimeLine(const char* Tag);

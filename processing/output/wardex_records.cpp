@@ -59,7 +59,7 @@ bool RoundToU32(double Value, uint32_t& Result) {
     return RoundInto(Value, Result);
 }
 
-bool RoundToU64(long double Value, uint64_t& Result) {
+bool RoundToU64(double Value, uint64_t& Result) {
     return RoundInto(Value, Result);
 }
 

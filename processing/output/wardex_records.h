@@ -44,10 +44,10 @@ QString CheckHeaderTexts(const TWardexConvInfo& Info);
 
 // Rounding of an attribute value into a column: to the nearest integer, halves
 // to even; false for a value that is not finite. Values outside the column's
-// range are held at its ends (energies of 2^64 and more do not occur: the
-// largest energy code of either generation is far below).
+// range are held at its ends. Energies are rounded in double precision: they
+// stay far below 2^53, where a double holds every whole number.
 bool RoundToU32(double Value, uint32_t& Result);
-bool RoundToU64(long double Value, uint64_t& Result);
+bool RoundToU64(double Value, uint64_t& Result);
 bool RoundToI32(double Value, int32_t& Result);
 
 } // namespace korvex

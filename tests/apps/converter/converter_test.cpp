@@ -9,6 +9,7 @@
 #include "platform/dialogs/scripted_responder.h"
 #include "processing/event_processor.h"
 #include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,31 @@ TEST_F(Converter, AFileThatCannotBeCreatedIsNotCounted) {
     EXPECT_EQ(converter.FilesCreated(), 1);
     ASSERT_EQ(FBoxes.Count(), 1);
     EXPECT_EQ(FBoxes.Last().Text, "Can't open File '" + FDir + "/blocked2.dat'");
+}
+
+// A write that fails in the middle of a file (a full disk) ends the
+// conversion; the file counts as created and is reported incomplete, its
+// header is left unpatched.
+TEST_F(Converter, AFailedWriteSaysTheFileIsIncomplete) {
+    const QString pri = FDir + QStringLiteral("/full.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 20000, 60));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    {
+        test::TFileSizeLimit full(100000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    }
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_FALSE(converter.ErrorShown());
+    EXPECT_TRUE(converter.ErrorText().startsWith("Error writing file '" + FDir + "/full.dat': "))
+        << qPrintable(converter.ErrorText());
+    EXPECT_TRUE(converter.ErrorText().endsWith("The file '" + FDir + "/full.dat' is incomplete."));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/full.dat"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/full2.dat")));
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
 }
 
 TEST_F(Converter, WithoutASetupEverythingIsNotAvailable) {

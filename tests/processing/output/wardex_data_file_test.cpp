@@ -59,9 +59,9 @@ TEST(WardexDataLine, RoundingHoldsValuesInTheirColumn) {
     EXPECT_EQ(u, UINT32_MAX);
     EXPECT_FALSE(RoundToU32(std::numeric_limits<double>::quiet_NaN(), u));
     uint64_t e = 0;
-    EXPECT_TRUE(RoundToU64(5e15L, e));
+    EXPECT_TRUE(RoundToU64(5e15, e));
     EXPECT_EQ(e, 5000000000000000ULL);
-    EXPECT_FALSE(RoundToU64(std::numeric_limits<long double>::infinity(), e));
+    EXPECT_FALSE(RoundToU64(std::numeric_limits<double>::infinity(), e));
     int32_t a = 0;
     EXPECT_TRUE(RoundToI32(-3.5, a));
     EXPECT_EQ(a, -4);
