@@ -1,5 +1,6 @@
 // wardexconv, the headless converter of the tests and the demo, run as a
-// program: the files it writes and its failures.
+// program: the files it writes and its failures; and wardex_drive, the
+// demo's driver of the window.
 
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/test_env.h"
@@ -74,6 +75,25 @@ TEST(WardexConv, FailuresGiveTheProgramsMessage) {
             EXPECT_EQ(run.Error, row.Error);
     }
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/f.dat")));
+}
+
+TEST(WardexDrive, ConvertsThroughTheWindowAndSavesIt) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/drive.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(60, 20000)}));
+    const QString shot = dir + QStringLiteral("/drive.png");
+    const auto run = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {pri, "--screenshot=" + shot});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    ASSERT_GE(run.Lines.size(), 3);
+    EXPECT_EQ(run.Lines[0], "summary: Input file:  " + pri);
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("status: Conversion completed.")));
+    EXPECT_EQ(run.Lines.back(), QStringLiteral("2 output file(s) have been created."));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/drive2.dat")));
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    // A file that is no PRI file: no conversion, exit status 1.
+    const auto refused = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {dir + "/none.pri"});
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_EQ(refused.Lines.back(), dir + QStringLiteral("/none.pri not found."));
 }
 
 } // namespace
