@@ -187,8 +187,14 @@ TEST_F(Converter, FortyEightChannelsMakeOneFileSixtyTwo) {
         sets.push_back(FixtureHit(uint8_t(ch), 10000 + 10 * ch));
     TWardexConverter converter;
     ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("ch60"), {FixtureHit(60, 10000)})));
+    QStringList statuses;
+    converter.SetOnStatus(
+        [&statuses](TWardexConverter*, const QString& Status) { statuses << Status; });
     ASSERT_TRUE(converter.Execute(GoldenInfo()));
     EXPECT_EQ(converter.FilesCreated(), 2);
+    // Each file shows its first step at once; the second with its number.
+    EXPECT_EQ(statuses, (QStringList{"Reading Set 3", "Conversion completed.", "Reading Set 3 - 2",
+                                     "Conversion completed."}));
     ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("ch16"), sets)));
     ASSERT_TRUE(converter.Execute(GoldenInfo()));
     EXPECT_EQ(converter.FilesCreated(), 1);
