@@ -123,10 +123,10 @@ void TMainFormWardex::Place() {
     const int inner = kClientWidth - 2 * kMargin;
     FGbFile->setGeometry(kMargin, kMargin, inner, 42);
     FGrpProperties->setGeometry(kMargin, 58, inner, 92);
-    const QPushButton* buttons[] = {FBtnFilter, FBtnEvents, FBtnOutput};
+    QPushButton* buttons[] = {FBtnFilter, FBtnEvents, FBtnOutput};
     TClickLabel* labels[] = {FLbFilter, FLbEvents, FLbOutput};
     for (int i = 0; i < 3; ++i) {
-        const_cast<QPushButton*>(buttons[i])->setGeometry(16, 24 + 22 * i, 16, 16);
+        buttons[i]->setGeometry(16, 24 + 22 * i, 16, 16);
         labels[i]->setGeometry(40, 24 + 22 * i, 300, 16);
     }
     FGrpSummary->setGeometry(kMargin, 156, inner, 176);
