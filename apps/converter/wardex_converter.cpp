@@ -154,7 +154,13 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         return false;
     }
     FWriter.StartConversion(FInfo);
-    FRunning = true;
+    // The chain is locked for the whole conversion, also when a handler of
+    // the chain leaves it with an exception.
+    struct TRunningScope {
+        bool& Flag;
+        explicit TRunningScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
+        ~TRunningScope() { Flag = false; }
+    } running(FRunning);
     bool result = false;
     for (;;) {
         if (!ConvertFile(OutputFileName(FWriter.FileCount() + 1))) {
@@ -166,7 +172,6 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         if (UserBreak() || !FWriter.AnotherBlock())
             break;
     }
-    FRunning = false;
     return result;
 }
 

@@ -248,8 +248,10 @@ bool TWardexDataFile::Flush() {
 void TWardexDataFile::FailWrite() {
     if (Failed() && !FRefused)
         return;
-    FErrorText = QStringLiteral("Error writing file '%1': %2")
-                     .arg(FFileName, FFileToWrite ? FFileToWrite->GetErrorMessage() : QString());
+    QString reason = FFileToWrite ? FFileToWrite->GetErrorMessage() : QString();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    FErrorText = QStringLiteral("Error writing file '%1': %2").arg(FFileName, reason);
     FRefused = false;
 }
 

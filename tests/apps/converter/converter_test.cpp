@@ -299,9 +299,12 @@ TEST_F(Converter, AFailedWriteSaysTheFileIsIncomplete) {
     }
     EXPECT_EQ(converter.FilesCreated(), 1);
     EXPECT_FALSE(converter.ErrorShown());
-    EXPECT_TRUE(converter.ErrorText().startsWith("Error writing file '" + FDir + "/full.dat': "))
-        << qPrintable(converter.ErrorText());
-    EXPECT_TRUE(converter.ErrorText().endsWith("The file '" + FDir + "/full.dat' is incomplete."));
+    // The system's reason (in the user's language) between the two.
+    const QString text = converter.ErrorText();
+    EXPECT_TRUE(text.startsWith("Error writing file '" + FDir + "/full.dat': "))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(". The file '" + FDir + "/full.dat' is incomplete."))
+        << qPrintable(text);
     const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/full.dat"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
