@@ -1,6 +1,5 @@
 #include "apps/converter/wardex_converter.h"
 
-#include "apps/converter/wardex_filter_stage.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
@@ -8,6 +7,7 @@
 #include "platform/rtl/format.h"
 #include "processing/ev_chan_list.h"
 #include "processing/event_processor.h"
+#include "processing/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"
 #include "report/texts/common_texts.h"
 
@@ -64,9 +64,10 @@ bool TWardexConverter::Setup(const QString& FileName) {
     FInpFileName = FDataSource->FileName();
     FOutFileName = ChangeFileExt(FInpFileName, QStringLiteral(".dat"));
 
-    FDtFilter = CreateFilterStage(*FDataSource);
+    FDtFilter = TDataControl::New<TFilterProcessor>();
+    FDtFilter->SetDataServer(FDataSource.get());
     FDtEvent = TDataControl::New<TEventProcessor>();
-    FDtEvent->SetDataServer(FDtFilter ? static_cast<TDataServer*>(FDtFilter) : FDataSource.get());
+    FDtEvent->SetDataServer(FDtFilter);
     FDtWardex = TDataControl::New<TDtWardexConv>();
     FDtWardex->SetDataServer(FDtEvent);
     FDtWardex->SetOnWardexSet([this](const TWARDEXSet& DataSet) { FWriter.WriteDataSet(DataSet); });
@@ -77,11 +78,11 @@ bool TWardexConverter::Setup(const QString& FileName) {
 }
 
 bool TWardexConverter::SetupValid() const {
-    return FDataSource && (FDtFilter || !FilterStageBuilt()) && FDtEvent && FDtWardex;
+    return FDataSource && FDtFilter && FDtEvent && FDtWardex;
 }
 
 bool TWardexConverter::EditFilterProperties() {
-    return SetupValid() && !FRunning && EditFilterStage(FDtFilter);
+    return SetupValid() && !FRunning && FDtFilter->EditProperties(FDtFilter, 0);
 }
 
 bool TWardexConverter::EditEventBuilderProperties() {
@@ -89,7 +90,10 @@ bool TWardexConverter::EditEventBuilderProperties() {
 }
 
 void TWardexConverter::FilterText(QString& Text) const {
-    Text = SetupValid() ? FilterStageText(FDtFilter) : QStringLiteral("n/a");
+    if (SetupValid())
+        FDtFilter->Filter().FilterText(Text);
+    else
+        Text = QStringLiteral("n/a");
 }
 
 void TWardexConverter::GetEventBuildText(QStringList& Lines) const {
@@ -178,9 +182,9 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
 bool TWardexConverter::ConvertFile(const QString& FileName) {
     // The event processor has a client only while its builder has channels:
     // without, the output takes the sets of the filter stage.
-    TDataServer* server = FDtEvent->EventBuilder().Count() > 0 ? static_cast<TDataServer*>(FDtEvent)
-                          : FDtFilter ? static_cast<TDataServer*>(FDtFilter)
-                                      : FDataSource.get();
+    TDataServer* server = FDtEvent->EventBuilder().Count() > 0
+                              ? static_cast<TDataServer*>(FDtEvent)
+                              : static_cast<TDataServer*>(FDtFilter);
     if (FDtWardex->DataServer() != server) {
         FDtWardex->SetDataServer(server);
         FDataSource->BuildClientLists();

@@ -27,11 +27,11 @@
 namespace korvex {
 
 class ITickClock;
-class TDataProcessor;
 class TDataServer;
 class TDataSourceAET3;
 class TDtWardexConv;
 class TEventProcessor;
+class TFilterProcessor;
 
 class TWardexConverter {
 public:
@@ -87,7 +87,7 @@ public:
 
     // The chain (nullptr without a setup).
     TDataSourceAET3* DataSource() const { return FDataSource.get(); }
-    TDataProcessor* FilterProcessor() const { return FDtFilter; }
+    TFilterProcessor* FilterProcessor() const { return FDtFilter; }
     TEventProcessor* EventProcessor() const { return FDtEvent; }
     TDtWardexConv* Output() const { return FDtWardex; }
     const TWardexDataFile& Writer() const { return FWriter; }
@@ -106,9 +106,9 @@ private:
     QString FOutFileName;
     TWardexConvInfo FInfo;
     TOwnedControl<TDataSourceAET3> FDataSource;
-    TDataProcessor* FDtFilter = nullptr; // owned by the data source through the chain
-    TEventProcessor* FDtEvent = nullptr; // the same
-    TDtWardexConv* FDtWardex = nullptr;  // the same
+    TFilterProcessor* FDtFilter = nullptr; // owned by the data source through the chain
+    TEventProcessor* FDtEvent = nullptr;   // the same
+    TDtWardexConv* FDtWardex = nullptr;    // the same
     const ITickClock* FClock;
     bool FRunning = false;
     int FFilesCreated = 0;

@@ -8,6 +8,7 @@
 #include "apps/converter/wardex_converter.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "processing/event_processor.h"
+#include "processing/filter_processor.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
@@ -55,6 +56,9 @@ struct TGoldenRow {
     TWardexConvInfo Info;
     std::vector<int> EventChannels; // channels of the event builder (Normal)
     QStringList Files;              // the golden files, in order
+    // The filter's condition on the channel: only this one (above 0), above 1
+    // (-1), none (0).
+    int FilterChannel = 0;
 };
 
 std::vector<TGoldenRow> GoldenRows() {
@@ -100,6 +104,24 @@ std::vector<TGoldenRow> GoldenRows() {
     title.EnergyFactor = 2.0f;
     rows.push_back(
         {"title", {FixtureHit(1, 10000), FixtureHit(2, 10300)}, title, {}, {"title.dat"}});
+    // A filter that passes channel 2 only: the other hits give no line, the
+    // label still gives its marker.
+    rows.push_back({"filter",
+                    {FixtureHit(1, 10000), FixtureHit(2, 11000), FixtureLabel("L"),
+                     FixtureHit(3, 12000), FixtureHit(2, 13000)},
+                    GoldenInfo(),
+                    {},
+                    {"filter.dat"},
+                    2});
+    // The filter before the event builder: of the three hits within 2 ms only
+    // channels 2 and 3 reach it, and their event is written with channel 2.
+    rows.push_back(
+        {"filterevents",
+         {FixtureHit(1, 10000), FixtureHit(2, 10100), FixtureHit(3, 10250), FixtureHit(1, 30000)},
+         GoldenInfo(),
+         {1, 2, 3},
+         {"filterevents.dat"},
+         -1});
     return rows;
 }
 
@@ -129,6 +151,11 @@ TEST_F(Converter, WritesTheGoldenDataFiles) {
         ASSERT_TRUE(converter.Setup(pri));
         for (int ch : row.EventChannels)
             converter.EventProcessor()->EventBuilder().SetChanFunction(ch, ecoNorm);
+        TFilter& filter = converter.FilterProcessor()->Filter();
+        if (row.FilterChannel > 0)
+            filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, row.FilterChannel);
+        else if (row.FilterChannel < 0)
+            filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frGreater, 1);
         EXPECT_TRUE(converter.Execute(row.Info)) << qPrintable(converter.ErrorText());
         EXPECT_EQ(converter.FilesCreated(), row.Files.size());
         for (const QString& file : row.Files)

@@ -2,6 +2,8 @@
 // program: the files it writes and its failures; and wardex_drive, the
 // demo's driver of the window.
 
+#include "processing/filter_processor.h"
+#include "report/library/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"
@@ -46,6 +48,32 @@ TEST(WardexConv, EventsMakeOneLinePerEvent) {
     const auto run = RunTool(kTool, {pri, "--events", "1:Normal,2:normal,3:1"});
     ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
     EXPECT_EQ(test::DataFileLines(dir + QStringLiteral("/ev.dat")).size(), 35 + 2);
+}
+
+TEST(WardexConv, AFilterEntryOfTheLibraryFiltersTheHits) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/flt.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(5, 20000),
+                                               FixtureHit(9, 30000), FixtureHit(5, 40000)}));
+    const QString kfl = dir + QStringLiteral("/channel5.kfl");
+    {
+        auto processor = MakeControl<TFilterProcessor>();
+        processor->Filter().AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, 5);
+        TLibraryFile entry(rKFL, kfl);
+        ASSERT_TRUE(entry.Save(
+            QStringLiteral("Channel 5"), QStringLiteral("tests"),
+            [&](TFile& f) { return processor->Save(f); }, processor->TotalSize()));
+    }
+    const auto run = RunTool(kTool, {pri, "--filter", kfl});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    const QStringList lines = test::DataFileLines(dir + QStringLiteral("/flt.dat"));
+    ASSERT_EQ(lines.size(), 35 + 2);
+    EXPECT_TRUE(lines[34].startsWith(QStringLiteral("20,5,")));
+    EXPECT_TRUE(lines[35].startsWith(QStringLiteral("40,5,")));
+    // An entry that is not there: the loader's reason, no file.
+    const auto missing = RunTool(kTool, {pri, "--filter", dir + "/none.kfl"});
+    EXPECT_EQ(missing.Exit, 1);
+    EXPECT_EQ(missing.Error, "The filter entry \"" + dir + "/none.kfl\" does not exist.\n");
 }
 
 TEST(WardexConv, FailuresGiveTheProgramsMessage) {

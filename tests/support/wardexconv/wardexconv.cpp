@@ -15,12 +15,12 @@
 // a wrong command line.
 
 #include "apps/converter/wardex_converter.h"
-#include "apps/converter/wardex_filter_stage.h"
 #include "lib/sources/data_source_aet3.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/format.h"
 #include "processing/ev_chan_list.h"
 #include "processing/event_processor.h"
+#include "processing/filter_processor.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     if (!converter.Setup(pri))
         return Fail(lastBox(pri + QStringLiteral(" could not be opened.")));
     if (!filter.isEmpty()) {
-        const QString problem = LoadFilterStage(converter.FilterProcessor(), filter);
+        const QString problem = LoadFilterLibraryEntry(filter, *converter.FilterProcessor());
         if (!problem.isEmpty())
             return Fail(problem);
         converter.DataSource()->Reset();
