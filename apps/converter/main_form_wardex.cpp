@@ -85,6 +85,7 @@ TMainFormWardex::TMainFormWardex(QWidget* Parent, const ITickClock* Clock)
     FMoSummary->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont courier(QStringLiteral("Courier New"));
     courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSize(8);
     FMoSummary->setFont(courier);
     FStatus->SetHeader(QStringLiteral("Status:"));
     FBtnAbout->setText(QStringLiteral("&About..."));
@@ -122,16 +123,16 @@ TMainFormWardex::~TMainFormWardex() = default;
 void TMainFormWardex::Place() {
     const int inner = kClientWidth - 2 * kMargin;
     FGbFile->setGeometry(kMargin, kMargin, inner, 42);
-    FGrpProperties->setGeometry(kMargin, 58, inner, 92);
+    FGrpProperties->setGeometry(kMargin, 58, inner, 82);
     QPushButton* buttons[] = {FBtnFilter, FBtnEvents, FBtnOutput};
     TClickLabel* labels[] = {FLbFilter, FLbEvents, FLbOutput};
     for (int i = 0; i < 3; ++i) {
-        buttons[i]->setGeometry(16, 24 + 22 * i, 16, 16);
-        labels[i]->setGeometry(40, 24 + 22 * i, 300, 16);
+        buttons[i]->setGeometry(16, 20 + 20 * i, 16, 16);
+        labels[i]->setGeometry(40, 20 + 20 * i, 300, 16);
     }
-    FGrpSummary->setGeometry(kMargin, 156, inner, 176);
-    FMoSummary->setGeometry(8, 20, inner - 16, 148);
-    FStatus->setGeometry(kMargin, 338, inner, FStatus->height());
+    FGrpSummary->setGeometry(kMargin, 146, inner, 202);
+    FMoSummary->setGeometry(8, 20, inner - 16, 176);
+    FStatus->setGeometry(kMargin, 354, inner, FStatus->height());
     FStatus->SetSize();
     const int top = kClientHeight - kMargin - kButtonHeight;
     FBtnAbout->setGeometry(kMargin, top, kButtonWidth, kButtonHeight);
