@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -52,6 +53,15 @@ bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, 
         else
             return false;
     }
+    return true;
+}
+
+bool FileAndShotArguments(QString& File, QString& Shot) {
+    QStringList positional;
+    if (!SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, Shot) ||
+        positional.size() != 1)
+        return false;
+    File = positional[0];
     return true;
 }
 
