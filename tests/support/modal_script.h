@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -41,5 +43,23 @@ private:
     QSet<QWidget*> FHandled; // a window that shows again is not a new step
     QTimer FTimer;
 };
+
+// The push button of Form itself (not of a dialog inside it) with that caption.
+inline QPushButton* ButtonOf(QWidget* Form, const QString& Caption) {
+    for (QPushButton* b : Form->findChildren<QPushButton*>())
+        if (b->text() == Caption && b->window() == Form)
+            return b;
+    return nullptr;
+}
+
+// A script step for a selection dialog: checks choice Index and presses the
+// button captioned OkCaption.
+inline std::function<void(QWidget*)> ChooseOption(int Index, const QString& OkCaption) {
+    return [Index, OkCaption](QWidget* Select) {
+        Select->findChildren<QRadioButton*>()[Index]->setChecked(true);
+        if (QPushButton* ok = ButtonOf(Select, OkCaption))
+            ok->click();
+    };
+}
 
 } // namespace korvex::test

@@ -37,19 +37,11 @@ namespace {
 
 using test::TModalScript;
 
-QPushButton* ButtonOf(QWidget* Form, const QString& Caption) {
-    for (QPushButton* b : Form->findChildren<QPushButton*>())
-        if (b->text() == Caption && b->window() == Form)
-            return b;
-    return nullptr;
-}
+using test::ButtonOf;
 
 // Chooses option Index in the selection dialog and presses OK.
 std::function<void(QWidget*)> Choose(int Index) {
-    return [Index](QWidget* Select) {
-        Select->findChildren<QRadioButton*>()[Index]->setChecked(true);
-        ButtonOf(Select, sOKBtn)->click();
-    };
+    return test::ChooseOption(Index, sOKBtn);
 }
 
 // A title, a bold line of cells and "ä" with a full-width exclamation mark.

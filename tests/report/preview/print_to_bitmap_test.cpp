@@ -29,12 +29,6 @@ namespace {
 
 using test::TModalScript;
 
-QPushButton* ButtonOf(QWidget* Form, const QString& Caption) {
-    for (QPushButton* b : Form->findChildren<QPushButton*>())
-        if (b->text() == Caption && b->window() == Form)
-            return b;
-    return nullptr;
-}
 
 // Width, height, bits per pixel and horizontal and vertical pixels per metre
 // of a BMP file's header.
@@ -112,10 +106,7 @@ TEST_F(PrintToBitmap, PrintSettingsAt600DpiGiveTheAreaInPixelsWithItsResolution)
     form.Settings().TypeWidth(170);
     form.Settings().TypeHeight(257);
     LastPictureFileName = FDir + "/page.bmp";
-    TModalScript script({[](QWidget* select) {
-                             select->findChildren<QRadioButton*>()[1]->setChecked(true);
-                             ButtonOf(select, sOKBtn)->click();
-                         },
+    TModalScript script({test::ChooseOption(1, sOKBtn),
                          [](QWidget* setup) {
                              auto* s = dynamic_cast<TfmBitmapSetup*>(setup);
                              ASSERT_NE(s, nullptr);
