@@ -1,5 +1,6 @@
 #include "report/preview/fm_bitmap_setup.h"
 #include "report/preview/fm_print_preview.h"
+#include "report/preview/preview_dialog.h"
 
 #include "diagram/controls/target_info.h"
 #include "diagram/export/bitmap_clipboard.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,7 +30,6 @@ namespace korvex {
 namespace {
 
 using test::TModalScript;
-
 
 // Width, height, bits per pixel and horizontal and vertical pixels per metre
 // of a BMP file's header.
@@ -177,6 +178,44 @@ TEST_F(PrintToBitmap, TransparentPngKeepsTheColourWhereNothingIsDrawnAnd256Colou
     EXPECT_EQ(image.size(), QSize(40, 30));
     EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
     EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(PrintToBitmap, ASinglePageCanGoToTheClipboard) {
+    SaveSize(dimPixels, 96, 40, 30, 4);
+    TfmPrintPreview form;
+    Prepare(form, 1);
+    TModalScript script({test::ChooseOption(0, sOKBtn),
+                         [](QWidget* setup) {
+                             auto* s = dynamic_cast<TfmBitmapSetup*>(setup);
+                             ASSERT_NE(s, nullptr);
+                             s->BtnCopy()->click();
+                         },
+                         [](QWidget* info) {
+                             auto* ok = info->findChild<QPushButton*>("BtnOK");
+                             ASSERT_NE(ok, nullptr);
+                             ok->click();
+                         }});
+    ASSERT_TRUE(form.PrintToBitmap(false, QString()));
+    EXPECT_TRUE(script.Done());
+    const QImage image = QApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(QDir(FDir).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(PrintToBitmap, HiddenModeWritesThePagesWithoutShowingTheWindow) {
+    SaveSize(dimPixels, 96, 20, 10, 4);
+    TPreviewDialog dialog;
+    int drawn = 0;
+    const TOnPrintEvent preview = [](TPreviewDialog* Sender, TTargetInfo&) {
+        Sender->PrintPages()->MaxPage = 2;
+    };
+    const TOnPrintEvent bitmap = [&](TPreviewDialog* Sender, TTargetInfo&) {
+        ++drawn;
+        EXPECT_FALSE(Sender->Window()->isVisible());
+    };
+    ASSERT_TRUE(dialog.Execute(nullptr, preview, bitmap, apmJPGHide, FDir + "/auto.bmp"));
+    EXPECT_EQ(drawn, 2);
+    EXPECT_EQ(QDir(FDir).entryList(QDir::Files), (QStringList{"auto_001.bmp", "auto_002.bmp"}));
 }
 
 TEST(BitmapPageNames, NumberedOnlyWithMoreThanOnePage) {
