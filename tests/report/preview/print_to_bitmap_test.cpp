@@ -31,6 +31,13 @@ namespace {
 
 using test::TModalScript;
 
+// Closes the information box after an export.
+void PressInfoOk(QWidget* Info) {
+    auto* ok = Info->findChild<QPushButton*>("BtnOK");
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+}
+
 // Width, height, bits per pixel and horizontal and vertical pixels per metre
 // of a BMP file's header.
 struct TBmpHeader {
@@ -116,11 +123,7 @@ TEST_F(PrintToBitmap, PrintSettingsAt600DpiGiveTheAreaInPixelsWithItsResolution)
                              s->BtnSave()->click();
                          },
                          [](QWidget* save) { QMetaObject::invokeMethod(save, "accept"); },
-                         [](QWidget* info) {
-                             auto* ok = info->findChild<QPushButton*>("BtnOK");
-                             ASSERT_NE(ok, nullptr);
-                             ok->click();
-                         }});
+                         PressInfoOk});
     ASSERT_TRUE(form.PrintToBitmap(false, QString()));
     EXPECT_TRUE(script.Done());
     const TBmpHeader h = ReadBmpHeader(FDir + "/page.bmp");
@@ -190,11 +193,7 @@ TEST_F(PrintToBitmap, ASinglePageCanGoToTheClipboard) {
                              ASSERT_NE(s, nullptr);
                              s->BtnCopy()->click();
                          },
-                         [](QWidget* info) {
-                             auto* ok = info->findChild<QPushButton*>("BtnOK");
-                             ASSERT_NE(ok, nullptr);
-                             ok->click();
-                         }});
+                         PressInfoOk});
     ASSERT_TRUE(form.PrintToBitmap(false, QString()));
     EXPECT_TRUE(script.Done());
     const QImage image = QApplication::clipboard()->image();
