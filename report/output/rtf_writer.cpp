@@ -50,7 +50,7 @@ void TRtfWriter::Start(int AnsiCodePage, const QString& FontName, int Resolution
     FRTFList << QStringLiteral("{\\rtf1\\ansi\\ansicpg%1\\deff0\\deftab720{\\fonttbl{\\f0\\fswiss"
                                "\\fcharset1 %2;}}")
                     .arg(AnsiCodePage)
-                    .arg(FontName);
+                    .arg(RtfEscape(FontName, FEncoder));
     FRTFBold = false;
     FRTFItalic = false;
     FTXTList.clear();
