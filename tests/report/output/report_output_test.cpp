@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -31,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace korvex {
 namespace {
@@ -170,6 +173,26 @@ TEST_F(ReportOutput, SavedFilesFollowTheExtensionAndUnrtfReadsTheTextTwin) {
     EXPECT_EQ(Squeezed(lines.join(' ')), Squeezed(text));
     EXPECT_EQ(Squeezed(text),
               QString::fromUtf8("Filter settings Channel Threshold Unit 1 40 dB Gr\xC3\xA4ttis ?"));
+}
+
+TEST_F(ReportOutput, SaveButtonWritesTheTextForAnotherExtension) {
+    const QString dir = test::FreshDir();
+    TfmReportOutput window;
+    TRptReport report;
+    TModalScript script({[&](QWidget*) { window.BtnSave()->click(); },
+                         [&](QWidget* save) {
+                             ASSERT_EQ(save, window.SaveDialog());
+                             auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+                             ASSERT_NE(name, nullptr);
+                             name->setText("report.txt");
+                             QMetaObject::invokeMethod(save, "accept");
+                             QTimer::singleShot(0, &window, [&] { window.BtnClose()->click(); });
+                         }});
+    EXPECT_TRUE(window.ExecuteEx("R", dir + "/report.rtf", &report, FillReport));
+    EXPECT_TRUE(script.Done());
+    QFile txt(dir + "/report.txt");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << QDir(dir).entryList().join(",").toStdString();
+    EXPECT_TRUE(txt.readAll().startsWith("Filter settings\r\n"));
 }
 
 TEST_F(ReportOutput, CopyPutsRtfAndTextOnTheClipboard) {
