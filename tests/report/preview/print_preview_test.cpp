@@ -207,6 +207,7 @@ TEST_F(PrintPreview, ClicksZoomInUpToTheThirdStepAndPagesStepWithinTheRange) {
     form.SetCallbacks(PagePrinter(), Preview(3), nullptr);
     form.Pages().MaxPage = 3;
     form.resize(700, 500);
+    form.show();
     form.PaintPreview();
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(form.PreviewImage(), Qt::LeftButton);
