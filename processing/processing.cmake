@@ -12,7 +12,6 @@ korvex_library(korvex_processing
         control_sub_list.cpp
         event_processor.cpp
         filter_processor.cpp
-        report_window.cpp
         sig_digits_text.cpp
     LINKS korvex_report_library korvex_datasource korvex_dataflow korvex_datasets korvex_fields korvex_textblocks korvex_files
           korvex_attributes korvex_dialogs korvex_rtl Qt6::Core)

@@ -1,5 +1,6 @@
 #include "apps/converter/wardex_converter.h"
 
+#include "lib/files/file_utils.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
@@ -23,12 +24,6 @@ constexpr int kSetsPerStep = 1000;
 constexpr int kStatusPeriodMS = 250;
 
 } // namespace
-
-QString ChangeFileExt(const QString& FileName, const QString& Ext) {
-    const qsizetype slash = FileName.lastIndexOf(u'/');
-    const qsizetype dot = FileName.lastIndexOf(u'.');
-    return (dot > slash ? FileName.left(dot) : FileName) + Ext;
-}
 
 TWardexConverter::TWardexConverter(const ITickClock* Clock) : FClock(Clock) {
     Clear();

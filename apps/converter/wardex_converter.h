@@ -116,8 +116,4 @@ private:
     bool FErrorShown = false;
 };
 
-// FileName with its extension (from the last '.' of its last path part)
-// replaced by Ext (which includes the dot).
-QString ChangeFileExt(const QString& FileName, const QString& Ext);
-
 } // namespace korvex

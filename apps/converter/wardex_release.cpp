@@ -1,6 +1,7 @@
 #include "apps/converter/wardex_release.h"
 
 #include "lib/settings/korvex_ini_file.h"
+#include "processing/filteredit/fm_filter_processor.h"
 #include "processing/fm_event_properties.h"
 #include "report/library/library_file.h"
 
@@ -24,6 +25,7 @@ void InitWardexSettings() {
     // A root that cannot be made shows up when the library is used.
     CreateLibraryRoot();
     RegisterEventPropertiesDialog();
+    RegisterFilterProcessorDialog();
 }
 
 } // namespace korvex

@@ -9,5 +9,5 @@ korvex_library(korvex_processing_filteredit
 korvex_library(korvex_processing_filterdialog
     SOURCES filter_report.cpp fm_filter_processor.cpp
     LINKS korvex_processing_filteredit korvex_processing_comment korvex_report_library_ui
-          korvex_report_ctrlheader korvex_report_engine korvex_report_helpers korvex_uiparts
-          Qt6::Widgets)
+          korvex_report_ctrlheader korvex_report_engine korvex_report_helpers korvex_report_output
+          korvex_uiparts Qt6::Widgets)

@@ -5,7 +5,7 @@
 #include "processing/filter_processor.h"
 #include "processing/filteredit/filter_report.h"
 #include "processing/filteredit/grp_filter.h"
-#include "processing/report_window.h"
+#include "report/output/fm_report_output.h"
 
 #include "lib/dataflow/data_server.h"
 #include "lib/dataflow/data_source.h"
@@ -149,11 +149,11 @@ void TfmFilterProcessor::ReportClicked() {
             subtitle = QStringLiteral("File: ") + source->BaseFileName();
     TRptReport report;
     const TFilterProcessor& processor = *FProcessor;
-    ShowReportWindow(QStringLiteral("Filter Report"), &report,
-                     [&processor, subtitle](TRptReport* Report) {
-                         if (Report)
-                             CreateReportFilter(processor, *Report, subtitle);
-                     });
+    TfmReportOutput::cExecute(QStringLiteral("Filter Report"), &report,
+                              [&processor, subtitle](TRptReport* Report) {
+                                  if (Report)
+                                      CreateReportFilter(processor, *Report, subtitle);
+                              });
 }
 
 bool TfmFilterProcessor::Execute(TFilterProcessor& Processor) {

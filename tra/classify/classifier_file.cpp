@@ -28,12 +28,6 @@ QString Fixed(double Value) {
     return rtl::Format(QStringLiteral("%11.5f"), {Value});
 }
 
-// ChangeFileExt: the last extension of the name (not of a folder) replaced.
-QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
-    const int slash = int(AFileName.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(AFileName.lastIndexOf(QLatin1Char('.')));
-    return (dot > slash ? AFileName.left(dot) : AFileName) + AExtension;
-}
 } // namespace
 
 // ---- TSortexData ----
@@ -446,8 +440,8 @@ void TTRClassifierData::SetTRAFile(const QString& AFileName) {
         ReportFileName = SplitFileName = AFileName;
         return;
     }
-    ReportFileName = ChangeExtension(AFileName, QStringLiteral(".txt"));
-    SplitFileName = ChangeExtension(AFileName, QStringLiteral(".txs"));
+    ReportFileName = ChangeFileExt(AFileName, QStringLiteral(".txt"));
+    SplitFileName = ChangeFileExt(AFileName, QStringLiteral(".txs"));
 }
 
 bool TTRClassifierData::Valid() const {

@@ -5,10 +5,13 @@
 #include "apps/converter/fm_wardex_settings.h"
 #include "apps/converter/main_form_wardex.h"
 #include "apps/converter/wardex_converter.h"
+#include "apps/converter/wardex_release.h"
+#include "processing/filteredit/fm_filter_processor.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +170,23 @@ TEST_F(WardexWindow, ClosingDuringARunAsksToStopFirst) {
     EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtConfirmation);
     EXPECT_EQ(FBoxes.Records()[1].Text, QStringLiteral("1 output file(s) have been created."));
     EXPECT_FALSE(FForm->isVisible());
+}
+
+// The program's settings register the processors' dialogs: the filter row opens
+// the filter processor's dialog on the chain's filter.
+TEST_F(WardexWindow, TheFilterRowOpensTheFilterProcessorDialog) {
+    InitWardexSettings();
+    Browse(Fixture(QStringLiteral("tank.pri"), {FixtureHit(1, 10000)}));
+    QString title;
+    test::TModalScript script({[&](QWidget* Window) {
+        auto* form = dynamic_cast<TfmFilterProcessor*>(Window);
+        ASSERT_NE(form, nullptr);
+        title = form->windowTitle();
+        form->BtnCancel()->click();
+    }});
+    FForm->BtnFilter()->click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(title, QStringLiteral("Filter Processor: Fl1"));
 }
 
 TEST(WardexSettings, EditsAreStoredOnLeavingAndKeptInRange) {

@@ -99,8 +99,9 @@ TEST(WardexConv, FailuresGiveTheProgramsMessage) {
         SCOPED_TRACE(row.Name);
         const auto run = RunTool(kTool, row.Args);
         EXPECT_EQ(run.Exit, row.Exit);
-        if (!row.Error.isEmpty())
+        if (!row.Error.isEmpty()) {
             EXPECT_EQ(run.Error, row.Error);
+        }
     }
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/f.dat")));
 }

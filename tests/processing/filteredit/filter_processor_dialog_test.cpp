@@ -4,7 +4,6 @@
 #include "processing/filteredit/fm_filter_processor.h"
 #include "processing/filteredit/grp_filter.h"
 #include "processing/filteredit/tree_filter.h"
-#include "processing/report_window.h"
 
 #include "lib/text/huge_comment.h"
 #include "lib/ui/parts/btn_help.h"
@@ -14,7 +13,11 @@
 #include "report/engine/rpt_report.h"
 #include "report/library/fm_library_save.h"
 #include "report/library/library_file.h"
+#include "report/output/fm_ask_page_size.h"
+#include "report/output/fm_report_output.h"
+#include "report/texts/common_texts.h"
 #include "tests/processing/processing_fixture.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -64,7 +68,6 @@ protected:
         Boxes.SetDefaultAnswer(dialogs::mrOk);
     }
     void TearDown() override {
-        SetReportWindow(nullptr);
         TFilterProcessor::SetPropertiesDialog(nullptr);
         SetLibraryRoot(DefaultLibraryRoot());
         TDataControl::Free(Source);
@@ -104,30 +107,41 @@ TEST_F(FilterProcessorDialog, SettingsReportDescribesThePasses) {
     EXPECT_EQ(static_cast<TRptLabel*>(report.FBndClient->Item(4))->FAlignment, taLeftJustify);
 }
 
-TEST_F(FilterProcessorDialog, ReportButtonFillsANewReportThroughTheHook) {
+// Drives the report window that the Report button opens: the export chosen, the
+// page width accepted, and the window's text and title taken before Close.
+QString ReportWindowText(const std::function<void()>& APress, QString* ATitle = nullptr) {
+    QString shown;
+    test::TModalScript script({test::ChooseOption(1, sOKBtn),
+                               [](QWidget* Ask) {
+                                   auto* ask = dynamic_cast<TFmAskPageSize*>(Ask);
+                                   ASSERT_NE(ask, nullptr);
+                                   ask->BtnOk()->click();
+                               },
+                               [&](QWidget* Window) {
+                                   auto* w = dynamic_cast<TfmReportOutput*>(Window);
+                                   ASSERT_NE(w, nullptr);
+                                   if (ATitle)
+                                       *ATitle = w->windowTitle();
+                                   shown = w->RichEdit()->toPlainText();
+                                   w->BtnClose()->click();
+                               }});
+    APress();
+    EXPECT_TRUE(script.Done());
+    return shown;
+}
+
+TEST_F(FilterProcessorDialog, ReportButtonShowsTheSettingsReport) {
     A40AndC3();
     TfmFilterProcessor form;
     form.Setup(*Processor);
-    // No report window set: nothing is shown.
-    EXPECT_FALSE(ShowReportWindow(QStringLiteral("x"), nullptr, {}));
-    form.ReportClicked();
-
     QString title;
-    QStringList captions;
-    SetReportWindow([&](const QString& ATitle, TRptReport* Report,
-                        const std::function<void(TRptReport*)>& OnCreateReport) {
-        title = ATitle;
-        EXPECT_NE(Report, nullptr);
-        OnCreateReport(Report);
-        captions = Captions(*Report);
-        return true;
-    });
-    QTest::mouseClick(form.BtnReport(), Qt::LeftButton);
+    const QString shown =
+        ReportWindowText([&] { QTest::mouseClick(form.BtnReport(), Qt::LeftButton); }, &title);
     EXPECT_EQ(title, QStringLiteral("Filter Report"));
-    ASSERT_EQ(captions.size(), 8);
-    EXPECT_EQ(captions[0], QStringLiteral("Filter Processor - Settings Report"));
-    EXPECT_EQ(captions[1], QStringLiteral("Fl1: Filter Processor")); // no subtitle for "<none>"
-    EXPECT_EQ(captions[7], QStringLiteral("          A [dB] >= 60"));
+    for (const char* line : {"Filter Processor - Settings Report", "Fl1: Filter Processor",
+                             "AE data passes filter...", "A [dB] >= 40 and", "A [dB] >= 60"})
+        EXPECT_TRUE(shown.contains(QLatin1String(line))) << line << "\n" << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("File:"))); // no subtitle for "<none>"
 }
 
 TEST_F(FilterProcessorDialog, ReportSubtitleNamesTheDataFile) {
@@ -136,16 +150,8 @@ TEST_F(FilterProcessorDialog, ReportSubtitleNamesTheDataFile) {
     processor->SetDataServer(named);
     TfmFilterProcessor form;
     form.Setup(*processor);
-    QStringList captions;
-    SetReportWindow([&](const QString&, TRptReport* Report,
-                        const std::function<void(TRptReport*)>& OnCreateReport) {
-        OnCreateReport(Report);
-        captions = Captions(*Report);
-        return true;
-    });
-    form.ReportClicked();
-    ASSERT_GE(captions.size(), 2);
-    EXPECT_EQ(captions[1], QStringLiteral("File: /data/run.pri"));
+    const QString shown = ReportWindowText([&] { form.ReportClicked(); });
+    EXPECT_TRUE(shown.contains(QStringLiteral("File: /data/run.pri"))) << shown.toStdString();
     TDataControl::Free(named);
 }
 
