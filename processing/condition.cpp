@@ -27,6 +27,8 @@ TFltVariable* VariableOf(const TDataControl* AControl, int32_t AVarIndex) {
     return source->Variables()->GetVariable(AVarIndex);
 }
 
+} // namespace
+
 bool IsFlagAttribute(TAttributeID A) {
     switch (A) {
     case A_Timeout:
@@ -50,8 +52,6 @@ bool IsFlagAttribute(TAttributeID A) {
         return false;
     }
 }
-
-} // namespace
 
 QString FilterRelationText(int ARelation) {
     static const char* const texts[FilterRelationCount] = {"na", "<", "<=", "=", "<>", ">=", ">"};

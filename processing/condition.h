@@ -33,6 +33,9 @@ inline constexpr int FilterRelationCount = 7;
 // "na", "<", "<=", "=", "<>", ">=", ">"; empty outside the table.
 QString FilterRelationText(int ARelation);
 
+// The flag attributes, whose conditions BooleanCheck turns into "= 0" or "= 1".
+bool IsFlagAttribute(TAttributeID A);
+
 class TCondition {
 public:
     static constexpr int RecordSize = 16;

@@ -10,14 +10,18 @@
 
 namespace korvex {
 
-namespace {
-
 bool IsParametricAttribute(TAttributeID A) {
     return A == A_PCTD || A == A_PCTA || (A >= A_Param0 && A <= A_Param7) || A == A_LoadSlope ||
            A == A_PCTE || (A >= A_PaxEu0 && A <= A_PaxEu7) || A == A_Pulsing || A == A_PaxStatus;
 }
 
-} // namespace
+TAttributes ParametricAttributes() {
+    TAttributes result;
+    for (int a = 0; a < 256; ++a)
+        if (IsParametricAttribute(TAttributeID(a)))
+            result.Include(TAttributeID(a));
+    return result;
+}
 
 TFilter::TFilter() : FComment(std::make_unique<THugeComment>()) {}
 

@@ -12,6 +12,7 @@
 #include "processing/filter_pass.h"
 
 #include "lib/model/attribute_id.h"
+#include "lib/model/attributes.h"
 
 #include <QString>
 
@@ -22,6 +23,11 @@ namespace korvex {
 
 class TAttributeList;
 class THugeComment;
+
+// The parametric attributes: PCTD, PCTA, Param0..7, LoadSlope, PCTE, PaxEu0..7,
+// Pulsing and PaxStatus. A parametric selection is one condition on one of them.
+bool IsParametricAttribute(TAttributeID A);
+TAttributes ParametricAttributes();
 
 class TFilter {
 public:

@@ -5,6 +5,13 @@
 
 namespace korvex {
 
+QString PassSummary(const TFilterPass& Pass) {
+    if (Pass.Count() == 0)
+        return QStringLiteral("<no condition>");
+    return Pass.Count() == 1 ? QStringLiteral("this condition is true:")
+                             : QStringLiteral("all these conditions are true:");
+}
+
 TFilterPass::~TFilterPass() = default;
 
 void TFilterPass::Assign(const TFilterPass& Source) {

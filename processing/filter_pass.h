@@ -15,6 +15,13 @@
 
 namespace korvex {
 
+class TFilterPass;
+
+// "<no condition>", "this condition is true:" or "all these conditions are true:"
+// for a pass with no, one or several conditions: the words of the editor's tree
+// and of the settings report.
+QString PassSummary(const TFilterPass& Pass);
+
 class TFilterPass {
 public:
     static constexpr int HeaderSize = 32;

@@ -21,14 +21,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         korvex::TMainFormListrum form;
-        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
-                         [&form](const QString& ClassName) {
-                             if (ClassName != form.objectName())
-                                 return;
-                             form.showNormal();
-                             form.raise();
-                             form.activateWindow();
-                         });
+        korvex::BringForwardOnRequest(guard, form);
         form.show();
         result = app.exec();
     }

@@ -41,14 +41,14 @@ const TIncludeValue kIncludeValues[8] = {{boFrame, "ShowFrame"},
                                          {boComment, "ShowComment"},
                                          {boLegend, "ShowLegend"}};
 
+} // namespace
+
 QString LastPictureName() {
     if (LastPictureFileName == QLatin1String("<none>"))
         LastPictureFileName =
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".bmp";
     return LastPictureFileName;
 }
-
-} // namespace
 
 QString EffectiveImageViewerPath() {
     auto reg = TUserRegistry::CreateGeneral(QString(), false);
@@ -253,18 +253,8 @@ void TfmBitmapClipboard::Execute(IExportContainer* AContainer) {
 void TfmBitmapClipboard::Copy() {
     FBtnCopy->setFocus();
     const TValidImageFormat format = FGrpExpBmp->SelectedType();
-    if (format != vifBMP) {
-        FGrpExpBmp->SetSelectedType(vifBMP);
-        if (!FGrpExpBmp->CallImageOptionsDialog(false)) {
-            FGrpExpBmp->SetSelectedType(format);
-            FGrpExpBmp->UpdateItems();
-            return;
-        }
-    }
-    if (!FGrpExpBmp->CheckBitmapSizeInRange()) {
-        FGrpExpBmp->SetSelectedType(format);
+    if (!FGrpExpBmp->PrepareClipboardCopy())
         return;
-    }
     FGrpExpBmp->update();
     FGrpInclude->UpdateOptions();
     {

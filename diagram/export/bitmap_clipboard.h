@@ -25,6 +25,9 @@ QString EffectiveImageViewerPath();
 // The last picture file name: "<none>" until the first export, when it becomes
 // the program's own file name with ".bmp".
 extern QString LastPictureFileName;
+// The last picture file name, the program's own name with ".bmp" before the
+// first export.
+QString LastPictureName();
 
 class TGrpInclude : public QGroupBox {
 public:

@@ -1,6 +1,7 @@
 #include "diagram/export/bitmap_res.h"
 
 #include "diagram/controls/target_info.h"
+#include "lib/files/file_utils.h"
 #include "platform/imaging/writers.h"
 
 #include <QBuffer>

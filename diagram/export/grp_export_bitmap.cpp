@@ -177,6 +177,23 @@ bool TGrpExportBitmap::CallImageOptionsDialog(bool ShowAllFormats) {
     return true;
 }
 
+bool TGrpExportBitmap::PrepareClipboardCopy() {
+    const TValidImageFormat format = SelectedType();
+    if (format != vifBMP) {
+        SetSelectedType(vifBMP);
+        if (!CallImageOptionsDialog(false)) {
+            SetSelectedType(format);
+            UpdateItems();
+            return false;
+        }
+    }
+    if (!CheckBitmapSizeInRange()) {
+        SetSelectedType(format);
+        return false;
+    }
+    return true;
+}
+
 void TGrpExportBitmap::EditExit(QLineEdit* Edit) {
     try {
         const QString text = Edit->text();

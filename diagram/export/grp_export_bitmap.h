@@ -29,6 +29,11 @@ public:
     bool CheckBitmapSizeInRange();
     // The image options dialog on the group's own options; on OK UpdateItems.
     bool CallImageOptionsDialog(bool ShowAllFormats);
+    // Before a copy to the clipboard: BMP selected, its options asked first
+    // when another format was selected, and the size checked. False, with the
+    // format selected before restored, when the user cancels or the size is
+    // refused; on True the caller restores the format after the copy.
+    bool PrepareClipboardCopy();
 
     bool ShowFormatOptions() const { return FShowFormatOptions; }
     void SetShowFormatOptions(bool Value);

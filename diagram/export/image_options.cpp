@@ -149,14 +149,6 @@ bool WriteSaveOptionsImage(const TSaveOptionsImage& AOptions, TUserRegistry& ARe
     }
 }
 
-QString ChangeFileExt(const QString& AFileName, const QString& AExt) {
-    const int slash = int(std::max(AFileName.lastIndexOf('/'), AFileName.lastIndexOf('\\')));
-    const int dot = int(AFileName.lastIndexOf('.'));
-    if (dot > slash)
-        return AFileName.left(dot) + AExt;
-    return AFileName + AExt;
-}
-
 QString ImageFormatExt(TValidImageFormat AFormat) {
     switch (AFormat) {
     case vifJPG:

@@ -93,8 +93,6 @@ bool WriteBitmapSizeInfo(const TBitmapSizeInfo& ASizeInfo, TUserRegistry& ARegis
 bool ReadSaveOptionsImage(TSaveOptionsImage& AOptions, TUserRegistry& ARegistry);
 bool WriteSaveOptionsImage(const TSaveOptionsImage& AOptions, TUserRegistry& ARegistry);
 
-// The file name with its extension (".bmp") replaced, or added when it has none.
-QString ChangeFileExt(const QString& AFileName, const QString& AExt);
 // ".bmp", ".jpg", ".png".
 QString ImageFormatExt(TValidImageFormat AFormat);
 

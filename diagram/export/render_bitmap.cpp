@@ -43,6 +43,18 @@ void ShowImageCreationError() {
                     dialogs::TMsgDlgButtons{dialogs::TMsgDlgBtn::mbOK}, 0);
 }
 
+void ReduceBitmapColors(TBitmapRes& ABitmap, int Row) {
+    if (Row != 1 && Row != 2)
+        return;
+    const bool transparent = ABitmap.Transparent();
+    int fixedIndex = -1;
+    ABitmap.Image() = imaging::QuantiseOctree(
+        ABitmap.Image(), Row == 1 ? 16 : 256,
+        transparent ? std::optional<QRgb>(ABitmap.TransparentColor()) : std::nullopt, &fixedIndex);
+    if (transparent && fixedIndex >= 0)
+        ABitmap.SetTransparentColor(ABitmap.Image().color(fixedIndex));
+}
+
 bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
                              TBitmapOptions AIncludeOptions, TBitmapRes& ABitmap) {
     const TBorderStyle border = AContainer.BorderStyle();
@@ -85,14 +97,7 @@ bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo
         AContainer.Print(target);
         canvas.End();
         painter.end();
-        if (row == 1 || row == 2) {
-            int fixedIndex = -1;
-            ABitmap.Image() = imaging::QuantiseOctree(
-                ABitmap.Image(), row == 1 ? 16 : 256,
-                transparent ? std::optional<QRgb>(background) : std::nullopt, &fixedIndex);
-            if (transparent && fixedIndex >= 0)
-                ABitmap.SetTransparentColor(ABitmap.Image().color(fixedIndex));
-        }
+        ReduceBitmapColors(ABitmap, row);
         ok = true;
     } catch (const std::exception&) {
         ok = false;

@@ -36,6 +36,10 @@ void ApplyIncludeOptions(IExportContainer& AContainer, TBitmapOptions AOptions);
 // Shows the image-creation error box.
 void ShowImageCreationError();
 
+// A drawing of the 16- and 256-colour rows (1 and 2) reduced to its palette by
+// octree quantisation; a transparent bitmap keeps its colour exact.
+void ReduceBitmapColors(TBitmapRes& ABitmap, int Row);
+
 // Draws the container into ABitmap at the size, resolution, font scale and
 // colour depth of ASizeInfo. False (after the image-creation error box) when
 // the bitmap cannot be made or the drawing fails; the container's parts and

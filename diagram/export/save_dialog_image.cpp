@@ -1,6 +1,7 @@
 #include "diagram/export/save_dialog_image.h"
 
 #include "diagram/export/image_options.h"
+#include "lib/files/file_utils.h"
 #include "report/texts/common_texts.h"
 
 #include <QDialogButtonBox>

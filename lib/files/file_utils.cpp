@@ -71,6 +71,12 @@ QString Resolve(const QString& Path) {
 
 } // namespace
 
+QString ChangeFileExt(const QString& FileName, const QString& Ext) {
+    const qsizetype slash = FileName.lastIndexOf(u'/');
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return (dot > slash ? FileName.left(dot) : FileName) + Ext;
+}
+
 QString ShortenPath(const QString& FileName, int MaxLen) {
     if (FileName == kNone)
         return FileName;

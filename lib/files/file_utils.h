@@ -20,6 +20,10 @@ namespace korvex {
 // need not fit. "<none>" is returned as it is.
 QString ShortenPath(const QString& FileName, int MaxLen);
 
+// FileName with the extension of its last path part (from its last '.')
+// replaced by Ext, which includes the dot; Ext is appended to a name without one.
+QString ChangeFileExt(const QString& FileName, const QString& Ext);
+
 // The system's folder for temporary files, with a trailing "/".
 QString GetTempFolder();
 

@@ -16,6 +16,7 @@
 namespace korvex {
 namespace {
 
+using test::SaveToBytes;
 using test::TCountingLeaf;
 using test::TTestHit;
 using test::TTestSource;
@@ -300,16 +301,6 @@ TEST(Filter, ParametricSelection) {
     TAttributeList attrs;
     filter.AddAttrsToProcess(attrs);
     EXPECT_TRUE(attrs.Has(A_Param0));
-}
-
-QByteArray SaveToBytes(const std::function<bool(TFile&)>& ASave) {
-    const QString path = test::FreshDir() + QStringLiteral("/block.bin");
-    {
-        TFile f(path);
-        if (!f.OpenCreate() || !ASave(f))
-            return QByteArray();
-    }
-    return test::FileBytes(path);
 }
 
 TEST(FilterPass, SavesTheGoldenRecord) {

@@ -9,11 +9,13 @@
 #include "lib/dataflow/basic_data.h"
 #include "lib/dataflow/data_source.h"
 #include "lib/files/file.h"
+#include "tests/support/test_env.h"
 
 #include <QFile>
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -174,6 +176,17 @@ inline bool WriteAndOpen(TFile& AFile, const QByteArray& ABytes) {
         return false;
     f.close();
     return AFile.OpenRead(fsRead);
+}
+
+// The bytes ASave writes into a new file; empty when it fails.
+inline QByteArray SaveToBytes(const std::function<bool(TFile&)>& ASave) {
+    const QString path = FreshDir() + QStringLiteral("/block.bin");
+    {
+        TFile f(path);
+        if (!f.OpenCreate() || !ASave(f))
+            return QByteArray();
+    }
+    return FileBytes(path);
 }
 
 } // namespace korvex::test

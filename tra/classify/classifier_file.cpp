@@ -1,5 +1,7 @@
 #include "tra/classify/classifier_file.h"
 
+#include "tra/classify/classifier.h"
+
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "lib/xml/xml_nodes.h"
@@ -26,12 +28,6 @@ QString Fixed(double Value) {
     return rtl::Format(QStringLiteral("%11.5f"), {Value});
 }
 
-// ChangeFileExt: the last extension of the name (not of a folder) replaced.
-QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
-    const int slash = int(AFileName.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(AFileName.lastIndexOf(QLatin1Char('.')));
-    return (dot > slash ? AFileName.left(dot) : AFileName) + AExtension;
-}
 } // namespace
 
 // ---- TSortexData ----
@@ -78,6 +74,7 @@ bool TSortexData::HasDimension(int ADimension) const {
 // ---- TTRClassifier ----
 
 TTRClassifier::TTRClassifier() = default;
+TTRClassifier::~TTRClassifier() = default;
 
 int64_t TTRClassifier::TransformationSize() const {
     return int64_t(FMarkedFeatures.SizeOnFile()) + FCutLDAMatrix.SizeOnFile() +
@@ -443,8 +440,8 @@ void TTRClassifierData::SetTRAFile(const QString& AFileName) {
         ReportFileName = SplitFileName = AFileName;
         return;
     }
-    ReportFileName = ChangeExtension(AFileName, QStringLiteral(".txt"));
-    SplitFileName = ChangeExtension(AFileName, QStringLiteral(".txs"));
+    ReportFileName = ChangeFileExt(AFileName, QStringLiteral(".txt"));
+    SplitFileName = ChangeFileExt(AFileName, QStringLiteral(".txs"));
 }
 
 bool TTRClassifierData::Valid() const {

@@ -25,6 +25,7 @@
 // relations of a consistent file before it allocates or indexes anything.
 
 #include "diagram/matrix/boolean_vector.h"
+#include "tra/classify/sortex_result.h"
 #include "tra/fft/fft.h"
 #include "tra/matrix/matrices.h"
 #include "tra/matrix/vectors.h"
@@ -32,13 +33,17 @@
 #include <QByteArray>
 #include <QDomNode>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace korvex {
 
+class TClassifierList;
 class TFile;
+class TTRBasicFile;
 namespace rtl {
 class TStringList;
 }
@@ -124,9 +129,24 @@ struct TSortexSetupInfo {
 
 class TTRClassifierData;
 
-// The stored content of a classifier with its reader and writer.
+// The nearest of ACount classes by their distances (ADistances[0] is class 1)
+// and the ratios of the decision; ties go to the lower class number. AClass-
+// Distances holds the reference distance of every class (at least ACount).
+uint16_t ChooseNearestClass(const double* ADistances, int ACount, const TVector& AClassDistances,
+                            TSortexQuality& Quality);
+
+// The stored content of a classifier with its reader and writer, and the
+// classification of the sets of a TRA file with it: the features of a set are
+// the dB spectra of half-overlapping Hamming windows of the samples behind the
+// trigger plus the level of the signal; a selection of them, optionally
+// transformed, is compared with every class by Mahalanobis distance. The
+// report (".txt") and the splitting script (".txs") of a run are written here.
 class TTRClassifier {
 public:
+    // Shows the text of an incompatibility or read error (and waits until it
+    // was seen).
+    using TErrorReport = std::function<void(const QString& AText)>;
+
     static constexpr uint16_t Version = 261;
     static constexpr uint16_t HeaderSize = 1024;
     static constexpr uint16_t ParameterSize = 512;
@@ -137,6 +157,9 @@ public:
     static constexpr int64_t MaxSamplesToRead = 1 << 26;
 
     TTRClassifier();
+    ~TTRClassifier();
+    TTRClassifier(const TTRClassifier&) = delete;
+    TTRClassifier& operator=(const TTRClassifier&) = delete;
 
     // Reads a classifier file. False for a file that cannot be read, a wrong
     // identification or version, an inconsistent count or size, or a block that
@@ -176,12 +199,60 @@ public:
     // The save-form sizes of the transformation block.
     int64_t TransformationSize() const;
 
+    // ---- Classification of the sets of a TRA file ----
+
+    // Remembers the open file (not owned) and prepares for it.
+    void SetSource(TTRBasicFile* ASourceFile);
+    // Distance objects, buffers, transform and vectors for the loaded
+    // classifier; once before the first set, so that a set allocates nothing.
+    void PrepareSource();
+    // Classifies set ASetNo, whose header has been read. False after an
+    // incompatibility or a read error, which has been reported (and is
+    // LastError); nothing is counted or written for that set then.
+    bool ProcessSet(int ASetNo);
+    // The nearest class of the current transformed vector and the ratios.
+    uint16_t ChooseClass(TSortexQuality& Quality);
+    // The class record at 1-based Index; nullptr outside 1..Count.
+    const TSortexData* ClassData(int Index) const;
+
+    void SetOnError(TErrorReport AValue) { FOnError = std::move(AValue); }
+    // The text of the last incompatibility or read error; empty when none.
+    const QString& LastError() const { return FLastError; }
+
+    // Opens the report and the splitting script that have a name (created
+    // anew; others may read them meanwhile), writes their headers and clears
+    // the counts. True.
+    bool DataStart();
+    // The end lines of the open outputs (the statistics so far); closes them.
+    void DataEnd();
+
+    // The names of the report and the splitting script; empty or "<none>":
+    // not written.
+    const QString& TextFile() const { return FReportFileName; }
+    void SetTextFile(const QString& AValue) { FReportFileName = AValue; }
+    const QString& SplitFile() const { return FSplitFileName; }
+    void SetSplitFile(const QString& AValue) { FSplitFileName = AValue; }
+
+    const TSortexResult& ResultRecord() const { return FResultRecord; }
+    // Sets classified since DataStart, in all and of class 1-based AClass.
+    int TotalSets() const { return FTotalSets; }
+    int ClassCount(int AClass) const;
+    int SamplesToRead() const { return FSamplesToRead; }
+    int StartSample() const { return FStartSample; }
+    const TVector* SourceVector() const { return FSourceVector.get(); }
+    const TVector* TrafoVector() const { return FTrafoVector.get(); }
+
 private:
     bool CheckHeader();
     // AAt: the offset of the transformation block, for the messages.
     bool CheckTransformation(int64_t AAt);
     bool Fail(const QString& AReason);
     bool WriteFile(const QString& AFileName, int64_t ATransformationSize) const;
+    bool ReportError(const QString& AText);
+    // Lines 2 to the class lines of the report (the splitting script has them too).
+    QStringList HeaderBlock() const;
+    void WriteSetLines();
+    void CloseOutputs();
 
     int FSampleRate = 0;
     int FNoOfWindows = 0;
@@ -203,6 +274,29 @@ private:
     QString FReportFileName;
     QString FSplitFileName;
     QString FLoadError;
+
+    // Classification.
+    int FFFTDif = 0;
+    std::unique_ptr<TVector> FCutVector;
+    std::unique_ptr<TVector> FTrafoVector;
+    std::unique_ptr<TVector> FSourceVector;
+    std::unique_ptr<TClassifierList> FClassifierList;
+    std::vector<double> FDistances;
+    int FSamplesToRead = 0;
+    std::vector<int16_t> FSourceData;
+    int FStartSample = 0;
+    int FFromSample = 0;
+    int FToSample = 0;
+    std::unique_ptr<TFFTClass> FFFTClass;
+    TTRBasicFile* FSourceFile = nullptr;
+    TSortexResult FResultRecord;
+    TErrorReport FOnError;
+    QString FLastError;
+    // Outputs of a run; nullptr when not written.
+    std::unique_ptr<TFile> FTextStrm;
+    std::unique_ptr<TFile> FSplitStrm;
+    std::unique_ptr<TLongintVector> FResultVector;
+    int FTotalSets = 0;
 };
 
 // Whether a classifier is used, which file, and where its report and

@@ -1,5 +1,7 @@
 #include "lib/ui/parts/program_start.h"
 
+#include "lib/ui/core/run_checker.h"
+
 #include "lib/files/file_utils.h"
 #include "lib/ui/parts/window_parts_init.h"
 #include "platform/rtl/format_settings.h"
@@ -49,6 +51,17 @@ void ScheduleWindowShot(QWidget& Window, const QString& Path) {
                      qPrintable(Path));
         QCoreApplication::exit(saved ? 0 : 1);
     });
+}
+
+void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window) {
+    QObject::connect(&Guard, &TRunChecker::ShowRequested, &Window,
+                     [&Window](const QString& ClassName) {
+                         if (ClassName != Window.objectName())
+                             return;
+                         Window.showNormal();
+                         Window.raise();
+                         Window.activateWindow();
+                     });
 }
 
 } // namespace korvex

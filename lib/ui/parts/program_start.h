@@ -15,10 +15,15 @@ class QWidget;
 
 namespace korvex {
 
+class TRunChecker;
+
 // Call right after the QApplication is made and before any window.
 void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release);
 // Deletes the files of the temporary-file list.
 void FinishProgram();
+// When a later start asks Guard to show the window class that is Window's
+// object name, Window is shown, raised and activated.
+void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window);
 
 // The PNG file that the window should be saved into once it is shown:
 // "--screenshot=<file>" among the arguments; empty for a normal run.

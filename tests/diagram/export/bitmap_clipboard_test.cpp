@@ -4,6 +4,7 @@
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/diagram/export/stand_in_container.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -25,31 +26,7 @@
 namespace korvex {
 namespace {
 
-// Answers the modal windows that open, one step of the script for each new one.
-class TModalScript {
-public:
-    explicit TModalScript(std::deque<std::function<void(QWidget*)>> Steps)
-        : FSteps(std::move(Steps)) {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || FHandled.contains(modal) || FSteps.empty())
-                return;
-            FHandled.insert(modal);
-            auto step = std::move(FSteps.front());
-            FSteps.pop_front();
-            // Run outside the timer's own slot, so that it keeps polling while
-            // the step opens a nested modal window.
-            QTimer::singleShot(0, modal, [step = std::move(step), modal] { step(modal); });
-        });
-        FTimer.start(5);
-    }
-    bool Done() const { return FSteps.empty(); }
-
-private:
-    std::deque<std::function<void(QWidget*)>> FSteps;
-    QSet<QWidget*> FHandled; // a window that shows again is not a new step
-    QTimer FTimer;
-};
+using test::TModalScript;
 
 void Click(QWidget* Window, const char* Name) {
     auto* button = Window->findChild<QPushButton*>(Name);

@@ -1,6 +1,7 @@
 #include "diagram/export/image_options.h"
 
 #include "diagram/controls/target_info.h"
+#include "lib/files/file_utils.h"
 
 #include <gtest/gtest.h>
 

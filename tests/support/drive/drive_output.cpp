@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -40,6 +41,28 @@ void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
         PutLine(QStringLiteral("box: ") +
                 QString(box.Text).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                 QStringLiteral(" -> ") + AnswerName(box.Answer));
+}
+
+bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot) {
+    const QString shotOption = QStringLiteral("--screenshot=");
+    for (const QString& argument : Arguments) {
+        if (argument.startsWith(shotOption))
+            Shot = argument.mid(shotOption.size());
+        else if (!argument.startsWith(QStringLiteral("--")))
+            Positional << argument;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool FileAndShotArguments(QString& File, QString& Shot) {
+    QStringList positional;
+    if (!SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, Shot) ||
+        positional.size() != 1)
+        return false;
+    File = positional[0];
+    return true;
 }
 
 bool ShowDrivenWindow(QWidget& Window, const char* Tool) {

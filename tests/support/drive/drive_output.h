@@ -7,6 +7,7 @@
 #include "platform/dialogs/scripted_responder.h"
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -16,6 +17,13 @@ namespace korvex::test {
 void PutLine(const QString& Line);
 // One "box: TEXT -> ANSWER" line for every box the responder answered.
 void PutBoxes(const dialogs::TScriptedResponder& Boxes);
+
+// The arguments of a driver (without the program): the positional ones and
+// the PNG file of "--screenshot=PNG"; False for any other "--" option.
+bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot);
+// The command line "FILE [--screenshot=PNG]" of a driver: false for any
+// other (no file, a second file, another option).
+bool FileAndShotArguments(QString& File, QString& Shot);
 
 // Shows Window and waits until it is on the screen; False (with a message of
 // Tool on standard error) when it was not shown.

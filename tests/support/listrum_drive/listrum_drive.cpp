@@ -52,15 +52,8 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    const QString shotOption = QStringLiteral("--screenshot=");
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        if (argument.startsWith(shotOption))
-            shot = argument.mid(shotOption.size());
-        else if (!argument.startsWith(QStringLiteral("--")))
-            positional << argument;
-        else
-            return Usage();
-    }
+    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
+        return Usage();
     if (positional.size() != 4)
         return Usage();
     for (int i = 1; i < 4; ++i) {

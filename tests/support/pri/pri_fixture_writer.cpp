@@ -185,12 +185,21 @@ void TPriFixtureWriter::Hit(uint8_t channel, int64_t time, uint32_t trIndex,
 }
 
 void TPriFixtureWriter::Status(uint8_t channel, int64_t time, uint32_t trIndex) {
+    Status(channel, time, TPriStatusFields{}, trIndex);
+}
+
+void TPriFixtureWriter::Status(uint8_t channel, int64_t time, const TPriStatusFields& f,
+                               uint32_t trIndex) {
     if (!HitTimeFits(time))
         throw std::invalid_argument("PRI fixture: status time not representable in its page");
     uint8_t* s = NextSlot();
     PutU8(s + 0, channel);
     PutU8(s + 1, 3);
     PutU32(s + 2, uint32_t(time));
+    PutU16(s + 6, f.EventStatus);
+    PutU8(s + 8, f.Threshold);
+    PutU16(s + 20, f.RMS);
+    PutU16(s + 22, f.ENYS);
     PutU16(s + 24, uint16_t(trIndex));
     if (trIndex != 0)
         FTRIndex = int32_t(trIndex);
@@ -200,16 +209,27 @@ void TPriFixtureWriter::Status(uint8_t channel, int64_t time, uint32_t trIndex) 
 
 void TPriFixtureWriter::Parametric(uint8_t channel, int64_t time, uint16_t pctd, uint16_t pcta,
                                    uint16_t markBCD) {
+    TPriParametricFields f;
+    f.PCTD = pctd;
+    f.PCTA = pcta;
+    f.MarkBCD = markBCD;
+    Parametric(channel, time, f);
+}
+
+void TPriFixtureWriter::Parametric(uint8_t channel, int64_t time, const TPriParametricFields& f) {
     CheckFullTime(time);
     uint8_t* s = NextSlot();
     PutU8(s + 0, channel);
     PutU8(s + 1, 2);
     PutTime(s, time);
-    PutU16(s + 10, pctd);
-    PutU16(s + 12, pcta);
-    PutU16(s + 14, markBCD);
-    FPCTD = pctd;
-    FPCTA = pcta;
+    PutU16(s + 8, f.Status);
+    PutU16(s + 10, f.PCTD);
+    PutU16(s + 12, f.PCTA);
+    PutU16(s + 14, f.MarkBCD);
+    for (size_t i = 0; i < f.PAx.size(); ++i)
+        PutU16(s + 16 + 2 * i, uint16_t(f.PAx[i]));
+    FPCTD = f.PCTD;
+    FPCTA = f.PCTA;
     FLastTime = time;
     FPageFullTime = time;
     Record(TPriFixtureKind::Parametric, time, channel);

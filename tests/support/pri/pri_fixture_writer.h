@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -83,6 +84,24 @@ struct TPriHitFields {
     uint16_t CascadedHits = 0;
 };
 
+// Fields of a status set (raw units as stored).
+struct TPriStatusFields {
+    uint16_t EventStatus = 0;
+    uint8_t Threshold = 0;
+    uint16_t RMS = 0;
+    uint16_t ENYS = 0;
+};
+
+// Fields of a parametric set: the status flags, the counters and the raw readings
+// of the eight parametric inputs.
+struct TPriParametricFields {
+    uint16_t Status = 0;
+    uint16_t PCTD = 0;
+    uint16_t PCTA = 0;
+    uint16_t MarkBCD = 0;
+    std::array<int16_t, 8> PAx{};
+};
+
 struct TPriFixtureOptions {
     uint8_t Hardware = 0; // 1: newer generation (10 MHz clock), else older (5 MHz)
     uint32_t FileTag = 0;
@@ -119,8 +138,11 @@ public:
     // (HitTimeFits). A violated rule throws std::invalid_argument.
     void Hit(uint8_t channel, int64_t time, uint32_t trIndex = 0, const TPriHitFields& fields = {});
     void Status(uint8_t channel, int64_t time, uint32_t trIndex = 0);
+    void Status(uint8_t channel, int64_t time, const TPriStatusFields& fields,
+                uint32_t trIndex = 0);
     void Parametric(uint8_t channel, int64_t time, uint16_t pctd, uint16_t pcta,
                     uint16_t markBCD = 0);
+    void Parametric(uint8_t channel, int64_t time, const TPriParametricFields& fields);
     // A label set numbered LastLabel + 1; the text takes at most 27 UTF-8 bytes.
     void Label(const QString& text);
     // A label set followed by a date-time set carrying the current time.

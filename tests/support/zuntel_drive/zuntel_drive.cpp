@@ -44,18 +44,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     StartProgram(ZuntelTitle(), ZuntelRelease());
 
-    QString file, shot;
-    const QString shotOption = QStringLiteral("--screenshot=");
-    for (const QString& argument : QCoreApplication::arguments().mid(1)) {
-        if (argument.startsWith(shotOption))
-            shot = argument.mid(shotOption.size());
-        else if (!argument.startsWith(QStringLiteral("--")) && file.isEmpty())
-            file = argument;
-        else
-            return Usage();
-    }
-    if (file.isEmpty())
+    QStringList positional;
+    QString shot;
+    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot) ||
+        positional.size() != 1)
         return Usage();
+    const QString file = positional[0];
 
     // Every box of the window is answered OK, as the user of the demo would.
     dialogs::TScriptedResponder boxes;

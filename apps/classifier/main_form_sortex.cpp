@@ -1,0 +1,538 @@
+#include "apps/classifier/main_form_sortex.h"
+
+#include "apps/classifier/command_line.h"
+#include "lib/online/tra_receiver.h"
+#include "lib/pri/feature_file.h"
+#include "lib/settings/korvex_ini_file.h"
+#include "lib/settings/user_registry.h"
+#include "lib/ui/core/main_thread.h"
+#include "lib/ui/parts/btn_help.h"
+#include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/panel_status.h"
+#include "lib/ui/parts/version_info.h"
+#include "lib/ui/shell/shell_services.h"
+#include "platform/shell/help_service.h"
+#include "report/texts/common_texts.h"
+#include "tra/classrun/run_classifier.h"
+#include "tra/files/open_transient_file.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace korvex {
+
+namespace {
+
+using dialogs::TMsgDlgType;
+
+constexpr int kFormWidth = 470;
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 90;
+constexpr int kButtonHeight = 25;
+constexpr int kLabelColumn = 90;
+
+const QString kSection = QStringLiteral("Vurivuv");
+const QColor kPurple(0x80, 0x00, 0x80);
+
+void ErrorBox(const QString& Text, QWidget* Parent) {
+    LocalMessageDlg(Text, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
+}
+
+bool Chosen(const QString& Name) {
+    return !Name.isEmpty() && Name != sNone;
+}
+
+// The name with its extension replaced (the last one of the file name).
+QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
+    const QFileInfo info(AFileName);
+    const QString base = info.suffix().isEmpty()
+                             ? AFileName
+                             : AFileName.left(AFileName.size() - info.suffix().size() - 1);
+    return base + AExtension;
+}
+
+QString FolderOf(const QString& AFileName) {
+    return Chosen(AFileName) ? QFileInfo(AFileName).absolutePath() : sNone;
+}
+
+} // namespace
+
+QString SortexTitle() {
+    return QStringLiteral("Korvex Classifier");
+}
+
+TFeatureInfoRecord SortexFeatureInfo() {
+    TFeatureInfoRecord info;
+    // The 82-byte record without the nine feature places that stay unused.
+    info.SetSize = 46;
+    info.NoOfFeatures = 7;
+    info.Features.fill(A_none);
+    info.Features[3] = A_Class;
+    info.Features[4] = A_FFT5;
+    info.Features[5] = A_FFT6;
+    info.Features[6] = A_FFT7;
+    return info;
+}
+
+TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
+    TFeatureSet set;
+    set.Channel = uint8_t(AResult.Channel & 0xff);
+    set.Time = AResult.TimeOfSet;
+    set.TRIndex = AResult.TRIndex;
+    set.FeatureData[3] = float(AResult.ResultClass);
+    set.FeatureData[4] = AResult.Quality.DistRatio;
+    set.FeatureData[5] = AResult.Quality.HitRatio;
+    set.FeatureData[6] = AResult.Quality.OffRatio;
+    return set;
+}
+
+QString WriteAccessDeniedText(const QString& AFileName) {
+    const QStringList lines = {
+        QStringLiteral("Error: Write access to file %1 has been denied.").arg(AFileName),
+        QString(),
+        QStringLiteral("File is write protected. Possible reasons:"),
+        QStringLiteral("  - You might be trying to write on a CD-ROM (or any other read-only) "
+                       "device."),
+        QStringLiteral("  - The file has been copied from a CD-ROM drive and is still write "
+                       "protected."),
+        QStringLiteral("  - Any other application is currently writing on the same file."),
+        QString(),
+        QStringLiteral("Hint: On a HDD you can use the explorer to reset \"write protected\" file "
+                       "attribute."),
+    };
+    return lines.join(QLatin1Char('\r'));
+}
+
+QString TMainFormSortex::HelpTopic() {
+    return QStringLiteral("Sortane/Classifier/Prog_Classifier");
+}
+
+TMainFormSortex::TMainFormSortex(QWidget* Parent)
+    : QWidget(Parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      FClassifierFile(sNone), FTraFile(sNone), FOutputFile(sNone), FReportFileName(sNone),
+      FSplitFileName(sNone), FTRAReceiver(std::make_unique<TTRAReceiver>()), FSCFDir(sNone),
+      FTRADir(sNone), FGrpClass(new TGroupButton(this)), FGrpTRAFile(new TGroupButton(this)),
+      FGrpFiles(new QGroupBox(QStringLiteral("Resulting Files:"), this)),
+      FLbResultFile(new QLabel(FGrpFiles)), FLbReportFile(new QLabel(FGrpFiles)),
+      FLbSplittingFile(new QLabel(FGrpFiles)), FBtnShowReport(new TBitBtnResource(this)),
+      FBtnShowSplit(new TBitBtnResource(this)), FPnStatus(new TPanelStatus(this)),
+      FBtnHelp(new TBtnHelp(this)), FBtnInfo(new TBtnInfo(this)),
+      FBtnStart(new QPushButton(QStringLiteral("&Start"), this)),
+      FBtnExit(new QPushButton(QStringLiteral("E&xit"), this)) {
+    setObjectName(QStringLiteral("TMainFormSortex"));
+    setWindowTitle(ApplicationTitle() + QLatin1Char(' ') + VersionText(false));
+
+    FGrpClass->setTitle(QStringLiteral("Classifier File:"));
+    FGrpClass->SetBtnCaption(QStringLiteral("&Browse"));
+    FGrpClass->SetBitBtnStyle(bbsOpen);
+    FGrpTRAFile->setTitle(QStringLiteral("Transient Data File:"));
+    FGrpTRAFile->SetBtnCaption(QStringLiteral("B&rowse"));
+    FGrpTRAFile->SetBitBtnStyle(bbsOpen);
+    FBtnShowReport->setText(QStringLiteral("&Show Report File"));
+    FBtnShowSplit->setText(QStringLiteral("Show Splitting File"));
+    for (TBitBtnResource* button : {FBtnShowReport, FBtnShowSplit})
+        button->SetBitBtnStyle(bbsNotePad);
+    FPnStatus->SetHeader(QStringLiteral("Status:"));
+    FPnStatus->SetTextColor(kPurple);
+    FBtnHelp->setText(QStringLiteral("&Help"));
+    FBtnHelp->SetHelpJump(HelpTopic());
+    FBtnInfo->setText(QStringLiteral("&About"));
+    FBtnExit->setDefault(true);
+
+    connect(FGrpClass, &TGroupButton::OnBtnClick, this, &TMainFormSortex::BtnBrowseClassifierClick);
+    connect(FGrpTRAFile, &TGroupButton::OnBtnClick, this, &TMainFormSortex::BtnBrowseTraClick);
+    connect(FBtnStart, &QPushButton::clicked, this, &TMainFormSortex::BtnStartClick);
+    connect(FBtnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(FBtnShowReport, &QPushButton::clicked, this, &TMainFormSortex::BtnShowReportClick);
+    connect(FBtnShowSplit, &QPushButton::clicked, this, &TMainFormSortex::BtnShowSplitClick);
+    // The form previews the keys of its controls (F1 opens the help).
+    qApp->installEventFilter(this);
+
+    FChooseClassifier = [this](QWidget*) {
+        return ChooseWithDialog(QStringLiteral("Select Classifier"), QStringLiteral("scf"),
+                                QStringLiteral("Sortane Classifier (*.scf)"), FSCFDir);
+    };
+    FChooseTra = [this](QWidget*) {
+        return ChooseWithDialog(QStringLiteral("Select Transient Data file"), QStringLiteral("tra"),
+                                QStringLiteral("Korvex Transient Data (*.tra)"), FTRADir);
+    };
+
+    FTRAReceiver->SetOnInvalid([this] { ReceiverOnInvalid(); });
+    FTRAReceiver->SetOnRestart([this] { ReceiverRestart(); });
+    FTRAReceiver->SetOnResume([this] { ReceiverResume(); });
+    FTRAReceiver->SetOnRunning([this](int ALastValidSet) { ReceiverRunning(ALastValidSet); });
+    FTRAReceiver->SetOnSuspend([this] { ReceiverSuspend(); });
+
+    Place();
+    LoadSettings();
+    FTRAReceiver->Connect();
+    UpdateControls();
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TMainFormSortex::~TMainFormSortex() {
+    qApp->removeEventFilter(this);
+    // The worker reaches the window until its end: it ends while the form is whole.
+    if (FRunClassifier) {
+        FRunClassifier->Terminate();
+        FRunClassifier->WaitFor();
+        FRunClassifier.reset();
+    }
+    FFeatureFile.reset();
+}
+
+void TMainFormSortex::Place() {
+    const int inner = kFormWidth - 2 * kMargin;
+    FGrpClass->setGeometry(kMargin, kMargin, inner, 42);
+    FGrpTRAFile->setGeometry(kMargin, FGrpClass->geometry().bottom() + 1 + kMargin / 2, inner, 42);
+    const QStringList captions = {QStringLiteral("Feature File:"), QStringLiteral("Report File:"),
+                                  QStringLiteral("Splitting File:")};
+    const QList<QLabel*> names = {FLbResultFile, FLbReportFile, FLbSplittingFile};
+    int top = 20;
+    for (int i = 0; i < 3; ++i) {
+        auto* caption = new QLabel(captions[i], FGrpFiles);
+        caption->setGeometry(kMargin, top, kLabelColumn - kMargin, 18);
+        names[i]->setGeometry(kLabelColumn, top, inner - kLabelColumn - kMargin, 18);
+        top += 20;
+    }
+    FGrpFiles->setGeometry(kMargin, FGrpTRAFile->geometry().bottom() + 1 + kMargin / 2, inner,
+                           top + 6);
+    const int showTop = FGrpFiles->geometry().bottom() + 1 + kMargin / 2;
+    const int showWidth = (inner - kMargin) / 2;
+    FBtnShowReport->setGeometry(kMargin, showTop, showWidth, kButtonHeight);
+    FBtnShowSplit->setGeometry(kMargin + showWidth + kMargin, showTop, showWidth, kButtonHeight);
+    FPnStatus->setGeometry(kMargin, showTop + kButtonHeight + kMargin, inner, FPnStatus->height());
+    FPnStatus->SetSize();
+    const int buttonsTop = FPnStatus->geometry().bottom() + 1 + kMargin;
+    FBtnStart->setGeometry(kMargin, buttonsTop, kButtonWidth, kButtonHeight);
+    FBtnExit->setGeometry(kMargin + kButtonWidth + 6, buttonsTop, kButtonWidth, kButtonHeight);
+    FBtnInfo->setGeometry(kFormWidth - kMargin - kButtonWidth, buttonsTop, kButtonWidth,
+                          kButtonHeight);
+    FBtnHelp->setGeometry(kFormWidth - kMargin - 2 * kButtonWidth - 6, buttonsTop, kButtonWidth,
+                          kButtonHeight);
+    setFixedSize(kFormWidth, buttonsTop + kButtonHeight + kMargin);
+}
+
+QString TMainFormSortex::ChooseWithDialog(const QString& Title, const QString& Extension,
+                                          const QString& Filter, QString& Folder) {
+    QFileDialog dialog(this, Title, Chosen(Folder) ? Folder : QString(), Filter);
+    dialog.setDefaultSuffix(Extension);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+void TMainFormSortex::LoadSettings() {
+    TKorvexIniFile ini;
+    FSCFDir = ini.ReadString(kSection, QStringLiteral("InitialSCFDir"), sNone);
+    FTRADir = ini.ReadString(kSection, QStringLiteral("InitialTRADir"), sNone);
+    const QString lastScf = ini.ReadString(kSection, QStringLiteral("LastSCFFile"), sNone);
+    if (Chosen(lastScf))
+        LoadClassifier(lastScf);
+    SelectTRAFile(ini.ReadString(kSection, QStringLiteral("LastTRAFile"), sNone));
+}
+
+void TMainFormSortex::SaveSettings() {
+    TKorvexIniFile ini;
+    ini.WriteString(kSection, QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile));
+    ini.WriteString(kSection, QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile));
+    ini.WriteString(kSection, QStringLiteral("LastSCFFile"), FClassifierFile);
+    ini.WriteString(kSection, QStringLiteral("LastTRAFile"), FTraFile);
+}
+
+bool TMainFormSortex::LoadClassifier(const QString& FileName) {
+    FClassifierFile = FileName;
+    bool ok = false;
+    {
+        TTRClassifier classifier;
+        ok = classifier.LoadFromFile(FileName);
+    }
+    if (ok) {
+        FSCFDialogFile = FileName;
+        FSCFDir = FolderOf(FileName);
+        if (!Chosen(FTRADir))
+            FTRADir = FSCFDir;
+    } else {
+        ErrorBox(FileName + QStringLiteral(" is no valid Korvex Classifier File."), this);
+        FClassifierFile = sNone;
+    }
+    UpdateControls();
+    return ok;
+}
+
+bool TMainFormSortex::SelectTRAFile(const QString& FileName) {
+    bool exists = false;
+    const bool ok = Chosen(FileName) && OpenTransientFile(FileName, exists) != nullptr;
+    if (ok) {
+        FTraFile = FileName;
+        FOutputFile = ChangeExtension(FileName, QStringLiteral(".trf"));
+        FReportFileName = ChangeExtension(FileName, QStringLiteral(".txt"));
+        FSplitFileName = ChangeExtension(FileName, QStringLiteral(".txs"));
+    } else {
+        FTraFile = FOutputFile = FReportFileName = FSplitFileName = sNone;
+    }
+    UpdateControls();
+    return ok;
+}
+
+void TMainFormSortex::BtnBrowseClassifierClick() {
+    if (FRunning)
+        return;
+    const QString chosen = FChooseClassifier ? FChooseClassifier(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    FSCFDialogFile = chosen;
+    LoadClassifier(chosen);
+    SaveSettings();
+}
+
+void TMainFormSortex::BtnBrowseTraClick() {
+    if (FRunning)
+        return;
+    const QString chosen = FChooseTra ? FChooseTra(this) : QString();
+    if (chosen.isEmpty())
+        return;
+    FTRADialogFile = chosen;
+    FTRADir = FolderOf(chosen);
+    SaveSettings();
+    if (SelectTRAFile(chosen))
+        SaveSettings();
+    else
+        ErrorBox(chosen + QStringLiteral(" is no valid Transient Data File."), this);
+}
+
+void TMainFormSortex::BtnStartClick() {
+    if (FRunning) {
+        if (FRunClassifier &&
+            LocalMessageDlg(
+                QStringLiteral("Are you sure you to stop current classification process?"),
+                TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0, this) == dialogs::mrYes)
+            FRunClassifier->Terminate();
+        return;
+    }
+    FRunning = true;
+    FDone = false;
+    FRunError.clear();
+    UpdateControls();
+    ShowStatus(QStringLiteral("Preparing output files..."));
+    FRunClassifier.reset();
+    FRunClassifier = std::make_unique<TRunClassifier>();
+    bool started = FRunClassifier->LoadFromFile(FClassifierFile);
+    if (started) {
+        TTRClassifier& classifier = FRunClassifier->TRClassifier();
+        classifier.SetTextFile(FReportFileName);
+        classifier.SetSplitFile(FSplitFileName);
+        FRunClassifier->SetOnTimeUpdate([this](float AProgress, const QString& AStatus) {
+            ThreadTimeUpdate(AProgress, AStatus);
+        });
+        FRunClassifier->SetOnSetProcessed(
+            [this](const TSortexResult& AResult) { return ThreadSetProcessed(AResult); });
+        FRunClassifier->SetOnDataStart([this] { return ThreadDataStart(); });
+        FRunClassifier->SetOnTerminate([this](QObject*) { ThreadTerminate(); });
+        started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
+    }
+    if (!started) {
+        FRunClassifier.reset();
+        FRunning = false;
+        UpdateControls();
+        return;
+    }
+    FFeatureFile = std::make_unique<TFeatureFile>(FOutputFile);
+    FRunClassifier->Start();
+}
+
+bool TMainFormSortex::ThreadDataStart() {
+    if (FFeatureFile && FFeatureFile->OpenCreate(SortexFeatureInfo()))
+        return true;
+    const QString text = WriteAccessDeniedText(FOutputFile);
+    FRunError = text.section(QLatin1Char('\r'), 0, 0);
+    ErrorBox(text, this);
+    return false;
+}
+
+bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
+    // The window thread waits in a synchronised call or does not touch the
+    // feature file while the worker runs.
+    if (FFeatureFile && FFeatureFile->WriteNextSet(SortexFeatureSet(ResultRecord)))
+        return true;
+    const QString text =
+        QStringLiteral("Could not write set ") + QString::number(ResultRecord.SetNo);
+    RunInMainThread([this, &text] {
+        FRunError = text;
+        ShowStatus(text);
+    });
+    return false;
+}
+
+void TMainFormSortex::ThreadTimeUpdate(float, const QString& AStatus) {
+    ShowStatus(AStatus);
+    if (FFeatureFile && !FFeatureFile->HeaderUpToDate())
+        FFeatureFile->UpdateFeatureWriteDirectory();
+}
+
+void TMainFormSortex::ThreadTerminate() {
+    // The report and the splitting script have their end lines already.
+    FFeatureFile.reset();
+    if (FRunError.isEmpty() && FRunClassifier)
+        FRunError = FRunClassifier->ErrorMsg();
+    ShowStatus(FRunError.isEmpty() ? QStringLiteral("Done.") : FRunError);
+    FRunning = false;
+    FDone = true;
+    UpdateControls();
+}
+
+void TMainFormSortex::ShowStatus(const QString& AText) {
+    // A line break of a message text is a carriage return.
+    FPnStatus->SetText(QString(AText).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TMainFormSortex::StatusText() const {
+    return FPnStatus->Text();
+}
+
+void TMainFormSortex::SetOnlineInfo(const QString& AInfo) {
+    FOnlineInfo = FTRAReceiver->Online() ? AInfo : QString();
+}
+
+void TMainFormSortex::ReceiverOnInvalid() {
+    SetOnlineInfo(QStringLiteral("[creating file]"));
+    if (FRunning && FRunClassifier)
+        FRunClassifier->OnlineInvalid(FTRAReceiver->Online());
+    FUpdateRunning = true;
+    UpdateControls();
+}
+
+void TMainFormSortex::ReceiverRestart() {
+    SetOnlineInfo(QStringLiteral("[restarted]"));
+    if (FRunning && FRunClassifier)
+        FRunClassifier->OnlineRestart(FTRAReceiver->Online());
+    FUpdateRunning = true;
+    UpdateControls();
+}
+
+void TMainFormSortex::ReceiverResume() {
+    SetOnlineInfo(QStringLiteral("[resumed]"));
+    if (FRunning && FRunClassifier)
+        FRunClassifier->OnlineResume(FTRAReceiver->Online());
+    FUpdateRunning = true;
+    UpdateControls();
+}
+
+void TMainFormSortex::ReceiverRunning(int ALastValidSet) {
+    SetOnlineInfo(QStringLiteral("[running]"));
+    if (FRunning && FRunClassifier)
+        FRunClassifier->OnlineRunning(FTRAReceiver->Online(), ALastValidSet);
+    if (FUpdateRunning) {
+        FUpdateRunning = false;
+        UpdateControls();
+    }
+}
+
+void TMainFormSortex::ReceiverSuspend() {
+    SetOnlineInfo(QStringLiteral("[suspended]"));
+    if (FRunning && FRunClassifier)
+        FRunClassifier->OnlineSuspend(FTRAReceiver->Online());
+    FUpdateRunning = true;
+    UpdateControls();
+}
+
+void TMainFormSortex::UpdateControls() {
+    FGrpClass->SetLbCaption(FClassifierFile);
+    const TFontMeasure measure(font());
+    for (auto [label, name] :
+         {std::pair{FLbResultFile, FOutputFile}, std::pair{FLbReportFile, FReportFileName},
+          std::pair{FLbSplittingFile, FSplitFileName}})
+        label->setText(FitPathToWidth(measure, name, FGrpFiles->width() - label->x() - 8));
+
+    FTRAReceiver->SetReadFile(FTraFile);
+    if (FTRAReceiver->Online()) {
+        FGrpTRAFile->SetLbCaption(FTraFile + QLatin1Char(' ') + FOnlineInfo);
+        FGrpTRAFile->SetTextColor(kPurple);
+    } else {
+        FOnlineInfo.clear();
+        FGrpTRAFile->SetLbCaption(FTraFile);
+        FGrpTRAFile->SetTextColor(palette().color(QPalette::WindowText));
+    }
+
+    const bool classifier = Chosen(FClassifierFile);
+    const bool tra = Chosen(FTraFile);
+    FGrpClass->SetEnabled(!FRunning);
+    FBtnInfo->setEnabled(!FRunning);
+    FBtnExit->setEnabled(!FRunning);
+    FGrpTRAFile->SetEnabled(!FRunning && classifier);
+    FBtnStart->setEnabled(FRunning || (classifier && tra && Chosen(FOutputFile)));
+    FBtnShowReport->setEnabled(FDone && Chosen(FReportFileName) &&
+                               QFileInfo(FReportFileName).isFile());
+    FBtnShowSplit->setEnabled(FDone && Chosen(FSplitFileName) &&
+                              QFileInfo(FSplitFileName).isFile());
+    FBtnStart->setText(FRunning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
+    if (FRunning)
+        return;
+    if (!classifier)
+        ShowStatus(QStringLiteral("Select Classifier file."));
+    else if (!tra)
+        ShowStatus(QStringLiteral("Select TRA-file to start."));
+    else if (FDone)
+        // A run that failed or was refused keeps its error text.
+        ShowStatus(FRunError.isEmpty()
+                       ? QStringLiteral("Done. Click on \"Show Report File\" for results.")
+                       : FRunError);
+    else
+        ShowStatus(QStringLiteral("Press Start Button to start."));
+}
+
+void TMainFormSortex::BtnShowReportClick() {
+    OpenWithNotepad(this, FReportFileName);
+}
+
+void TMainFormSortex::BtnShowSplitClick() {
+    OpenWithNotepad(this, FSplitFileName);
+}
+
+void TMainFormSortex::FormActivate() {
+    UpdateControls();
+    if (!FCommandLineSet) {
+        FCommandLineSet = true;
+        SetupCommandLine([this](const QString& AFileName) { return LoadClassifier(AFileName); }, {},
+                         {}, {}, {}, {});
+    }
+    ProcessCommandLine();
+}
+
+void TMainFormSortex::changeEvent(QEvent* Event) {
+    QWidget::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+bool TMainFormSortex::eventFilter(QObject* Watched, QEvent* Event) {
+    if (IsFormHelpKey(*this, Watched, Event)) {
+        ShowHelpTopic(HelpTopic());
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainFormSortex::closeEvent(QCloseEvent* Event) {
+    if (FRunning)
+        Event->ignore();
+    else
+        QWidget::closeEvent(Event);
+}
+
+} // namespace korvex

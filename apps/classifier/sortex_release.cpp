@@ -1,0 +1,12 @@
+#include "apps/classifier/sortex_release.h"
+
+namespace korvex {
+
+TBuildInfo SortexRelease() {
+    TBuildInfo release;
+    release.Date = {2026, 12, 16};
+    release.Build = 1;
+    return release;
+}
+
+} // namespace korvex

@@ -1,0 +1,12 @@
+#pragma once
+
+// Sortex's release constants (date, build number, flags), shown in its About
+// box.
+
+#include "lib/ui/parts/version_info.h"
+
+namespace korvex {
+
+TBuildInfo SortexRelease();
+
+} // namespace korvex

@@ -1,0 +1,31 @@
+// Wardex, the converter: writes the hits (or events) of a PRI file through a
+// filter and an event builder into MONPAC data files. One instance at a time:
+// a second start brings the first one's window forward.
+
+#include "apps/converter/main_form_wardex.h"
+#include "apps/converter/wardex_release.h"
+#include "lib/ui/core/run_checker.h"
+#include "lib/ui/parts/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    korvex::StartProgram(korvex::WardexTitle(), korvex::WardexRelease());
+    int result = 0;
+    {
+        korvex::TRunChecker guard(korvex::WardexTitle());
+        if (guard.IsAlreadyRunning()) {
+            guard.ShowPrevinstance(QStringLiteral("TMainFormWardex"));
+            korvex::FinishProgram();
+            return 0;
+        }
+        korvex::InitWardexSettings();
+        korvex::TMainFormWardex form;
+        korvex::BringForwardOnRequest(guard, form);
+        form.show();
+        result = app.exec();
+    }
+    korvex::FinishProgram();
+    return result;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+// The converter of Wardex: builds the chain source -> filter processor ->
+// event processor -> output control for one PRI file, and converts the file
+// into one or more MONPAC data files (see processing/output/wardex_data_file.h).
+// Every output file is a whole pass over the PRI file: before each file the
+// output control is connected anew (to the event processor when the event
+// builder has channels in use, else to the filter processor) and the source
+// is reset.
+//
+// The conversion runs on the window thread: between steps of 1000 sets it
+// sends a status every 250 ms and otherwise lets the window process its
+// messages. While it runs, Setup and Clear refuse to change the chain, so that
+// a window message handled inside the loop can never free it under the loop.
+
+#include "processing/output/wardex_data_file.h"
+#include "processing/output/wardex_records.h"
+
+#include "lib/dataflow/data_control.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+
+namespace korvex {
+
+class ITickClock;
+class TDataServer;
+class TDataSourceAET3;
+class TDtWardexConv;
+class TEventProcessor;
+class TFilterProcessor;
+
+class TWardexConverter {
+public:
+    using TStatusEvent = std::function<void(TWardexConverter* ASender, const QString& AStatus)>;
+
+    // Clock: the stopwatch's tick source (not owned); nullptr for the system's.
+    explicit TWardexConverter(const ITickClock* Clock = nullptr);
+    ~TWardexConverter();
+    TWardexConverter(const TWardexConverter&) = delete;
+    TWardexConverter& operator=(const TWardexConverter&) = delete;
+
+    // Frees the chain; both file names become "<none>". Nothing while a
+    // conversion runs.
+    void Clear();
+    // Builds the chain for FileName; True when the PRI file could be opened
+    // (a file that cannot be opened shows its own error box). False, and the
+    // chain stays, while a conversion runs.
+    bool Setup(const QString& FileName);
+    bool SetupValid() const;
+
+    bool EditFilterProperties();
+    bool EditEventBuilderProperties();
+    // "n/a" without a valid setup, else the filter's text.
+    void FilterText(QString& Text) const;
+    // Appends the event builder's summary to Lines.
+    void GetEventBuildText(QStringList& Lines) const;
+
+    // Converts the file with Info. True when the conversion ran to its end
+    // without a stop or a failure; after a failure ErrorText tells why.
+    bool Execute(const TWardexConvInfo& Info);
+
+    bool UserBreak() const { return FUserBreak.load(); }
+    void SetUserBreak(bool Value) { FUserBreak.store(Value); }
+    const TStatusEvent& OnStatus() const { return FOnStatus; }
+    void SetOnStatus(TStatusEvent Value) { FOnStatus = std::move(Value); }
+
+    bool Running() const { return FRunning; }
+    // The number of the last file the conversion started.
+    int32_t FileCount() const { return FWriter.FileCount(); }
+    // The files of the last conversion that were created (a file that could
+    // not be created is not among them).
+    int FilesCreated() const { return FFilesCreated; }
+    // Why the last conversion failed; empty after a success or a stop.
+    const QString& ErrorText() const { return FErrorText; }
+    // The failure was shown in an error box already ("Can't open File ...",
+    // "Error writing file", a refused text); the others are for the caller.
+    bool ErrorShown() const { return FErrorShown; }
+    // The name of output file FileNo (1 for the first): OutFileName, then
+    // "<base><n><ext>" (data.dat, data2.dat, data3.dat, ...).
+    QString OutputFileName(int32_t FileNo) const;
+    const QString& InpFileName() const { return FInpFileName; }
+    const QString& OutFileName() const { return FOutFileName; }
+
+    // The chain (nullptr without a setup).
+    TDataSourceAET3* DataSource() const { return FDataSource.get(); }
+    TFilterProcessor* FilterProcessor() const { return FDtFilter; }
+    TEventProcessor* EventProcessor() const { return FDtEvent; }
+    TDtWardexConv* Output() const { return FDtWardex; }
+    const TWardexDataFile& Writer() const { return FWriter; }
+
+private:
+    // Runs one output file; false when the conversion must end with a failure.
+    bool ConvertFile(const QString& FileName);
+    void Status(const QString& Text);
+    // FErrorText := Text, shown in the error box.
+    void ShowError(const QString& Text);
+
+    std::atomic<bool> FUserBreak{false};
+    TStatusEvent FOnStatus;
+    TWardexDataFile FWriter;
+    QString FInpFileName;
+    QString FOutFileName;
+    TWardexConvInfo FInfo;
+    TOwnedControl<TDataSourceAET3> FDataSource;
+    TFilterProcessor* FDtFilter = nullptr; // owned by the data source through the chain
+    TEventProcessor* FDtEvent = nullptr;   // the same
+    TDtWardexConv* FDtWardex = nullptr;    // the same
+    const ITickClock* FClock;
+    bool FRunning = false;
+    int FFilesCreated = 0;
+    QString FErrorText;
+    bool FErrorShown = false;
+};
+
+} // namespace korvex

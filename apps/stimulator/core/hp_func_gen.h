@@ -1,0 +1,74 @@
+#pragma once
+
+// The function generators "33120A" and "33220A": output functions, frequency,
+// amplitude, load, arbitrary waveforms and burst modes, with the waits each
+// model needs after a setting.
+
+#include "apps/stimulator/core/ieee488_instrument.h"
+
+#include <vector>
+
+namespace korvex {
+
+enum TApplyFunc { afSinusoid, afSquare, afTriangle, afRamp, afNoise, afDC, afUser };
+enum THPOutputUnit { ouVpp, ouVrms, oudBm };
+
+// Waits in ms after a command, by model.
+struct THPDelayItem {
+    int diFunction;
+    int diFrequency;
+    int diAmplitude;
+    int diApplyAll;
+    int diOffset;
+    int diArbSelect;
+};
+
+class THPFuncGen : public TIEEE488Instrument {
+public:
+    explicit THPFuncGen(TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
+                        const TStimClock* Clock = nullptr);
+
+    bool Initialize() override;
+
+    bool SetOutput(bool Active);
+    bool ApplyFunction(TApplyFunc AppFunc);
+    bool ApplyFunction(TApplyFunc AppFunc, double FreqHz, double AmpV, double OffsetV);
+    bool SetSinFreq(double FreqHz, double AmpV, double OffsetV);
+    bool SetSquareFreq(double FreqHz, double AmpV, double OffsetV);
+    bool SetNoise(double AmpV, double OffsetV);
+    bool SetDC(double OffsetV);
+    bool SetFreq(double FreqHz);
+    bool SetAmp(double AmpV);
+    bool SetOutputLoad(int Ohms);
+    bool SetOutputUnit(THPOutputUnit Unit);
+    bool GetFreqAmpShape(double& Freq, double& Amp, QString& Shape);
+    bool ArbWaveList(QString& Names);
+    bool ArbWaveDelete(const QString& Name);
+    bool ArbWaveDeleteAll();
+    // Uploads the points into volatile memory and, with a name, copies them into
+    // the non-volatile catalogue under that name.
+    bool ArbWaveLoad(const QString& Name, const float* Data, int Count);
+    bool ArbWaveLoad(const QString& Name, const std::vector<float>& Data) {
+        return ArbWaveLoad(Name, Data.data(), int(Data.size()));
+    }
+    bool ArbWaveSetActive(const QString& Name, bool Output);
+    float ArbWavePeak(const QString& Name);
+    bool TriggerModeSingle(bool Enable, int NCYC);
+    bool TriggerModeInternal(double FreqHz, int NCYC);
+    bool TriggerSingle();
+    bool CurrentVoltageRange(double& AMin, double& AMax);
+    THPDelayItem GetSetupDelay() const;
+
+    const QString& LastWaveform() const { return FLastWaveform; }
+
+    // Points of an upload between two writes to the transport.
+    static constexpr int UploadPiece = 500;
+
+private:
+    // Sends each command with OPC until one fails.
+    bool SendAll(const QStringList& Commands);
+
+    QString FLastWaveform;
+};
+
+} // namespace korvex

@@ -1,0 +1,211 @@
+#include "apps/stimulator/core/ieee488_device_interface.h"
+
+#include "apps/stimulator/core/ieee488_instrument.h"
+#include "platform/instruments/serial_port.h"
+#include "platform/instruments/tcp_transport.h"
+#include "platform/instruments/usbtmc.h"
+#include "platform/rtl/ansi.h"
+
+namespace korvex {
+
+using namespace instruments;
+
+namespace {
+
+// Time-out of a connect to a network address while searching.
+constexpr int TcpConnectTimeOut = 100;
+// Time-out of each write to a serial port.
+constexpr int SerialWriteTimeOut = 100;
+
+// Clears the flag at the end of a scope, also when an exception leaves it.
+struct TFlagGuard {
+    bool& Flag;
+    ~TFlagGuard() { Flag = false; }
+};
+
+} // namespace
+
+TIEEE488DeviceInterface::TIEEE488DeviceInterface(TIEEE488Instrument& AOwner,
+                                                 TInstrumentPorts APorts)
+    : FOwner(&AOwner), FPorts(std::move(APorts)) {}
+
+TIEEE488DeviceInterface::~TIEEE488DeviceInterface() {
+    Disconnect();
+}
+
+bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
+                                      const QString& ComPort) {
+    FConnecting = true;
+    bool result = false;
+    {
+        TFlagGuard guard{FConnecting};
+        result = TryVisa && ConnectVisa();
+        if (!result && TryCom)
+            result = ConnectSerial(ComPort);
+        if (!result && TryTCPIP)
+            result = ConnectTcp(IP);
+    }
+    if (result) {
+        SetTimeOut(10000);
+        FOwner->Initialize();
+    } else {
+        FConnectType = ctNotConected;
+    }
+    return result;
+}
+
+void TIEEE488DeviceInterface::Disconnect() {
+    if (FComPort) {
+        FComPort->Purge();
+        FComPort.reset();
+    }
+    FUsb.reset();
+    FSocket.reset();
+    FConnectType = ctNotConected;
+}
+
+void TIEEE488DeviceInterface::SetTimeOut(int Value) {
+    FTimeOut = Value;
+    // The serial port's own time-out of each write stays short whatever the reply
+    // time-out is; a reply is waited for up to FTimeOut.
+    if (FComPort)
+        FComPort->SetWriteTimeOut(300);
+    FSessionTimeOut = Value;
+}
+
+TLineTransport* TIEEE488DeviceInterface::Transport() const {
+    switch (FConnectType) {
+    case ctSerial:
+        return FComPort.get();
+    case ctVisaCom:
+        return FUsb.get();
+    case ctSocket:
+        return FSocket.get();
+    case ctNotConected:
+        break;
+    }
+    return nullptr;
+}
+
+int TIEEE488DeviceInterface::ReplyTimeOut() const {
+    return FConnectType == ctSerial ? FTimeOut : FSessionTimeOut;
+}
+
+bool TIEEE488DeviceInterface::ConnectVisa() {
+    FConnectType = ctVisaCom;
+    FUsb.reset();
+    const QList<TUsbTmcResource> resources = UsbTmcResources(FPorts.UsbTmc);
+    FOwner->SendStatusMessage(QStringLiteral("Searching USB devices"));
+    for (const TUsbTmcResource& r : resources) {
+        auto usb = std::make_unique<TUsbTmcTransport>();
+        if (!usb->Open(r.DevicePath))
+            continue;
+        if (!FTerminator.isEmpty())
+            usb->SetTermChar(char(FTerminator[0].toLatin1()));
+        FUsb = std::move(usb);
+        FSessionTimeOut = 100;
+        if (FOwner->RequestSystemID()) {
+            FConnection = r.Resource;
+            return true;
+        }
+        FUsb.reset();
+    }
+    return false;
+}
+
+bool TIEEE488DeviceInterface::ConnectSerial(const QString& ComPort) {
+    if (ComPort.startsWith(QStringLiteral("COM"))) {
+        const int n = TInstrumentPorts::ComPortNumber(ComPort);
+        return n > 0 && OpenComPort(n);
+    }
+    for (int n = 1; n <= 9; ++n) {
+        if (OpenComPort(n))
+            return true;
+    }
+    return false;
+}
+
+bool TIEEE488DeviceInterface::OpenComPort(int N) {
+    const QString name = QStringLiteral("COM%1").arg(N);
+    FOwner->SendStatusMessage(QStringLiteral("Opening port ") + name);
+    Disconnect();
+    const QString device = FPorts.ComPortDevice(name);
+    auto port = std::make_unique<TSerialPort>();
+    TSerialSettings settings;
+    FOwner->SetupComState(settings);
+    if (device.isEmpty() || !port->Open(device) || !port->Apply(settings)) {
+        FOwner->SendStatusMessage(QStringLiteral("Can't open ") + name);
+        return false;
+    }
+    port->SetWriteTimeOut(SerialWriteTimeOut);
+    FComPort = std::move(port);
+    FConnection = name;
+    FConnectType = ctSerial;
+    if (FOwner->RequestSystemID())
+        return true;
+    Disconnect();
+    return false;
+}
+
+bool TIEEE488DeviceInterface::ConnectTcp(const QString& IP) {
+    FConnectType = ctSocket;
+    FSessionTimeOut = 100;
+    const bool result = IP == QStringLiteral("*") ? ScanLocalNetworks() : TryTcpHost(IP);
+    if (!result)
+        FSocket.reset();
+    return result;
+}
+
+bool TIEEE488DeviceInterface::ScanLocalNetworks() {
+    for (const TIPv4Network& network : FPorts.ListNetworks()) {
+        for (const QString& host : NetworkHosts(network)) {
+            if (TryTcpHost(host))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TIEEE488DeviceInterface::TryTcpHost(const QString& Host) {
+    FOwner->SendStatusMessage(QStringLiteral("Trying IP ") + Host);
+    auto socket = std::make_unique<TTcpTransport>();
+    if (!socket->Connect(Host, FPorts.TcpPort, TcpConnectTimeOut))
+        return false;
+    FSocket = std::move(socket);
+    if (FOwner->RequestSystemID()) {
+        FConnection = QStringLiteral("%1:%2").arg(Host).arg(FPorts.TcpPort);
+        return true;
+    }
+    FSocket.reset();
+    return false;
+}
+
+bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
+    TLineTransport* t = Transport();
+    if (!t)
+        return false;
+    // A USB message ends with the transfer's end flag; a line end marks it for a
+    // device file that stands in for a USB instrument as well.
+    QByteArray data = rtl::StringToAnsi(Text);
+    if (LineEnd)
+        data += FConnectType == ctVisaCom ? QByteArray("\n") : QByteArray("\r\n");
+    if (FWriteTrace)
+        FWriteTrace(data);
+    if (FConnectType == ctVisaCom)
+        return FUsb->SendMessage(data, LineEnd);
+    return t->Send(data);
+}
+
+QString TIEEE488DeviceInterface::ReadLine() {
+    TLineTransport* t = Transport();
+    if (!t)
+        return {};
+    const TReadResult r = t->ReadLine(rtl::StringToAnsi(FTerminator), ReplyTimeOut());
+    if (r.Status == TReadStatus::rsIOError)
+        return {};
+    if (r.Status == TReadStatus::rsTimeOut && FConnectType == ctSocket)
+        return {};
+    return rtl::AnsiToString(r.Data);
+}
+
+} // namespace korvex

@@ -1,0 +1,94 @@
+#pragma once
+
+// The line transport between one instrument and its device. The device is found
+// while connecting: every candidate (USB instrument, serial port, network
+// address) is opened and asked for its identification, and the first that names
+// one of the instrument's models is kept. The USB instruments are those of the
+// kernel's USBTMC driver; they take the place of the VISA resources.
+
+#include "apps/stimulator/core/instrument_ports.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace korvex {
+
+namespace instruments {
+class TLineTransport;
+class TSerialPort;
+class TUsbTmcTransport;
+} // namespace instruments
+
+class TIEEE488Instrument;
+
+enum TConnectType { ctNotConected, ctSerial, ctVisaCom, ctSocket };
+
+class TIEEE488DeviceInterface {
+public:
+    // AOwner is not owned; it owns this transport.
+    TIEEE488DeviceInterface(TIEEE488Instrument& AOwner, TInstrumentPorts APorts);
+    ~TIEEE488DeviceInterface();
+    TIEEE488DeviceInterface(const TIEEE488DeviceInterface&) = delete;
+    TIEEE488DeviceInterface& operator=(const TIEEE488DeviceInterface&) = delete;
+
+    // Tries USB, then the serial ports, then the network. ComPort "COMn" tries
+    // only that port, any other text COM1 to COM9; IP "*" scans the small local
+    // networks.
+    bool Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
+                 const QString& ComPort);
+    bool Connect() { return Connect(true, true, true, QString(), QString()); }
+    // Drops what waits on a serial port, closes the device and forgets the
+    // connect type.
+    void Disconnect();
+
+    bool WriteLine(const QString& Text, bool LineEnd);
+    // The reply up to the terminator, terminator included; on a serial port or a
+    // USB device whatever arrived before the time-out; empty on a time-out over
+    // the network or on an error.
+    QString ReadLine();
+
+    const QString& Connection() const { return FConnection; }
+    int TimeOut() const { return FTimeOut; }
+    void SetTimeOut(int Value);
+    bool Connected() const { return FConnectType != ctNotConected && !FConnecting; }
+    bool Connecting() const { return FConnecting; }
+    TConnectType ConnectType() const { return FConnectType; }
+    const QString& Terminator() const { return FTerminator; }
+    void SetTerminator(const QString& Value) { FTerminator = Value; }
+    const TInstrumentPorts& Ports() const { return FPorts; }
+
+    // Sees every piece of text that goes out (for diagnostics).
+    void SetWriteTrace(std::function<void(const QByteArray&)> Trace) {
+        FWriteTrace = std::move(Trace);
+    }
+
+private:
+    bool ConnectVisa();
+    bool ConnectSerial(const QString& ComPort);
+    bool OpenComPort(int N);
+    bool ConnectTcp(const QString& IP);
+    bool TryTcpHost(const QString& Host);
+    bool ScanLocalNetworks();
+    instruments::TLineTransport* Transport() const;
+    // Time-out of one reply in ms on the transport in use.
+    int ReplyTimeOut() const;
+
+    TIEEE488Instrument* FOwner;
+    TInstrumentPorts FPorts;
+    std::unique_ptr<instruments::TSerialPort> FComPort;
+    std::unique_ptr<instruments::TUsbTmcTransport> FUsb;
+    std::unique_ptr<instruments::TLineTransport> FSocket;
+    QString FConnection;
+    int FTimeOut = 1000;
+    // Reply time-out of the USB and network transports: 100 ms while searching.
+    int FSessionTimeOut = 100;
+    TConnectType FConnectType = ctNotConected;
+    bool FConnecting = false;
+    QString FTerminator = QStringLiteral("\n");
+    std::function<void(const QByteArray&)> FWriteTrace;
+};
+
+} // namespace korvex

@@ -1,0 +1,108 @@
+#pragma once
+
+// An IEEE-488.2 instrument: commands with the operation-complete handshake,
+// identification by a list of accepted models, the error queue, the self test
+// and the display. It owns its transport, which finds the device.
+
+#include "apps/stimulator/core/ieee488_device_interface.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace korvex {
+
+namespace instruments {
+struct TSerialSettings;
+}
+
+class TStimClock;
+
+using TStatusProc = std::function<void(const QString& Status)>;
+using TProgressEvent = std::function<void(int Progress, const QString& Status)>;
+
+class TIEEE488Instrument {
+public:
+    // Clock is not owned and must outlive the instrument; nullptr: the system's.
+    explicit TIEEE488Instrument(TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
+                                const TStimClock* Clock = nullptr);
+    virtual ~TIEEE488Instrument();
+    TIEEE488Instrument(const TIEEE488Instrument&) = delete;
+    TIEEE488Instrument& operator=(const TIEEE488Instrument&) = delete;
+
+    // Fills a serial port's settings: 9600 baud, 8 data bits, no parity, two stop
+    // bits, output flow on DSR, DTR on.
+    virtual void SetupComState(instruments::TSerialSettings& Settings);
+    // Reset, then remote mode.
+    virtual bool Initialize();
+    virtual bool DisplayMessage(const QString& AMessage);
+    virtual bool DisplayOff();
+    virtual bool ShowDisplay();
+
+    bool SendCommand(const QString& ACommand, bool UseOPC = false);
+    bool SendCommandOnOff(const QString& ACommand, bool IsOn, bool UseOPC = false);
+    bool QuickOPC();
+    bool Wait();
+    // 250 ms with the window's messages, then QuickOPC.
+    bool WaitOPC();
+    bool SendCmdReset();
+    bool SendCmdRemote();
+    bool SendCmdSelfTest();
+    QString GetReply();
+    bool RequestSystemID();
+    bool GetError();
+    bool SelfTest();
+    bool CheckConnection();
+    QString GetCalibrationString();
+    // The configured serial ports that exist ("COM1", ...), sorted as text.
+    QStringList EnumComPorts() const;
+    bool Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
+                 const QString& ComPort);
+    void SendStatusMessage(const QString& Text);
+
+    void SetOnSendStatus(TStatusProc Value) { FOnSendStatus = std::move(Value); }
+    void SetOnReceiveStatus(TStatusProc Value) { FOnReceiveStatus = std::move(Value); }
+    void SetOnProgress(TProgressEvent Value) { FOnProgress = std::move(Value); }
+    QString Connection() const { return FIntf->Connection(); }
+    const QString& IDDesc() const { return FIDDesc; }
+    const QString& IDDescription() const { return FIDDesc; }
+    const QString& IDString() const { return FIDString; }
+    const QString& IDSerial() const { return FIDSerial; }
+    const QString& IDRequested() const { return FIDReq; }
+    int IDIndex() const { return FIDIndex; }
+    int TimeOut() const { return FTimeOut; }
+    bool Connected() const { return FIntf->Connected(); }
+    TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
+    const TStimClock& Clock() const { return *FClock; }
+
+    // Error entries read by GetError before it gives up on a queue that does not
+    // run empty.
+    static constexpr int MaxErrorEntries = 32;
+
+protected:
+    void SendReceiveStatus(const QString& Text);
+    // Numbers sent to and read from the instrument: "." as decimal separator.
+    static QString Num(const QString& Fmt, double Value);
+    static bool ParseNumber(const QString& Text, double& Value);
+
+    QString FIDString;
+    int FIDIndex = -1;
+    QString FIDSerial;
+    int FTimeOut = 10000;
+    std::unique_ptr<TIEEE488DeviceInterface> FIntf;
+    QString FIDReq;
+    QString FIDDesc = QStringLiteral("Generic Instrument");
+    QString FCmd_Error = QStringLiteral("SYST:ERR?");
+    QString FCmd_Remote = QStringLiteral("SYST:REM");
+    QString FCmd_Cal = QStringLiteral("CAL:STR?");
+
+private:
+    TStatusProc FOnSendStatus;
+    TStatusProc FOnReceiveStatus;
+    TProgressEvent FOnProgress;
+    const TStimClock* FClock;
+};
+
+} // namespace korvex

@@ -1,0 +1,43 @@
+#pragma once
+
+// Where the stimulator looks for its instruments and its marker adapter. The
+// serial ports keep the instruments' names "COM1", "COM2", ...; each name stands
+// for a device file of the configured list.
+
+#include "platform/instruments/network_scan.h"
+#include "platform/instruments/usbtmc.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace korvex {
+
+struct TInstrumentPorts {
+    // Device file of COM1, COM2, ... in this order.
+    QStringList ComPorts;
+    instruments::TUsbTmcPaths UsbTmc;
+    // Port of the raw SCPI socket.
+    uint16_t TcpPort = 5025;
+    // The networks that the search with the address "*" scans; empty: the
+    // machine's own.
+    instruments::TNetworkLister Networks;
+    // The ppdev device of the marker adapter.
+    QString MarkerDevice = QStringLiteral("/dev/parport0");
+
+    // COM1 to COM9 on /dev/ttyS0 to /dev/ttyS8.
+    static TInstrumentPorts Defaults();
+    // The defaults, with the settings "SerialPorts" (device files separated by
+    // ";") and "MarkerAdapter" under General Settings\FuncGenInterface where given.
+    static TInstrumentPorts FromSettings();
+
+    // The device file of a port name "COMn"; empty when the name is not of that
+    // form or names no configured port.
+    QString ComPortDevice(const QString& Name) const;
+    // The number of "COMn"; 0 when the name is not of that form.
+    static int ComPortNumber(const QString& Name);
+    QList<instruments::TIPv4Network> ListNetworks() const;
+};
+
+} // namespace korvex

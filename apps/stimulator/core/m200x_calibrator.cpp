@@ -1,0 +1,72 @@
+#include "apps/stimulator/core/m200x_calibrator.h"
+
+#include "platform/instruments/serial_port.h"
+
+namespace korvex {
+
+TM200xCalibrator::TM200xCalibrator(TInstrumentPorts Ports, const TStimClock* Clock)
+    : TIEEE488Instrument(std::move(Ports), Clock) {
+    FIDReq = QStringLiteral("M2000,M2001");
+    FIDDesc = QStringLiteral("M200x Calibrator");
+    FCmd_Remote = QStringLiteral("remote");
+    FCmd_Error = QStringLiteral("fault?");
+    FCmd_Cal.clear();
+    FIntf->SetTerminator(QStringLiteral("\r"));
+}
+
+void TM200xCalibrator::SetupComState(instruments::TSerialSettings& Settings) {
+    Settings = {};
+    Settings.Baud = 9600;
+    Settings.DataBits = 8;
+    Settings.Parity = instruments::TParity::paNone;
+    Settings.StopBits = 1;
+    Settings.DtrEnable = true;
+    Settings.RtsEnable = true;
+    Settings.XonXoffOutput = true;
+    Settings.XonXoffInput = true;
+}
+
+bool TM200xCalibrator::DisplayMessage(const QString&) {
+    return false;
+}
+
+bool TM200xCalibrator::DisplayOff() {
+    return false;
+}
+
+bool TM200xCalibrator::ShowDisplay() {
+    return false;
+}
+
+bool TM200xCalibrator::SetDC(const QString& Fmt, double Value, bool Sync) {
+    bool result = SendCommand(Num(Fmt, Value), Sync);
+    if (Sync)
+        result = SetOutput(true) && result;
+    return result;
+}
+
+bool TM200xCalibrator::SetDC_V(double V, bool Sync) {
+    return SetDC(QStringLiteral("OUT %.6f V"), V, Sync);
+}
+
+bool TM200xCalibrator::SetDC_mA(double mA, bool Sync) {
+    return SetDC(QStringLiteral("OUT %.6f mA"), mA, Sync);
+}
+
+float TM200xCalibrator::GetOutputValue() {
+    double value = 0;
+    if (!SendCommand(QStringLiteral("OUT?")) ||
+        !ParseNumber(GetReply().section(QLatin1Char(','), 0, 0), value))
+        return 0;
+    return float(value);
+}
+
+bool TM200xCalibrator::SetOutput(bool Active) {
+    return SendCommand(Active ? QStringLiteral("OPER") : QStringLiteral("STBY")) && WaitOPC();
+}
+
+bool TM200xCalibrator::SetRangeLock(bool SetLock) {
+    return SendCommandOnOff(QStringLiteral("RANGELCK"), SetLock, true);
+}
+
+} // namespace korvex

@@ -1,0 +1,30 @@
+#include "apps/stimulator/core/test_run.h"
+
+#include "apps/stimulator/core/burst_trigger.h"
+#include "apps/stimulator/core/test_signals.h"
+
+namespace korvex {
+
+TTestRun::TTestRun(TTestSignals& ASignals, TBurstTrigger* ATrigger)
+    : FSignals(&ASignals), FTrigger(ATrigger) {}
+
+QString TTestRun::BeginTest(const QString& Title) {
+    FRunning = true;
+    // A manual burst series still running would send its triggers into the
+    // test's own marked blocks.
+    if (FTrigger)
+        FTrigger->Stop();
+    FSignals->SetUserBreak(false);
+    FTestStr = Title;
+    return Title.isEmpty() ? QString() : Title + QStringLiteral(" in progress...");
+}
+
+QString TTestRun::EndTest() {
+    FRunning = false;
+    if (FTestStr.isEmpty())
+        return {};
+    return FTestStr +
+           (FSignals->UserBreak() ? QStringLiteral(" aborted") : QStringLiteral(" completed"));
+}
+
+} // namespace korvex

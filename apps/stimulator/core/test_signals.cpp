@@ -1,0 +1,404 @@
+#include "apps/stimulator/core/test_signals.h"
+
+#include "apps/stimulator/core/hp_func_gen.h"
+#include "apps/stimulator/core/stim_clock.h"
+#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/marker_table.h"
+#include "platform/dialogs/message_service.h"
+#include "platform/rtl/format.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvex {
+
+using dialogs::MessageDlg;
+using dialogs::TMsgDlgBtn;
+using dialogs::TMsgDlgType;
+namespace mk = markers;
+
+namespace {
+
+// Adapter byte: bit 0 record enable, bit 1 counter clock, bit 2 counter control,
+// bit 3 counter reset, bits 4-7 the flags Alarm, Warning, SP0, SP1 (active low).
+constexpr uint8_t RecordEnableBit = 0x01;
+constexpr uint8_t ClockBit = 0x02;
+constexpr uint8_t ControlBit = 0x04;
+constexpr uint8_t ResetBit = 0x08;
+constexpr uint8_t AlarmBit = 0x10;
+constexpr uint8_t WarningBit = 0x20;
+constexpr uint8_t SP0Bit = 0x40;
+constexpr uint8_t SP1Bit = 0x80;
+constexpr uint8_t ProbeByte = 0xFE;
+
+const QString PortName = QStringLiteral("LPT1");
+
+} // namespace
+
+TTestSignals::TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
+                           const TStimClock* Clock)
+    : FHPFuncGen(AHPFuncGen), FPort(std::move(APort)),
+      FClock(Clock ? Clock : &TStimClock::System()), FPrinterPorts(&GetPrinterPorts) {}
+
+TTestSignals::~TTestSignals() {
+    if (FPort)
+        FPort->Close();
+}
+
+bool TTestSignals::GeneratorConnected() const {
+    return FHPFuncGen && FHPFuncGen->Connected();
+}
+
+void TTestSignals::Wait(int MS, bool Pump) {
+    FClock->DelayMS(MS, Pump);
+}
+
+bool TTestSignals::DoTestMessage(const QString& AMessage, TCancelDone ACancelDone,
+                                 bool WaitForUserInput) {
+    bool result;
+    if (FOnTestMessage) {
+        result = FOnTestMessage(AMessage, ACancelDone, WaitForUserInput);
+    } else {
+        const dialogs::TMsgDlgButtons buttons =
+            WaitForUserInput ? dialogs::TMsgDlgButtons{TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}
+                             : dialogs::TMsgDlgButtons{TMsgDlgBtn::mbOK};
+        result = MessageDlg(AMessage, TMsgDlgType::mtConfirmation, buttons) == dialogs::mrOk;
+    }
+    // A refused message breaks the run off; only the caller clears the flag.
+    FUserBreak = FUserBreak || !result;
+    return result;
+}
+
+// ---- Adapter ----
+
+bool TTestSignals::ConnectToLPT() {
+    if (!FPort)
+        return false;
+    FPort->Close();
+    const instruments::TMarkerOpen opened = FPort->Open();
+    const auto fail = [this](const QString& Text, TMsgDlgType Type) {
+        FPort->Close();
+        MessageDlg(Text, Type, {TMsgDlgBtn::mbOK});
+        return false;
+    };
+    if (opened == instruments::TMarkerOpen::moCannotOpen)
+        return fail(QStringLiteral("Cannot open LPT1"), TMsgDlgType::mtError);
+    const QString portKey = PortName + QLatin1Char(':');
+    for (const QString& entry : FPrinterPorts ? FPrinterPorts() : QStringList()) {
+        if (entry.section(QLatin1Char('='), 0, 0) == portKey)
+            return fail(rtl::Format(QStringLiteral("There is a printer connected to %s: "
+                                                   "\"%s\"\rCan't control the parallel port."),
+                                    {PortName, entry.section(QLatin1Char('='), 1)}),
+                        TMsgDlgType::mtWarning);
+    }
+    if (opened == instruments::TMarkerOpen::moTimeOutFailed)
+        return fail(QStringLiteral("Error setting timeout value. Check connection at LPT1"),
+                    TMsgDlgType::mtError);
+    if (FPort->Write(ProbeByte) == 0)
+        return fail(QStringLiteral("Failed to connect to Endtest Adapter on LPT1.\rCheck cable "
+                                   "connection on printer port."),
+                    TMsgDlgType::mtError);
+    return true;
+}
+
+bool TTestSignals::LPT_Connected() const {
+    return FPort && FPort->IsOpen();
+}
+
+unsigned TTestSignals::LPTWrite(uint8_t b) {
+    if (!LPT_Connected())
+        return 0;
+    const unsigned written = unsigned(FPort->Write(b));
+    if (FCntDelay > 0 && (b & ControlBit))
+        Wait(FCntDelay, false);
+    return written;
+}
+
+void TTestSignals::LPT_SetRecordEnable(bool Yes) {
+    if (!LPT_Connected())
+        return;
+    FLPTByte = Yes ? (FLPTByte | RecordEnableBit) : (FLPTByte & ~RecordEnableBit);
+    LPTWrite(FLPTByte);
+    Wait(200, false);
+}
+
+void TTestSignals::LPT_SetPCTDto(int CtrValue) {
+    if (!LPT_Connected() || CtrValue < 0)
+        return;
+    // No set may be recorded while the counter runs through the values below n.
+    if (FLPTByte & RecordEnableBit) {
+        LPT_SetRecordEnable(false);
+        Wait(100);
+    }
+    const uint8_t a = (FLPTByte & 0xF1) | ControlBit;
+    const uint8_t b = a | ((CtrValue & 1) ? ClockBit : 0);
+    LPTWrite(b | ResetBit);
+    LPTWrite(b);
+    LPTWrite(a);
+    for (int i = 0; i < CtrValue / 2; ++i) {
+        LPTWrite(b | ClockBit);
+        LPTWrite(a);
+    }
+}
+
+void TTestSignals::LPT_IncPCTD2x() {
+    if (!LPT_Connected())
+        return;
+    const uint8_t a = FLPTByte & 0xF1;
+    LPTWrite(a + 4);
+    LPTWrite(a + 6);
+    LPTWrite(a + 4);
+}
+
+void TTestSignals::SetFlag(uint8_t Bit, bool Yes) {
+    FLPTByte = Yes ? (FLPTByte & ~Bit) : (FLPTByte | Bit);
+    LPTWrite(FLPTByte);
+}
+
+void TTestSignals::LPT_SetAlarm(bool Yes) {
+    if (LPT_Connected())
+        SetFlag(AlarmBit, Yes);
+}
+
+void TTestSignals::LPT_SetWarning(bool Yes) {
+    SetFlag(WarningBit, Yes);
+}
+
+void TTestSignals::LPT_SetSP0(bool Yes) {
+    SetFlag(SP0Bit, Yes);
+}
+
+void TTestSignals::LPT_SetSP1(bool Yes) {
+    SetFlag(SP1Bit, Yes);
+}
+
+void TTestSignals::LPT_SP0Clk() {
+    if (!LPT_Connected())
+        return;
+    LPTWrite(0xFE);
+    LPTWrite(0xF7);
+    Wait(10);
+    LPTWrite(0xB5);
+    LPTWrite(0xF7);
+    Wait(10);
+    LPTWrite(FLPTByte);
+}
+
+void TTestSignals::LPT_LEDCheck() {
+    if (!LPT_Connected())
+        return;
+    const uint8_t saved = FLPTByte;
+    for (int round = 0; round < 3; ++round) {
+        LPT_SetRecordEnable(false);
+        Wait(300);
+        LPT_SetRecordEnable(true);
+    }
+    using TSetter = void (TTestSignals::*)(bool);
+    for (TSetter set : {&TTestSignals::LPT_SetAlarm, &TTestSignals::LPT_SetWarning,
+                        &TTestSignals::LPT_SetSP0, &TTestSignals::LPT_SetSP1}) {
+        (this->*set)(true);
+        Wait(300);
+        (this->*set)(false);
+    }
+    LPTWrite(saved);
+}
+
+// ---- Signal primitives ----
+
+void TTestSignals::InitDirac(int APCTD) {
+    if (!GeneratorConnected())
+        return;
+    FHPFuncGen->TriggerModeSingle(true, 1);
+    LPT_SetRecordEnable(false);
+    Wait(50);
+    LPT_SetPCTDto(APCTD);
+    LPT_SetRecordEnable(true);
+    Wait(50);
+    FHPFuncGen->SetAmp(2.0);
+    if (FHPFuncGen->LastWaveform().compare(QStringLiteral("DIRAC"), Qt::CaseInsensitive) != 0)
+        FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
+    FHPFuncGen->SetFreq(12500); // a 200 ns pulse
+    Wait(50);
+    FHPFuncGen->TriggerSingle();
+    Wait(50);
+    LPT_SetRecordEnable(false);
+    Wait(50);
+}
+
+void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) {
+    if (!GeneratorConnected())
+        return;
+    LPT_SetRecordEnable(false);
+    Wait(50);
+    FHPFuncGen->TriggerModeSingle(true, Triggers);
+    FHPFuncGen->SetFreq(AFrequency);
+    FHPFuncGen->SetAmp(AAmplitude);
+    Wait(50);
+    LPT_SetRecordEnable(true);
+    Wait(20);
+    FHPFuncGen->TriggerSingle();
+    Wait(50);
+    LPT_SetRecordEnable(false);
+    LPT_IncPCTD2x();
+}
+
+void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
+    if (!GeneratorConnected())
+        return;
+    InitDirac(mk::DurationCode);
+    LPT_SetPCTDto(mk::DurationSteps.First);
+    FHPFuncGen->SetSinFreq(AFrequency, AAmplitude, 0);
+    FHPFuncGen->TriggerModeSingle(true, 1);
+    LPT_SetRecordEnable(true);
+    const float factor = 2.1147f;
+    float width = 200.0f; // us
+    for (int k = 0; k < mk::DurationSteps.Count; ++k) {
+        const double cycles = std::trunc(double(width) * double(AFrequency) * 1e-6) + 1;
+        FHPFuncGen->TriggerModeSingle(true, int(std::min(cycles, 50000.0)));
+        FHPFuncGen->TriggerSingle();
+        Wait(int(std::trunc(width / 1000.0f)) + 100);
+        LPT_IncPCTD2x();
+        Wait(50);
+        if (FUserBreak)
+            break;
+        width *= factor;
+    }
+    InitDirac(mk::EndOfTest);
+    FHPFuncGen->TriggerModeSingle(true, 1);
+}
+
+void TTestSignals::FrequencyVariation(float AAmplitude) {
+    if (!GeneratorConnected())
+        return;
+    InitDirac(mk::FrequencyCode);
+    LPT_SetPCTDto(mk::FrequencySteps.First);
+    FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
+    FHPFuncGen->SetAmp(AAmplitude);
+    FHPFuncGen->TriggerModeSingle(true, 1);
+    Wait(100);
+    LPT_SetRecordEnable(true);
+    float f = float(Sin2WaveFreq(2000000.0f));
+    for (int j = 0; j < mk::FrequencySteps.Count; ++j) {
+        FHPFuncGen->SetFreq(f);
+        Wait(20);
+        FHPFuncGen->TriggerSingle();
+        f = f * 0.9f;
+        Wait(50);
+        LPT_IncPCTD2x();
+        if (FUserBreak)
+            break;
+    }
+    InitDirac(mk::EndOfTest);
+}
+
+void TTestSignals::AmplitudeVariation(float AFrequency) {
+    if (!GeneratorConnected())
+        return;
+    InitDirac(mk::AmplitudeCode);
+    LPT_SetPCTDto(mk::AmplitudeSteps.First);
+    const float f = float(Sin2WaveFreq(AFrequency));
+    const float g = float(std::pow(10.0, 0.05)); // 1 dB
+    FHPFuncGen->ArbWaveSetActive(QStringLiteral("LOAMPV2"), false);
+    float limit = 10.0f * FHPFuncGen->ArbWavePeak(QStringLiteral("LOAMPV2"));
+    float a = float(std::pow(10.0, 1.45) * 50.0 * 2.0 / 1e6);
+    FHPFuncGen->SetAmp(a);
+    FHPFuncGen->SetFreq(f);
+    Wait(100);
+    a = a * g;
+    LPT_SetRecordEnable(true);
+    bool switched = false;
+    for (int i = 29; i <= 100; ++i) {
+        if (i % 2 == 0) {
+            a = std::min(a, limit);
+            FHPFuncGen->SetAmp(a);
+            if (i > 95)
+                Wait(20);
+            FHPFuncGen->TriggerSingle();
+            a = a * g * g; // +2 dB
+            Wait(50);
+            if (!switched && a > 0.1f * limit) {
+                // The low waveform cannot reach the next levels: the high one takes over.
+                switched = true;
+                LPT_SetRecordEnable(false);
+                Wait(400);
+                FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
+                limit = 10.0f * FHPFuncGen->ArbWavePeak(QStringLiteral("HIAMPV2"));
+                Wait(200);
+                LPT_SetRecordEnable(true);
+            }
+            LPT_IncPCTD2x();
+        }
+        if (FUserBreak)
+            break;
+    }
+    FHPFuncGen->SetAmp(0.05);
+    InitDirac(mk::EndOfTest);
+}
+
+void TTestSignals::ContinuousVariation(float AFrequency) {
+    if (!GeneratorConnected())
+        return;
+    InitDirac(mk::ContinuousCode);
+    LPT_SetPCTDto(mk::ContinuousReference);
+    LPT_SetRecordEnable(true);
+    if (FRMSDelay >= 1)
+        Wait(FRMSDelay);
+    Wait(600);
+    LPT_IncPCTD2x();
+    LPT_SetRecordEnable(false);
+    float a = 0.05f;
+    FHPFuncGen->SetSinFreq(AFrequency, a, 0);
+    FHPFuncGen->TriggerModeSingle(false, 1);
+    for (int m = 1; m < mk::ContinuousSteps.Count; ++m) {
+        FHPFuncGen->SetAmp(a);
+        Wait(50);
+        if (FRMSDelay >= 1)
+            Wait(FRMSDelay);
+        LPT_SetRecordEnable(true);
+        Wait(600);
+        LPT_IncPCTD2x();
+        LPT_SetRecordEnable(false);
+        a = a * 3.98107f; // +12 dB
+        if (FUserBreak)
+            break;
+    }
+    Wait(100);
+    InitDirac(mk::EndOfTest);
+}
+
+void TTestSignals::SendVersion() {
+    if (!GeneratorConnected())
+        return;
+    InitDirac(mk::VersionHigh);
+    InitDirac(mk::VersionMarker(FVersion >> 8));
+    InitDirac(mk::VersionLow);
+    InitDirac(mk::VersionMarker(FVersion & 0xFF));
+}
+
+// ---- Printers ----
+
+QStringList PrinterPortsFromDeviceList(const QString& Devices) {
+    static const QRegularExpression line(
+        QStringLiteral("^device for (.+): parallel:/dev/(?:lp|parport)(\\d+)"));
+    QStringList entries;
+    for (const QString& l : Devices.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (m.hasMatch())
+            entries.append(
+                QStringLiteral("LPT%1:=%2").arg(m.captured(2).toInt() + 1).arg(m.captured(1)));
+    }
+    return entries;
+}
+
+QStringList GetPrinterPorts() {
+    QProcess lpstat;
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
+    if (!lpstat.waitForFinished(2000))
+        return {};
+    return PrinterPortsFromDeviceList(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
+}
+
+} // namespace korvex

@@ -1,0 +1,131 @@
+#pragma once
+
+// The test signals of a verification run: the marker adapter on the parallel
+// port (record enable, the PCTD counter's clock and reset, four status flags),
+// the signal primitives that each play one marked block on the function
+// generator, and the guided test sequences built from them. Every marker value
+// comes from the counter-marker table shared with the verification analysis.
+
+#include "lib/settings/ae_system_type.h"
+#include "platform/instruments/marker_port.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace korvex {
+
+class THPFuncGen;
+class TM200xCalibrator;
+class TStimClock;
+
+enum TCancelDone { cdCancel, cdNextDone, cdDoneOnly };
+
+// Shows an operator message (link-label mark-up <b>, </b>, <br>); with
+// WaitForUserInput the operator answers, and True means go on.
+using TSysTamselTestMessage =
+    std::function<bool(const QString& AMessage, TCancelDone ACancelDone, bool WaitForUserInput)>;
+
+// Lists the local printers as "port=printer name" entries.
+using TPrinterPortLister = std::function<QStringList()>;
+
+class TTestSignals {
+public:
+    // AHPFuncGen is not owned. APort is the marker adapter's port (owned); Clock
+    // is not owned, nullptr: the system's.
+    TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
+                 const TStimClock* Clock = nullptr);
+    virtual ~TTestSignals();
+    TTestSignals(const TTestSignals&) = delete;
+    TTestSignals& operator=(const TTestSignals&) = delete;
+
+    // Adapter.
+    bool ConnectToLPT();
+    bool LPT_Connected() const;
+    unsigned LPTWrite(uint8_t b);
+    void LPT_SetRecordEnable(bool Yes);
+    void LPT_SetPCTDto(int CtrValue);
+    void LPT_IncPCTD2x();
+    void LPT_SetAlarm(bool Yes);
+    void LPT_SetWarning(bool Yes);
+    void LPT_SetSP0(bool Yes);
+    void LPT_SetSP1(bool Yes);
+    void LPT_SP0Clk();
+    void LPT_LEDCheck();
+
+    // Signal primitives; each does nothing while the generator is not connected.
+    void InitDirac(int APCTD);
+    void DiracSteps(float AAmplitude, float AFrequency, int Triggers);
+    void DurationVariation(float AAmplitude, float AFrequency);
+    void FrequencyVariation(float AAmplitude);
+    void AmplitudeVariation(float AFrequency);
+    void ContinuousVariation(float AFrequency);
+    void SendVersion();
+
+    // Guided test sequences.
+    void SysStep1_TestProcSF(TM200xCalibrator* M200xCalib);
+    void SysStep2_TestProcPulser();
+    void ChanStep1_TestProcEndTest(float AFrequency);
+    void ChanStep2_TestProcEndTestFilter2();
+    void ChanStep3_TestProcPulseThrough();
+
+    uint8_t LPTByte() const { return FLPTByte; }
+    bool UserBreak() const { return FUserBreak; }
+    void SetUserBreak(bool Value) { FUserBreak = Value; }
+    int RMSDelay() const { return FRMSDelay; }
+    void SetRMSDelay(int Value) { FRMSDelay = Value; }
+    int CntDelay() const { return FCntDelay; }
+    void SetCntDelay(int Value) { FCntDelay = Value; }
+    TAESystemType AESystemType() const { return FAESystemType; }
+    void SetAESystemType(TAESystemType Value) { FAESystemType = Value; }
+    uint16_t Version() const { return FVersion; }
+    void SetVersion(uint16_t Value) { FVersion = Value; }
+    void SetOnTestMessage(TSysTamselTestMessage Value) { FOnTestMessage = std::move(Value); }
+    void SetPrinterPortLister(TPrinterPortLister Value) { FPrinterPorts = std::move(Value); }
+    // The name of the DC-blocking adapter named in the connect instructions.
+    const QString& DCBlockName() const { return FDCBlockName; }
+    void SetDCBlockName(const QString& Value) { FDCBlockName = Value; }
+
+protected:
+    bool DoTestMessage(const QString& AMessage, TCancelDone ACancelDone, bool WaitForUserInput);
+
+private:
+    bool GeneratorConnected() const;
+    void Wait(int MS, bool Pump = true);
+    void SetFlag(uint8_t Bit, bool Yes);
+    // Step procedure helpers.
+    void ShowProgress();
+    void SetDCStep(TM200xCalibrator* Calib, int Step, bool Prompt, float Volts);
+    bool WaitPulserSettling();
+    void PulserMarkerBlock(int Marker);
+    QString FilterBlock(int Filter) const;
+    QString ConnectBlock(bool First, bool Alternative) const;
+    bool IsKrym5() const { return FAESystemType == stKrym5; }
+
+    THPFuncGen* FHPFuncGen;
+    std::unique_ptr<instruments::IMarkerPort> FPort;
+    const TStimClock* FClock;
+    uint8_t FLPTByte = 0xF0;
+    bool FUserBreak = false;
+    int FRMSDelay = 0;
+    int FCntDelay = 0;
+    TAESystemType FAESystemType = stUnknown;
+    uint16_t FVersion = 1;
+    TSysTamselTestMessage FOnTestMessage;
+    TPrinterPortLister FPrinterPorts;
+    QString FDCBlockName = QStringLiteral("DC-Block");
+    // The progress text that a step procedure shows and extends.
+    QString FProgress;
+};
+
+// The local printers known to the print system (lpstat -v), as "port=printer
+// name" entries, a parallel port as "LPT1:", "LPT2:", ...
+QStringList GetPrinterPorts();
+// The entries of the printers on parallel ports in a device list of the form
+// "device for NAME: parallel:/dev/lp0" (lpN and parportN are port N + 1).
+QStringList PrinterPortsFromDeviceList(const QString& Devices);
+
+} // namespace korvex

@@ -1,0 +1,57 @@
+#pragma once
+
+// A serial port on termios, opened exclusively. Output flow control on the DSR
+// line (which termios does not offer) is done here: before each chunk of output
+// the modem lines are polled until DSR is on.
+
+#include "platform/instruments/line_transport.h"
+
+#include <QString>
+
+namespace korvex::instruments {
+
+enum class TParity { paNone, paOdd, paEven };
+
+struct TSerialSettings {
+    int Baud = 9600;
+    int DataBits = 8;
+    TParity Parity = TParity::paNone;
+    int StopBits = 1;
+    bool DsrOutputFlow = false; // send only while the device holds DSR on
+    bool DtrEnable = true;
+    bool RtsEnable = false;
+    bool XonXoffOutput = false; // stop sending on XOFF from the device
+    bool XonXoffInput = false;  // send XOFF when the input buffer fills
+
+    bool operator==(const TSerialSettings&) const = default;
+};
+
+class TSerialPort : public TLineTransport {
+public:
+    TSerialPort() = default;
+
+    // Opens the device for reading and writing, exclusively; false when it does
+    // not exist, is taken or is not a terminal.
+    bool Open(const QString& Path);
+    // Applies the line settings and sets DTR and RTS; false when the device
+    // refuses the settings. (DTR and RTS are left alone where the device has no
+    // modem lines, as a pseudo-terminal.)
+    bool Apply(const TSerialSettings& Settings);
+    const TSerialSettings& Settings() const { return FSettings; }
+    // Drops what waits in both directions.
+    void Purge();
+    // Time-out of each wait for the device to take more output (and for DSR).
+    void SetWriteTimeOut(int MS) { FWriteTimeOutMS = MS; }
+    int WriteTimeOut() const { return FWriteTimeOutMS; }
+
+    bool Send(const QByteArray& Data) override;
+
+private:
+    // True when DSR is on within the write time-out, or when the device has no
+    // modem lines to ask.
+    bool WaitForDsr();
+
+    TSerialSettings FSettings;
+};
+
+} // namespace korvex::instruments

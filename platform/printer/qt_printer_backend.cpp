@@ -1,0 +1,107 @@
+#include "platform/printer/qt_printer_backend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace korvex {
+
+QString DefaultPdfFileName() {
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("print");
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(name + QStringLiteral(".pdf"));
+}
+
+TQtPrinterBackend::TQtPrinterBackend()
+    : FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // Without a CUPS printer Qt's printer has no name; the PDF printer stands in.
+    if (QPrinterInfo::defaultPrinter().isNull() || FPrinter->printerName().isEmpty()) {
+        FPrinter->setOutputFormat(QPrinter::PdfFormat);
+        FPrinter->setOutputFileName(DefaultPdfFileName());
+    }
+}
+
+TQtPrinterBackend::~TQtPrinterBackend() {
+    if (FPainter.isActive())
+        FPainter.end();
+}
+
+QString TQtPrinterBackend::PrinterName() const {
+    if (IsPdfPrinter())
+        return QStringLiteral("PDF");
+    return FPrinter->printerName();
+}
+
+TPrinterCaps TQtPrinterBackend::Capabilities() const {
+    TPrinterCaps caps;
+    const QRect paper = FPrinter->paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = FPrinter->pageRect(QPrinter::DevicePixel).toRect();
+    caps.PaperPix = paper.size();
+    caps.XPixelsPerInch = FPrinter->logicalDpiX();
+    caps.YPixelsPerInch = FPrinter->logicalDpiY();
+    caps.Printable = QRect(page.topLeft() - paper.topLeft(), page.size());
+    caps.Landscape = FPrinter->pageLayout().orientation() == QPageLayout::Landscape;
+    caps.BlackAndWhite = FPrinter->colorMode() == QPrinter::GrayScale;
+    return caps;
+}
+
+void TQtPrinterBackend::SetLandscape(bool Value) {
+    FPrinter->setPageOrientation(Value ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+bool TQtPrinterBackend::PrintDialog(TPrintDialogOptions& Options, bool& PrinterChanged) {
+    const QString before = PrinterName();
+    QPrintDialog dialog(FPrinter.get());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, Options.PageNumbers);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, Options.PageNumbers);
+    if (Options.PageNumbers) {
+        dialog.setMinMax(Options.MinPage, Options.MaxPage);
+        dialog.setFromTo(Options.FromPage, Options.ToPage);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrinterChanged = PrinterName() != before;
+    switch (dialog.printRange()) {
+    case QAbstractPrintDialog::Selection:
+        Options.Range = TPrintDialogOptions::prSelection;
+        break;
+    case QAbstractPrintDialog::PageRange:
+        Options.Range = TPrintDialogOptions::prPageNums;
+        Options.FromPage = dialog.fromPage();
+        Options.ToPage = dialog.toPage();
+        break;
+    default:
+        Options.Range = TPrintDialogOptions::prAllPages;
+    }
+    return true;
+}
+
+bool TQtPrinterBackend::BeginDoc() {
+    if (FPainter.isActive() || !FPainter.begin(FPrinter.get()))
+        return false;
+    FCanvas.Begin(&FPainter);
+    return true;
+}
+
+void TQtPrinterBackend::EndDoc() {
+    if (!FPainter.isActive())
+        return;
+    FCanvas.End();
+    FPainter.end();
+}
+
+void TQtPrinterBackend::Abort() {
+    if (!FPainter.isActive())
+        return;
+    FPrinter->abort();
+    FCanvas.End();
+    FPainter.end();
+}
+
+} // namespace korvex

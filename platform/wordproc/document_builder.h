@@ -1,0 +1,91 @@
+#pragma once
+
+// Writes new word-processing documents: headings, paragraphs of text and
+// legacy text form fields, tables with a grid, and inline pictures, on A4
+// pages. The templates of the programs are made with it.
+
+#include "platform/wordproc/docx_package.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QXmlStreamWriter;
+
+namespace korvex {
+
+// A piece of a paragraph: text, or a text form field with its name and the
+// result it starts with (empty: the five blanks of an empty field).
+struct TTextPiece {
+    QString Text;
+    QString FieldName;
+    bool Bold = false;
+
+    static TTextPiece Plain(const QString& Text) { return {Text, {}, false}; }
+    static TTextPiece Strong(const QString& Text) { return {Text, {}, true}; }
+    static TTextPiece Field(const QString& Name, const QString& Result = {}) {
+        return {Result, Name, false};
+    }
+    bool IsField() const { return !FieldName.isEmpty(); }
+};
+
+using TParagraphPieces = QList<TTextPiece>;
+
+struct TPictureSpec {
+    QImage Image;
+    double WidthMm = 0;
+    double HeightMm = 0;
+    QString Description;
+};
+
+class TDocumentBuilder {
+public:
+    TDocumentBuilder();
+    ~TDocumentBuilder();
+    TDocumentBuilder(const TDocumentBuilder&) = delete;
+    TDocumentBuilder& operator=(const TDocumentBuilder&) = delete;
+
+    void AddTitle(const QString& Text);
+    void AddHeading(const QString& Text);
+    void AddParagraph(const TParagraphPieces& Pieces);
+    void AddParagraph(const QString& Text) { AddParagraph({TTextPiece::Plain(Text)}); }
+    // Rows of cells, each cell one paragraph of pieces; column widths in
+    // millimetres. The first HeaderRows rows are bold, shaded and repeated
+    // on every page.
+    void AddTable(const QList<QList<TParagraphPieces>>& Rows, const QList<double>& ColumnWidthsMm,
+                  int HeaderRows);
+    // Inline pictures side by side in a paragraph of their own, each of its
+    // size, stored as PNG; they are numbered in the order added.
+    void AddPictures(const QList<TPictureSpec>& Pictures);
+    void AddPicture(const TPictureSpec& Picture) { AddPictures({Picture}); }
+    void AddPageBreak();
+
+    // The finished package.
+    TDocxPackage Package() const;
+
+private:
+    void AddStyled(const QString& Style, const QString& Text);
+    void WriteRun(const QString& Text, bool Bold);
+    void WritePieces(const TParagraphPieces& Pieces);
+    void WritePicture(const TPictureSpec& Picture);
+
+    // The body's elements as they are written.
+    QByteArray FBody;
+    QBuffer FBuffer;
+    std::unique_ptr<QXmlStreamWriter> FWriter;
+    struct TMedia {
+        QString Id;
+        QString PartName;
+        QByteArray Bytes;
+    };
+    std::vector<TMedia> FMedia;
+    int FBookmarks = 0;
+    int FDrawings = 0;
+};
+
+} // namespace korvex

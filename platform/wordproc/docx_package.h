@@ -1,0 +1,77 @@
+#pragma once
+
+// A document package (Office Open XML, the ZIP container of a .docx file) held
+// in memory as a list of named parts.
+//
+// A package is read whole from memory with limits on the number of entries,
+// the uncompressed size of each entry and of all entries, and the compression
+// ratio, so that a crafted file cannot exhaust memory. Entry names are checked:
+// no absolute paths, no "." or ".." segments, no backslashes or drive letters,
+// no two names that differ only in case. Encrypted entries are refused. Macro
+// parts are dropped on reading, so they are never written again.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace korvex {
+
+struct TPackageLimits {
+    qint64 MaxPackageBytes = 64ll << 20;
+    int MaxEntries = 1000;
+    qint64 MaxEntryBytes = 64ll << 20;
+    qint64 MaxTotalBytes = 256ll << 20;
+    // Above RatioFloor bytes an entry may expand at most MaxRatio times.
+    qint64 MaxRatio = 100;
+    qint64 RatioFloor = 1ll << 20;
+};
+
+class TDocxPackage {
+public:
+    static constexpr const char* ContentTypesPart = "[Content_Types].xml";
+
+    // Raise EWordError; Name is the file name used in the messages. A Word
+    // 97-2003 document gives the kind LegacyFormat.
+    static TDocxPackage FromBytes(const QByteArray& Bytes, const QString& Name,
+                                  const TPackageLimits& Limits = {});
+    static TDocxPackage FromFile(const QString& FileName, const TPackageLimits& Limits = {});
+
+    // The ZIP container, "[Content_Types].xml" first. Raises EWordError.
+    QByteArray ToBytes() const;
+    // Written to a temporary file beside FileName that replaces it only when
+    // complete. Raises EWordError.
+    void SaveToFile(const QString& FileName) const;
+
+    // A part name is the ZIP entry name ("word/document.xml"), without a leading "/".
+    static bool IsSafePartName(const QString& Name);
+    static bool IsLegacyDocument(const QByteArray& Bytes);
+
+    QStringList PartNames() const;
+    bool HasPart(const QString& Name) const;
+    QByteArray Part(const QString& Name) const;
+    // Adds the part at the end or replaces its bytes. Raises EWordError for an unsafe name.
+    void SetPart(const QString& Name, const QByteArray& Bytes);
+    void RemovePart(const QString& Name);
+    // Folder + "/" + Stem + number + "." + Extension, the first number from 1 not in use.
+    QString UniquePartName(const QString& Folder, const QString& Stem,
+                           const QString& Extension) const;
+
+    // Content types of [Content_Types].xml: the override of the part, else the
+    // default of its extension, else empty.
+    QString ContentType(const QString& PartName) const;
+    void SetDefaultContentType(const QString& Extension, const QString& Type);
+    void SetOverrideContentType(const QString& PartName, const QString& Type);
+    void RemoveOverrideContentType(const QString& PartName);
+
+private:
+    int IndexOf(const QString& Name) const;
+    void DropMacroParts();
+
+    std::vector<std::pair<QString, QByteArray>> FParts;
+};
+
+} // namespace korvex

@@ -1,0 +1,74 @@
+#include "platform/wordproc/office_converter.h"
+
+#include "platform/wordproc/word_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace korvex {
+
+QString TOfficeConverter::Program() {
+    for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (!path.isEmpty()) {
+            return path;
+        }
+    }
+    return {};
+}
+
+QStringList TOfficeConverter::Arguments(const QString& Source, const QString& Format,
+                                        const QString& OutputFolder, const QString& ProfileFolder) {
+    return {QStringLiteral("-env:UserInstallation=") +
+                QUrl::fromLocalFile(QFileInfo(ProfileFolder).absoluteFilePath()).toString(),
+            QStringLiteral("--headless"),
+            QStringLiteral("--norestore"),
+            QStringLiteral("--convert-to"),
+            Format,
+            QStringLiteral("--outdir"),
+            QFileInfo(OutputFolder).absoluteFilePath(),
+            QFileInfo(Source).absoluteFilePath()};
+}
+
+QString TOfficeConverter::OutputFile(const QString& Source, const QString& Format,
+                                     const QString& OutputFolder) {
+    return QDir(QFileInfo(OutputFolder).absoluteFilePath())
+        .filePath(QFileInfo(Source).completeBaseName() + u'.' + Format);
+}
+
+QString TOfficeConverter::Convert(const QString& Source, const QString& Format,
+                                  const QString& OutputFolder, int TimeoutMs) {
+    const QString program = Program();
+    if (program.isEmpty()) {
+        throw EWordError(QStringLiteral("\"%1\" cannot be converted: LibreOffice is not installed.")
+                             .arg(Source));
+    }
+    QTemporaryDir profile;
+    if (!profile.isValid()) {
+        throw EWordError(
+            QStringLiteral("\"%1\" cannot be converted: no temporary folder.").arg(Source));
+    }
+    const QString output = OutputFile(Source, Format, OutputFolder);
+    QFile::remove(output);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, Arguments(Source, Format, OutputFolder, profile.path()));
+    const bool finished = process.waitForStarted() && process.waitForFinished(TimeoutMs);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
+        !QFileInfo::exists(output)) {
+        throw EWordError(
+            QStringLiteral("\"%1\" could not be converted to %2: %3")
+                .arg(Source, Format, QString::fromLocal8Bit(process.readAll()).trimmed()));
+    }
+    return output;
+}
+
+} // namespace korvex

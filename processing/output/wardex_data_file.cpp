@@ -1,0 +1,265 @@
+#include "processing/output/wardex_data_file.h"
+
+#include "lib/files/file.h"
+#include "platform/rtl/ansi.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace korvex {
+
+namespace {
+
+// The buffer is written out when it holds this much.
+constexpr qsizetype kFlushSize = 64 * 1024;
+// Bytes 0 to 23: header lines 1 and 2 with their line ends.
+constexpr int kPatchSize = 24;
+constexpr int kCountFieldOffset = 15;
+constexpr int kFieldWidth = 9;
+
+const char* const kFixedHeaderLines[] = {
+    "-1,\"\"",
+    ".54",
+    nullptr, // GEOMFILE
+    "\"TCIDNUM.\",\"\"",
+    "\"CTYPE#..\",\"1\"",
+    "\"INSERVIC\",\"1\"",
+    "\"TCMATT..\",\"\"",
+    "\"TCINSULA\",\"1\"",
+    "\"PRES SET\",\"\"",
+    "\"PRE VALV\",\"1\"",
+    "\"SAFETY V\",\"1\"",
+    "\"CAR CPTY\",\"\"",
+    "\"TRCK CEN\",\"\"",
+    "\"TEST TYP\",\"1\"",
+    "\"TEST FLU\",\"\"",
+    "\"FLU TEMP\",\"\"",
+    "\"FLU SP.G\",\"\"",
+    "\"LSTHCERT\",\"\"",
+    "\"LSTAECER\",\"\"",
+    "\"INSTSER#\",\"\"",
+    "\"LSTCALBR\",\"\"",
+    "\"TEST ORG\",\" \"",
+    "\"T PERSON\",\" \"",
+    "\"TST LOC.\",\"\"",
+    "\"COMBINED\",\"1\"",
+    "\"T NOTES.\",\" \"",
+    "\"\",\"\"",
+    "\"ENDHEADER\"",
+    "0,\"S\"",
+};
+
+void AppendNumber(QByteArray& Out, int64_t Value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
+    Out.append(text, end - text);
+}
+
+void AppendNumber(QByteArray& Out, uint64_t Value) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
+    Out.append(text, end - text);
+}
+
+// Value right-aligned in the nine characters at Field (Value fits them).
+void PutField(char* Field, uint32_t Value) {
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
+    const int digits = int(end - text);
+    std::memset(Field, ' ', kFieldWidth);
+    std::memcpy(Field + kFieldWidth - digits, text, size_t(digits));
+}
+
+} // namespace
+
+TWardexDataFile::TWardexDataFile() = default;
+TWardexDataFile::~TWardexDataFile() = default;
+
+void TWardexDataFile::StartConversion(const TWardexConvInfo& Info) {
+    Abandon();
+    FInfo = Info;
+    FFileCount = 0;
+    FChannelMax = 0;
+    FErrorText.clear();
+    FRefused = false;
+}
+
+bool TWardexDataFile::CreateFile(const QString& FileName) {
+    Abandon();
+    FHitCounter = 0;
+    FMaxTime = 0;
+    ++FFileCount;
+    FErrorText.clear();
+    FRefused = false;
+    FFileName = FileName;
+    auto file = std::make_unique<TFile>(FileName);
+    if (!file->OpenCreate()) {
+        FErrorText = QStringLiteral("Can't open File '") + FileName + u'\'';
+        return false;
+    }
+    FFileToWrite = std::move(file);
+    FBuffer.clear();
+    FBuffer.reserve(kFlushSize + 256);
+    return true;
+}
+
+bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
+    if (!FFileToWrite)
+        return false;
+    const auto line = [this](const QByteArray& Text) {
+        FBuffer.append(Text);
+        PutLineEnd();
+    };
+    line("         ,\"U\"");
+    line("         ,\"T\"");
+    line("123456789,\"*\"");
+    line('"' + rtl::StringToAnsi(Info.DateString) + '"');
+    line("-1,\"" + rtl::StringToAnsi(Info.TestTitle) + '"');
+    for (const char* fixed : kFixedHeaderLines)
+        line(fixed ? QByteArray(fixed)
+                   : "\"GEOMFILE\",\"" + rtl::StringToAnsi(Info.SensLocFile) + '"');
+    // The header goes to the file at once, so that a file that cannot take it
+    // is told apart from one that fails later.
+    if (!Flush()) {
+        FErrorText = QStringLiteral("Error writing file");
+        return false;
+    }
+    return true;
+}
+
+QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,
+                                     float Factor) {
+    QByteArray out;
+    AppendDataLine(out, DataSet, FileNo, Split, Factor);
+    return out;
+}
+
+void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet, int32_t FileNo,
+                                     int32_t Split, float Factor) {
+    AppendNumber(out, DataSet.Time);
+    out.append(',');
+    AppendNumber(out, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split);
+    out.append(',');
+    AppendNumber(out, uint64_t(DataSet.Duration));
+    out.append(',');
+    uint64_t energy = 0;
+    RoundToU64(double(DataSet.SigStren) / double(Factor), energy);
+    AppendNumber(out, energy);
+    out.append(',');
+    AppendNumber(out, int64_t(DataSet.Amplitude));
+}
+
+void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
+    const int64_t k = FFileCount;
+    const int64_t s = FInfo.SplitChannel;
+    const int64_t channel = DataSet.Channel;
+    if (FFileToWrite && !Failed() && (k - 1) * s < channel && channel <= k * s) {
+        if (DataSet.Time > HeaderFieldMax)
+            Refuse(QStringLiteral("The time of a hit, %1 ms, is too large for the header of the "
+                                  "data file (at most %2 ms).")
+                       .arg(DataSet.Time)
+                       .arg(HeaderFieldMax));
+        else if (CountLine()) {
+            AppendDataLine(FBuffer, DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor);
+            PutLineEnd();
+            FMaxTime = uint32_t(DataSet.Time);
+        }
+    }
+    if (DataSet.Channel > FChannelMax)
+        FChannelMax = DataSet.Channel;
+}
+
+void TWardexDataFile::WriteMarker() {
+    if (FFileToWrite && !Failed() && CountLine())
+        PutTimeLine(",\"M\"");
+}
+
+bool TWardexDataFile::CountLine() {
+    if (FHitCounter >= HeaderFieldMax) {
+        Refuse(QStringLiteral("The data file would get more than %1 lines, too many for its "
+                              "header.")
+                   .arg(HeaderFieldMax));
+        return false;
+    }
+    ++FHitCounter;
+    return true;
+}
+
+bool TWardexDataFile::WriteEnd() {
+    if (!FFileToWrite)
+        return false;
+    if (Failed() && !FRefused) {
+        Abandon();
+        return false;
+    }
+    PutTimeLine(",\"E\"");
+    const bool ok = Flush();
+    FFileToWrite.reset();
+    return ok;
+}
+
+void TWardexDataFile::Abandon() {
+    FFileToWrite.reset();
+    FBuffer.clear();
+}
+
+bool TWardexDataFile::PatchHeader(const QString& FileName) {
+    TFile file(FileName);
+    char head[kPatchSize];
+    const bool ok = file.OpenWrite(fsRead) && file.Read(head, kPatchSize) && [&] {
+        PutField(head, FMaxTime);
+        PutField(head + kCountFieldOffset, FHitCounter);
+        return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
+    }();
+    if (!ok && !Failed())
+        FErrorText = QStringLiteral("Error writing file '%1': the header could not be completed.")
+                         .arg(FileName);
+    return ok;
+}
+
+bool TWardexDataFile::AnotherBlock() const {
+    return int64_t(FFileCount) * FInfo.SplitChannel < int64_t(FChannelMax);
+}
+
+void TWardexDataFile::PutLineEnd() {
+    FBuffer.append("\r\n", 2);
+    if (FBuffer.size() >= kFlushSize)
+        Flush();
+}
+
+void TWardexDataFile::PutTimeLine(const char* Tag) {
+    AppendNumber(FBuffer, uint64_t(FMaxTime));
+    FBuffer.append(Tag);
+    PutLineEnd();
+}
+
+bool TWardexDataFile::Flush() {
+    if (!FFileToWrite)
+        return false;
+    if (FBuffer.isEmpty())
+        return true;
+    const bool ok = FFileToWrite->Write(FBuffer.constData(), FBuffer.size());
+    FBuffer.clear();
+    if (!ok)
+        FailWrite();
+    return ok;
+}
+
+void TWardexDataFile::FailWrite() {
+    if (Failed() && !FRefused)
+        return;
+    QString reason = FFileToWrite ? FFileToWrite->GetErrorMessage() : QString();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    FErrorText = QStringLiteral("Error writing file '%1': %2").arg(FFileName, reason);
+    FRefused = false;
+}
+
+void TWardexDataFile::Refuse(const QString& Reason) {
+    if (Failed())
+        return;
+    FErrorText = Reason;
+    FRefused = true;
+}
+
+} // namespace korvex

@@ -1,0 +1,112 @@
+#pragma once
+
+// The writer of the converter's data files (the MONPAC evaluation format):
+// ANSI (Windows-1252) lines ending in CR LF. A file is a 34-line keyword
+// header, one comma-separated line per record of the file's channel block,
+// a marker line per label and the end line; after it is closed, header lines
+// 1 and 2 are patched with the last time and the number of lines.
+//
+// Header lines 1 and 2 are nine blanks followed by ,"U" and ,"T": 15 bytes
+// each with their line ends, so the time field is bytes 0 to 8 and the count
+// field bytes 15 to 23 of the file.
+//
+// A conversion writes one file per block of SplitChannel channels: file k
+// holds the channels (k - 1) * S + 1 .. k * S, numbered from 1 within the
+// block. Markers go into every file.
+//
+// The nine-character fields never lose digits: a time or a line count above
+// 999999999 is refused, the file is ended there and reported incomplete. A
+// failed write stops the file as well (its header is then left unpatched).
+
+#include "processing/output/wardex_records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+namespace korvex {
+
+class TFile;
+
+class TWardexDataFile {
+public:
+    // The largest value a header field holds.
+    static constexpr uint32_t HeaderFieldMax = 999999999;
+    static constexpr int HeaderLines = 34;
+
+    TWardexDataFile();
+    ~TWardexDataFile();
+    TWardexDataFile(const TWardexDataFile&) = delete;
+    TWardexDataFile& operator=(const TWardexDataFile&) = delete;
+
+    // A new conversion with Info: no file yet, no channel seen.
+    void StartConversion(const TWardexConvInfo& Info);
+    // The next file of the conversion: counters 0, file number + 1, then the
+    // file created (an existing one is overwritten). False when it cannot be
+    // created; ErrorText then holds "Can't open File '<name>'".
+    bool CreateFile(const QString& FileName);
+    // The 34 header lines; False (ErrorText "Error writing file") when they
+    // cannot be written.
+    bool WriteHeader(const TWardexConvInfo& Info);
+    // The data line of a record of this file's block; every record counts in
+    // ChannelMax.
+    void WriteDataSet(const TWARDEXSet& DataSet);
+    void WriteMarker();
+    // The end line; then the file is closed. False when a write failed.
+    bool WriteEnd();
+    // Puts the last time and the line count into header lines 1 and 2 of the
+    // closed file. False when it cannot be opened, read or written.
+    bool PatchHeader(const QString& FileName);
+    // Closes the file without an end line (after a failure).
+    void Abandon();
+
+    // A write failed or a value was refused: the file is incomplete, nothing
+    // more is written to it, and ErrorText tells why.
+    bool Failed() const { return !FErrorText.isEmpty(); }
+    // A value was refused (the file's content so far is sound and may be
+    // ended and patched); false for a failed write.
+    bool Refused() const { return FRefused; }
+    const QString& ErrorText() const { return FErrorText; }
+
+    // Another block of channels remains after the current file.
+    bool AnotherBlock() const;
+    bool IsOpen() const { return FFileToWrite != nullptr; }
+    const QString& FileName() const { return FFileName; }
+    uint32_t HitCounter() const { return FHitCounter; }
+    uint32_t MaxTime() const { return FMaxTime; }
+    uint32_t ChannelMax() const { return FChannelMax; }
+    int32_t FileCount() const { return FFileCount; }
+    const TWardexConvInfo& Info() const { return FInfo; }
+
+    // The data line of a record in file FileNo with block size Split and
+    // energy factor Factor (bytes, without the line end).
+    static QByteArray DataLine(const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,
+                               float Factor);
+
+private:
+    static void AppendDataLine(QByteArray& Out, const TWARDEXSet& DataSet, int32_t FileNo,
+                               int32_t Split, float Factor);
+    void PutLineEnd();
+    // The line of a marker or the end: FMaxTime and Tag.
+    void PutTimeLine(const char* Tag);
+    bool Flush();
+    void FailWrite();
+    void Refuse(const QString& Reason);
+    // Counts a line; refuses the one that would pass the count field.
+    bool CountLine();
+
+    std::unique_ptr<TFile> FFileToWrite;
+    QString FFileName;
+    QByteArray FBuffer;
+    uint32_t FHitCounter = 0;
+    uint32_t FMaxTime = 0;
+    uint32_t FChannelMax = 0;
+    int32_t FFileCount = 0;
+    TWardexConvInfo FInfo;
+    QString FErrorText;
+    bool FRefused = false;
+};
+
+} // namespace korvex

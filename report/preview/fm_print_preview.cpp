@@ -1,0 +1,759 @@
+#include "report/preview/fm_print_preview.h"
+
+#include "diagram/controls/target_info.h"
+#include "diagram/export/save_dialog_image.h"
+#include "lib/ui/core/tick_clock.h"
+#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/local_message_dlg.h"
+#include "platform/canvas/painter_canvas.h"
+#include "platform/printer/printer_backend.h"
+#include "platform/rtl/format.h"
+#include "platform/shell/help_service.h"
+#include "report/helpers/position_saver.h"
+#include "report/preview/fm_bitmap_setup.h"
+#include "report/texts/common_texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+#include <cmath>
+
+namespace korvex {
+
+QString sPageOf = QStringLiteral("Page %d of %d");
+QString sClickPrint = QStringLiteral("Click on \"Print\" to continue or \"Close\" to quit.");
+QString sInvalidPrinter =
+    QStringLiteral("Invalid Printer. No Printer defined or network resource not accessible.");
+QString sPrintingDone = QStringLiteral("Printing done. Click on \"Close\" to exit.");
+QString sPrinterBusy =
+    QStringLiteral("Printer driver is busy. Please retry to print in a few moments.");
+QString sSendingData = QStringLiteral("Please wait while sending data to %s ...");
+QString sPrinterPrinting = QStringLiteral("Please wait while %s is printing ...");
+QString sPrinterChanged = QStringLiteral("Current printer has been changed. Please verify your "
+                                         "page settings and click on \"Print\" again.");
+QString sPageSizeMismatch = QStringLiteral("Printer page size mismatch.");
+
+namespace {
+
+using dialogs::TMsgDlgBtn;
+using dialogs::TMsgDlgButtons;
+using dialogs::TMsgDlgType;
+
+constexpr uint32_t kRepaintDelayMs = 500;
+const QColor kBusyColor(128, 0, 128);
+
+void ShowMessage(const QString& Text, TMsgDlgType Type, QWidget* Parent) {
+    LocalMessageDlg(Text, Type, TMsgDlgButtons{TMsgDlgBtn::mbOK}, 0, Parent);
+}
+
+QString WithUnit(const QString& Caption, TPrinterUnits Units) {
+    QString text = Caption;
+    return text.replace(QLatin1String("%s"), PrinterUnitName(Units));
+}
+
+void SetStatusColor(QStatusBar* Bar, const QColor& Color) {
+    QPalette palette = Bar->palette();
+    palette.setColor(QPalette::WindowText, Color);
+    Bar->setPalette(palette);
+    for (QLabel* label : Bar->findChildren<QLabel*>())
+        label->setPalette(palette);
+}
+
+} // namespace
+
+TfmPrintPreview::TfmPrintPreview(QWidget* AOwner) : QDialog(AOwner) {
+    FPreviewDisable = 1;
+    BuildForm();
+    FSaveDialog = new TSaveDialogImage(this);
+    FSaveDialog->setDefaultSuffix(QStringLiteral("bmp"));
+    FTimeOut = new QTimer(this);
+    FTimeOut->setInterval(250);
+    connect(FTimeOut, &QTimer::timeout, this, [this] { TimeOutTimer(); });
+    SetDefaults(TPrintInfoRecord());
+    FSettings.SetFixBitmapSize(0, 0);
+    FSettings.SetScale(prManual);
+    FStatus2->setText(sClickPrint);
+    LoadPrintImageOptions(FSaveOptions);
+    FPreviewDisable = 0;
+}
+
+TfmPrintPreview::~TfmPrintPreview() = default;
+
+void TfmPrintPreview::BuildForm() {
+    setWindowTitle(QStringLiteral("Printer Page Settings"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setMinimumSize(626, 465);
+    resize(618, 437);
+    const int right = 412;
+    FPnPreview = new QFrame(this);
+    static_cast<QFrame*>(FPnPreview)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FPnPreview->setAutoFillBackground(true);
+    QPalette panel = FPnPreview->palette();
+    panel.setColor(QPalette::Window, QColor(155, 154, 179));
+    FPnPreview->setPalette(panel);
+    FScrollBox = new QScrollArea(FPnPreview);
+    FScrollBox->setFrameShape(QFrame::NoFrame);
+    FScrollBox->setAlignment(Qt::AlignCenter);
+    FPreviewImage = new QLabel;
+    FPreviewImage->setObjectName(QStringLiteral("PreviewImage"));
+    FPreviewImage->setCursor(Qt::CrossCursor);
+    FScrollBox->setWidget(FPreviewImage);
+    FScrollBox->viewport()->installEventFilter(this);
+    FPreviewImage->installEventFilter(this);
+
+    FGrpOrientation = new QGroupBox(QStringLiteral("Orientation:"), this);
+    FGrpOrientation->setGeometry(right, 4, 198, 44);
+    FRadPortrait = new QRadioButton(QStringLiteral("Po&rtrait"), FGrpOrientation);
+    FRadPortrait->setGeometry(8, 18, 90, 20);
+    FRadLandscape = new QRadioButton(QStringLiteral("Land&scape"), FGrpOrientation);
+    FRadLandscape->setGeometry(100, 18, 94, 20);
+    FGrpUnits = new QGroupBox(QStringLiteral("Units:"), this);
+    FGrpUnits->setGeometry(right, 52, 198, 44);
+    FRadMM = new QRadioButton(QStringLiteral("&mm"), FGrpUnits);
+    FRadMM->setGeometry(8, 18, 50, 20);
+    FRadMil = new QRadioButton(QStringLiteral("m&il = 0.001 * inch"), FGrpUnits);
+    FRadMil->setGeometry(60, 18, 134, 20);
+
+    FGrpPosition = new QGroupBox(QStringLiteral("Position on Page:"), this);
+    FGrpPosition->setGeometry(right, 100, 198, 96);
+    FLbLeft = new QLabel(FGrpPosition);
+    FLbLeft->setGeometry(8, 22, 100, 20);
+    FEdLeft = new QLineEdit(FGrpPosition);
+    FEdLeft->setGeometry(110, 20, 80, 22);
+    FLbTop = new QLabel(FGrpPosition);
+    FLbTop->setGeometry(8, 48, 100, 20);
+    FEdTop = new QLineEdit(FGrpPosition);
+    FEdTop->setGeometry(110, 46, 80, 22);
+    FChkCenter = new QCheckBox(QStringLiteral("&Center on Page"), FGrpPosition);
+    FChkCenter->setGeometry(8, 72, 180, 20);
+    FLbLeft->setBuddy(FEdLeft);
+    FLbTop->setBuddy(FEdTop);
+
+    FGrpSize = new QGroupBox(QStringLiteral("Size on Page:"), this);
+    FGrpSize->setGeometry(right, 200, 198, 124);
+    FLbWidth = new QLabel(FGrpSize);
+    FLbWidth->setGeometry(8, 22, 100, 20);
+    FEdWidth = new QLineEdit(FGrpSize);
+    FEdWidth->setGeometry(110, 20, 80, 22);
+    FLbHeight = new QLabel(FGrpSize);
+    FLbHeight->setGeometry(8, 48, 100, 20);
+    FEdHeight = new QLineEdit(FGrpSize);
+    FEdHeight->setGeometry(110, 46, 80, 22);
+    FChkFitOnPage = new QCheckBox(QStringLiteral("&Fit on Page"), FGrpSize);
+    FChkFitOnPage->setGeometry(8, 72, 180, 20);
+    FLbSize = new QLabel(QStringLiteral("Size &Ratio:"), FGrpSize);
+    FLbSize->setGeometry(8, 98, 70, 20);
+    FCobSize = new QComboBox(FGrpSize);
+    FCobSize->setGeometry(80, 96, 110, 22);
+    for (int i = 0; i < PrintRatioCount; ++i)
+        FCobSize->addItem(PrintRatioName(TPrintRatios(i)));
+    FLbSize->setBuddy(FCobSize);
+    FLbWidth->setBuddy(FEdWidth);
+    FLbHeight->setBuddy(FEdHeight);
+
+    FBtnBitmap = new QPushButton(QStringLiteral("&Bitmap..."), this);
+    FBtnBitmap->setEnabled(false);
+    FBtnHelp = new QPushButton(sHelpBtn, this);
+    FBtnPrint = new QPushButton(sPrintBtn, this);
+    FBtnOK = new QPushButton(sClose, this);
+    FBtnOK->setDefault(true);
+    for (QPushButton* b : {FBtnBitmap, FBtnHelp, FBtnPrint, FBtnOK})
+        b->resize(94, 25);
+
+    FStatusBar = new QStatusBar(this);
+    FStatusBar->setSizeGripEnabled(false);
+    FStatus1 = new QLabel(FStatusBar);
+    FStatus1->setMinimumWidth(100);
+    FUpDown = new QScrollBar(Qt::Horizontal, FStatusBar);
+    FUpDown->setFixedWidth(34);
+    FUpDown->setSingleStep(1);
+    FUpDown->setPageStep(1);
+    FUpDown->hide();
+    FStatus2 = new QLabel(FStatusBar);
+    FStatusBar->addWidget(FStatus1);
+    FStatusBar->addWidget(FUpDown);
+    FStatusBar->addWidget(FStatus2, 1);
+
+    // Key filters: sizes unsigned, positions signed.
+    for (QLineEdit* e : {FEdWidth, FEdHeight})
+        e->installEventFilter(new TEditKeyFilter(kfDigits | kfExponent, e));
+    for (QLineEdit* e : {FEdLeft, FEdTop})
+        e->installEventFilter(new TEditKeyFilter(kfDigits | kfExponent | kfSign, e));
+    for (QLineEdit* e : {FEdWidth, FEdHeight, FEdLeft, FEdTop})
+        connect(e, &QLineEdit::textChanged, this, [this, e] { EditChanged(e); });
+    connect(FChkCenter, &QCheckBox::clicked, this, [this](bool On) {
+        FSettings.SetCenterOnPage(On);
+        UpdateControls();
+        RequestRepaint(kRepaintDelayMs);
+    });
+    connect(FChkFitOnPage, &QCheckBox::clicked, this, [this](bool On) {
+        FSettings.SetFitOnPage(On);
+        UpdateControls();
+        RequestRepaint(kRepaintDelayMs);
+    });
+    connect(FCobSize, &QComboBox::activated, this, [this](int Index) {
+        FSettings.SetScale(Index);
+        UpdateControls();
+        RequestRepaint(kRepaintDelayMs);
+    });
+    connect(FRadMM, &QRadioButton::clicked, this, [this] {
+        FSettings.SetUnits(puMM);
+        UpdateControls();
+    });
+    connect(FRadMil, &QRadioButton::clicked, this, [this] {
+        FSettings.SetUnits(puInch);
+        UpdateControls();
+    });
+    connect(FRadPortrait, &QRadioButton::clicked, this, [this] { OrientationClick(false); });
+    connect(FRadLandscape, &QRadioButton::clicked, this, [this] { OrientationClick(true); });
+    connect(FBtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(FBtnPrint, &QPushButton::clicked, this, [this] {
+        if (PrintPages(true)) {
+            FOK = true;
+            accept();
+        }
+    });
+    connect(FBtnBitmap, &QPushButton::clicked, this, [this] { PrintToBitmap(false, QString()); });
+    connect(FBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(FHelpJump); });
+    connect(FUpDown, &QScrollBar::valueChanged, this, [this](int Page) {
+        if (Page != FPrintPages.CurrentPage && FUpDown->isVisible())
+            ShowPage(Page);
+    });
+    const auto shortcut = [this](const QKeySequence& Keys, std::function<void()> Action) {
+        connect(new QShortcut(Keys, this), &QShortcut::activated, this, std::move(Action));
+    };
+    shortcut(QKeySequence(Qt::Key_PageDown), [this] { StepPage(1); });
+    shortcut(QKeySequence(Qt::Key_PageUp), [this] { StepPage(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { ShowPage(FPrintPages.MinPage); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { ShowPage(FPrintPages.MaxPage); });
+    installEventFilter(this);
+}
+
+void TfmPrintPreview::resizeEvent(QResizeEvent* Event) {
+    QDialog::resizeEvent(Event);
+    const int statusHeight = 22;
+    const int right = width() - 206;
+    FStatusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    FPnPreview->setGeometry(4, 4, right - 8, height() - statusHeight - 8);
+    FScrollBox->setGeometry(2, 2, FPnPreview->width() - 4, FPnPreview->height() - 4);
+    for (QWidget* w : {static_cast<QWidget*>(FGrpOrientation), static_cast<QWidget*>(FGrpUnits),
+                       static_cast<QWidget*>(FGrpPosition), static_cast<QWidget*>(FGrpSize)})
+        w->move(right, w->y());
+    const int buttonTop = height() - statusHeight - 62;
+    FBtnBitmap->move(right + 4, buttonTop);
+    FBtnHelp->move(right + 102, buttonTop);
+    FBtnPrint->move(right + 4, buttonTop + 30);
+    FBtnOK->move(right + 102, buttonTop + 30);
+    RequestRepaint(kRepaintDelayMs);
+}
+
+void TfmPrintPreview::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    UpdateControls();
+    QMetaObject::invokeMethod(
+        this, [this] { PaintPreview(); }, Qt::QueuedConnection);
+    FTimeOut->start();
+}
+
+uint32_t TfmPrintPreview::Now() const {
+    return (FClock ? *FClock : SystemTickClock()).TickCount();
+}
+
+void TfmPrintPreview::SetCallbacks(const TOnPrintEvent& OnPrint,
+                                   const TOnPrintEvent& OnPreviewPaint,
+                                   const TOnPrintEvent& OnBitmapPaint) {
+    FOnPrint = OnPrint;
+    FOnPreviewPaint = OnPreviewPaint;
+    FOnBitmapPaint = OnBitmapPaint;
+    UpdateControls();
+}
+
+void TfmPrintPreview::SetDefaults(const TPrintInfoRecord& APrintInfo) {
+    setEnabled(false);
+    ++FPreviewDisable;
+    FSettings.SetDefaults(APrintInfo);
+    ReadPrinterCaps();
+    FChkCenter->setChecked(FSettings.Info().CenterOnPage);
+    FChkFitOnPage->setChecked(FSettings.Info().FitOnPage);
+    --FPreviewDisable;
+    setEnabled(true);
+}
+
+void TfmPrintPreview::SetFixBitmapSize(int ABmpWidthPix, int ABmpHeightPix) {
+    FSettings.SetFixBitmapSize(ABmpWidthPix, ABmpHeightPix);
+    UpdateControls();
+}
+
+void TfmPrintPreview::ShowSizeRatio(bool Value) {
+    FLbSize->setVisible(Value);
+    FCobSize->setVisible(Value);
+    const QWidget* last = Value ? static_cast<QWidget*>(FCobSize) : FChkFitOnPage;
+    FGrpSize->resize(FGrpSize->width(), last->y() + last->height() + 6);
+}
+
+void TfmPrintPreview::ReadPrinterCaps() {
+    if (FIsPrintPrepare)
+        return;
+    FIsPrintPrepare = true;
+    IPrinterBackend& printer = Printer();
+    if (printer.HasDeviceContext()) {
+        const TPrinterCaps caps = printer.Capabilities();
+        FIsBWPrinter = caps.BlackAndWhite;
+        TPaperGeometry paper;
+        paper.PaperPix = caps.PaperPix;
+        paper.XPixelsPerInch = caps.XPixelsPerInch;
+        paper.YPixelsPerInch = caps.YPixelsPerInch;
+        paper.Printable = caps.Printable;
+        FSettings.SetPaper(paper);
+        const bool wide = caps.PaperPix.width() > caps.PaperPix.height();
+        const bool tall = caps.PaperPix.height() > caps.PaperPix.width();
+        if ((wide && !caps.Landscape) || (tall && caps.Landscape))
+            ShowMessage(sPageSizeMismatch, TMsgDlgType::mtError, this);
+    }
+    FIsPrintPrepare = false;
+    UpdateControls();
+}
+
+void TfmPrintPreview::UpdateControls(QWidget* Source) {
+    const TPrinterUnits units = FSettings.Info().Units;
+    FLbLeft->setText(WithUnit(sLeftCaption, units));
+    FLbTop->setText(WithUnit(sTopCaption, units));
+    FLbWidth->setText(WithUnit(sWidthCaption, units));
+    FLbHeight->setText(WithUnit(sHeightCaption, units));
+    FSettings.Update();
+    FEditModify = true;
+    if (Source != FEdWidth)
+        FEdWidth->setText(FSettings.WidthText());
+    if (Source != FEdHeight)
+        FEdHeight->setText(FSettings.HeightText());
+    if (Source != FEdLeft)
+        FEdLeft->setText(FSettings.LeftText());
+    if (Source != FEdTop)
+        FEdTop->setText(FSettings.TopText());
+    FEditModify = false;
+    FCobSize->setCurrentIndex(FSettings.Scale());
+    FChkCenter->setChecked(FSettings.Info().CenterOnPage);
+    FChkFitOnPage->setChecked(FSettings.Info().FitOnPage);
+    const bool landscape = Printer().HasDeviceContext() && Printer().Capabilities().Landscape;
+    FRadLandscape->setChecked(landscape);
+    FRadPortrait->setChecked(!landscape);
+    FRadMM->setChecked(units == puMM);
+    FRadMil->setChecked(units == puInch);
+    const bool idle = !FIsPrinting;
+    FEdLeft->setEnabled(idle && FSettings.PositionEnabled());
+    FEdTop->setEnabled(idle && FSettings.PositionEnabled());
+    FEdWidth->setEnabled(idle && FSettings.SizeEnabled());
+    FEdHeight->setEnabled(idle && FSettings.SizeEnabled());
+    FChkCenter->setEnabled(idle && FSettings.CenterEnabled());
+    for (QWidget* w : {static_cast<QWidget*>(FChkFitOnPage), static_cast<QWidget*>(FGrpOrientation),
+                       static_cast<QWidget*>(FGrpUnits), static_cast<QWidget*>(FBtnOK),
+                       static_cast<QWidget*>(FCobSize)})
+        w->setEnabled(idle);
+    FBtnPrint->setEnabled(idle && bool(FOnPrint));
+    FBtnBitmap->setEnabled(idle && bool(FOnBitmapPaint));
+    FBtnHelp->setEnabled(idle && !HelpFolder().isEmpty());
+}
+
+void TfmPrintPreview::EditChanged(QLineEdit* Edit) {
+    if (FEditModify)
+        return;
+    float mm = 0;
+    if (!Edit->text().trimmed().isEmpty() &&
+        !ParsePrintLength(Edit->text(), FSettings.Info().Units, mm))
+        return;
+    if (Edit == FEdWidth)
+        FSettings.TypeWidth(mm);
+    else if (Edit == FEdHeight)
+        FSettings.TypeHeight(mm);
+    else if (Edit == FEdLeft)
+        FSettings.TypeLeft(mm);
+    else
+        FSettings.TypeTop(mm);
+    UpdateControls(Edit);
+    RequestRepaint(kRepaintDelayMs);
+}
+
+void TfmPrintPreview::OrientationClick(bool Landscape) {
+    IPrinterBackend& printer = Printer();
+    if (!printer.HasDeviceContext())
+        return;
+    FSettings.OrientationChanged(printer.Capabilities().Landscape, Landscape);
+    printer.SetLandscape(Landscape);
+    ReadPrinterCaps();
+    PaintPreview();
+}
+
+void TfmPrintPreview::RequestRepaint(uint32_t DelayMs) {
+    FRedraw.Request(Now(), DelayMs);
+}
+
+void TfmPrintPreview::TimeOutTimer() {
+    if (FRedraw.Due(Now()))
+        PaintPreview();
+}
+
+void TfmPrintPreview::StatusMessage(const QString& AMessage) {
+    FStatus2->setText(AMessage);
+    FStatus2->repaint();
+}
+
+QString TfmPrintPreview::StatusText(int Panel) const {
+    return Panel == 0 ? FStatus1->text() : FStatus2->text();
+}
+
+void TfmPrintPreview::UpdatePageDisplay() {
+    FStatus1->setText(rtl::Format(sPageOf, {FPrintPages.CurrentPage, FPrintPages.MaxPage}));
+    const bool arrows = FPrintPages.MaxPage >= 2;
+    if (arrows) {
+        const QSignalBlocker block(FUpDown);
+        FUpDown->setRange(1, FPrintPages.MaxPage);
+        FUpDown->setValue(FPrintPages.CurrentPage);
+    }
+    FUpDown->setVisible(arrows);
+    FStatus1->setMinimumWidth(
+        FStatus1->fontMetrics().horizontalAdvance(FStatus1->text() + QLatin1Char('0')) + 4);
+}
+
+void TfmPrintPreview::StepPage(int Delta) {
+    const int page = FPrintPages.CurrentPage + Delta;
+    if (page < FPrintPages.MinPage || page > FPrintPages.MaxPage) {
+        QApplication::beep();
+        return;
+    }
+    ShowPage(page);
+}
+
+void TfmPrintPreview::ShowPage(int Page) {
+    FPrintPages.CurrentPage = std::clamp(Page, FPrintPages.MinPage, FPrintPages.MaxPage);
+    PaintPreview();
+}
+
+void TfmPrintPreview::ZoomIn() {
+    if (FUserScale < 3) {
+        ++FUserScale;
+        PaintPreview();
+    }
+}
+
+void TfmPrintPreview::ZoomOut() {
+    if (FUserScale > 1) {
+        --FUserScale;
+        PaintPreview();
+    }
+}
+
+void TfmPrintPreview::PaintPreview() {
+    if (FPreviewDisable > 0)
+        return;
+    UpdatePageDisplay();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TPaperGeometry& paper = FSettings.Paper();
+    const QSize panel = FScrollBox->size();
+    const double zoom = FUserScale == 3 ? 0.5 : FUserScale == 2 ? 0.75 : 1.0;
+    const auto scaleFor = [&](int Border) {
+        const double sx = double(paper.PaperPix.width()) / std::max(1, panel.width() - Border);
+        const double sy = double(paper.PaperPix.height()) / std::max(1, panel.height() - Border);
+        return std::max(sx, sy) * zoom;
+    };
+    const double s = scaleFor(8);
+    const double sPicture = scaleFor(4);
+    const QSize picture(std::max(1, int(paper.PaperPix.width() / sPicture)),
+                        std::max(1, int(paper.PaperPix.height() / sPicture)));
+    QImage image(picture, QImage::Format_RGB32);
+    image.fill(FScrollBox->palette().color(QPalette::Window));
+    {
+        QPainter painter(&image);
+        const QSize paperSize(int(paper.PaperPix.width() / s), int(paper.PaperPix.height() / s));
+        painter.fillRect(QRect(QPoint(4, 4), paperSize), Qt::black);
+        painter.fillRect(QRect(QPoint(0, 0), paperSize), palette().color(QPalette::Button));
+        painter.setPen(Qt::black);
+        painter.drawRect(QRect(QPoint(0, 0), paperSize - QSize(1, 1)));
+        const QRect printable = paper.Printable;
+        painter.fillRect(QRect(int(printable.x() / s), int(printable.y() / s),
+                               int(printable.width() / s), int(printable.height() / s)),
+                         Qt::white);
+        const TPrintInfoRecord& info = FSettings.Info();
+        if (FOnPreviewPaint && info.WidthMM >= 1 && info.HeightMM >= 1) {
+            TPainterCanvas canvas;
+            canvas.Begin(&painter);
+            const QRect area = FSettings.PrintRect(false);
+            if (FUseViewportPreview) {
+                TTargetInfo target(tdPreview, &canvas, paper.XPixelsPerInch);
+                target.SetIsMonochrome(FIsBWPrinter);
+                target.SetMinPrintPage(FPrintPages.CurrentPage);
+                target.SetMaxPrintPage(FPrintPages.CurrentPage);
+                target.SetOutRect(area);
+                const int view = std::max(1, int(std::nearbyint(area.width() / s)));
+                target.SetWindowViewPort(area.width(), area.width(), view, view);
+                FOnPreviewPaint(FPreviewDialog, target);
+            } else {
+                const int ppi = std::max(1, int(std::nearbyint(paper.XPixelsPerInch / s)));
+                TTargetInfo target(tdPreview, &canvas, ppi);
+                target.SetIsMonochrome(FIsBWPrinter);
+                target.SetMinPrintPage(FPrintPages.CurrentPage);
+                target.SetMaxPrintPage(FPrintPages.CurrentPage);
+                target.SetOutRect(QRect(int(area.x() / s), int(area.y() / s), int(area.width() / s),
+                                        int(area.height() / s)));
+                FOnPreviewPaint(FPreviewDialog, target);
+            }
+            canvas.End();
+        }
+    }
+    const TPrintInfoRecord& info = FSettings.Info();
+    FPreviewImage->setVisible(info.WidthMM >= 1 && info.HeightMM >= 1);
+    FPreviewImage->setPixmap(QPixmap::fromImage(image));
+    FPreviewImage->resize(picture);
+    ++FPreviewPaints;
+    UpdatePageDisplay();
+    FRedraw.Clear();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmPrintPreview::CountPages() {
+    if (!FOnPreviewPaint || FPreviewPaints > 0)
+        return;
+    TPainterCanvas canvas;
+    TTargetInfo target(tdPreview, &canvas, FSettings.Paper().XPixelsPerInch);
+    target.SetOutRect(FSettings.PrintRect(false));
+    target.SetMinPrintPage(FPrintPages.CurrentPage);
+    target.SetMaxPrintPage(FPrintPages.CurrentPage);
+    FOnPreviewPaint(FPreviewDialog, target);
+}
+
+bool TfmPrintPreview::CheckSize() {
+    bool ok = true;
+    if (FSettings.WidthTooSmall()) {
+        ShowMessage(FSettings.MinimumMessage(sMinimumWidth), TMsgDlgType::mtError, this);
+        FEdWidth->setFocus();
+        ok = false;
+    }
+    if (FSettings.HeightTooSmall()) {
+        ShowMessage(FSettings.MinimumMessage(sMinimumHeight), TMsgDlgType::mtError, this);
+        FEdHeight->setFocus();
+        ok = false;
+    }
+    return ok;
+}
+
+void TfmPrintPreview::BeginBusy(const QString& AStatus) {
+    setEnabled(false);
+    SetStatusColor(FStatusBar, kBusyColor);
+    FStatus2->setText(AStatus);
+    QCoreApplication::processEvents();
+}
+
+void TfmPrintPreview::EndBusy(const QString& AStatus, bool Interactive) {
+    setEnabled(true);
+    FIsPrinting = false;
+    UpdateControls();
+    FStatus2->setText(AStatus);
+    SetStatusColor(FStatusBar, Qt::black);
+    FBtnOK->setDefault(true);
+    if (Interactive)
+        FBtnOK->setFocus();
+}
+
+bool TfmPrintPreview::PrintPages(bool WithDialog) {
+    if (!CheckSize())
+        return false;
+    CountPages();
+    IPrinterBackend& printer = Printer();
+    TPrintDialogOptions options;
+    if (FPrintPages.MaxPage > FPrintPages.MinPage) {
+        options.PageNumbers = true;
+        options.MinPage = FPrintPages.MinPage;
+        options.MaxPage = FPrintPages.MaxPage;
+        options.FromPage = FPrintPages.MinPage;
+        options.ToPage = FPrintPages.MaxPage;
+    }
+    if (WithDialog) {
+        bool changed = false;
+        if (!printer.PrintDialog(options, changed)) {
+            PaintPreview();
+            return false;
+        }
+        if (changed) {
+            ShowMessage(sPrinterChanged, TMsgDlgType::mtInformation, this);
+            ReadPrinterCaps();
+            PaintPreview();
+            return false;
+        }
+    }
+    FIsPrinting = true;
+    ReadPrinterCaps();
+    if (printer.Printing()) {
+        ShowMessage(sPrinterBusy, TMsgDlgType::mtInformation, this);
+        FIsPrinting = false;
+        UpdateControls();
+        return false;
+    }
+    BeginBusy(rtl::Format(sSendingData, {printer.PrinterName()}));
+    PaintPreview();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const TPrinterCaps caps = printer.Capabilities();
+    FPrintRect = FSettings.PrintRect(true);
+    TTargetInfo target(tdPrinter, &printer.Canvas(), caps.XPixelsPerInch);
+    target.SetIsMonochrome(caps.BlackAndWhite);
+    target.SetOutRect(FPrintRect);
+    switch (options.Range) {
+    case TPrintDialogOptions::prSelection:
+        target.SetMinPrintPage(FPrintPages.CurrentPage);
+        target.SetMaxPrintPage(FPrintPages.CurrentPage);
+        break;
+    case TPrintDialogOptions::prPageNums: {
+        int from = std::clamp(options.FromPage, FPrintPages.MinPage, FPrintPages.MaxPage);
+        int to = std::clamp(options.ToPage, FPrintPages.MinPage, FPrintPages.MaxPage);
+        if (from > to)
+            std::swap(from, to);
+        target.SetMinPrintPage(from);
+        target.SetMaxPrintPage(to);
+        break;
+    }
+    default:
+        target.SetMinPrintPage(FPrintPages.MinPage);
+        target.SetMaxPrintPage(FPrintPages.MaxPage);
+    }
+    if (FOnPrint)
+        FOnPrint(FPreviewDialog, target);
+    FStatus2->setText(rtl::Format(sPrinterPrinting, {printer.PrinterName()}));
+    while (printer.Printing()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    QApplication::restoreOverrideCursor();
+    EndBusy(sPrintingDone, WithDialog);
+    return true;
+}
+
+void TfmPrintPreview::BtnOKClick() {
+    FPrintRect = FSettings.PrintRect(true);
+    FOK = true;
+    accept();
+}
+
+bool TfmPrintPreview::eventFilter(QObject* Watched, QEvent* Event) {
+    if (IsFormHelpKey(*this, Watched, Event)) {
+        ShowHelpTopic(FHelpJump);
+        return true;
+    }
+    if (Watched == FScrollBox->viewport() && Event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(Event);
+        const bool up = wheel->angleDelta().y() > 0;
+        if (wheel->modifiers() & Qt::ControlModifier)
+            up ? ZoomIn() : ZoomOut();
+        else
+            StepPage(up ? -1 : 1);
+        return true;
+    }
+    if (Watched == FPreviewImage) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto* mouse = static_cast<QMouseEvent*>(Event);
+            FMouse = mouse->globalPosition().toPoint();
+            FMouseDif = 0;
+            FMouseMove = false;
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouse = static_cast<QMouseEvent*>(Event);
+            if (mouse->buttons() != Qt::LeftButton)
+                break;
+            const QPoint offset = mouse->globalPosition().toPoint() - FMouse;
+            FMouse = mouse->globalPosition().toPoint();
+            FMouseMove = true;
+            FScrollBox->horizontalScrollBar()->setValue(FScrollBox->horizontalScrollBar()->value() -
+                                                        offset.x());
+            FScrollBox->verticalScrollBar()->setValue(FScrollBox->verticalScrollBar()->value() -
+                                                      offset.y());
+            FMouseDif += int(std::nearbyint(std::hypot(offset.x(), offset.y())));
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(Event);
+            const bool click = !FMouseMove || FMouseDif < 5;
+            FMouseMove = false;
+            if (!click)
+                return true;
+            if (mouse->modifiers() == Qt::NoModifier && mouse->button() == Qt::LeftButton)
+                ZoomIn();
+            else if (mouse->modifiers() == Qt::NoModifier && mouse->button() == Qt::RightButton)
+                ZoomOut();
+            else
+                QApplication::beep();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+void TfmPrintPreview::ApplySaveFilter() {
+    FSaveDialog->SetFilter(
+        FEnableJPGSave
+            ? QStringLiteral(
+                  "Windows Bitmap (*.bmp)|*.bmp|JPG File (*.jpg)|*.jpg|PNG File (*.png)|*.png")
+            : QStringLiteral("Windows Bitmap File|*.bmp"));
+}
+
+bool TfmPrintPreview::Execute(TAutoPrintMode AutoPrint, const QString& AutoFileName) {
+    FAutoFileName = AutoFileName;
+    ApplySaveFilter();
+    if (!Printer().HasDeviceContext()) {
+        ShowMessage(sInvalidPrinter, TMsgDlgType::mtError, this);
+        return false;
+    }
+    FOK = false;
+    switch (AutoPrint) {
+    case apmPrint:
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (PrintPages(false))
+                    FOK = true;
+                close();
+            },
+            Qt::QueuedConnection);
+        break;
+    case apmJPG:
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (PrintToBitmap(true, FAutoFileName))
+                    FOK = true;
+                close();
+            },
+            Qt::QueuedConnection);
+        break;
+    case apmPrintHide:
+        // A hidden print tells by its result whether the pages went out.
+        return PrintPages(false);
+    case apmJPGHide:
+        return PrintToBitmap(true, FAutoFileName);
+    case apmManual:
+        break;
+    }
+    LoadFormPosition(*this, QStringLiteral("PrintPreview"));
+    exec();
+    SaveFormPosition(*this, QStringLiteral("PrintPreview"));
+    FTimeOut->stop();
+    return FOK;
+}
+
+} // namespace korvex

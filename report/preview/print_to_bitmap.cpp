@@ -1,0 +1,178 @@
+// The pages of the print settings window as pictures: one bitmap per page,
+// saved as BMP, JPG or PNG files or (a single page) copied to the clipboard.
+
+#include "report/preview/fm_print_preview.h"
+
+#include "diagram/controls/target_info.h"
+#include "diagram/export/bitmap_clipboard.h"
+#include "diagram/export/bitmap_res.h"
+#include "diagram/export/render_bitmap.h"
+#include "diagram/export/save_dialog_image.h"
+#include "platform/canvas/painter_canvas.h"
+#include "platform/printer/printer_backend.h"
+#include "report/preview/fm_bitmap_setup.h"
+#include "report/wait/select_option_dialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
+
+namespace korvex {
+
+QString sExportSizeInit = QStringLiteral("Export bitmap size initialization");
+QString sSelectSizeSource =
+    QStringLiteral("Please select where to take settings from to initialize bitmap size:");
+QString sSizeFromLastUsed = QStringLiteral("Initialize bitmap size with last used settings.");
+QString sSizeFromPrintSettings = QStringLiteral("Use currently specified print settings.");
+QString sPrintToBitmap = QStringLiteral("Print to Bitmap");
+QString sBuildingBitmap = QStringLiteral("Building memory bitmap ...");
+QString sPaintingBitmap = QStringLiteral("Painting memory bitmap ...");
+QString sConvertingColors = QStringLiteral("Converting bitmap colors...");
+QString sSavingBitmap = QStringLiteral("Saving memory bitmap ...");
+QString sCopyingBitmap = QStringLiteral("Copying bitmap to clipboard ...");
+QString sBitmapCompleted = QStringLiteral("Bitmap completed. Click on \"Close\" to exit.");
+
+QSize PageBitmapSize(const TBitmapSizeInfo& ASizeInfo) {
+    double w = ASizeInfo.Width;
+    double h = ASizeInfo.Height;
+    if (ASizeInfo.DimUnits == dimMM) {
+        w = ASizeInfo.Resolution * w / 25.4;
+        h = ASizeInfo.Resolution * h / 25.4;
+    }
+    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > 65535 || h > 65535)
+        return {};
+    return QSize(int(std::nearbyint(w)), int(std::nearbyint(h)));
+}
+
+QString PageFileName(const QString& AFileName, const QString& AExt, int Page, bool MultiPage) {
+    if (!MultiPage)
+        return AFileName;
+    const QFileInfo info(AFileName);
+    QString base = AFileName;
+    if (!info.suffix().isEmpty())
+        base.chop(info.suffix().size() + 1);
+    return base + QStringLiteral("_%1").arg(Page, 3, 10, QLatin1Char('0')) + AExt;
+}
+
+bool TfmPrintPreview::PrintToBitmap(bool AAutomatic, const QString& AFileName) {
+    if (!CheckSize())
+        return false;
+    CountPages();
+    const bool multiPage = FPrintPages.MaxPage - FPrintPages.MinPage > 0;
+    int source = 0;
+    if (!AAutomatic && !SelectOptionDialog(sExportSizeInit, sSelectSizeSource,
+                                           {sSizeFromLastUsed, sSizeFromPrintSettings}, source))
+        return false;
+    TBitmapSizeInfo size;
+    LoadPrintBitmapSize(size);
+    if (!AAutomatic && source == 1) {
+        size.DimUnits = dimMM;
+        size.Resolution = FSettings.Paper().XPixelsPerInch;
+        size.FontScale = 1.0f;
+        size.Width = FSettings.Info().WidthMM;
+        size.Height = FSettings.Info().HeightMM;
+        size.PixelFormat = FIsBWPrinter ? 0 : 4;
+    }
+    bool toFile = true;
+    TSaveOptionsImage options = FSaveOptions;
+    if (!AAutomatic) {
+        TfmBitmapSetup setup(this);
+        ApplySaveFilter();
+        FSaveDialog->SetFileName(LastPictureName());
+        FSaveDialog->SetInitialDir(QFileInfo(LastPictureName()).path());
+        FSaveDialog->SetFilterIndex(int(FSaveOptions.SelectedType) + 1);
+        if (!setup.Execute(sPrintToBitmap, size, toFile, !multiPage, FSaveDialog, FSaveOptions))
+            return false;
+        SavePrintBitmapSize(size);
+        SavePrintImageOptions(FSaveOptions);
+        options = FSaveOptions;
+        if (toFile)
+            LastPictureFileName = FSaveDialog->FileName();
+        else
+            options.SelectedType = vifBMP; // the clipboard takes a bitmap
+    } else {
+        FSaveDialog->SetFileName(AFileName);
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BeginBusy(sBuildingBitmap);
+    FIsPrinting = true;
+    UpdateControls();
+
+    const int row = ClampPixelFormatRow(size.PixelFormat);
+    const TPixelFormat target = ExportPixelFormatOfRow(row);
+    const TPixelFormat drawing = target == pf4bit || target == pf8bit ? pf24bit : target;
+    TBitmapRes work;
+    TBitmapRes blank;
+    work.SetMonochrome(row == 0);
+    work.SetPixelFormat(drawing);
+    const QSize pixels = PageBitmapSize(size);
+    bool ok = !pixels.isEmpty() && work.SetSize(pixels.width(), pixels.height());
+    if (!ok)
+        ShowImageCreationError();
+    if (ok) {
+        const int pelsPerMeter = int(std::nearbyint(size.Resolution / 0.0254));
+        work.SetXPelsPerMeter(pelsPerMeter);
+        work.SetYPelsPerMeter(pelsPerMeter);
+        StatusMessage(sPaintingBitmap);
+        QCoreApplication::processEvents();
+        const QString ext = QStringLiteral(".") + QFileInfo(FSaveDialog->FileName()).suffix();
+        QRgb background = 0xFFFFFF;
+        if (options.SelectedType == vifPNG && options.PNG.Transparency) {
+            work.SetTransparent(true);
+            work.SetTransparentColor(options.PNG.TransparentColor);
+            background = work.TransparentColor();
+        }
+        work.Image().fill(QColor(QRgb(background)));
+        blank.Assign(work);
+        for (int page = FPrintPages.MinPage; page <= FPrintPages.MaxPage; ++page) {
+            work.Assign(blank);
+            QString fileName = PageFileName(FSaveDialog->FileName(), ext, page, multiPage);
+            {
+                QPainter painter(&work.Image());
+                if (row <= 2)
+                    painter.setRenderHint(QPainter::TextAntialiasing, false);
+                TPainterCanvas canvas;
+                canvas.Begin(&painter);
+                TTargetInfo info(tdBitmap, &canvas,
+                                 int(std::nearbyint(size.Resolution * double(size.FontScale))));
+                info.SetOutRect(QRect(QPoint(0, 0), pixels));
+                info.SetIsMonochrome(work.Monochrome());
+                info.SetMinPrintPage(page);
+                info.SetMaxPrintPage(page);
+                if (FOnBitmapPaint)
+                    FOnBitmapPaint(FPreviewDialog, info);
+                canvas.End();
+            }
+            if (drawing != target) {
+                StatusMessage(sConvertingColors);
+                ReduceBitmapColors(work, row);
+                work.SetPixelFormat(target);
+            }
+            if (toFile) {
+                StatusMessage(sSavingBitmap);
+                QCoreApplication::processEvents();
+                if (!work.SaveAsImageFile(fileName, options)) {
+                    ShowSaveError(fileName);
+                    ok = false;
+                    break;
+                }
+                if (!AAutomatic && !multiPage)
+                    ShowExportInfoDialog(fileName, true);
+            } else {
+                StatusMessage(sCopyingBitmap);
+                QCoreApplication::processEvents();
+                work.CopyToClipboard();
+                ShowExportInfoDialog(QString(), true);
+            }
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    EndBusy(sBitmapCompleted, !AAutomatic);
+    QCoreApplication::processEvents();
+    return ok;
+}
+
+} // namespace korvex

@@ -1,0 +1,286 @@
+#include "resources/templates/document_templates.h"
+
+#include "platform/wordproc/document_builder.h"
+#include "platform/wordproc/word_error.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace korvex {
+
+namespace {
+
+using P = TTextPiece;
+
+// A pale framed rectangle that stands where a diagram goes, 10 pixels a millimetre.
+TPictureSpec Placeholder(double WidthMm, double HeightMm, const QString& Description) {
+    QImage image(int(WidthMm * 10), int(HeightMm * 10), QImage::Format_RGB32);
+    image.setDotsPerMeterX(10000);
+    image.setDotsPerMeterY(10000);
+    image.fill(QColor(0xF2, 0xF2, 0xF2));
+    QPainter painter(&image);
+    painter.setPen(QColor(0xA0, 0xA0, 0xA0));
+    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    painter.end();
+    return {image, WidthMm, HeightMm, Description};
+}
+
+// Rows of plain texts (a header) as table cells.
+QList<TParagraphPieces> TextRow(const QStringList& Texts) {
+    QList<TParagraphPieces> row;
+    for (const QString& text : Texts) {
+        row.append(TParagraphPieces{P::Plain(text)});
+    }
+    return row;
+}
+
+QList<TParagraphPieces> EmptyRow(int Columns) {
+    return QList<TParagraphPieces>(Columns, TParagraphPieces());
+}
+
+void Version(TDocumentBuilder& Builder) {
+    Builder.AddParagraph({P::Plain(QStringLiteral("Quorrel ")), P::Field(QStringLiteral("q5VT")),
+                          P::Plain(QStringLiteral(", stimulator file format ")),
+                          P::Field(QStringLiteral("q5VF"))});
+}
+
+void Signature(TDocumentBuilder& Builder) {
+    Builder.AddParagraph({P::Plain(QStringLiteral("Tested on ")),
+                          P::Field(QStringLiteral("TestDate")), P::Plain(QStringLiteral(" by ")),
+                          P::Field(QStringLiteral("Q5VUs"))});
+}
+
+TDocxPackage Save(const TDocumentBuilder& Builder) {
+    return Builder.Package();
+}
+
+} // namespace
+
+QStringList ConfigurationFieldNames() {
+    return {QStringLiteral("Q5Ver"),     QStringLiteral("FGID"), QStringLiteral("FGCal"),
+            QStringLiteral("FGCalDate"), QStringLiteral("AGID"), QStringLiteral("AGCal"),
+            QStringLiteral("AGCalDate")};
+}
+
+QStringList ChannelReportFieldNames() {
+    return QStringLiteral(
+               "q5VT q5VF Chan HWCH SyId PelkPIdNo HWRev FWRev FltHi FltLo TP4 SQY TR4M TEon "
+               "FGID FGCal FGCalDate T1H T1CH T1passed T2H T2CH T2passed F1Hi FREQ T3passed "
+               "Dmaxd OffD Dmaxa Emaxd OffE Emaxa Cmaxd Cmin OffC Cmaxa F1High LFH3dB HFH3dB "
+               "HPts HPtsmin F2Low LFL3dB HFL3dB LPts Lptsmin Rmaxd Rmin Rmaxa R2maxd R2min "
+               "R2maxa T4passed CorrFact CorrMin CorrMax T5passed A5maxd Amin A5maxa E5maxd E5min "
+               "E5maxa T2N T6passed RMSSmaxd RMSmin RMSSmaxa Thrmaxd Thrmin Thrmaxa CalAmp CalFlt "
+               "PVolt T7passed Result TestDate Q5VUs")
+        .split(u' ');
+}
+
+QStringList SystemReportFieldNames() {
+    QStringList names =
+        QStringLiteral("q5VT q5VF RefPlkId AGID AGCal AGCalDate P1dB Min1dB Max1dB T1passed "
+                       "P2dB Min2dB Max2dB T2passed P3dB Min3dB Max3dB T3passed T4passed "
+                       "FlagErrorString PALastA PDMaxA PPMaxA T5passed PAErrorString")
+            .split(u' ');
+    for (int j = 0; j < 8; ++j) {
+        names << QStringLiteral("P%1maxd").arg(j) << QStringLiteral("P%1maxPP").arg(j);
+    }
+    names << QStringLiteral("TestDate") << QStringLiteral("Q5VUs");
+    return names;
+}
+
+TDocxPackage BuildConfigurationTemplate() {
+    TDocumentBuilder b;
+    b.AddTitle(QStringLiteral("Verification Configuration"));
+    b.AddParagraph({P::Plain(QStringLiteral("Document version: ")),
+                    P::Field(QStringLiteral("Q5Ver"), QStringLiteral("3.1"))});
+    b.AddHeading(QStringLiteral("Function generator (channel verification)"));
+    b.AddParagraph({P::Plain(QStringLiteral("Identity: ")), P::Field(QStringLiteral("FGID")),
+                    P::Plain(QStringLiteral("\tCalibration: ")), P::Field(QStringLiteral("FGCal")),
+                    P::Plain(QStringLiteral("\tCalibration date: ")),
+                    P::Field(QStringLiteral("FGCalDate"))});
+    b.AddHeading(QStringLiteral("Signal source (system verification)"));
+    b.AddParagraph({P::Plain(QStringLiteral("Identity: ")), P::Field(QStringLiteral("AGID")),
+                    P::Plain(QStringLiteral("\tCalibration: ")), P::Field(QStringLiteral("AGCal")),
+                    P::Plain(QStringLiteral("\tCalibration date: ")),
+                    P::Field(QStringLiteral("AGCalDate"))});
+
+    b.AddHeading(QStringLiteral("Model"));
+    b.AddParagraph(QStringLiteral("One row for each rack; the first row is the master rack. "
+                                  "Declare the reference channel in one row only."));
+    QList<QList<TParagraphPieces>> model{
+        TextRow({QStringLiteral("Model"), QStringLiteral("System ID"),
+                 QStringLiteral("RAD address"), QStringLiteral("PAX count"),
+                 QStringLiteral("Ref. board ID"), QStringLiteral("Ref. channel")})};
+    for (int i = 0; i < 8; ++i) {
+        model.append(EmptyRow(6));
+    }
+    b.AddTable(model, {35, 30, 25, 25, 30, 25}, 1);
+
+    b.AddHeading(QStringLiteral("Channels"));
+    b.AddParagraph(QStringLiteral("One row for each channel board. Squarer and TR4M: Y or N."));
+    QList<QList<TParagraphPieces>> channels{
+        TextRow({QString(), QStringLiteral("Channel board"), QString(), QString(),
+                 QStringLiteral("Options"), QString(), QString(), QString(),
+                 QStringLiteral("Filters [kHz]"), QString(), QString()}),
+        TextRow({QStringLiteral("Channel"), QStringLiteral("ID"), QStringLiteral("HW rev."),
+                 QStringLiteral("FW rev."), QStringLiteral("Squarer"), QStringLiteral("Sensor"),
+                 QStringLiteral("TR4M"), QStringLiteral("Preamp"), QStringLiteral("Filter 1"),
+                 QStringLiteral("Filter 2"), QStringLiteral("Low-pass")})};
+    for (int i = 0; i < 16; ++i) {
+        channels.append(EmptyRow(11));
+    }
+    b.AddTable(channels, {14, 18, 14, 14, 16, 18, 14, 16, 16, 16, 14}, 2);
+    return Save(b);
+}
+
+TDocxPackage BuildChannelReportTemplate() {
+    TDocumentBuilder b;
+    auto f = [](const char* Name) { return P::Field(QString::fromLatin1(Name)); };
+    auto t = [](const char* Text) { return P::Plain(QString::fromUtf8(Text)); };
+    b.AddTitle(QStringLiteral("Channel Verification Report"));
+    Version(b);
+    b.AddHeading(QStringLiteral("Channel"));
+    b.AddParagraph({t("Channel: "), f("Chan"), t("\tHardware channel: "), f("HWCH"),
+                    t("\tSystem ID: "), f("SyId")});
+    b.AddParagraph({t("Board ID: "), f("PelkPIdNo"), t("\tHW rev.: "), f("HWRev"), t("\tFW rev.: "),
+                    f("FWRev")});
+    b.AddParagraph(
+        {t("Filter 1: "), f("FltHi"), t("\tFilter 2: "), f("FltLo"), t("\tLow-pass: "), f("TP4")});
+    b.AddParagraph(
+        {t("Squarer: "), f("SQY"), t("\tTR4M: "), f("TR4M"), t("\tEnergy: "), f("TEon")});
+    b.AddParagraph({t("Function generator: "), f("FGID"), t("\tcalibration "), f("FGCal"),
+                    t(" on "), f("FGCalDate")});
+
+    b.AddHeading(QStringLiteral("Tests 1 and 2: hits"));
+    b.AddParagraph({t("Test 1: hits "), f("T1H"), t(", cascaded hits "), f("T1CH"), t("\tResult: "),
+                    f("T1passed")});
+    b.AddParagraph({t("Test 2: hits "), f("T2H"), t(", cascaded hits "), f("T2CH"), t("\tResult: "),
+                    f("T2passed")});
+
+    b.AddHeading(QStringLiteral("Test 3: duration, energy and counts"));
+    b.AddParagraph({t("Filter "), f("F1Hi"), t(", frequency "), f("FREQ"), t(" kHz\tResult: "),
+                    f("T3passed")});
+    b.AddParagraph({t("Duration: largest deviation "), f("Dmaxd"), t(", offset "), f("OffD"),
+                    t(", allowed "), f("Dmaxa")});
+    b.AddParagraph({t("Energy: largest deviation "), f("Emaxd"), t(", offset "), f("OffE"),
+                    t(", allowed "), f("Emaxa")});
+    b.AddParagraph({t("Counts: largest deviation "), f("Cmaxd"), t(", least "), f("Cmin"),
+                    t(", offset "), f("OffC"), t(", allowed "), f("Cmaxa")});
+    b.AddParagraph(QStringLiteral("Duration\tEnergy\tCounts"));
+    b.AddPictures({Placeholder(55, 20, QStringLiteral("Diagram 1: duration")),
+                   Placeholder(55, 20, QStringLiteral("Diagram 2: energy")),
+                   Placeholder(55, 20, QStringLiteral("Diagram 3: counts"))});
+
+    b.AddHeading(QStringLiteral("Test 4: frequency response and rise time"));
+    b.AddParagraph({t("Filter 1 "), f("F1High"), t(": -3 dB at "), f("LFH3dB"), t(" and "),
+                    f("HFH3dB"), t(" kHz, points "), f("HPts"), t(" (at least "), f("HPtsmin"),
+                    t(")")});
+    b.AddParagraph({t("Filter 2 "), f("F2Low"), t(": -3 dB at "), f("LFL3dB"), t(" and "),
+                    f("HFL3dB"), t(" kHz, points "), f("LPts"), t(" (at least "), f("Lptsmin"),
+                    t(")")});
+    b.AddParagraph({t("Rise time 1: largest deviation "), f("Rmaxd"), t(", least "), f("Rmin"),
+                    t(", allowed "), f("Rmaxa")});
+    b.AddParagraph({t("Rise time 2: largest deviation "), f("R2maxd"), t(", least "), f("R2min"),
+                    t(", allowed "), f("R2maxa")});
+    b.AddParagraph({t("Result: "), f("T4passed")});
+    b.AddParagraph(QStringLiteral("Frequency response, filter 1\tFrequency response, filter 2"));
+    b.AddPictures({Placeholder(83, 25, QStringLiteral("Diagram 4: amplitude, filter 1")),
+                   Placeholder(83, 25, QStringLiteral("Diagram 5: amplitude, filter 2"))});
+    b.AddParagraph(QStringLiteral("Rise time, filter 1\tRise time, filter 2"));
+    b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 6: rise time, filter 1")),
+                   Placeholder(83, 20, QStringLiteral("Diagram 7: rise time, filter 2"))});
+
+    b.AddHeading(QStringLiteral("Test 5: amplitude and energy"));
+    b.AddParagraph({t("Correction factor "), f("CorrFact"), t(" ("), f("CorrMin"), t(" to "),
+                    f("CorrMax"), t(")\tResult: "), f("T5passed")});
+    b.AddParagraph({t("Amplitude: largest deviation "), f("A5maxd"), t(", least "), f("Amin"),
+                    t(", allowed "), f("A5maxa")});
+    b.AddParagraph({t("Energy: largest deviation "), f("E5maxd"), t(", least "), f("E5min"),
+                    t(", allowed "), f("E5maxa")});
+    b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 8: amplitude")),
+                   Placeholder(83, 20, QStringLiteral("Diagram 9: energy"))});
+
+    b.AddHeading(QStringLiteral("Test 6: noise and threshold"));
+    b.AddParagraph({t("Threshold to noise ratio "), f("T2N"), t("\tResult: "), f("T6passed")});
+    b.AddParagraph({t("RMS: largest deviation "), f("RMSSmaxd"), t(", least "), f("RMSmin"),
+                    t(", allowed "), f("RMSSmaxa")});
+    b.AddParagraph({t("Threshold: largest deviation "), f("Thrmaxd"), t(", least "), f("Thrmin"),
+                    t(", allowed "), f("Thrmaxa")});
+    b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 10: RMS")),
+                   Placeholder(83, 20, QStringLiteral("Diagram 11: threshold"))});
+
+    b.AddHeading(QStringLiteral("Test 7: calibration pulse"));
+    b.AddParagraph({t("Amplitude "), f("CalAmp"), t(", filter "), f("CalFlt"), t(", pulse "),
+                    f("PVolt"), t(" V\tResult: "), f("T7passed")});
+    b.AddHeading(QStringLiteral("Result"));
+    b.AddParagraph({P{QString(), QStringLiteral("Result"), false}});
+    Signature(b);
+    return Save(b);
+}
+
+TDocxPackage BuildSystemReportTemplate() {
+    TDocumentBuilder b;
+    auto f = [](const QString& Name) { return P::Field(Name); };
+    auto t = [](const char* Text) { return P::Plain(QString::fromUtf8(Text)); };
+    b.AddTitle(QStringLiteral("System Verification Report"));
+    Version(b);
+    b.AddHeading(QStringLiteral("System configuration"));
+    b.AddTable({TextRow({QStringLiteral("System ID"), QStringLiteral("Model"),
+                         QStringLiteral("PAX inputs"), QStringLiteral("Inputs")}),
+                EmptyRow(4)},
+               {45, 55, 30, 40}, 1);
+    b.AddParagraph({t("Reference channel board: "), f(QStringLiteral("RefPlkId"))});
+    b.AddParagraph({t("Signal source: "), f(QStringLiteral("AGID")), t("\tcalibration "),
+                    f(QStringLiteral("AGCal")), t(" on "), f(QStringLiteral("AGCalDate"))});
+
+    b.AddHeading(QStringLiteral("Tests 1 to 3: pulser"));
+    QList<QList<TParagraphPieces>> pulser{TextRow(
+        {QStringLiteral("Test"), QStringLiteral("Measured [dB]"), QStringLiteral("Least [dB]"),
+         QStringLiteral("Most [dB]"), QStringLiteral("Result")})};
+    for (int test = 1; test <= 3; ++test) {
+        pulser.append({TParagraphPieces{P::Plain(QString::number(test))},
+                       TParagraphPieces{f(QStringLiteral("P%1dB").arg(test))},
+                       TParagraphPieces{f(QStringLiteral("Min%1dB").arg(test))},
+                       TParagraphPieces{f(QStringLiteral("Max%1dB").arg(test))},
+                       TParagraphPieces{f(QStringLiteral("T%1passed").arg(test))}});
+    }
+    b.AddTable(pulser, {20, 40, 35, 35, 40}, 1);
+
+    b.AddHeading(QStringLiteral("Test 4: status flags"));
+    b.AddParagraph({t("Result: "), f(QStringLiteral("T4passed"))});
+    b.AddParagraph({t("Errors: "), f(QStringLiteral("FlagErrorString"))});
+
+    b.AddHeading(QStringLiteral("Test 5: parametric inputs"));
+    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA")), t(": largest deviation "),
+                    f(QStringLiteral("PDMaxA")), t(", peak to peak "), f(QStringLiteral("PPMaxA")),
+                    t("\tResult: "), f(QStringLiteral("T5passed"))});
+    b.AddParagraph({t("Errors: "), f(QStringLiteral("PAErrorString"))});
+    QList<QList<TParagraphPieces>> inputs{
+        TextRow({QStringLiteral("Input"), QStringLiteral("Largest deviation"),
+                 QStringLiteral("Largest peak to peak")})};
+    for (int j = 0; j < 8; ++j) {
+        inputs.append({TParagraphPieces{P::Plain(QStringLiteral("PA%1").arg(j))},
+                       TParagraphPieces{f(QStringLiteral("P%1maxd").arg(j))},
+                       TParagraphPieces{f(QStringLiteral("P%1maxPP").arg(j))}});
+    }
+    b.AddTable(inputs, {30, 60, 60}, 1);
+    for (int j = 0; j < 8; j += 2) {
+        b.AddParagraph(QStringLiteral("PA%1\tPA%2").arg(j).arg(j + 1));
+        b.AddPictures(
+            {Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 1).arg(j)),
+             Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 2).arg(j + 1))});
+    }
+    Signature(b);
+    return Save(b);
+}
+
+void WriteDocumentTemplates(const QString& Folder) {
+    if (!QDir().mkpath(Folder)) {
+        throw EWordError(QStringLiteral("The folder \"%1\" cannot be made.").arg(Folder));
+    }
+    const QDir folder(Folder);
+    BuildConfigurationTemplate().SaveToFile(folder.filePath(ConfigurationTemplateName));
+    BuildChannelReportTemplate().SaveToFile(folder.filePath(ChannelReportTemplateName));
+    BuildSystemReportTemplate().SaveToFile(folder.filePath(SystemReportTemplateName));
+}
+
+} // namespace korvex

@@ -1,0 +1,61 @@
+// The demo's driver run as a program: Sortex's window on a classifier and a
+// TRA file, both chosen, Start, and the status text of the end as its last
+// line; the outputs beside the TRA file.
+
+#include "tests/support/classifier/sortex_sample.h"
+#include "tests/support/test_env.h"
+#include "tests/support/tra/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace korvex {
+namespace {
+
+test::TToolRun Drive(const QStringList& Arguments) {
+    return test::RunTool(QStringLiteral(SORTEX_DRIVE_PATH), Arguments);
+}
+
+TEST(SortexDrive, ClassifiesTheFileAndEndsWithTheDoneText) {
+    const QString dir = test::FreshDir();
+    const QString scf = dir + QStringLiteral("/tones.scf");
+    const QString tra = dir + QStringLiteral("/tones.tra");
+    ASSERT_TRUE(test::WriteScf(scf, test::SortexSampleScf()));
+    ASSERT_TRUE(test::WriteTraFixture(tra, test::SortexSampleTra(10)));
+    const QString shot = dir + QStringLiteral("/window.png");
+
+    const test::TToolRun run = Drive({scf, tra, QStringLiteral("--screenshot=") + shot});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join(QLatin1Char('\n')).toStdString()
+                           << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(), QStringLiteral("Done. Click on \"Show Report File\" for results."));
+    EXPECT_TRUE(
+        run.Lines.contains(QStringLiteral("report file: ") + dir + QStringLiteral("/tones.txt")));
+    for (const char* extension : {".txt", ".txs", ".trf"})
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/tones") + QLatin1String(extension)).isFile())
+            << extension;
+    EXPECT_TRUE(QFileInfo(shot).size() > 0);
+    QFile report(dir + QStringLiteral("/tones.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray content = report.readAll();
+    EXPECT_TRUE(content.contains("    Hits in class # 1:      5 50.0% (Low tone)\r\n"));
+    EXPECT_TRUE(content.contains("    Hits in class # 2:      5 50.0% (High tone)\r\n"));
+}
+
+TEST(SortexDrive, AFileThatIsNoClassifierEndsWithoutSuccess) {
+    const QString dir = test::FreshDir();
+    const QString tra = dir + QStringLiteral("/tones.tra");
+    ASSERT_TRUE(test::WriteTraFixture(tra, test::SortexSampleTra(2)));
+    const test::TToolRun run = Drive({tra, tra});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("box: ") + tra +
+                                   QStringLiteral(" is no valid Korvex Classifier File. -> OK")));
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(), QStringLiteral("Select Classifier file."));
+    EXPECT_EQ(Drive({tra}).Exit, 2);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,240 @@
+// The window of Wardex driven offscreen: from the file choice to the summary
+// text and the end of a conversion, the controls locked during a run, a stop,
+// a close during a run, and the settings dialog.
+
+#include "apps/converter/fm_wardex_settings.h"
+#include "apps/converter/main_form_wardex.h"
+#include "apps/converter/wardex_converter.h"
+#include "apps/converter/wardex_release.h"
+#include "processing/filteredit/fm_filter_processor.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/panel_status.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace korvex {
+namespace {
+
+using dialogs::TMsgDlgType;
+using test::FixtureHit;
+using test::FixtureLabel;
+
+class WardexWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDir = test::FreshDir();
+        FBoxes.SetDefaultAnswer(dialogs::mrOk);
+        FForm = std::make_unique<TMainFormWardex>();
+        FForm->SetFileChooser([this](QWidget*, const QString& InitialDir, const QString&) {
+            FChooserDirs << InitialDir;
+            return FChoice;
+        });
+        FForm->Info().DateString = QStringLiteral("Wednesday, December 16, 2026");
+        FForm->show();
+    }
+
+    QString Fixture(const QString& Name, const std::vector<test::TWardexFixtureSet>& Sets) {
+        const QString path = FDir + u'/' + Name;
+        EXPECT_TRUE(test::WriteWardexFixture(path, Sets));
+        return path;
+    }
+
+    void Browse(const QString& Choice) {
+        FChoice = Choice;
+        QTest::mouseClick(FForm->GbFile()->Button(), Qt::LeftButton);
+    }
+
+    QString FDir;
+    QString FChoice;
+    QStringList FChooserDirs;
+    dialogs::TScriptedResponder FBoxes;
+    dialogs::TScopedMessageService FBoxService{FBoxes};
+    std::unique_ptr<TMainFormWardex> FForm;
+};
+
+TEST_F(WardexWindow, FromTheFileChoiceToTheSummary) {
+    EXPECT_EQ(FForm->Status()->Text(), QStringLiteral("Click on Browse to select File"));
+    EXPECT_EQ(FForm->MoSummary()->toPlainText(),
+              QStringLiteral("No Primary Data File (PRI) specified."));
+    EXPECT_EQ(FForm->GbFile()->LbCaption(), QStringLiteral("<none>"));
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_FALSE(FForm->LbOutput()->isEnabled());
+    EXPECT_EQ(FChooserDirs.size(), 0);
+
+    const QString pri = Fixture(QStringLiteral("tank.pri"),
+                                {FixtureHit(1, 10000), FixtureLabel("L"), FixtureHit(60, 20000)});
+    Browse(pri);
+    EXPECT_EQ(FChooserDirs, QStringList{TMainFormWardex::DefaultOpenFolder()});
+    EXPECT_EQ(FForm->InitialDir(), FDir);
+    EXPECT_EQ(FForm->GbFile()->LbCaption(), FDir + QStringLiteral("/tank.dat"));
+    EXPECT_EQ(FForm->Status()->Text(), QStringLiteral("Click on 'Start' for conversion ..."));
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+    EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
+
+    // The output settings row: a title of the user's.
+    FForm->SetSettingsRunner([](QWidget*, TWardexConvInfo& Info) {
+        Info.TestTitle = QStringLiteral("Tank 7");
+        Info.EnergyFactor = 2.5f;
+        return true;
+    });
+    QTest::mouseClick(FForm->LbOutput(), Qt::LeftButton);
+    const QString summary = FForm->MoSummary()->toPlainText();
+    EXPECT_EQ(summary,
+              QStringList({"Input file:  " + pri, "Output file: " + FDir + "/tank.dat", "",
+                           "Filter: " +
+                               [this] {
+                                   QString text;
+                                   FForm->Converter().FilterText(text);
+                                   return text;
+                               }(),
+                           "", "Event Builder:", "No channels defined. Event Builder disabled.", "",
+                           "Conversion settings:", "Date:       Wednesday, December 16, 2026",
+                           "Test Title: Tank 7", "MONPAC - EU/nVs: 2.5",
+                           "Split files with channel no. greater than 48"})
+                  .join(u'\n'));
+
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    EXPECT_FALSE(FForm->Running());
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("2 output file(s) have been created."));
+    EXPECT_EQ(FForm->Status()->Text(), QStringLiteral("Conversion completed."));
+    EXPECT_EQ(test::DataFileLines(FDir + QStringLiteral("/tank2.dat"))[4],
+              QStringLiteral("-1,\"Tank 7\""));
+    test::SaveWidgetImage(*FForm, QStringLiteral("wardex-window"));
+
+    // A cancelled choice clears the set-up.
+    Browse(QString());
+    EXPECT_FALSE(FForm->Converter().SetupValid());
+    EXPECT_EQ(FForm->MoSummary()->toPlainText(),
+              QStringLiteral("No Primary Data File (PRI) specified."));
+}
+
+// Many steps of 1000 sets, so that the window handles its messages while the
+// conversion runs.
+QString LongFixture(const QString& Dir) {
+    const QString path = Dir + QStringLiteral("/long.pri");
+    EXPECT_TRUE(test::WriteWardexBulkFixture(path, 20000, 60));
+    return path;
+}
+
+TEST_F(WardexWindow, ARunLocksTheChainAndStopEndsAfterTheFile) {
+    FForm->SelectFile(LongFixture(FDir));
+    ASSERT_TRUE(FForm->BtnStart()->isEnabled());
+    bool checked = false;
+    QTimer::singleShot(0, FForm.get(), [&] {
+        checked = true;
+        EXPECT_TRUE(FForm->Running());
+        EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Stop"));
+        EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+        EXPECT_FALSE(FForm->GbFile()->Button()->isEnabled());
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 FForm->BtnFilter(), FForm->BtnEvents(), FForm->BtnOutput(), FForm->LbFilter(),
+                 FForm->LbEvents(), FForm->LbOutput(), FForm->BtnClose()})
+            EXPECT_FALSE(w->isEnabled());
+        // A file chosen now (as from the command line) does not touch the chain.
+        FForm->SelectFile(FDir + QStringLiteral("/other.pri"));
+        EXPECT_TRUE(FForm->Converter().SetupValid());
+        EXPECT_TRUE(FForm->Status()->Text().startsWith(QStringLiteral("Reading Set ")));
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    });
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(FForm->Running());
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("1 output file(s) have been created."));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/long.dat"));
+    ASSERT_GT(lines.size(), 35);
+    EXPECT_NE(lines[0], QStringLiteral("         ,\"U\""));
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/long2.dat")));
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+TEST_F(WardexWindow, ClosingDuringARunAsksToStopFirst) {
+    FForm->SelectFile(LongFixture(FDir));
+    FBoxes.Push(dialogs::mrYes);
+    QTimer::singleShot(0, FForm.get(), [&] { EXPECT_FALSE(FForm->close()); });
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(FBoxes.Records()[1].Text, QStringLiteral("1 output file(s) have been created."));
+    EXPECT_FALSE(FForm->isVisible());
+}
+
+// The program's settings register the processors' dialogs: the filter row opens
+// the filter processor's dialog on the chain's filter.
+TEST_F(WardexWindow, TheFilterRowOpensTheFilterProcessorDialog) {
+    InitWardexSettings();
+    Browse(Fixture(QStringLiteral("tank.pri"), {FixtureHit(1, 10000)}));
+    QString title;
+    test::TModalScript script({[&](QWidget* Window) {
+        auto* form = dynamic_cast<TfmFilterProcessor*>(Window);
+        ASSERT_NE(form, nullptr);
+        title = form->windowTitle();
+        form->BtnCancel()->click();
+    }});
+    FForm->BtnFilter()->click();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(title, QStringLiteral("Filter Processor: Fl1"));
+}
+
+TEST(WardexSettings, EditsAreStoredOnLeavingAndKeptInRange) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+    TfmWardexSettings dialog;
+    TWardexConvInfo info = DefaultWardexConvInfo();
+    dialog.SetValues(info);
+    dialog.show();
+    EXPECT_EQ(dialog.EdEnergy()->text(), QStringLiteral("1"));
+    EXPECT_EQ(dialog.EdSplit()->text(), QStringLiteral("48"));
+    const auto enter = [](QLineEdit* Edit, const QString& Text) {
+        Edit->setFocus();
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Return);
+    };
+    const struct {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Typed;
+        QString Shown;
+    } rows[] = {{"energy 0", dialog.EdEnergy(), "0", "0.001"},
+                {"energy 5000", dialog.EdEnergy(), "5000", "1000"},
+                {"energy 2.5", dialog.EdEnergy(), "2.5", "2.5"},
+                {"split 1", dialog.EdSplit(), "1", "2"},
+                {"split 60", dialog.EdSplit(), "60", "60"},
+                {"title", dialog.EdTitle(), "Tank 7", "Tank 7"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        enter(row.Edit, row.Typed);
+        EXPECT_EQ(row.Edit->text(), row.Shown);
+    }
+    EXPECT_TRUE(boxes.Records().isEmpty());
+    // Letters do not get into the number edits; a text that is no number is
+    // refused with the conversion error and the value stays.
+    enter(dialog.EdSplit(), QStringLiteral("x"));
+    EXPECT_EQ(dialog.EdSplit()->text(), QStringLiteral("60"));
+    dialog.EdEnergy()->setText(QStringLiteral("1e"));
+    dialog.EdEnergy()->setModified(true);
+    QTest::mouseClick(dialog.BtnOK(), Qt::LeftButton);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(dialog.Values().EnergyFactor, 2.5f);
+    EXPECT_EQ(dialog.Values().SplitChannel, 60);
+    EXPECT_EQ(dialog.Values().TestTitle, QStringLiteral("Tank 7"));
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,129 @@
+// wardexconv, the headless converter of the tests and the demo, run as a
+// program: the files it writes and its failures; and wardex_drive, the
+// demo's driver of the window.
+
+#include "processing/filter_processor.h"
+#include "report/library/library_file.h"
+#include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/test_env.h"
+#include "tests/support/tra/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace korvex {
+namespace {
+
+using test::FixtureHit;
+using test::FixtureLabel;
+using test::RunTool;
+
+const QString kTool = QStringLiteral(WARDEXCONV_PATH);
+
+TEST(WardexConv, WritesTheBlocksBesideTheFile) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/run.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureLabel("L"),
+                                               FixtureHit(5, 20000), FixtureHit(9, 30000)}));
+    const auto run = RunTool(
+        kTool, {pri, "--split", "4", "--title", "Tank 7", "--date", "today", "--energy", "2"});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    EXPECT_EQ(run.Lines,
+              (QStringList{dir + "/run.dat\t37 lines", dir + "/run2.dat\t37 lines",
+                           dir + "/run3.dat\t37 lines", "3 output file(s) have been created."}));
+    const QStringList lines = test::DataFileLines(dir + QStringLiteral("/run3.dat"));
+    ASSERT_EQ(lines.size(), 37);
+    EXPECT_EQ(lines[3], QStringLiteral("\"today\""));
+    EXPECT_EQ(lines[4], QStringLiteral("-1,\"Tank 7\""));
+    EXPECT_EQ(lines[34], QStringLiteral("0,\"M\""));
+    EXPECT_TRUE(lines[35].startsWith(QStringLiteral("30,1,")));
+}
+
+TEST(WardexConv, EventsMakeOneLinePerEvent) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/ev.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(2, 10100),
+                                               FixtureHit(3, 10200), FixtureHit(1, 40000)}));
+    const auto run = RunTool(kTool, {pri, "--events", "1:Normal,2:normal,3:1"});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    EXPECT_EQ(test::DataFileLines(dir + QStringLiteral("/ev.dat")).size(), 35 + 2);
+}
+
+TEST(WardexConv, AFilterEntryOfTheLibraryFiltersTheHits) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/flt.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(5, 20000),
+                                               FixtureHit(9, 30000), FixtureHit(5, 40000)}));
+    const QString kfl = dir + QStringLiteral("/channel5.kfl");
+    {
+        auto processor = MakeControl<TFilterProcessor>();
+        processor->Filter().AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, 5);
+        TLibraryFile entry(rKFL, kfl);
+        ASSERT_TRUE(entry.Save(
+            QStringLiteral("Channel 5"), QStringLiteral("tests"),
+            [&](TFile& f) { return processor->Save(f); }, processor->TotalSize()));
+    }
+    const auto run = RunTool(kTool, {pri, "--filter", kfl});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    const QStringList lines = test::DataFileLines(dir + QStringLiteral("/flt.dat"));
+    ASSERT_EQ(lines.size(), 35 + 2);
+    EXPECT_TRUE(lines[34].startsWith(QStringLiteral("20,5,")));
+    EXPECT_TRUE(lines[35].startsWith(QStringLiteral("40,5,")));
+    // An entry that is not there: the loader's reason, no file.
+    const auto missing = RunTool(kTool, {pri, "--filter", dir + "/none.kfl"});
+    EXPECT_EQ(missing.Exit, 1);
+    EXPECT_EQ(missing.Error, "The filter entry \"" + dir + "/none.kfl\" does not exist.\n");
+}
+
+TEST(WardexConv, FailuresGiveTheProgramsMessage) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/f.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000)}));
+    const struct {
+        const char* Name;
+        QStringList Args;
+        int Exit;
+        QString Error;
+    } rows[] = {
+        {"missing file", {dir + "/none.pri"}, 1, dir + "/none.pri not found.\n"},
+        {"quote in the title",
+         {pri, "--title", "a\"b"},
+         1,
+         "The test title must not hold a line break or a double quote: \"a\"b\".\n"},
+        {"split of 1", {pri, "--split", "1"}, 2, {}},
+        {"bad events", {pri, "--events", "1:Sometimes"}, 2, {}},
+        {"no file", {}, 2, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const auto run = RunTool(kTool, row.Args);
+        EXPECT_EQ(run.Exit, row.Exit);
+        if (!row.Error.isEmpty()) {
+            EXPECT_EQ(run.Error, row.Error);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/f.dat")));
+}
+
+TEST(WardexDrive, ConvertsThroughTheWindowAndSavesIt) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/drive.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(60, 20000)}));
+    const QString shot = dir + QStringLiteral("/drive.png");
+    const auto run = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {pri, "--screenshot=" + shot});
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    ASSERT_GE(run.Lines.size(), 3);
+    EXPECT_EQ(run.Lines[0], "summary: Input file:  " + pri);
+    EXPECT_TRUE(run.Lines.contains(QStringLiteral("status: Conversion completed.")));
+    EXPECT_EQ(run.Lines.back(), QStringLiteral("2 output file(s) have been created."));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/drive2.dat")));
+    EXPECT_TRUE(QFileInfo::exists(shot));
+    // A file that is no PRI file: no conversion, exit status 1.
+    const auto refused = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {dir + "/none.pri"});
+    EXPECT_EQ(refused.Exit, 1);
+    EXPECT_EQ(refused.Lines.back(), dir + QStringLiteral("/none.pri not found."));
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,51 @@
+#pragma once
+
+// A function generator on the TCP simulator and the test signals on a fake
+// marker adapter, both on the rig's virtual clock; the simulator records the
+// adapter's counter at every trigger.
+
+#include "apps/stimulator/core/hp_func_gen.h"
+#include "apps/stimulator/core/test_signals.h"
+#include "tests/apps/stimulator/stim_rig.h"
+#include "tests/support/instsim/fake_marker_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace korvex::test {
+
+struct TSignalsRig : TStimRig {
+    TScpiSimulator Sim{TScpiSimulator::TKind::k33220A};
+    std::unique_ptr<THPFuncGen> Gen;
+    TFakeMarkerAdapter* Adapter = nullptr; // owned by Signals
+    std::unique_ptr<TTestSignals> Signals;
+
+    // Connect: the generator is found on the simulator; else it stays unconnected.
+    explicit TSignalsRig(bool Connect = true) {
+        const uint16_t port = Sim.ListenTcp();
+        Sim.Start();
+        Gen = std::make_unique<THPFuncGen>(Ports({}, port), &StimClock);
+        if (Connect) {
+            EXPECT_TRUE(Gen->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
+        }
+        auto adapter = std::make_unique<TFakeMarkerAdapter>(&Clock);
+        Adapter = adapter.get();
+        Sim.AttachAdapter(Adapter);
+        Signals = std::make_unique<TTestSignals>(Gen.get(), std::move(adapter), &StimClock);
+        Signals->SetPrinterPortLister([] { return QStringList(); });
+        EXPECT_TRUE(Signals->ConnectToLPT());
+        Sim.ClearLog();
+        Adapter->ClearLog();
+    }
+    ~TSignalsRig() { Sim.AttachAdapter(nullptr); }
+
+    QList<int> TriggerMarkers() const {
+        QList<int> m;
+        for (const TScpiSimulator::TTrigger& t : Sim.Triggers())
+            m.append(t.Counter);
+        return m;
+    }
+};
+
+} // namespace korvex::test

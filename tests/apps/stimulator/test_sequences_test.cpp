@@ -1,0 +1,242 @@
+// The guided test sequences with scripted operator answers on the virtual
+// clock: every operator message, record-enable change, flag change, trigger and
+// calibrator setting in order with its time, compared with a golden trace.
+// KORVEX_UPDATE_GOLDEN=1 writes the traces anew.
+
+#include "apps/stimulator/core/m200x_calibrator.h"
+#include "apps/stimulator/marker_table.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/apps/stimulator/signals_rig.h"
+#include "tests/support/instsim/trace_log.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <deque>
+#include <functional>
+
+namespace korvex {
+namespace {
+
+namespace mk = markers;
+using test::TScpiSimulator;
+
+const char* const CancelDoneNames[] = {"cdCancel", "cdNextDone", "cdDoneOnly"};
+
+// The rig with a trace, an operator who answers from a script, and a calibrator
+// on a pseudo-terminal when asked for.
+struct TSequenceRig : test::TSignalsRig {
+    test::TTraceLog Trace{Clock, test::TVirtualClock::Start};
+    std::deque<bool> Answers;
+    int Prompts = 0;
+    QList<TCancelDone> Kinds;
+    std::unique_ptr<TScpiSimulator> CalSim;
+    std::unique_ptr<TM200xCalibrator> Calib;
+
+    TSequenceRig(TAESystemType System, bool Generator, bool Calibrator) : TSignalsRig(Generator) {
+        Signals->SetAESystemType(System);
+        if (Calibrator) {
+            CalSim = std::make_unique<TScpiSimulator>(TScpiSimulator::TKind::kM2000);
+            const QString path = CalSim->OpenPty();
+            CalSim->Start();
+            Calib = std::make_unique<TM200xCalibrator>(Ports({path}), &StimClock);
+            EXPECT_TRUE(Calib->Connect(false, true, false, QString(), QString()));
+            // Traced as they are sent: over the serial line nothing answers
+            // "*WAI", so the simulator may take them a little later.
+            Calib->ConnectionInterface().SetWriteTrace([this](const QByteArray& Line) {
+                const QString command = QString::fromLatin1(Line).trimmed();
+                if (!command.startsWith(QLatin1Char('*')))
+                    Trace.Add(QStringLiteral("cal ") + command);
+            });
+        }
+        Sim.SetTrace(&Trace);
+        Adapter->SetTrace(&Trace);
+        Signals->SetOnTestMessage([this](const QString& Text, TCancelDone Kind, bool Wait) {
+            if (!Wait) {
+                Trace.Add(QStringLiteral("show ") + Text);
+                return true;
+            }
+            ++Prompts;
+            Kinds.append(Kind);
+            const bool answer = !Answers.empty() && Answers.front();
+            if (!Answers.empty())
+                Answers.pop_front();
+            Trace.Add(QStringLiteral("ask  %1 -> %2: %3")
+                          .arg(QLatin1String(CancelDoneNames[Kind]),
+                               answer ? QStringLiteral("Next") : QStringLiteral("refused"), Text));
+            return answer;
+        });
+    }
+    ~TSequenceRig() {
+        Sim.SetTrace(nullptr);
+        Adapter->SetTrace(nullptr);
+    }
+    int TriggersAt(int Marker) const { return int(TriggerMarkers().count(Marker)); }
+};
+
+struct TSequence {
+    const char* Name;
+    TAESystemType System;
+    bool Generator;
+    bool Calibrator;
+    std::vector<bool> Answers;
+    std::function<void(TSequenceRig&)> Run;
+    bool BreakAfter; // the procedure ends broken off
+};
+
+void CompareGolden(const QString& Name, const QString& Trace) {
+    const QString path = QStringLiteral(STIM_GOLDEN_DIR "/") + Name + QStringLiteral(".txt");
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("KORVEX_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Trace.toUtf8());
+        return;
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = Trace.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        ASSERT_EQ(actual[i].toStdString(), expected[i].toStdString())
+            << Name.toStdString() << " line " << i + 1;
+    EXPECT_EQ(actual.size(), expected.size()) << Name.toStdString();
+}
+
+TEST(StimSequences, GoldenTracesWithScriptedAnswers) {
+    const auto next = [](int N) { return std::vector<bool>(size_t(N), true); };
+    const auto plus = [](std::vector<bool> A, std::initializer_list<bool> B) {
+        A.insert(A.end(), B);
+        return A;
+    };
+    const QList<TSequence> rows = {
+        {"sys1_calibrator_krym6", stKrym6, true, true, next(2),
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }, false},
+        {"sys1_manual_krym5", stKrym5, true, false, next(22),
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }, false},
+        {"sys1_cancel_invert",
+         stKrym6,
+         true,
+         true,
+         {true, false},
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); },
+         true},
+        {"sys2_pulser_krym6", stKrym6, true, false, next(5),
+         [](auto& r) { r.Signals->SysStep2_TestProcPulser(); }, false},
+        {"chan1_two_channels_krym6", stKrym6, true, false, plus(next(3), {false}),
+         [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); }, false},
+        {"chan1_cancel_first",
+         stKrym5,
+         true,
+         false,
+         {false},
+         [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); },
+         true},
+        {"chan1_no_generator",
+         stKrym6,
+         false,
+         false,
+         {true, true, false},
+         [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(150000); },
+         false},
+        {"chan2_one_channel_krym5",
+         stKrym5,
+         true,
+         false,
+         {true, true, false},
+         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); },
+         false},
+        {"chan3_pulse_through_krym5",
+         stKrym5,
+         true,
+         false,
+         {true, false},
+         [](auto& r) { r.Signals->ChanStep3_TestProcPulseThrough(); },
+         false},
+    };
+    for (const TSequence& row : rows) {
+        TSequenceRig rig(row.System, row.Generator, row.Calibrator);
+        rig.Answers.assign(row.Answers.begin(), row.Answers.end());
+        row.Run(rig);
+        EXPECT_TRUE(rig.Answers.empty()) << row.Name << ": answers left";
+        EXPECT_EQ(rig.Prompts, int(row.Answers.size())) << row.Name;
+        EXPECT_EQ(rig.Signals->UserBreak(), row.BreakAfter) << row.Name;
+        EXPECT_FALSE(rig.Adapter->State().Recording) << row.Name;
+        CompareGolden(QLatin1String(row.Name), rig.Trace.Text());
+    }
+}
+
+TEST(StimSequences, TheVersionGoesOutOncePerRunAndEveryChannelGetsItsBlocks) {
+    TSequenceRig rig(stKrym6, true, false);
+    rig.Answers = {true, true, true, true, false};
+    rig.Signals->ChanStep1_TestProcEndTest(200000);
+    EXPECT_EQ(rig.TriggersAt(mk::VersionHigh), 1);
+    EXPECT_EQ(rig.TriggersAt(mk::ChannelStart), 3);
+    EXPECT_EQ(rig.TriggersAt(mk::FrequencySteps.Last()), 3);
+    EXPECT_EQ(rig.Kinds.count(cdNextDone), 4);
+    EXPECT_FALSE(rig.Signals->UserBreak());
+}
+
+TEST(StimSequences, ABreakDuringAChannelEndsTheChannelLoop) {
+    for (const bool step2 : {false, true}) {
+        TSequenceRig rig(stKrym6, true, false);
+        rig.Answers = {true, true, true};
+        rig.OnPump = [&] {
+            if (rig.TriggersAt(mk::FrequencySteps.Value(3)) > 0)
+                rig.Signals->SetUserBreak(true);
+        };
+        if (step2)
+            rig.Signals->ChanStep2_TestProcEndTestFilter2();
+        else
+            rig.Signals->ChanStep1_TestProcEndTest(200000);
+        EXPECT_TRUE(rig.Signals->UserBreak());
+        EXPECT_EQ(rig.Kinds.count(cdNextDone), 1) << "the next channel is not offered";
+        EXPECT_EQ(rig.TriggerMarkers().last(), mk::EndOfTest);
+    }
+}
+
+TEST(StimSequences, PulserSettlingCountsDownForTwentySecondsOnKrym5) {
+    TSequenceRig rig(stKrym5, true, false);
+    rig.Answers = {true, true, true, false};
+    rig.Signals->SysStep2_TestProcPulser();
+    const QStringList countdown =
+        rig.Trace.Lines().filter(QStringLiteral("for pulser amplitude settling"));
+    // Each pass waits 100 ms and a little more (the wait sleeps in growing steps).
+    EXPECT_GE(countdown.size(), 100);
+    EXPECT_LE(countdown.size(), 201);
+    EXPECT_TRUE(countdown.first().endsWith(QStringLiteral(
+        "Please wait 20 seconds for pulser amplitude settling, time left: 20 second(s) ...")));
+    EXPECT_TRUE(countdown.last().contains(QStringLiteral("time left: 0 second(s)")));
+    EXPECT_GE(rig.Clock.Elapsed(), 20000u);
+    EXPECT_TRUE(rig.Signals->UserBreak());
+}
+
+TEST(StimSequences, ACalibratorThatReadsBackWrongIsSetAgainOnRetry) {
+    TSequenceRig rig(stKrym6, true, true);
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    boxes.Push(dialogs::mrRetry);
+    boxes.Push(dialogs::mrAbort);
+    rig.CalSim->SetMisreads(1);
+    rig.Answers = {true};
+    rig.OnPump = [&] {
+        // After the first DC step the read-back fails for good.
+        if (rig.Adapter->State().Counter == mk::DCSteps.Value(1))
+            rig.CalSim->SetMisreads(100);
+    };
+    rig.Signals->SysStep1_TestProcSF(rig.Calib.get());
+    // Retry at zero volts, then Abort at step 1, then the closing step to zero
+    // volts fails once more (its box is left unanswered).
+    ASSERT_EQ(boxes.Count(), 3);
+    for (const auto& box : boxes.Records())
+        EXPECT_EQ(box.Text, QStringLiteral("Error setting output voltage!"));
+    EXPECT_TRUE(rig.Signals->UserBreak());
+    EXPECT_EQ(rig.TriggersAt(mk::DCSteps.Value(1)), 0);
+    ASSERT_TRUE(rig.Calib->QuickOPC()); // the simulator has taken every command
+    // Broken off: counter reset, calibrator at zero and unlocked.
+    EXPECT_EQ(rig.Adapter->State().Counter, 0);
+    EXPECT_EQ(rig.CalSim->DCOutput(), 0.0);
+    EXPECT_FALSE(rig.CalSim->RangeLocked());
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,351 @@
+// The test signals on the simulated generator and marker adapter: the adapter
+// bytes of the counter protocol, and the markers and triggers of each signal
+// primitive against the counter-marker table.
+
+#include "apps/stimulator/core/burst_trigger.h"
+#include "apps/stimulator/core/test_run.h"
+#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/marker_table.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/apps/stimulator/signals_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace korvex {
+namespace {
+
+namespace mk = markers;
+using test::TSignalsRig;
+
+QList<int> Values(const mk::TMarkerRun& R) {
+    QList<int> v;
+    for (int k = 0; k < R.Count; ++k)
+        v.append(R.Value(k));
+    return v;
+}
+
+TEST(StimAdapter, CounterProtocolBytes) {
+    struct TRow {
+        const char* Name;
+        int Value;
+        QList<uint8_t> Bytes;
+    };
+    const TRow rows[] = {
+        {"0: reset only", 0, {0xFC, 0xF4, 0xF4}},
+        {"1: one edge after the reset", 1, {0xFE, 0xF6, 0xF4}},
+        {"5: one edge and two pulses", 5, {0xFE, 0xF6, 0xF4, 0xF6, 0xF4, 0xF6, 0xF4}},
+    };
+    for (const TRow& row : rows) {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetPCTDto(row.Value);
+        EXPECT_EQ(rig.Adapter->Bytes(), row.Bytes) << row.Name;
+        EXPECT_EQ(rig.Adapter->State().Counter, row.Value) << row.Name;
+    }
+    for (const int value : {52, 164, 320, 360}) {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetPCTDto(value);
+        rig.Signals->LPT_IncPCTD2x();
+        EXPECT_EQ(rig.Adapter->State().Counter, value + 2);
+        EXPECT_EQ(rig.Signals->LPTByte(), 0xF0);
+    }
+}
+
+TEST(StimAdapter, FlagsManualClockAndLedCheck) {
+    {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetSP0(true);
+        rig.Signals->LPT_SetWarning(true);
+        rig.Signals->LPT_SetAlarm(true);
+        EXPECT_EQ(rig.Adapter->Bytes(), (QList<uint8_t>{0xB0, 0x90, 0x80}));
+        rig.Signals->LPT_SetAlarm(false);
+        rig.Signals->LPT_SetSP0(false);
+        rig.Signals->LPT_SetWarning(false);
+        EXPECT_EQ(rig.Signals->LPTByte(), 0xF0);
+    }
+    {
+        TSignalsRig rig;
+        rig.Signals->LPT_SetRecordEnable(true);
+        rig.Adapter->ClearLog();
+        rig.Signals->LPT_SP0Clk();
+        EXPECT_EQ(rig.Adapter->Bytes(), (QList<uint8_t>{0xFE, 0xF7, 0xB5, 0xF7, 0xF1}));
+        // Three record-enable rounds, then each flag active for a while.
+        rig.Signals->LPT_SetRecordEnable(false);
+        rig.Adapter->ClearLog();
+        rig.Signals->LPT_LEDCheck();
+        EXPECT_EQ(rig.Adapter->Bytes(),
+                  (QList<uint8_t>{0xF0, 0xF1, 0xF0, 0xF1, 0xF0, 0xF1, 0xE1, 0xF1, 0xD1, 0xF1, 0xB1,
+                                  0xF1, 0x71, 0xF1, 0xF0}));
+        EXPECT_EQ(rig.Signals->LPTByte(), 0xF1);
+    }
+    {
+        // A counter delay follows every byte of a reset or clock sequence.
+        TSignalsRig rig;
+        rig.Signals->SetCntDelay(7);
+        const uint32_t before = rig.Clock.Elapsed();
+        rig.Signals->LPT_SetPCTDto(1);
+        EXPECT_GE(rig.Clock.Elapsed() - before, 21u);
+    }
+}
+
+TEST(StimAdapter, AClosedPortTakesNothingButTheFlagLevelsAreKept) {
+    test::TStimRig clock;
+    auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&clock.Clock);
+    test::TFakeMarkerAdapter* fake = adapter.get();
+    TTestSignals signals(nullptr, std::move(adapter), &clock.StimClock);
+    signals.LPT_SetRecordEnable(true);
+    signals.LPT_SetPCTDto(52);
+    signals.LPT_SetAlarm(true);
+    signals.LPT_SetSP1(true);
+    EXPECT_TRUE(fake->Bytes().isEmpty());
+    EXPECT_EQ(signals.LPTByte(), 0x70);
+    EXPECT_EQ(signals.LPTWrite(0xF0), 0u);
+}
+
+TEST(StimAdapter, SettingTheCounterWhileRecordingDisablesRecordingFirst) {
+    TSignalsRig rig;
+    rig.Signals->LPT_SetRecordEnable(true);
+    const uint32_t before = rig.Clock.Elapsed();
+    rig.Signals->LPT_SetPCTDto(1);
+    EXPECT_GE(rig.Clock.Elapsed() - before, 300u);
+    EXPECT_EQ(rig.Adapter->Bytes(), (QList<uint8_t>{0xF1, 0xF0, 0xFE, 0xF6, 0xF4}));
+    EXPECT_FALSE(rig.Adapter->State().Recording);
+}
+
+TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
+    struct TRow {
+        const char* Name;
+        std::function<void(test::TFakeMarkerAdapter&, TTestSignals&)> Setup;
+        QString Box;
+    };
+    const TRow rows[] = {
+        {"cannot open",
+         [](auto& a, auto&) { a.SetOpenResult(instruments::TMarkerOpen::moCannotOpen); },
+         QStringLiteral("Cannot open LPT1")},
+        {"printer on the port",
+         [](auto&, auto& s) {
+             s.SetPrinterPortLister([] { return QStringList{QStringLiteral("LPT1:=Office")}; });
+         },
+         QStringLiteral("There is a printer connected to LPT1: \"Office\"\rCan't control the "
+                        "parallel port.")},
+        {"time-out refused",
+         [](auto& a, auto&) { a.SetOpenResult(instruments::TMarkerOpen::moTimeOutFailed); },
+         QStringLiteral("Error setting timeout value. Check connection at LPT1")},
+        {"no adapter on the cable", [](auto& a, auto&) { a.SetMissing(true); },
+         QStringLiteral("Failed to connect to Endtest Adapter on LPT1.\rCheck cable connection on "
+                        "printer port.")},
+    };
+    for (const TRow& row : rows) {
+        TSignalsRig rig;
+        dialogs::TScriptedResponder boxes;
+        dialogs::TScopedMessageService scope(boxes);
+        row.Setup(*rig.Adapter, *rig.Signals);
+        EXPECT_FALSE(rig.Signals->ConnectToLPT()) << row.Name;
+        EXPECT_FALSE(rig.Signals->LPT_Connected()) << row.Name;
+        ASSERT_EQ(boxes.Count(), 1) << row.Name;
+        EXPECT_EQ(boxes.Last().Text, row.Box) << row.Name;
+    }
+    TSignalsRig rig;
+    EXPECT_TRUE(rig.Signals->ConnectToLPT());
+    EXPECT_EQ(rig.Adapter->Bytes(), QList<uint8_t>{0xFE});
+}
+
+TEST(StimAdapter, PrintersOnParallelPortsAreNamedByPort) {
+    EXPECT_EQ(PrinterPortsFromDeviceList(
+                  QStringLiteral("device for Office: parallel:/dev/lp0\n"
+                                 "device for Lab Printer: ipp://printer.local/ipp/print\n"
+                                 "device for Old: parallel:/dev/parport1\n")),
+              (QStringList{QStringLiteral("LPT1:=Office"), QStringLiteral("LPT2:=Old")}));
+}
+
+// Each primitive: the marker recorded with each trigger, and the markers at
+// which recording starts.
+struct TPrimitive {
+    const char* Name;
+    std::function<void(TTestSignals&)> Run;
+    QList<int> Triggers;
+    QList<int> RecordStarts;
+};
+
+QList<int> Join(std::initializer_list<QList<int>> Parts) {
+    QList<int> all;
+    for (const QList<int>& p : Parts)
+        all += p;
+    return all;
+}
+
+TEST(StimPrimitives, MarkersAndTriggersFollowTheMarkerTable) {
+    const QList<int> end = {mk::EndOfTest};
+    const QList<TPrimitive> rows = {
+        {"duration", [](auto& s) { s.DurationVariation(0.1f, 200000); },
+         Join({{mk::DurationCode}, Values(mk::DurationSteps), end}),
+         Join({{mk::DurationCode, mk::DurationSteps.First}, end})},
+        {"amplitude",
+         [](auto& s) { s.AmplitudeVariation(200000); },
+         Join({{mk::AmplitudeCode}, Values(mk::AmplitudeSteps), end}),
+         {}},
+        {"frequency", [](auto& s) { s.FrequencyVariation(0.25f); },
+         Join({{mk::FrequencyCode}, Values(mk::FrequencySteps), end}),
+         Join({{mk::FrequencyCode, mk::FrequencySteps.First}, end})},
+        {"continuous", [](auto& s) { s.ContinuousVariation(200000); },
+         Join({{mk::ContinuousCode}, end}),
+         Join({{mk::ContinuousCode}, Values(mk::ContinuousSteps), end})},
+        {"dirac steps",
+         [](auto& s) {
+             s.LPT_SetPCTDto(mk::CascadeTest);
+             s.DiracSteps(0.18f, 6250, 3);
+             s.DiracSteps(0.12f, 3500, 12);
+         },
+         {mk::CascadeTest, mk::DiracTest},
+         {mk::CascadeTest, mk::DiracTest}},
+        {"version 1",
+         [](auto& s) { s.SendVersion(); },
+         {mk::VersionHigh, mk::VersionMarker(0), mk::VersionLow, mk::VersionMarker(1)},
+         {mk::VersionHigh, mk::VersionMarker(0), mk::VersionLow, mk::VersionMarker(1)}},
+    };
+    for (const TPrimitive& row : rows) {
+        TSignalsRig rig;
+        row.Run(*rig.Signals);
+        EXPECT_EQ(rig.TriggerMarkers(), row.Triggers) << row.Name;
+        for (const auto& t : rig.Sim.Triggers())
+            EXPECT_TRUE(t.Recording) << row.Name << " at " << t.Counter;
+        if (!row.RecordStarts.isEmpty()) {
+            EXPECT_EQ(rig.Adapter->RecordStarts(), row.RecordStarts) << row.Name;
+        }
+        EXPECT_FALSE(rig.Adapter->State().Recording) << row.Name;
+    }
+}
+
+TEST(StimPrimitives, BurstCyclesFrequenciesAndLevelsOfTheBlocks) {
+    {
+        TSignalsRig rig;
+        rig.Signals->DurationVariation(0.1f, 200000);
+        const auto t = rig.Sim.Triggers();
+        ASSERT_EQ(t.size(), 11);
+        // The start pulse: one cycle of "DIRAC" at 12.5 kHz, 2 V.
+        EXPECT_EQ(t[0].Shape, QStringLiteral("USER DIRAC"));
+        EXPECT_EQ(t[0].Cycles, 1);
+        EXPECT_DOUBLE_EQ(t[0].Frequency, 12500);
+        EXPECT_DOUBLE_EQ(t[0].Amplitude, 2.0);
+        // 200 us at 200 kHz: 40 periods and one more.
+        EXPECT_EQ(t[1].Shape, QStringLiteral("SIN"));
+        EXPECT_EQ(t[1].Cycles, 41);
+        for (int k = 2; k < 10; ++k)
+            EXPECT_GT(t[k].Cycles, t[k - 1].Cycles);
+        EXPECT_LE(t[9].Cycles, 50000);
+    }
+    {
+        TSignalsRig rig;
+        rig.Signals->FrequencyVariation(0.25f);
+        const auto t = rig.Sim.Triggers();
+        ASSERT_EQ(t.size(), 55);
+        EXPECT_DOUBLE_EQ(t[1].Frequency, Sin2WaveFreq(2000000.0f));
+        EXPECT_EQ(t[1].Shape, QStringLiteral("USER HIAMPV2"));
+        EXPECT_NEAR(t[53].Frequency, Sin2WaveFreq(2000000.0f) * std::pow(0.9, 52), 0.01);
+    }
+    {
+        TSignalsRig rig;
+        rig.Signals->AmplitudeVariation(200000);
+        const auto t = rig.Sim.Triggers().mid(1, 36);
+        // The low waveform until the next level would pass a tenth of its
+        // limit (10 x its peak-to-peak value of 0.1), then the high one.
+        int low = 0;
+        while (low < t.size() && t[low].Shape == QStringLiteral("USER LOAMPV2"))
+            ++low;
+        ASSERT_GT(low, 1);
+        for (int k = low; k < t.size(); ++k)
+            EXPECT_EQ(t[k].Shape, QStringLiteral("USER HIAMPV2"));
+        const double g2 = std::pow(10.0, 0.1);
+        EXPECT_GT(t[low - 1].Amplitude * g2, 0.1 * 0.99);
+        EXPECT_LE(t[low - 2].Amplitude * g2, 0.1);
+        EXPECT_NEAR(t[1].Amplitude / t[0].Amplitude, g2, 1e-4);
+        EXPECT_NEAR(t[0].Amplitude, std::pow(10.0, 1.45) * 100 / 1e6 * std::pow(10.0, 0.05), 1e-6);
+    }
+}
+
+TEST(StimPrimitives, ABreakDuringTheFrequencyBlockStillEndsWithMarker2) {
+    TSignalsRig rig;
+    rig.OnPump = [&] {
+        if (rig.Sim.Triggers().size() >= 5)
+            rig.Signals->SetUserBreak(true);
+    };
+    rig.Signals->FrequencyVariation(0.25f);
+    const QList<int> m = rig.TriggerMarkers();
+    ASSERT_GE(m.size(), 3);
+    EXPECT_LT(m.size(), 20);
+    EXPECT_EQ(m.last(), mk::EndOfTest);
+}
+
+TEST(StimPrimitives, NothingHappensWithoutAConnectedGenerator) {
+    const std::function<void(TTestSignals&)> primitives[] = {
+        [](auto& s) { s.InitDirac(mk::ChannelStart); },
+        [](auto& s) { s.DiracSteps(0.18f, 6250, 3); },
+        [](auto& s) { s.DurationVariation(0.1f, 200000); },
+        [](auto& s) { s.FrequencyVariation(0.25f); },
+        [](auto& s) { s.AmplitudeVariation(200000); },
+        [](auto& s) { s.ContinuousVariation(200000); },
+        [](auto& s) { s.SendVersion(); },
+    };
+    for (const auto& run : primitives) {
+        TSignalsRig rig(false);
+        const uint32_t before = rig.Clock.Elapsed();
+        run(*rig.Signals);
+        EXPECT_TRUE(rig.Adapter->Bytes().isEmpty());
+        EXPECT_EQ(rig.Sim.CommandCount(), 0);
+        EXPECT_EQ(rig.Clock.Elapsed(), before);
+    }
+}
+
+TEST(StimWaveforms, PointsAndFrequencies) {
+    const std::vector<float> hi = Sin2Wave(false);
+    const std::vector<float> lo = Sin2Wave(true);
+    ASSERT_EQ(hi.size(), 1968u);
+    EXPECT_EQ(hi[0], 0.0f);
+    EXPECT_NEAR(*std::max_element(hi.begin(), hi.end()), 1.0f, 0.01f);
+    EXPECT_FLOAT_EQ(lo[700], 0.05f * hi[700]);
+    EXPECT_EQ(DiracWave()[20], 1.0f);
+    EXPECT_EQ(DiracWave()[21], 0.0f);
+    EXPECT_EQ(SinLowWave().size(), 48u);
+    EXPECT_FLOAT_EQ(SinLowWave()[12], 0.05f);
+    EXPECT_EQ(DiracWidthToFreq(200), 12500);
+    EXPECT_EQ(DiracWidthToFreq(0.01f), 20000000);
+    EXPECT_EQ(DiracWidthToFreq(1e12f), 1);
+    EXPECT_EQ(Sin2WaveFreq(2000000), 48780);
+}
+
+TEST(StimBurstTrigger, SoftwareBurstsCountDownAndStopWhenATestBegins) {
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    const auto triggers = [&] { return rig.Sim.Commands().count(QStringLiteral("*TRG")); };
+    // Three bursts per press: the first at once, then one per period.
+    trigger.TriggerNow(bmBurstSW, 0.25f, 5, 3, false);
+    EXPECT_EQ(trigger.Interval(), 250);
+    EXPECT_TRUE(trigger.Active());
+    trigger.TriggerTimer();
+    trigger.TriggerTimer();
+    EXPECT_FALSE(trigger.Active());
+    ASSERT_TRUE(rig.Gen->QuickOPC());
+    EXPECT_EQ(triggers(), 3);
+    EXPECT_TRUE(rig.Sim.Commands().contains(QStringLiteral("BM:NCYC 5")));
+
+    // Endless bursts run until a test begins.
+    trigger.TriggerNow(bmBurstSW, 0.1f, 1, 1, true);
+    trigger.TriggerTimer();
+    EXPECT_TRUE(trigger.Active());
+    TTestRun run(*rig.Signals, &trigger);
+    rig.Signals->SetUserBreak(true);
+    EXPECT_EQ(run.BeginTest(QStringLiteral("Channel Verification: Tests@Freq")),
+              QStringLiteral("Channel Verification: Tests@Freq in progress..."));
+    EXPECT_FALSE(trigger.Active());
+    EXPECT_FALSE(rig.Signals->UserBreak());
+    EXPECT_EQ(run.EndTest(), QStringLiteral("Channel Verification: Tests@Freq completed"));
+    run.BeginTest(QStringLiteral("System Verification: Pulser test"));
+    rig.Signals->SetUserBreak(true);
+    EXPECT_EQ(run.EndTest(), QStringLiteral("System Verification: Pulser test aborted"));
+}
+
+} // namespace
+} // namespace korvex

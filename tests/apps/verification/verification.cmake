@@ -1,0 +1,4 @@
+korvex_test(test_verification
+    SOURCES verify_math_test.cpp verify_pelkp_test.cpp verify_system_test.cpp analysis_run_test.cpp
+    LINKS korvex_verification korvex_verifyrun korvex_messages
+    LABELS apps)

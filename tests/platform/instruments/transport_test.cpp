@@ -1,0 +1,166 @@
+// The line transports on a pseudo-terminal, a loopback socket and a fake sysfs
+// tree: replies, time-outs, the serial settings and the USB resource names.
+
+#include "platform/instruments/marker_port.h"
+#include "platform/instruments/network_scan.h"
+#include "platform/instruments/serial_port.h"
+#include "platform/instruments/tcp_transport.h"
+#include "platform/instruments/usbtmc.h"
+#include "tests/support/instsim/scpi_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace korvex::instruments {
+namespace {
+
+using test::TScpiSimulator;
+
+TEST(SerialPort, ReadsAReplyUpToItsTerminator) {
+    TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
+    const QString path = sim.OpenPty();
+    sim.Start();
+    TSerialPort port;
+    ASSERT_TRUE(port.Open(path));
+    ASSERT_TRUE(port.Apply({}));
+    ASSERT_TRUE(port.Send("*IDN?\r\n"));
+    const TReadResult r = port.ReadLine("\n", 2000);
+    EXPECT_EQ(r.Status, TReadStatus::rsData);
+    EXPECT_EQ(r.Data, QByteArray("Agilent Technologies,33220A,MY44012345,2.02-2.02-22-2\n"));
+}
+
+TEST(SerialPort, ReturnsAReplyWithoutTerminatorAfterTheTimeOut) {
+    TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
+    const QString path = sim.OpenPty();
+    sim.SetUnterminated(true);
+    sim.Start();
+    TSerialPort port;
+    ASSERT_TRUE(port.Open(path));
+    ASSERT_TRUE(port.Apply({}));
+    ASSERT_TRUE(port.Send("*OPC?\r\n"));
+    const TReadResult r = port.ReadLine("\n", 150);
+    EXPECT_EQ(r.Status, TReadStatus::rsTimeOut);
+    EXPECT_EQ(r.Data, QByteArray("1"));
+}
+
+TEST(SerialPort, AppliesTheLineSettingsAndOpensExclusively) {
+    TScpiSimulator sim(TScpiSimulator::TKind::kM2000);
+    const QString path = sim.OpenPty();
+    // A descriptor opened before the port sees the terminal's settings.
+    const int observer = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY);
+    ASSERT_GE(observer, 0);
+    TSerialPort port;
+    ASSERT_TRUE(port.Open(path));
+    TSerialSettings s;
+    s.StopBits = 2;
+    s.XonXoffOutput = true;
+    ASSERT_TRUE(port.Apply(s));
+    termios t{};
+    ASSERT_EQ(::tcgetattr(observer, &t), 0);
+    ::close(observer);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B9600));
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_TRUE(t.c_cflag & CSTOPB);
+    EXPECT_FALSE(t.c_cflag & PARENB);
+    EXPECT_TRUE(t.c_iflag & IXON);
+    EXPECT_FALSE(t.c_iflag & IXOFF);
+    // A second open of the same terminal is refused while the first holds it.
+    TSerialPort second;
+    EXPECT_FALSE(second.Open(path));
+    port.Close();
+    EXPECT_TRUE(second.Open(path));
+    s.Baud = 12345;
+    EXPECT_FALSE(second.Apply(s));
+}
+
+TEST(TcpTransport, ConnectsToALoopbackPeerAndRefusesAClosedPort) {
+    auto sim = std::make_unique<TScpiSimulator>(TScpiSimulator::TKind::k33120A);
+    const uint16_t port = sim->ListenTcp();
+    ASSERT_NE(port, 0);
+    sim->Start();
+    TTcpTransport t;
+    ASSERT_TRUE(t.Connect(QStringLiteral("127.0.0.1"), port, 500));
+    ASSERT_TRUE(t.Send("*IDN?\r\n"));
+    EXPECT_EQ(t.ReadLine("\n", 2000).Data, QByteArray("HEWLETT-PACKARD,33120A,0,7.0-5.0-1.0\n"));
+    sim.reset();
+    EXPECT_EQ(t.ReadLine("\n", 200).Status, TReadStatus::rsIOError);
+    TTcpTransport closed;
+    EXPECT_FALSE(closed.Connect(QStringLiteral("127.0.0.1"), port, 200));
+    EXPECT_FALSE(closed.Connect(QStringLiteral("no address"), port, 200));
+}
+
+TEST(NetworkScan, ScansOnlyNetworksOfTwoTo256Addresses) {
+    struct TRow {
+        const char* Name;
+        uint32_t Mask;
+        int Count;
+        const char* First;
+        const char* Last;
+    };
+    const TRow rows[] = {
+        {"/24", 0xFFFFFF00, 256, "192.168.7.0", "192.168.7.255"},
+        {"/30", 0xFFFFFFFC, 4, "192.168.7.4", "192.168.7.7"},
+        {"/16 is too large", 0xFFFF0000, 0, "", ""},
+        {"/32 is a single address", 0xFFFFFFFF, 0, "", ""},
+    };
+    uint32_t address = 0;
+    ASSERT_TRUE(ParseIPv4(QStringLiteral("192.168.7.5"), address));
+    for (const TRow& row : rows) {
+        const QStringList hosts = NetworkHosts({address, row.Mask});
+        ASSERT_EQ(hosts.size(), row.Count) << row.Name;
+        if (row.Count) {
+            EXPECT_EQ(hosts.first(), QLatin1String(row.First)) << row.Name;
+            EXPECT_EQ(hosts.last(), QLatin1String(row.Last)) << row.Name;
+        }
+    }
+}
+
+TEST(UsbTmc, NamesEachDeviceByItsUsbIdentification) {
+    QTemporaryDir dir;
+    const QString sys = dir.path() + "/usbmisc";
+    const auto device = [&](const QString& Name, const char* Vendor, const char* Product,
+                            const char* Serial) {
+        QDir().mkpath(sys + "/" + Name + "/device");
+        for (auto [file, text] :
+             {std::pair{"idVendor", Vendor}, {"idProduct", Product}, {"serial", Serial}}) {
+            QFile f(sys + "/" + Name + "/" + file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(text) + "\n");
+        }
+    };
+    device("usbtmc1", "0957", "0407", "MY44012345");
+    device("usbtmc0", "0957", "0400", "my1");
+    QDir().mkpath(sys + "/hiddev0");
+    const QList<TUsbTmcResource> r = UsbTmcResources({sys, "/dev"});
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].Resource, QStringLiteral("USB0::0x0957::0x0400::my1::INSTR"));
+    EXPECT_EQ(r[0].DevicePath, QStringLiteral("/dev/usbtmc0"));
+    EXPECT_EQ(r[1].Resource, QStringLiteral("USB0::0x0957::0x0407::MY44012345::INSTR"));
+    EXPECT_TRUE(UsbTmcAvailable({sys, "/dev"}));
+    EXPECT_FALSE(UsbTmcAvailable({dir.path() + "/none", "/dev"}));
+}
+
+TEST(PpdevMarkerPort, AFileThatIsNoParallelPortCannotBeOpened) {
+    QTemporaryDir dir;
+    QFile plain(dir.path() + "/parport0");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& path : {plain.fileName(), dir.path() + "/none"}) {
+        TPpdevMarkerPort port(path);
+        EXPECT_EQ(port.Open(), TMarkerOpen::moCannotOpen);
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_EQ(port.Write(0xFE), 0);
+    }
+}
+
+} // namespace
+} // namespace korvex::instruments

@@ -1,0 +1,168 @@
+#include "platform/wordproc/docx_package.h"
+
+#include "platform/wordproc/word_document.h"
+#include "platform/wordproc/word_error.h"
+#include "tests/platform/wordproc/word_fixture.h"
+#include "tests/support/docxcheck/docx_check.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace korvex {
+namespace {
+
+using test::RawZip;
+
+TEST(DocxPackage, RoundTripKeepsPartsWithContentTypesFirst) {
+    TDocxPackage package = test::MakePackage("<w:p><w:r><w:t>Hello</w:t></w:r></w:p>");
+    package.SetPart("word/media/image1.png", QByteArray("\x89PNG\0\1\2", 7));
+    const QString file = QDir(test::FreshDir()).filePath("round.docx");
+    package.SaveToFile(file);
+    test::ExpectSoundDocx(file);
+
+    const TDocxPackage read = TDocxPackage::FromFile(file);
+    EXPECT_EQ(read.PartNames().first(), "[Content_Types].xml");
+    EXPECT_EQ(read.PartNames().size(), package.PartNames().size());
+    for (const QString& name : package.PartNames()) {
+        EXPECT_EQ(read.Part(name), package.Part(name)) << name.toStdString();
+    }
+    EXPECT_EQ(read.ContentType("word/document.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    EXPECT_EQ(read.ContentType("word/media/image1.png"), "image/png");
+}
+
+TEST(DocxPackage, RefusesUnsafeEntryNames) {
+    const struct {
+        const char* Case;
+        QByteArray Name;
+    } rows[] = {
+        {"absolute path", "/etc/passwd"},       {"parent folder", "word/../../evil.xml"},
+        {"parent at the start", "../evil.xml"}, {"drive letter", "C:/evil.xml"},
+        {"backslash", "word\\evil.xml"},        {"empty segment", "word//evil.xml"},
+        {"current folder", "./word/evil.xml"},
+    };
+    for (const auto& row : rows) {
+        const QByteArray bytes =
+            RawZip({{"[Content_Types].xml", test::ContentTypes}, {row.Name, "x"}});
+        try {
+            TDocxPackage::FromBytes(bytes, "evil.docx");
+            ADD_FAILURE() << row.Case << " accepted";
+        } catch (const EWordError& error) {
+            EXPECT_TRUE(error.Message().contains("is not accepted")) << row.Case;
+        }
+    }
+}
+
+TEST(DocxPackage, RefusesNamesThatDifferOnlyInCase) {
+    const QByteArray bytes = RawZip({{"[Content_Types].xml", test::ContentTypes},
+                                     {"word/document.xml", "<a/>"},
+                                     {"Word/Document.xml", "<b/>"}});
+    EXPECT_THROW(TDocxPackage::FromBytes(bytes, "twice.docx"), EWordError);
+}
+
+TEST(DocxPackage, LimitsTheEntriesTheirSizesAndTheExpansion) {
+    const QByteArray types = test::ContentTypes;
+    // 4 MiB of zeros deflate to a few kilobytes: far more than 100 times.
+    const QByteArray zeros(4 << 20, '\0');
+    TPackageLimits few;
+    few.MaxEntries = 3;
+    TPackageLimits small;
+    small.MaxEntryBytes = 1000;
+    TPackageLimits tight;
+    tight.MaxTotalBytes = 600;
+    const struct {
+        const char* Case;
+        QByteArray Bytes;
+        TPackageLimits Limits;
+        const char* Expected;
+    } rows[] = {
+        {"too many entries",
+         RawZip({{"[Content_Types].xml", types}, {"a", "1"}, {"b", "2"}, {"c", "3"}}), few,
+         "more than 3 entries"},
+        {"one entry too large",
+         RawZip({{"[Content_Types].xml", types}, {"big", QByteArray(1001, 'x')}}), small,
+         "larger than 1000 bytes"},
+        {"all entries too large",
+         RawZip({{"[Content_Types].xml", types}, {"a", QByteArray(400, 'x')}}), tight, "together"},
+        {"expands too much",
+         RawZip({{"[Content_Types].xml", types}, {"bomb", zeros}}),
+         {},
+         "expands more than 100 times"},
+    };
+    for (const auto& row : rows) {
+        try {
+            TDocxPackage::FromBytes(row.Bytes, "limits.docx", row.Limits);
+            ADD_FAILURE() << row.Case << " accepted";
+        } catch (const EWordError& error) {
+            EXPECT_TRUE(error.Message().contains(row.Expected))
+                << row.Case << ": " << error.Message().toStdString();
+        }
+    }
+}
+
+TEST(DocxPackage, RefusesLegacyAndDamagedFiles) {
+    QByteArray legacy("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    legacy.append(QByteArray(504, '\0'));
+    try {
+        TDocxPackage::FromBytes(legacy, "old.doc");
+        ADD_FAILURE() << "legacy document accepted";
+    } catch (const EWordError& error) {
+        EXPECT_EQ(error.Kind(), EWordError::TKind::LegacyFormat);
+        EXPECT_EQ(error.Message(), "The document \"old.doc\" is a Word 97-2003 document (.doc); "
+                                   "only Word documents (.docx) can be read.");
+    }
+    const QByteArray good = test::MakePackage("<w:p/>").ToBytes();
+    EXPECT_THROW(TDocxPackage::FromBytes(good.left(good.size() / 2), "cut.docx"), EWordError);
+    EXPECT_THROW(TDocxPackage::FromBytes("plain text", "text.docx"), EWordError);
+}
+
+TEST(DocxPackage, DocumentTypeDeclarationsAreRefused) {
+    // An entity that would read a local file if it were expanded.
+    TDocxPackage package = test::MakePackage("");
+    package.SetPart("word/document.xml",
+                    "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY x SYSTEM "
+                    "\"file:///etc/passwd\">]><w:document xmlns:w=\"http://schemas.openxmlformats."
+                    "org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>&x;</w:t></w:r></w:p>"
+                    "</w:body></w:document>");
+    try {
+        TWordDocument document(package, "entity.docx");
+        ADD_FAILURE() << "document type accepted";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(error.Message().contains("document type declaration"))
+            << error.Message().toStdString();
+    }
+}
+
+TEST(DocxPackage, DeeplyNestedPartsAreRefused) {
+    const QByteArray deep =
+        QByteArray("<w:r>").repeated(5000) + QByteArray("</w:r>").repeated(5000);
+    try {
+        TWordDocument document(test::MakePackage("<w:p>" + deep + "</w:p>"), "deep.docx");
+        ADD_FAILURE() << "nesting accepted";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(error.Message().contains("nested more than 256 deep"))
+            << error.Message().toStdString();
+    }
+}
+
+TEST(DocxPackage, MacrosAreDroppedOnReading) {
+    TDocxPackage package = test::MakePackage(
+        "<w:p/>", "<Relationship Id=\"rId9\" Type=\"http://schemas.microsoft.com/office/2006/"
+                  "relationships/vbaProject\" Target=\"vbaProject.bin\"/>");
+    package.SetPart("word/vbaProject.bin", "Sub AutoOpen()");
+    package.SetOverrideContentType("word/vbaProject.bin", "application/vnd.ms-office.vbaProject");
+    package.SetOverrideContentType("word/document.xml",
+                                   "application/vnd.ms-word.document.macroEnabled.main+xml");
+
+    const TDocxPackage read = TDocxPackage::FromBytes(package.ToBytes(), "macro.docm");
+    EXPECT_FALSE(read.HasPart("word/vbaProject.bin"));
+    EXPECT_FALSE(read.Part("word/_rels/document.xml.rels").contains("vbaProject"));
+    EXPECT_FALSE(read.Part("[Content_Types].xml").contains("vbaProject"));
+    EXPECT_EQ(read.ContentType("word/document.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,170 @@
+#include "platform/wordproc/word_session.h"
+
+#include "platform/shell/launcher.h"
+#include "platform/wordproc/document_builder.h"
+#include "platform/wordproc/office_converter.h"
+#include "platform/wordproc/word_error.h"
+#include "tests/support/docxcheck/docx_check.h"
+#include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace korvex {
+namespace {
+
+QString WriteTemplate(const QString& Folder) {
+    TDocumentBuilder builder;
+    builder.AddParagraph({TTextPiece::Plain("Value: "), TTextPiece::Field("Value", "none")});
+    const QString file = QDir(Folder).filePath("value.docx");
+    builder.Package().SaveToFile(file);
+    return file;
+}
+
+QString WriteLegacy(const QString& Folder) {
+    const QString file = QDir(Folder).filePath("old.doc");
+    QFile legacy(file);
+    EXPECT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    return file;
+}
+
+TEST(WordSession, JournalsItsSwitchesAndKeepsItsDocuments) {
+    const QString folder = test::FreshDir();
+    const QString file = WriteTemplate(folder);
+    TWordSession session;
+    EXPECT_EQ(session.AddDocument(file), nullptr); // not started
+    ASSERT_TRUE(session.StartWord(false));
+    session.SetVisible(false);
+    session.EnableUpdate(false);
+    TWordDocument* work = session.OpenDocument(file, true, true);
+    TWordDocument* result = session.AddDocument(file);
+    ASSERT_NE(work, nullptr);
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(work->ReadOnly());
+    EXPECT_EQ(result->FileName(), "");
+    EXPECT_EQ(work->FormFieldResult(1), "none");
+    EXPECT_EQ(session.ActiveDocument(), result);
+    EXPECT_FALSE(session.ScreenUpdating());
+
+    session.DestroyDocument(work, true);
+    EXPECT_EQ(work, nullptr);
+    EXPECT_EQ(session.DocumentCount(), 1);
+    TWordDocument* kept = result;
+    session.DestroyDocument(result, false); // stays open in the session
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(session.ActiveDocument(), kept);
+    session.EnableUpdate(true);
+    session.SetVisible(true);
+    EXPECT_TRUE(session.CloseWord());
+    EXPECT_EQ(session.DocumentCount(), 0);
+    EXPECT_EQ(
+        session.Journal(),
+        QStringList({"Start", "Visible=1", "Visible=0", "Update=0", "Open " + file, "Add " + file,
+                     "CloseDocument " + file, "Update=1", "Visible=1", "Close"}));
+}
+
+TEST(WordSession, PresentSavesAndOpensWithTheDesktop) {
+    const QString folder = test::FreshDir();
+    TRecordingLauncher launcher;
+    TScopedShellLauncher scoped(launcher);
+    TWordSession session;
+    session.StartWord(false);
+    TWordDocument* document = session.AddDocument(WriteTemplate(folder));
+    document->SetFormFieldResult("Value", "42");
+    const QString shown = QDir(folder).filePath("run.plk.docx");
+    EXPECT_GT(session.Present(*document, shown), 32);
+    ASSERT_EQ(launcher.Requests().size(), 1);
+    EXPECT_EQ(launcher.Requests()[0].Operation, "open");
+    EXPECT_EQ(launcher.Requests()[0].FileName, shown);
+    test::ExpectSoundDocx(shown);
+    TWordDocument* again = session.OpenDocument(shown, true, true);
+    EXPECT_EQ(again->FormFieldResult(1), "42");
+}
+
+TEST(WordSession, OpeningFailuresRaise) {
+    const QString folder = test::FreshDir();
+    TWordSession session;
+    session.StartWord(false);
+    EXPECT_THROW(session.OpenDocument(QDir(folder).filePath("missing.docx"), true, true),
+                 EWordError);
+    if (TOfficeConverter::Available()) {
+        GTEST_SKIP() << "LibreOffice is installed: a .doc would be converted";
+    }
+    try {
+        session.OpenDocument(WriteLegacy(folder), true, true);
+        ADD_FAILURE() << "legacy document opened";
+    } catch (const EWordError& error) {
+        EXPECT_EQ(error.Kind(), EWordError::TKind::LegacyFormat);
+    }
+}
+
+// A stand-in for LibreOffice on the search path: it writes its arguments,
+// one a line, into "soffice.log" and copies Converted to the output folder
+// under the source's base name with the asked extension.
+QString FakeOffice(const QString& Folder, const QString& Converted) {
+    const QString bin = QDir(Folder).filePath("bin");
+    QDir().mkpath(bin);
+    test::WriteScript(bin + "/soffice", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                            Folder.toUtf8() +
+                                            "/soffice.log\"\n"
+                                            "prev=; for a in \"$@\"; do\n"
+                                            "  [ \"$prev\" = --outdir ] && out=\"$a\"\n"
+                                            "  [ \"$prev\" = --convert-to ] && ext=\"$a\"\n"
+                                            "  prev=\"$a\"; last=\"$a\"\n"
+                                            "done\n"
+                                            "base=$(basename \"$last\"); cp \"" +
+                                            Converted.toUtf8() + "\" \"$out/${base%.*}.$ext\"\n");
+    return bin;
+}
+
+TEST(WordSession, ConvertsALegacyDocumentWhenLibreOfficeIsThere) {
+    const QString folder = test::FreshDir();
+    const QString legacy = WriteLegacy(folder);
+    test::TScopedPath path({FakeOffice(folder, WriteTemplate(folder)), "/usr/bin", "/bin"});
+    TWordSession session;
+    session.StartWord(false);
+    TWordDocument* document = session.OpenDocument(legacy, true, true);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->FormFieldResult(1), "none");
+    EXPECT_EQ(document->FileName(), legacy);
+
+    QFile log(QDir(folder).filePath("soffice.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList arguments = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(arguments.size(), 8);
+    EXPECT_TRUE(arguments[0].startsWith("-env:UserInstallation=file:///"));
+    EXPECT_EQ(arguments.mid(1, 4),
+              QStringList({"--headless", "--norestore", "--convert-to", "docx"}));
+    EXPECT_EQ(arguments[7], legacy);
+}
+
+TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
+    // A file name that starts with a dash stays a file name.
+    const QStringList arguments = TOfficeConverter::Arguments("-rf.docx", "pdf", "out", "/tmp/p");
+    ASSERT_EQ(arguments.size(), 8);
+    EXPECT_EQ(arguments[0], "-env:UserInstallation=file:///tmp/p");
+    EXPECT_EQ(arguments.mid(1, 4),
+              QStringList({"--headless", "--norestore", "--convert-to", "pdf"}));
+    EXPECT_EQ(arguments[6], QDir::current().absoluteFilePath("out"));
+    EXPECT_EQ(arguments[7], QDir::current().absoluteFilePath("-rf.docx"));
+    EXPECT_EQ(TOfficeConverter::OutputFile("/a/b/report.plk.docx", "pdf", "/c"),
+              "/c/report.plk.pdf");
+}
+
+TEST(OfficeConverter, ConvertsADocumentToPdf) {
+    if (!TOfficeConverter::Available()) {
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    }
+    const QString folder = test::FreshDir();
+    const QString pdf = TOfficeConverter::Convert(WriteTemplate(folder), "pdf", folder);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF-"));
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,90 @@
+// The data line of the converter's data file, and the header texts it refuses.
+
+#include "processing/output/wardex_data_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace korvex {
+namespace {
+
+TWARDEXSet Record(uint64_t Time, uint32_t Channel, uint64_t Energy, int32_t Amplitude) {
+    TWARDEXSet set;
+    set.Time = Time;
+    set.Channel = Channel;
+    set.Duration = 250;
+    set.SigStren = Energy;
+    set.Amplitude = Amplitude;
+    return set;
+}
+
+TEST(WardexDataLine, Columns) {
+    const struct {
+        const char* Name;
+        TWARDEXSet Set;
+        int32_t FileNo;
+        float Factor;
+        const char* Line;
+    } rows[] = {
+        {"plain", Record(1234, 3, 77, 60), 1, 1.0f, "1234,3,250,77,60"},
+        // round(5 / 2) and round(7 / 2): halves go to the even neighbour.
+        {"energy 5 at 2 EU/nVs", Record(1, 1, 5, 40), 1, 2.0f, "1,1,250,2,40"},
+        {"energy 7 at 2 EU/nVs", Record(1, 1, 7, 40), 1, 2.0f, "1,1,250,4,40"},
+        // Energies of the older generation pass 2^32; never wrapped.
+        {"energy above 2^32", Record(9, 2, 732423585792ULL, 69), 1, 1.0f,
+         "9,2,250,732423585792,69"},
+        {"energy above 2^32 at 0.5 EU/nVs", Record(9, 2, 4294967297ULL, 69), 1, 0.5f,
+         "9,2,250,8589934594,69"},
+        // A high-gain channel of the newer generation reads below 0 dB.
+        {"amplitude below 0 dB", Record(9, 2, 10, -3), 1, 1.0f, "9,2,250,10,-3"},
+        // Channel 50 in the second block of 48 is channel 2.
+        {"second block", Record(9, 50, 10, 50), 2, 1.0f, "9,2,250,10,50"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(TWardexDataFile::DataLine(row.Set, row.FileNo, 48, row.Factor),
+                  QByteArray(row.Line));
+    }
+}
+
+TEST(WardexDataLine, RoundingHoldsValuesInTheirColumn) {
+    uint32_t u = 0;
+    EXPECT_TRUE(RoundToU32(2.5, u));
+    EXPECT_EQ(u, 2u);
+    EXPECT_TRUE(RoundToU32(-4, u));
+    EXPECT_EQ(u, 0u);
+    EXPECT_TRUE(RoundToU32(1e12, u));
+    EXPECT_EQ(u, UINT32_MAX);
+    EXPECT_FALSE(RoundToU32(std::numeric_limits<double>::quiet_NaN(), u));
+    uint64_t e = 0;
+    EXPECT_TRUE(RoundToU64(5e15, e));
+    EXPECT_EQ(e, 5000000000000000ULL);
+    EXPECT_FALSE(RoundToU64(std::numeric_limits<double>::infinity(), e));
+    int32_t a = 0;
+    EXPECT_TRUE(RoundToI32(-3.5, a));
+    EXPECT_EQ(a, -4);
+}
+
+TEST(WardexHeaderTexts, LineBreaksAndQuotesAreRefused) {
+    const struct {
+        const char* Name;
+        QString Title;
+        bool Refused;
+    } rows[] = {{"plain", "Tank 7", false},
+                {"umlaut", "Druckprüfung", false},
+                {"double quote", "Tank \"7\"", true},
+                {"line feed", "Tank\n7", true},
+                {"carriage return", "Tank\r7", true},
+                {"line separator", QStringLiteral("Tank\u20287"), true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TWardexConvInfo info;
+        info.TestTitle = row.Title;
+        EXPECT_EQ(!CheckHeaderTexts(info).isEmpty(), row.Refused);
+    }
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,289 @@
+#include "report/output/fm_report_output.h"
+
+#include "report/output/fm_ask_page_size.h"
+#include "report/preview/fm_print_preview.h"
+
+#include "diagram/controls/target_info.h"
+#include "lib/ui/parts/bit_btn_resource.h"
+#include "platform/canvas/painter_canvas.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/printer/fake_printer_backend.h"
+#include "platform/printer/qt_printer_backend.h"
+#include "platform/registry/registry.h"
+#include "platform/rtl/ansi.h"
+#include "report/engine/rpt_report.h"
+#include "report/texts/common_texts.h"
+#include "tests/support/modal_script.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace korvex {
+namespace {
+
+using test::TModalScript;
+
+using test::ButtonOf;
+
+// Chooses option Index in the selection dialog and presses OK.
+std::function<void(QWidget*)> Choose(int Index) {
+    return test::ChooseOption(Index, sOKBtn);
+}
+
+// A title, a bold line of cells and "ä" with a full-width exclamation mark.
+void FillReport(TRptReport* R) {
+    TRptLabel* title = R->AddLabel();
+    title->FCaption = "Filter settings";
+    title->FFont = R->FFntBold;
+    TRptTable* table = R->AddTable();
+    for (const char* c : {"Channel", "Threshold", "Unit"})
+        table->FColumns.Add()->FCaption = c;
+    TRptLabelList* line = table->AddLine();
+    line->Item(1)->FCaption = "1";
+    line->Item(2)->FCaption = "40";
+    line->Item(3)->FCaption = "dB";
+    R->AddLabel()->FCaption = QString::fromUtf8("Gr\xC3\xA4ttis \xEF\xBC\x81");
+}
+
+QString Squeezed(const QString& Text) {
+    return Text.simplified();
+}
+
+class ReportOutput : public ::testing::Test {
+protected:
+    ReportOutput() : FScoped(FResponder) {
+        QFile::remove(TRegistry::StorePath());
+        FResponder.SetDefaultAnswer(dialogs::mrOk);
+        SetPrinterBackend(&FPrinter);
+    }
+    ~ReportOutput() override { SetPrinterBackend(nullptr); }
+
+    TFakePrinterBackend FPrinter;
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FScoped;
+};
+
+// How a caller's test closes the window: the script answers the selection
+// dialog, the page-width dialog and then the report window itself.
+TEST_F(ReportOutput, ExportShowsTheReportAndCloseGivesTrue) {
+    TRptReport report; // without a parent, as a dialog's caller makes it
+    QString shown;
+    TModalScript script({Choose(1),
+                         [](QWidget* ask) {
+                             auto* a = dynamic_cast<TFmAskPageSize*>(ask);
+                             ASSERT_NE(a, nullptr);
+                             EXPECT_EQ(a->EdWidth()->text(), "160");
+                             a->BtnOk()->click();
+                         },
+                         [&](QWidget* window) {
+                             auto* w = dynamic_cast<TfmReportOutput*>(window);
+                             ASSERT_NE(w, nullptr);
+                             EXPECT_EQ(w->windowTitle(), "Filter Report");
+                             EXPECT_TRUE(w->BtnSave()->isEnabled());
+                             shown = w->RichEdit()->toPlainText();
+                             test::SaveWidgetImage(*w, "report_output");
+                             w->BtnClose()->click();
+                         }});
+    EXPECT_TRUE(TfmReportOutput::cExecute("Filter Report", &report, FillReport));
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(shown.contains("Filter settings")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Channel\tThreshold\tUnit")) << shown.toStdString();
+    EXPECT_EQ(report.parentWidget(), nullptr);
+}
+
+TEST_F(ReportOutput, NoCallbackOrCancelGivesFalse) {
+    TRptReport report;
+    EXPECT_FALSE(TfmReportOutput::cExecute("R", &report, nullptr));
+    TModalScript cancel({[](QWidget* select) { ButtonOf(select, sCancelBtn)->click(); }});
+    EXPECT_FALSE(TfmReportOutput::cExecute("R", &report, FillReport));
+    EXPECT_TRUE(cancel.Done());
+    TModalScript cancelWidth({Choose(1), [](QWidget* ask) { ButtonOf(ask, sCancelBtn)->click(); }});
+    EXPECT_FALSE(TfmReportOutput::cExecute("R", &report, FillReport));
+    EXPECT_TRUE(cancelWidth.Done());
+}
+
+TEST_F(ReportOutput, PrintChoicePrintsThroughThePrintSettingsWithoutTheWindow) {
+    TRptReport report;
+    TModalScript script({Choose(0), [](QWidget* preview) {
+                             auto* p = dynamic_cast<TfmPrintPreview*>(preview);
+                             ASSERT_NE(p, nullptr);
+                             EXPECT_EQ(p->StatusText(0), "Page 1 of 1");
+                             p->BtnPrint()->click();
+                         }});
+    EXPECT_TRUE(TfmReportOutput::cExecute("R", &report, FillReport));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(FPrinter.FDocuments, 1);
+    const QStringList texts = FPrinter.PageTexts(1);
+    EXPECT_TRUE(texts.contains("Filter settings")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Threshold"));
+}
+
+TEST_F(ReportOutput, SavedFilesFollowTheExtensionAndUnrtfReadsTheTextTwin) {
+    const QString dir = test::FreshDir();
+    TfmReportOutput window;
+    TRptReport report;
+    bool saved = false;
+    TModalScript script({[&](QWidget*) {
+        saved = window.SaveToFile(dir + "/report.RTF") && window.SaveToFile(dir + "/report.TXT");
+        EXPECT_FALSE(window.SaveToFile(dir + "/missing/report.rtf"));
+        window.BtnClose()->click();
+    }});
+    EXPECT_TRUE(window.ExecuteEx("R", dir + "/report.rtf", &report, FillReport));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Error saving file " + dir + "/missing/report.rtf");
+    QFile rtf(dir + "/report.RTF");
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    const QByteArray rtfBytes = rtf.readAll();
+    EXPECT_TRUE(rtfBytes.startsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_TRUE(rtfBytes.contains("\\u228\\'E4ttis \\u-255\\'3F\\par\r\n"));
+    EXPECT_TRUE(rtfBytes.endsWith("}\r\n"));
+    QFile txt(dir + "/report.TXT");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QString text = rtl::AnsiToString(txt.readAll());
+    EXPECT_TRUE(text.contains("Channel\tThreshold\tUnit\r\n1\t40\tdB\r\n"));
+
+    const QString unrtf = QStandardPaths::findExecutable("unrtf");
+    if (unrtf.isEmpty())
+        GTEST_SKIP() << "unrtf is not installed";
+    QProcess process;
+    process.start(unrtf, {"--text", dir + "/report.RTF"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    QStringList lines = rtl::AnsiToString(process.readAllStandardOutput()).split('\n');
+    // unrtf's own lines: its comments and the rule that opens the body.
+    lines.removeIf(
+        [](const QString& L) { return L.startsWith("###") || L.trimmed().startsWith("-----"); });
+    EXPECT_EQ(Squeezed(lines.join(' ')), Squeezed(text));
+    EXPECT_EQ(Squeezed(text),
+              QString::fromUtf8("Filter settings Channel Threshold Unit 1 40 dB Gr\xC3\xA4ttis ?"));
+}
+
+TEST_F(ReportOutput, SaveButtonWritesTheTextForAnotherExtension) {
+    const QString dir = test::FreshDir();
+    TfmReportOutput window;
+    TRptReport report;
+    TModalScript script({[&](QWidget*) { window.BtnSave()->click(); },
+                         [&](QWidget* save) {
+                             ASSERT_EQ(save, window.SaveDialog());
+                             auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+                             ASSERT_NE(name, nullptr);
+                             name->setText("report.txt");
+                             QMetaObject::invokeMethod(save, "accept");
+                             QTimer::singleShot(0, &window, [&] { window.BtnClose()->click(); });
+                         }});
+    EXPECT_TRUE(window.ExecuteEx("R", dir + "/report.rtf", &report, FillReport));
+    EXPECT_TRUE(script.Done());
+    QFile txt(dir + "/report.txt");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly)) << QDir(dir).entryList().join(",").toStdString();
+    EXPECT_TRUE(txt.readAll().startsWith("Filter settings\r\n"));
+}
+
+TEST_F(ReportOutput, CopyPutsRtfAndTextOnTheClipboard) {
+    TfmReportOutput window;
+    TRptReport report;
+    TModalScript script({[&](QWidget*) {
+        window.BtnCopy()->click();
+        window.BtnClose()->click();
+    }});
+    EXPECT_TRUE(window.ExecuteEx("R", "report.rtf", &report, FillReport));
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "The report has been copied to clipboard.");
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->data("text/rtf").startsWith("{\\rtf1"));
+    EXPECT_TRUE(data->text().contains("Channel\tThreshold\tUnit"));
+}
+
+TEST_F(ReportOutput, NarrowPageWidthBecomesFiftyMillimetres) {
+    TFmAskPageSize ask;
+    TModalScript script({[&](QWidget*) {
+        ask.EdWidth()->setText("30");
+        ask.BtnOk()->click();
+    }});
+    EXPECT_TRUE(ask.Execute(160, 277));
+    EXPECT_EQ(ask.ReportWidth(), 50);
+    EXPECT_EQ(ask.ReportHeight(), 277);
+    EXPECT_EQ(ask.EdWidth()->text(), "50");
+    ask.CobUnits()->setCurrentIndex(1);
+    Q_EMIT ask.CobUnits()->activated(1);
+    EXPECT_EQ(ask.EdWidth()->text(), "1968.5");
+}
+
+// Labels "Line 1" ... "Line N" that fill exactly Pages pages of the target.
+int LabelsForPages(TTargetInfo& Target, int Pages) {
+    for (int n = 1; n < 2000; ++n) {
+        QWidget host;
+        TRptReport report(&host);
+        for (int i = 1; i <= n; ++i)
+            report.AddLabel()->FCaption = QString("Line %1").arg(i);
+        report.OutputText(Target);
+        if (report.FNumPages == Pages)
+            return n;
+    }
+    return 0;
+}
+
+TEST_F(ReportOutput, HiddenPrintOfAFourPageReportToThePdfPrinter) {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString dir = test::FreshDir();
+    TQtPrinterBackend pdf;
+    ASSERT_TRUE(pdf.IsPdfPrinter()) << "a CUPS printer is installed";
+    pdf.SetOutputFileName(dir + "/report.pdf");
+    pdf.QtPrinter().setPageSize(QPageSize(QPageSize::A6));
+    SetPrinterBackend(&pdf);
+    // The printed area of a fresh user: fitted with 20 mm around.
+    const TPrinterCaps caps = pdf.Capabilities();
+    TPageSettings settings;
+    settings.SetPaper({caps.PaperPix, caps.XPixelsPerInch, caps.YPixelsPerInch, caps.Printable});
+    settings.Update();
+    TPainterCanvas measure;
+    TTargetInfo target(tdPrinter, &measure, caps.XPixelsPerInch);
+    target.SetOutRect(settings.PrintRect(true));
+    target.SetMaxPrintPage(99999);
+    const int labels = LabelsForPages(target, 4);
+    ASSERT_GT(labels, 0);
+
+    TfmReportOutput window;
+    TRptReport report;
+    const auto fill = [labels](TRptReport* R) {
+        for (int i = 1; i <= labels; ++i)
+            R->AddLabel()->FCaption = QString("Line %1").arg(i);
+    };
+    bool printed = false;
+    TModalScript script({[&](QWidget*) {
+        printed = window.PrintReport(apmPrintHide);
+        window.BtnClose()->click();
+    }});
+    EXPECT_TRUE(window.ExecuteEx("R", "report.rtf", &report, fill));
+    ASSERT_TRUE(printed);
+    QProcess process;
+    process.start(pdftotext, {"-layout", dir + "/report.pdf", "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(text.count('\f'), 4) << text.toStdString();
+    EXPECT_TRUE(text.contains("4 of 4"));
+    EXPECT_TRUE(text.contains(QRegularExpression(QString("\\bLine %1\\b").arg(labels))));
+    EXPECT_TRUE(text.contains(QRegularExpression("\\bLine 1\\b")));
+}
+
+} // namespace
+} // namespace korvex

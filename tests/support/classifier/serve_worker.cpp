@@ -1,0 +1,24 @@
+#include "tests/support/classifier/serve_worker.h"
+
+#include "lib/ui/core/main_thread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace korvex::test {
+
+bool ServeWorkerUntil(const std::function<bool()>& Done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!Done()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        CheckSynchronize();
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+} // namespace korvex::test

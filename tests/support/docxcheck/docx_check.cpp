@@ -1,0 +1,52 @@
+#include "tests/support/docxcheck/docx_check.h"
+
+#include "platform/wordproc/docx_package.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+namespace korvex::test {
+
+std::optional<bool> UnzipTest(const QString& FileName) {
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    if (unzip.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(unzip, {QStringLiteral("-tq"), FileName});
+    if (!process.waitForFinished(60000)) {
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+void ExpectWellFormedParts(const QString& FileName) {
+    const TDocxPackage package = TDocxPackage::FromFile(FileName);
+    int checked = 0;
+    for (const QString& name : package.PartNames()) {
+        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels"))) {
+            continue;
+        }
+        QXmlStreamReader reader(package.Part(name));
+        while (!reader.atEnd()) {
+            reader.readNext();
+        }
+        EXPECT_FALSE(reader.hasError())
+            << FileName.toStdString() << ": " << name.toStdString() << " line "
+            << reader.lineNumber() << ": " << reader.errorString().toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << FileName.toStdString();
+}
+
+void ExpectSoundDocx(const QString& FileName) {
+    if (const std::optional<bool> verdict = UnzipTest(FileName)) {
+        EXPECT_TRUE(*verdict) << "unzip -t " << FileName.toStdString();
+    }
+    ExpectWellFormedParts(FileName);
+}
+
+} // namespace korvex::test

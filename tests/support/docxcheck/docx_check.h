@@ -1,0 +1,22 @@
+#pragma once
+
+// Checks of a written document package: the container by unzip, the XML
+// parts by a plain XML reader rather than the layer's own parser.
+
+#include <QString>
+
+#include <optional>
+
+namespace korvex::test {
+
+// The verdict of "unzip -tq" on the file, or nullopt when unzip is not installed.
+std::optional<bool> UnzipTest(const QString& FileName);
+
+// Adds a test failure for every XML part (".xml", ".rels") of the package
+// that a plain XML reader does not accept, naming the part and the error.
+void ExpectWellFormedParts(const QString& FileName);
+
+// Both checks; unzip's only when it is installed.
+void ExpectSoundDocx(const QString& FileName);
+
+} // namespace korvex::test

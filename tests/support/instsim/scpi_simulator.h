@@ -1,0 +1,119 @@
+#pragma once
+
+// A SCPI instrument for the tests: it answers as the function generator
+// "33120A" or "33220A", as the DC calibrator "M2000", or with any other
+// identification (a decoy), over a pseudo-terminal (a serial port) and over
+// loopback TCP. It serves on a thread of its own, logs every command line and,
+// with a marker adapter attached, records the adapter's counter at each trigger.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace korvex::test {
+
+class TFakeMarkerAdapter;
+class TTraceLog;
+
+class TScpiSimulator {
+public:
+    enum class TKind { k33120A, k33220A, kM2000 };
+
+    struct TTrigger {
+        int Counter = -1; // the adapter's counter, -1 without an adapter
+        bool Recording = false;
+        int Cycles = 1;
+        bool Burst = false;
+        double Frequency = 0;
+        double Amplitude = 0;
+        QString Shape; // "SIN", "USER HIAMPV2", ...
+    };
+
+    // Identity empty: the model's own identification.
+    explicit TScpiSimulator(TKind Kind, QString Identity = QString());
+    ~TScpiSimulator();
+    TScpiSimulator(const TScpiSimulator&) = delete;
+    TScpiSimulator& operator=(const TScpiSimulator&) = delete;
+
+    // Opens a pseudo-terminal and returns the path of its terminal side.
+    QString OpenPty();
+    // Listens on Address (an IPv4 loopback address) and Port (0: any free one);
+    // returns the port, 0 on failure.
+    uint16_t ListenTcp(const QString& Address = QStringLiteral("127.0.0.1"), uint16_t Port = 0);
+    // Starts serving; call after opening the pty and the sockets.
+    void Start();
+    void Stop();
+
+    QStringList Commands() const;
+    int CommandCount() const;
+    void ClearLog();
+    QList<TTrigger> Triggers() const;
+
+    void AttachAdapter(TFakeMarkerAdapter* Adapter);
+    // Writes each trigger, and each setting of the calibrator, into Trace.
+    void SetTrace(TTraceLog* Trace);
+    // Answers nothing at all.
+    void SetSilent(bool Value);
+    // Sends the replies without their terminator.
+    void SetUnterminated(bool Value);
+    // Entries of the error queue, each answered once before "no error".
+    void PushError(const QString& Entry);
+    // An error queue that never runs empty.
+    void SetEndlessErrors(bool Value);
+    // The calibrator reads back a wrong value for the next Count queries.
+    void SetMisreads(int Count);
+    void SetCatalogue(const QString& Value);
+
+    // The calibrator's output value, its operate state and range lock.
+    double DCOutput() const;
+    bool RangeLocked() const;
+
+private:
+    struct TPeer {
+        int Fd;
+        QByteArray Input;
+    };
+    void Run();
+    void Serve(TPeer& Peer);
+    // The reply to one command line; null for a command without a reply.
+    QByteArray Answer(const QString& Line);
+
+    TKind FKind;
+    QString FIdentity;
+    QByteArray FTerminator;
+    int FPtyMaster = -1;
+    int FPtySlave = -1;
+    QList<int> FListeners;
+    int FWake[2] = {-1, -1};
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+
+    mutable std::mutex FMutex; // guards everything below
+    QStringList FLog;
+    QList<TTrigger> FTriggers;
+    TFakeMarkerAdapter* FAdapter = nullptr;
+    TTraceLog* FTrace = nullptr;
+    bool FSilent = false;
+    bool FUnterminated = false;
+    std::deque<QString> FErrors;
+    bool FEndlessErrors = false;
+    int FMisreads = 0;
+    QString FCatalogue;
+    // Instrument state.
+    double FFrequency = 1000;
+    double FAmplitude = 0.1;
+    QString FShape = QStringLiteral("SIN");
+    QString FUserWave = QStringLiteral("EXP_RISE");
+    int FCycles = 1;
+    bool FBurst = false;
+    double FDCOutput = 0;
+    bool FRangeLock = false;
+};
+
+} // namespace korvex::test

@@ -1,0 +1,98 @@
+// sortex_drive FILE.scf FILE.tra [--screenshot=PNG]: runs Sortex's window on
+// the two files as a user would. The classifier and the TRA file are chosen
+// with the window's "Browse" buttons, Start is pressed and the run is waited
+// for; the report, the splitting script and the feature file go where the
+// program puts them (beside the TRA file). Each box answered is printed as
+// "box: TEXT -> ANSWER"; then the three output names; the last line is the
+// status text at the end ("Done. Click on "Show Report File" for results.",
+// or the error of a run that failed). With --screenshot the window is saved
+// as a PNG once the run has ended.
+//
+// Exit status 0 only when the run ended normally; 1 otherwise; 2 for a wrong
+// command line.
+
+#include "apps/classifier/main_form_sortex.h"
+#include "apps/classifier/sortex_release.h"
+#include "lib/ui/core/main_thread.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/program_start.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/support/drive/drive_output.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: sortex_drive FILE.scf FILE.tra [--screenshot=PNG]\n");
+    return 2;
+}
+
+// A run of a large file takes its time; the driver gives up after 10 minutes.
+constexpr qint64 kMaxRunMS = 600000;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    StartProgram(SortexTitle(), SortexRelease());
+
+    QStringList positional;
+    QString shot;
+    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
+        return Usage();
+    if (positional.size() != 2)
+        return Usage();
+    const QString scf = QFileInfo(positional[0]).absoluteFilePath();
+    const QString tra = QFileInfo(positional[1]).absoluteFilePath();
+
+    // Every box is answered OK.
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+
+    bool done = false;
+    {
+        TMainFormSortex form;
+        form.SetClassifierChooser([&scf](QWidget*) { return scf; });
+        form.SetTraChooser([&tra](QWidget*) { return tra; });
+        if (!test::ShowDrivenWindow(form, "sortex_drive"))
+            return 1;
+        QTest::mouseClick(form.GrpClass()->Button(), Qt::LeftButton);
+        if (form.GrpTRAFile()->isEnabled())
+            QTest::mouseClick(form.GrpTRAFile()->Button(), Qt::LeftButton);
+        bool ended = false;
+        if (form.BtnStart()->isEnabled()) {
+            QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+            // The run goes on in its worker; the window serves its calls.
+            QElapsedTimer timer;
+            timer.start();
+            while (form.Running() && timer.elapsed() < kMaxRunMS) {
+                CheckSynchronize();
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+            ended = !form.Running();
+        }
+        done = ended && form.Done() && form.RunError().isEmpty();
+        test::PutBoxes(boxes);
+        test::PutLine(QStringLiteral("feature file: ") + form.OutputFile());
+        test::PutLine(QStringLiteral("report file: ") + form.ReportFileName());
+        test::PutLine(QStringLiteral("splitting file: ") + form.SplitFileName());
+        if (!test::SaveDrivenWindow(form, shot, "sortex_drive"))
+            done = false;
+        test::PutLine(form.StatusText().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
+    FinishProgram();
+    return done ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+// wardex_drive FILE.pri [--screenshot=PNG]: runs Wardex's window on FILE as a
+// user would. FILE is chosen as with "Browse...", Start is pressed, the run
+// is waited for and every message box is answered OK. Printed: the summary of
+// the set-up ("summary: LINE" each), the status at the end ("status: TEXT"),
+// each box answered ("box: TEXT -> OK") and, last, the text of the final box
+// ("n output file(s) have been created."). With --screenshot the window is
+// saved as a PNG once the run has ended.
+//
+// Exit status 0 only when the conversion ran to its end without an error; 1
+// otherwise; 2 for a wrong command line.
+
+#include "apps/converter/main_form_wardex.h"
+#include "apps/converter/wardex_converter.h"
+#include "apps/converter/wardex_release.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/panel_status.h"
+#include "lib/ui/parts/program_start.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/support/drive/drive_output.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: wardex_drive FILE.pri [--screenshot=PNG]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    StartProgram(WardexTitle(), WardexRelease());
+    InitWardexSettings();
+
+    QString file, shot;
+    if (!test::FileAndShotArguments(file, shot))
+        return Usage();
+
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+
+    bool done = false;
+    {
+        TMainFormWardex form;
+        if (!test::ShowDrivenWindow(form, "wardex_drive"))
+            return 1;
+        // The open dialog answers with FILE.
+        form.SetFileChooser([&file](QWidget*, const QString&, const QString&) { return file; });
+        QTest::mouseClick(form.GbFile()->Button(), Qt::LeftButton);
+        for (const QString& line : form.MoSummary()->toPlainText().split(u'\n'))
+            test::PutLine(QStringLiteral("summary: ") + line);
+        if (form.BtnStart()->isEnabled()) {
+            // The run stays on the window thread: the click returns when it
+            // has ended and its boxes were answered.
+            QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+            done = !form.Running() && form.Converter().ErrorText().isEmpty() &&
+                   !form.Converter().UserBreak() && boxes.Count() == 1 &&
+                   boxes.Last().Type == dialogs::TMsgDlgType::mtInformation;
+        }
+        test::PutLine(QStringLiteral("status: ") + form.Status()->Text());
+        test::PutBoxes(boxes);
+        if (boxes.Count() > 0)
+            test::PutLine(boxes.Last().Text);
+        if (!test::SaveDrivenWindow(form, shot, "wardex_drive"))
+            done = false;
+    }
+    FinishProgram();
+    return done ? 0 : 1;
+}

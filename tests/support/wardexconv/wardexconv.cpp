@@ -1,0 +1,161 @@
+// wardexconv PRI [--split N] [--energy F] [--title T] [--date D] [--filter KFL]
+//            [--events CH:FUNC,...]
+//
+// Runs the converter of Wardex headless on PRI and writes the data files
+// beside it (PRI's name with ".dat", then "2.dat", ...). --split is the
+// channel block of a file (2 to 999, default 48), --energy the energy units
+// per nVs (0.001 to 1000, default 1), --title and --date the header's texts
+// (default: no title, today's date), --filter a filter entry (.kfl) of the
+// settings library, --events the channels of the event builder with their
+// functions (Normal, Guard or Combined, or 1 to 3), e.g. "1:Normal,2:Guard".
+//
+// Prints each data file written with its number of lines, then "n output
+// file(s) have been created.". Exit status 0 when the conversion ran to its
+// end; 1 with the program's message on standard error when it failed; 2 for
+// a wrong command line.
+
+#include "apps/converter/wardex_converter.h"
+#include "lib/sources/data_source_aet3.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/rtl/format.h"
+#include "processing/ev_chan_list.h"
+#include "processing/event_processor.h"
+#include "processing/filter_processor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+
+#include <cstdio>
+#include <optional>
+
+using namespace korvex;
+
+namespace {
+
+int Usage(const char* Problem) {
+    std::fprintf(stderr,
+                 "wardexconv: %s\nusage: wardexconv PRI [--split N] [--energy F] [--title T] "
+                 "[--date D] [--filter KFL] [--events CH:FUNC,...]\n",
+                 Problem);
+    return 2;
+}
+
+int Fail(const QString& Message) {
+    std::fprintf(stderr, "%s\n", Message.toUtf8().constData());
+    return 1;
+}
+
+void Put(const QString& Line) {
+    std::printf("%s\n", Line.toUtf8().constData());
+}
+
+// "CH:FUNC" entries; nothing on a malformed one.
+std::optional<std::vector<TEvChanEntry>> ParseEvents(const QString& Text) {
+    std::vector<TEvChanEntry> entries;
+    for (const QString& item : Text.split(u',')) {
+        const QStringList parts = item.split(u':');
+        int32_t channel = 0;
+        if (parts.size() != 2 || !rtl::TryStrToInt(parts[0], channel) || channel < 1 ||
+            channel > 255)
+            return std::nullopt;
+        int function = 0;
+        for (int f = ecoNorm; f < EvChanFuncCount; ++f)
+            if (parts[1].compare(EvChanFuncText(f), Qt::CaseInsensitive) == 0 ||
+                parts[1] == QString::number(f))
+                function = f;
+        if (function == 0)
+            return std::nullopt;
+        entries.push_back({channel, TEvChanFunc(function)});
+    }
+    return entries;
+}
+
+qsizetype LineCount(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
+    QString pri, filter;
+    TWardexConvInfo info = DefaultWardexConvInfo();
+    std::vector<TEvChanEntry> events;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QStringLiteral("--"))) {
+            if (!pri.isEmpty())
+                return Usage("one PRI file only");
+            pri = a;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return Usage("an option without its value");
+        const QString value = args[++i];
+        if (a == QStringLiteral("--split")) {
+            if (!rtl::TryStrToInt(value, info.SplitChannel) || info.SplitChannel < 2 ||
+                info.SplitChannel > 999)
+                return Usage("--split takes a whole number from 2 to 999");
+        } else if (a == QStringLiteral("--energy")) {
+            double factor = 0;
+            if (!rtl::TryStrToFloat(value, factor, rtl::InvariantFormatSettings()) ||
+                !(factor >= 0.001 && factor <= 1000))
+                return Usage("--energy takes a number from 0.001 to 1000");
+            info.EnergyFactor = float(factor);
+        } else if (a == QStringLiteral("--title")) {
+            info.TestTitle = value;
+        } else if (a == QStringLiteral("--date")) {
+            info.DateString = value;
+        } else if (a == QStringLiteral("--filter")) {
+            filter = value;
+        } else if (a == QStringLiteral("--events")) {
+            const auto parsed = ParseEvents(value);
+            if (!parsed)
+                return Usage("--events takes CH:FUNC,... with channels 1 to 255 and the "
+                             "functions Normal, Guard or Combined");
+            events = *parsed;
+        } else {
+            return Usage("unknown option");
+        }
+    }
+    if (pri.isEmpty())
+        return Usage("no PRI file");
+
+    // The boxes the converter shows are answered OK; their texts are the
+    // program's messages.
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+    const auto lastBox = [&boxes](const QString& Fallback) {
+        return boxes.Count() > 0 ? boxes.Last().Text : Fallback;
+    };
+
+    TWardexConverter converter;
+    if (!converter.Setup(pri))
+        return Fail(lastBox(pri + QStringLiteral(" could not be opened.")));
+    if (!filter.isEmpty()) {
+        const QString problem = LoadFilterLibraryEntry(filter, *converter.FilterProcessor());
+        if (!problem.isEmpty())
+            return Fail(problem);
+        converter.DataSource()->Reset();
+    }
+    TEventBuilder& builder = converter.EventProcessor()->EventBuilder();
+    for (const TEvChanEntry& entry : events)
+        builder.SetChanFunction(entry.Channel, entry.Function);
+
+    const bool done = converter.Execute(info);
+    for (int k = 1; k <= converter.FilesCreated(); ++k) {
+        const QString name = converter.OutputFileName(k);
+        Put(QStringLiteral("%1\t%2 lines").arg(name).arg(LineCount(name)));
+    }
+    Put(QString::number(converter.FilesCreated()) +
+        QStringLiteral(" output file(s) have been created."));
+    if (!done)
+        return Fail(converter.ErrorText().isEmpty() ? lastBox(QStringLiteral("Conversion stopped."))
+                                                    : converter.ErrorText());
+    return 0;
+}

@@ -1,0 +1,283 @@
+// The classifier run on fixture files: the status and progress, the report
+// and splitting script of an offline run, a run that a refused set ends, and a
+// run that follows a growing file through the requests of the window thread.
+
+#include "tra/classrun/run_classifier.h"
+
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/support/classifier/serve_worker.h"
+#include "tests/support/classifier/sortex_sample.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+TEST(TRThread, StatusAndProgress) {
+    struct TRow {
+        int SetNo, LastValidSet, Progress;
+    };
+    // 12.5 goes to the even 12; no sets count as done.
+    for (const TRow& row :
+         {TRow{1, 8, 12}, TRow{2, 3, 67}, TRow{3, 8, 38}, TRow{0, 0, 100}, TRow{5, 10, 50}})
+        EXPECT_EQ(TTRThread::ProgressOf(row.SetNo, row.LastValidSet), row.Progress)
+            << row.SetNo << " of " << row.LastValidSet;
+    EXPECT_EQ(TTRThread::StatusText(1000, 1000, true).toStdString(),
+              "Sets processed: 1,000 of 1,000 [waiting for data]");
+    EXPECT_EQ(TTRThread::StatusText(7, 12, false).toStdString(), "Sets processed: 7 of 12");
+}
+
+QStringList ReportLines(const QString& APath) {
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.isEmpty() || bytes.endsWith("\r\n"));
+    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    // The date of the run.
+    for (QString& line : lines)
+        if (line.startsWith(QStringLiteral("Classification results dated: ")))
+            line = QStringLiteral("Classification results dated: <date>");
+    return lines;
+}
+
+// A run on the sample files in a fresh folder, its sets and boxes recorded.
+class TRunFixture {
+public:
+    explicit TRunFixture(const test::TTraFixture& ATra) : Folder(test::FreshDir()) {
+        Scf = Folder + QStringLiteral("/tones.scf");
+        Tra = Folder + QStringLiteral("/tones.tra");
+        EXPECT_TRUE(test::WriteScf(Scf, test::SortexSampleScf()));
+        EXPECT_TRUE(test::WriteTraFixture(Tra, ATra));
+        Boxes.SetDefaultAnswer(dialogs::mrOk);
+        EXPECT_TRUE(Runner.LoadFromFile(Scf));
+        Runner.TRClassifier().SetTextFile(Folder + QStringLiteral("/tones.txt"));
+        Runner.TRClassifier().SetSplitFile(Folder + QStringLiteral("/tones.txs"));
+        Runner.SetOnSetProcessed([this](const TSortexResult& AResult) {
+            std::scoped_lock lock(Mutex);
+            Sets.push_back(AResult.SetNo);
+            Classes.push_back(AResult.ResultClass);
+            return true;
+        });
+        Runner.SetOnDataStart([this] {
+            ++DataStarts;
+            return true;
+        });
+        Runner.SetOnTimeUpdate([this](float, const QString& AStatus) { Statuses << AStatus; });
+        Runner.SetOnTerminate([this](QObject*) {
+            // The window learns of the end only when the footers are there.
+            ReportAtEnd = ReportLines(Folder + QStringLiteral("/tones.txt"));
+            Terminated = true;
+        });
+    }
+    size_t SetCount() {
+        std::scoped_lock lock(Mutex);
+        return Sets.size();
+    }
+    void RunToEnd() {
+        Runner.Start();
+        Runner.WaitFor();
+    }
+
+    QString Folder, Scf, Tra;
+    dialogs::TScriptedResponder Boxes;
+    dialogs::TScopedMessageService BoxService{Boxes};
+    TRunClassifier Runner;
+    std::mutex Mutex;
+    std::vector<int> Sets;
+    std::vector<int> Classes;
+    int DataStarts = 0;
+    QStringList Statuses;
+    QStringList ReportAtEnd;
+    bool Terminated = false;
+};
+
+TEST(RunClassifier, AnOfflineRunWritesTheReportAndTheSplittingScript) {
+    TRunFixture run(test::SortexSampleTra(6));
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+    run.RunToEnd();
+    EXPECT_TRUE(run.Terminated);
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_EQ(run.DataStarts, 1);
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(run.Classes, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+    ASSERT_FALSE(run.Statuses.isEmpty());
+    EXPECT_EQ(run.Statuses.first().toStdString(), "Sets processed: 1 of 6");
+
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_EQ(run.ReportAtEnd, report);
+    const QStringList expectedReport = {
+        QStringLiteral("Report file originally created as ") + run.Folder +
+            QStringLiteral("/tones.txt"),
+        QString(),
+        QStringLiteral("Classification results dated: <date>"),
+        QStringLiteral("Transient Data File: ") + run.Tra,
+        QStringLiteral("Classifier File:     ") + run.Scf,
+        QString(),
+        QStringLiteral("No. of classes: 2"),
+        QStringLiteral("   Class # 1: Low tone"),
+        QStringLiteral("   Class # 2: High tone"),
+        QString(),
+        QStringLiteral("Table Format:"),
+        QStringLiteral("   SetNo; TR-Index; Result Class; Dst-Ratio; Hit-Ratio; Off-Ratio; "
+                       "Result ID"),
+        QStringLiteral("   -------------------------------------------------------------------"
+                       "------"),
+        // Golden: the distances of the sample tones from their class means.
+        QStringLiteral(
+            "       1;      101;            1;      0.16;  0.001090;  0.002178; Low tone"),
+        QStringLiteral(
+            "       2;      102;            2;      0.67;  0.004450;  0.008860; High tone"),
+        QStringLiteral(
+            "       3;      103;            1;      0.81;  0.005418;  0.010777; Low tone"),
+        QStringLiteral(
+            "       4;      104;            2;      0.25;  0.001672;  0.003338; High tone"),
+        QStringLiteral(
+            "       5;      105;            1;      0.69;  0.004587;  0.009133; Low tone"),
+        QStringLiteral(
+            "       6;      106;            2;      1.16;  0.007749;  0.015379; High tone"),
+        QString(),
+        QStringLiteral("Statistics:"),
+        QStringLiteral("Total sets processed:       6"),
+        QString(),
+        QStringLiteral("    Hits in class # 1:      3 50.0% (Low tone)"),
+        QStringLiteral("    Hits in class # 2:      3 50.0% (High tone)"),
+        QString(),
+        QStringLiteral("<End of File>"),
+    };
+    EXPECT_EQ(report.join(QLatin1Char('\n')).toStdString(),
+              expectedReport.join(QLatin1Char('\n')).toStdString());
+
+    const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+    QStringList expectedScript = {QStringLiteral("Splitting script file for use with Korvex "
+                                                 "Quendle, originally created as ") +
+                                  run.Folder + QStringLiteral("/tones.txs")};
+    expectedScript << expectedReport.mid(1, 8) << QString() << QStringLiteral("Table Format:")
+                   << QStringLiteral("   Result Class;     TR-Index")
+                   << QStringLiteral("   --------------------------");
+    for (int n = 1; n <= 6; ++n)
+        expectedScript << QStringLiteral("%1; %2").arg(n % 2 == 1 ? 1 : 2, 15).arg(100 + n, 12);
+    expectedScript << QString() << QStringLiteral("Total sets processed:       6")
+                   << QStringLiteral("<End of File>");
+    EXPECT_EQ(script.join(QLatin1Char('\n')).toStdString(),
+              expectedScript.join(QLatin1Char('\n')).toStdString());
+}
+
+TEST(RunClassifier, AFileWithoutSetsGetsHeadersAndEndLines) {
+    TRunFixture run(test::SortexSampleTra(0));
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+    run.RunToEnd();
+    EXPECT_EQ(run.DataStarts, 1);
+    EXPECT_TRUE(run.Sets.empty());
+    EXPECT_TRUE(run.Statuses.isEmpty());
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       0")));
+    // No set at all: the percentages divide by 1.
+    EXPECT_TRUE(report.contains(QStringLiteral("    Hits in class # 1:      0  0.0% (Low tone)")));
+    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+    EXPECT_EQ(ReportLines(run.Folder + QStringLiteral("/tones.txs")).last(),
+              QStringLiteral("<End of File>"));
+}
+
+TEST(RunClassifier, ARefusedSetEndsTheRunWithItsTextAndTheCountsSoFar) {
+    test::TTraFixture tra = test::SortexSampleTra(5);
+    tra.Sets[2].PreTrigger = 100;
+    TRunFixture run(tra);
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+    run.RunToEnd();
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2}));
+    const QString text = QStringLiteral("File incompatibility detected in ") + run.Tra +
+                         QStringLiteral(" at set 3:\rReading exceeds page length. 164 samples "
+                                        "expected but 128 detected.");
+    ASSERT_EQ(run.Boxes.Records().size(), 1);
+    EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
+    EXPECT_EQ(run.Boxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       2")));
+    EXPECT_TRUE(report.contains(QStringLiteral("    Hits in class # 2:      1 50.0% (High tone)")));
+    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+TEST(RunClassifier, AStopEndsTheRunWithACompleteFooter) {
+    TRunFixture run(test::SortexSampleTra(50));
+    run.Runner.SetOnSetProcessed([&run](const TSortexResult& AResult) {
+        std::scoped_lock lock(run.Mutex);
+        run.Sets.push_back(AResult.SetNo);
+        // The window's Stop arrives while set 4 is in hand; it is finished.
+        if (AResult.SetNo == 4)
+            run.Runner.Terminate();
+        return true;
+    });
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+    run.RunToEnd();
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       4")));
+    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
+    const test::TTraFixture layout = test::SortexSampleTra(3);
+    TRunFixture run(layout);
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+    run.Runner.Start();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 3; }));
+    // The walk waits at the end of the file.
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return !run.Statuses.isEmpty() &&
+               run.Statuses.last() == QStringLiteral("Sets processed: 3 of 3 [waiting for data]");
+    }));
+
+    // The recorder adds two sets and reports them.
+    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
+    run.Runner.OnlineRunning(true, 5);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
+
+    // A restart walks the file again from set 1 and starts the data again.
+    run.Runner.OnlineRestart(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 10; }));
+    EXPECT_EQ(run.DataStarts, 2);
+
+    // So does a recreated (invalid) file, without a new data start.
+    run.Runner.OnlineInvalid(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 15; }));
+
+    // While suspended the worker reads the header itself.
+    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(6, 1)));
+    run.Runner.OnlineSuspend(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 16; }));
+
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Terminated);
+    EXPECT_EQ(run.DataStarts, 2);
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    const std::vector<int> walk = {1, 2, 3, 4, 5};
+    std::vector<int> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), walk.begin(), walk.end());
+    expected.push_back(6);
+    EXPECT_EQ(run.Sets, expected);
+
+    // The report goes on below the earlier lines; one header, one footer.
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_EQ(report.count(QStringLiteral("Table Format:")), 1);
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      16")));
+    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,51 @@
+#pragma once
+
+// The classifier run: a set walker that classifies every set of a TRA file
+// and writes the report and the splitting script (headers at set-up, the end
+// lines when the run ends, however it ends).
+
+#include "tra/classify/classifier_file.h"
+#include "tra/classrun/tr_thread.h"
+
+#include <functional>
+
+namespace korvex {
+
+// Called in the worker thread after every classified set; False ends the run.
+using TSetProcessedEvent = std::function<bool(const TSortexResult& ResultRecord)>;
+
+class TRunClassifier : public TTRThread {
+public:
+    TRunClassifier();
+    // Waits for the worker first: it uses the classifier.
+    ~TRunClassifier() override;
+
+    bool LoadFromFile(const QString& AFileName) { return FClassifier.LoadFromFile(AFileName); }
+    bool SaveToFile(const QString& AFileName) const { return FClassifier.SaveToFile(AFileName); }
+    void BuildClassifier(const TSortexSetupInfo& AInfo) { FClassifier.BuildClassifier(AInfo); }
+    void ShowData(rtl::TStringList& AList) const { FClassifier.ShowData(AList); }
+
+    // The inherited set-up; when the file opened, the classifier is prepared
+    // for it and the report and the splitting script get their headers.
+    bool SetupThread(const QString& AFileName, bool AOnline) override;
+
+    void SetOnSetProcessed(TSetProcessedEvent AValue) { FOnSetProcessed = std::move(AValue); }
+    int NoOfClasses() const { return FClassifier.NoOfClasses(); }
+    int PostDimensions() const { return FClassifier.PostDimensions(); }
+    // A copy of the result of the last set.
+    TSortexResult ResultRecord() const { return FClassifier.ResultRecord(); }
+    TTRClassifier& TRClassifier() { return FClassifier; }
+    const TTRClassifier& TRClassifier() const { return FClassifier; }
+
+protected:
+    bool ProcessSet(int ASetNo) override;
+    // The end lines of the report and the script are written before the
+    // window thread learns (OnTerminate) that the run has ended.
+    void DoTerminate() override;
+
+private:
+    TTRClassifier FClassifier;
+    TSetProcessedEvent FOnSetProcessed;
+};
+
+} // namespace korvex

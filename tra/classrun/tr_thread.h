@@ -1,0 +1,109 @@
+#pragma once
+
+// The set walker of a TRA file: a worker thread that hands every set, from
+// the first, to ProcessSet, and publishes its progress at most every 250 ms.
+// Online (the acquisition program still writes the file) it waits at the end
+// for more sets, re-reading the file header every 250 ms, and follows the
+// requests of the window thread (the file was recreated, restarted, resumed,
+// suspended or has grown).
+
+#include "lib/ui/core/thread_ex.h"
+#include "tra/files/tr_basic_file.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace korvex {
+
+class ITickClock;
+
+using TNoArgFunc = std::function<bool()>;
+
+class TTRThread : public TThreadEx {
+public:
+    // The pause of an online wait for new sets, and the longest time between
+    // two status reports.
+    static constexpr int StatusIntervalMS = 250;
+
+    // Created suspended (Start begins the walk); not freed on termination.
+    TTRThread();
+    ~TTRThread() override;
+
+    // Opens AFileName as a TRA file of either generation (a previous file is
+    // closed); True when it could be opened.
+    virtual bool SetupThread(const QString& AFileName, bool AOnline);
+
+    // Requests of the window thread; they take effect at the worker's next
+    // test (an Invalid or Restart request, or a lowered LastValidSet, ends the
+    // walk through the current sets and starts again from set 1).
+    void OnlineInvalid(bool AOnline);
+    void OnlineResume(bool AOnline);
+    void OnlineRestart(bool AOnline);
+    // The worker re-reads the file header before its next set (the window
+    // thread never touches the file object the worker reads from).
+    void OnlineSuspend(bool AOnline);
+    void OnlineRunning(bool AOnline, int ALastValidSet);
+
+    // Called in the window thread when the data start, and again after a
+    // restart; False ends the run.
+    void SetOnDataStart(TNoArgFunc AValue) { FOnDataStart = std::move(AValue); }
+    // Called in the window thread with the progress (0 to 100) and the status.
+    void SetOnTimeUpdate(TProgressEvent AValue) { FOnTimeUpdate = std::move(AValue); }
+    // The clock of the status stopwatch (not owned; nullptr: the system's).
+    void SetTickClock(const ITickClock* AClock) { FClock = AClock; }
+
+    int SetNo() const { return FSetNo.load(); }
+    int LastValidSet() const { return FLastValidSet.load(); }
+    bool Online() const { return FOnline.load(); }
+    // The text of the last error box of the run; empty when none was shown.
+    QString ErrorMsg() const;
+    // The open file; the worker reads it while the thread runs.
+    TTRBasicFile* SourceFile() const { return FSourceFile.get(); }
+
+    // "Sets processed: %0.0n of %0.0n", with " [waiting for data]" while
+    // asleep; the progress in percent, rounded half to even, 100 without sets.
+    static QString StatusText(int ASetNo, int ALastValidSet, bool AWaiting);
+    static int ProgressOf(int ASetNo, int ALastValidSet);
+
+protected:
+    void Execute() override;
+    // Handles one set; False ends the run.
+    virtual bool ProcessSet(int ASetNo) = 0;
+    // OnTimeUpdate with the last progress and status (window thread).
+    virtual void DoTimeUpdate();
+    void UpdateStatus();
+    // Shows AText in an error box in the window thread and waits for it.
+    void ShowError(const QString& AText);
+    bool RestartRequested() const { return FRestart.load(); }
+    bool InvalidRequested() const { return FInvalid.load(); }
+
+private:
+    void DoDataStart();
+    // The header re-read that OnlineSuspend asked for, in the worker thread.
+    void TakeSuspendRequest();
+
+    int FLastProgress = 0;
+    QString FLastStatus;
+    TProgressEvent FOnTimeUpdate;
+    TNoArgFunc FOnDataStart;
+    const ITickClock* FClock = nullptr;
+    // Written by the window thread, read by the worker.
+    std::atomic<bool> FOnline{false};
+    std::atomic<int> FSetNo{0};
+    std::atomic<int> FLastValidSet{0};
+    std::atomic<bool> FRestart{false};
+    std::atomic<bool> FInvalid{false};
+    std::atomic<bool> FReread{false};
+    // Guards FErrorMsg, read by the window thread after the run.
+    mutable std::mutex FErrorMutex;
+    QString FErrorMsg;
+    bool FDataStart = false;
+    std::unique_ptr<TTRBasicFile> FSourceFile;
+};
+
+} // namespace korvex
