@@ -50,6 +50,14 @@ function(korvex_library target)
     target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
+# korvex_separate_sources(<file>...)
+# Files that a unity build (KORVEX_UNITY_BUILD) compiles on their own, because
+# their file-local names (record offsets, small helpers) repeat those of another
+# file of the same target.
+function(korvex_separate_sources)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # korvex_discover_tests(<target> [PREFIX p] [LABELS ...])
 # Registers the cases of a GoogleTest program with CTest when CTest starts (the
 # program is listed again only after it was rebuilt): one CTest test per test

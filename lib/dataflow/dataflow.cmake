@@ -46,3 +46,4 @@ korvex_library(korvex_datasource
 korvex_library(korvex_dataflow_ui
     SOURCES menu_item_dt.cpp tree_pictures.cpp save_text_file_dialog.cpp
     LINKS korvex_datasource korvex_dataflow korvex_rtl Qt6::Widgets)
+korvex_separate_sources(user_attribute.cpp)

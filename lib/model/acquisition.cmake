@@ -14,3 +14,4 @@ korvex_library(korvex_acquisition
         pax_converter.cpp
     LINKS korvex_channeltypes korvex_inputdevices korvex_hitdecoder korvex_attributes korvex_textblocks
           korvex_pri korvex_files korvex_text korvex_settings korvex_messages korvex_rtl Qt6::Core)
+korvex_separate_sources(par_admin.cpp par_admin_list.cpp pax_channel.cpp pax_converter.cpp)

@@ -5,3 +5,4 @@ korvex_library(korvex_tramatrix
         vectors.cpp
         matrices.cpp
     LINKS korvex_matrix korvex_files korvex_rtl Qt6::Core)
+korvex_separate_sources(matrices.cpp)

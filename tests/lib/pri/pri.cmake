@@ -12,3 +12,4 @@ korvex_test(test_pri
     LABELS pri)
 add_dependencies(test_pri pridump)
 target_compile_definitions(test_pri PRIVATE PRIDUMP_PATH="$<TARGET_FILE:pridump>")
+korvex_separate_sources(pri_hex_fixture_test.cpp)
