@@ -197,7 +197,6 @@ private:
     bool FRunning = false;
     QString FTestStr;
     QPointer<TSysTamselWizard> FTestWizard;
-    QList<QPointer<QWidget>> FWindowList;
     std::unique_ptr<TBurstTrigger> FTrigger;
     std::unique_ptr<TTestRun> FTestRun;
     bool FActivated = false;

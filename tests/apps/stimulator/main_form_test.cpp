@@ -64,7 +64,7 @@ protected:
         FSim.AttachAdapter(nullptr);
         FForm.reset();
         TBrevikSetup setup;
-        setup.Ports = FRig.Ports({}, FPort);
+        setup.Ports = FRig.Ports(FComPorts, FPort);
         setup.Clock = &FRig.StimClock;
         setup.MarkerPort = [this] {
             auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&FRig.Clock);
@@ -78,7 +78,7 @@ protected:
         FForm->SetOptionChooser(
             [this](const QString& Caption, const QString&, const QStringList& Texts, int& Index) {
                 FOptions.append(Caption + QStringLiteral(": ") + Texts.join(QLatin1Char('|')));
-                Index = FOptionAnswer;
+                Index = Caption == QStringLiteral("Select") ? FSourceAnswer : FOptionAnswer;
                 return true;
             });
         FForm->show();
@@ -116,6 +116,8 @@ protected:
     test::TFakeMarkerAdapter* FAdapter = nullptr; // owned by the window's test signals
     QStringList FOptions;
     int FOptionAnswer = 1;
+    int FSourceAnswer = 0;
+    QStringList FComPorts;
     std::unique_ptr<TMainFormBrevik> FForm;
 };
 
@@ -139,6 +141,43 @@ TEST_F(BrevikWindow, MissingWaveformsAreReportedAfterDetection) {
                                                  "using."));
     // The tests can still be started.
     EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
+}
+
+TEST_F(BrevikWindow, SystemStepOneFindsTheCalibratorOrRefusesToStart) {
+    // No calibrator on any serial port: the step does not begin.
+    Detect();
+    FBoxes.Clear();
+    FForm->BtnSFTest()->click();
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("M200x calibrator not detected on any serial "
+                                                 "port.\rVerification cannot be performed."));
+    EXPECT_FALSE(Status().contains(QStringLiteral("System Verification")));
+
+    // A calibrator on COM1: found, then the step runs with two pages.
+    TScpiSimulator calibrator(TScpiSimulator::TKind::kM2000);
+    FComPorts = {calibrator.OpenPty()};
+    calibrator.Start();
+    MakeForm();
+    Detect();
+    FBoxes.Clear();
+    int pages = 0;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        TSysTamselWizard* wizard = FForm->TestWizard();
+        if (!wizard || !wizard->BtnNext()->isEnabled())
+            return;
+        ++pages;
+        wizard->BtnNext()->click();
+    });
+    operatorTimer.start(1);
+    FForm->BtnSFTest()->click();
+    operatorTimer.stop();
+    ASSERT_GE(FBoxes.Count(), 1);
+    EXPECT_TRUE(FBoxes.Records().front().Text.endsWith(QStringLiteral(" detected on COM1")))
+        << FBoxes.Records().front().Text.toStdString();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(Status(),
+              QStringLiteral("System Verification: Parametric inputs and flags completed"));
 }
 
 TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
