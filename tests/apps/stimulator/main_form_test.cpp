@@ -192,7 +192,8 @@ TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
         TSysTamselWizard* wizard = FForm->TestWizard();
         if (!wizard || !wizard->BtnNext()->isEnabled())
             return;
-        ++prompts;
+        if (++prompts == 1)
+            test::SaveWidgetImage(*wizard, QStringLiteral("brevik_test_wizard"));
         headers.append(wizard->LbTitle()->text() + QLatin1Char(' ') + wizard->LbHeader()->text());
         captions.append(wizard->BtnCancel()->text());
         EXPECT_FALSE(FForm->BtnClose()->isEnabled());
@@ -212,6 +213,7 @@ TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
     EXPECT_EQ(captions.value(4), QStringLiteral("&Done"));
     EXPECT_EQ(headers.value(0), QStringLiteral("Channel Verification: Tests@Freq (Krym-6)"));
     EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq completed"));
+    test::SaveWidgetImage(*FForm, QStringLiteral("brevik_window"));
     EXPECT_EQ(FForm->TestWizard(), nullptr);
     EXPECT_FALSE(FForm->Running());
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
