@@ -245,16 +245,16 @@ void TfmHPInit::DetectStep() {
         ShowFailure(FErrorDescription);
         BtnNext()->setEnabled(true);
         BtnPrev()->setEnabled(true);
-        if (!isVisible())
-            show();
+        setWindowOpacity(1);
     }
 }
 
 void TfmHPInit::showEvent(QShowEvent* Event) {
     TfmW2KWizard::showEvent(Event);
-    // The search then runs unseen until it fails.
+    // The search then runs unseen until it fails. Hiding a modal dialog would
+    // end its event loop, so a hidden one is only made transparent.
     if (FHidden)
-        QTimer::singleShot(0, this, &QWidget::hide);
+        setWindowOpacity(0);
 }
 
 void TfmHPInit::LoadSettings() {
