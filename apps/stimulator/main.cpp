@@ -1,0 +1,41 @@
+// Brevik, the stimulator: drives a function generator and the marker adapter
+// to stimulate an acquisition system under verification, plays the guided
+// test sequences and copies the templates of a verification's files. One
+// instance at a time: a second start brings the first one's window forward.
+
+#include "apps/stimulator/ui/brevik_release.h"
+#include "apps/stimulator/ui/main_form_brevik.h"
+#include "lib/ui/core/run_checker.h"
+#include "lib/ui/parts/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    korvex::StartProgram(korvex::BrevikTitle(), korvex::BrevikRelease());
+    int result = 0;
+    {
+        korvex::TRunChecker guard(korvex::BrevikTitle());
+        if (guard.IsAlreadyRunning()) {
+            guard.ShowPrevinstance(QStringLiteral("TMainForm"));
+            korvex::FinishProgram();
+            return 0;
+        }
+        korvex::TMainFormBrevik form;
+        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
+                         [&form](const QString& ClassName) {
+                             if (ClassName != form.objectName())
+                                 return;
+                             form.showNormal();
+                             form.raise();
+                             form.activateWindow();
+                         });
+        form.show();
+        // The first activation detects the instruments; a desktop without a
+        // window manager never activates the window by itself.
+        form.FormActivate();
+        result = app.exec();
+    }
+    korvex::FinishProgram();
+    return result;
+}

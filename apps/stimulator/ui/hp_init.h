@@ -1,0 +1,103 @@
+#pragma once
+
+// The detection dialog of an instrument: page 1 chooses the interfaces over
+// which it is looked for (USB, serial ports, network), page 2 shows the
+// search. The choice is kept per list of accepted models, under the general
+// settings key "FuncGenInterface".
+
+#include "apps/stimulator/ui/w2k_wizard.h"
+#include "lib/ui/core/bd_timer.h"
+
+#include <QString>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QTimer;
+
+namespace korvex {
+
+class TIEEE488Instrument;
+
+class TfmHPInit : public TfmW2KWizard {
+    Q_OBJECT
+public:
+    explicit TfmHPInit(QWidget* AOwner = nullptr);
+    ~TfmHPInit() override;
+
+    // Shows the dialog modally; True when an instrument was found.
+    bool Execute(TIEEE488Instrument* AHPInstrument);
+    // Makes a dialog, runs it and frees it. ReturnMsg: "<identification>
+    // detected on <connection>" on success, else the error description.
+    static bool ExecuteDetect(TIEEE488Instrument* AHPInstrument, QString& ReturnMsg,
+                              QWidget* AOwner = nullptr);
+    static bool ExecuteDetect(TIEEE488Instrument* AHPInstrument, QWidget* AOwner = nullptr);
+
+    bool Hidden() const { return FHidden; }
+    void SetHidden(bool Value) { FHidden = Value; }
+    bool AutoClose() const { return FAutoClose; }
+    void SetAutoClose(bool Value) { FAutoClose = Value; }
+    const QString& ErrorMessage() const { return FErrorDescription; }
+    void SetErrorMessage(const QString& Value) { FErrorDescription = Value; }
+
+    void DoNext() override;
+    void DoBack() override;
+    virtual void ShowSearching();
+    virtual void ShowSuccess();
+    virtual void ShowFailure(const QString& Text);
+
+    QLabel* LbStatus() const { return FLbStatus; }
+    QProgressBar* ProgressBar() const { return FProgressBar; }
+    QGroupBox* GrpBox() const { return FGrpBox; }
+    QCheckBox* ChkSerial() const { return FChkSerial; }
+    QComboBox* CbComPortSelect() const { return FCbComPortSelect; }
+    QCheckBox* ChkTCP() const { return FChkTCP; }
+    QLineEdit* EdtHost() const { return FEdtHost; }
+    QCheckBox* ChkVISA() const { return FChkVISA; }
+    int Page() const { return FPage; }
+
+    // The interface choice of an instrument's list of accepted models.
+    static QString SettingsKey(const QString& Models);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+
+private:
+    void TimerTimer();
+    void StartDetection();
+    void DetectStep();
+    void UpdatePage();
+    void SetStatus(const QString& Text);
+    void LoadSettings();
+    void SaveSettings();
+
+    std::unique_ptr<TBdTimer> FTimer;
+    bool FFirst = false;
+    bool FHidden = false;
+    bool FCheckSuccess = false;
+    bool FAutoClose = false;
+    int FPage = 1;
+    TIEEE488Instrument* FHPInstrument = nullptr;
+    QString FErrorDescription;
+
+    QLabel* FLbStatus;
+    QProgressBar* FProgressBar;
+    QGroupBox* FGrpBox;
+    QCheckBox* FChkSerial;
+    QComboBox* FCbComPortSelect;
+    QCheckBox* FChkTCP;
+    QLineEdit* FEdtHost;
+    QCheckBox* FChkVISA;
+    QTimer* FStepTimer;
+};
+
+// "Device not detected on any of the selected interfaces. ..."
+QString HPInitErrorDescription();
+// The network address searched when none was saved: "*", the local networks.
+QString DefaultDestIP();
+
+} // namespace korvex

@@ -1,0 +1,257 @@
+#pragma once
+
+// Brevik's window: the page "Automatic Tests" starts the guided test
+// sequences in a test wizard, the page "Manual Control" sets the function
+// generator's output, its burst mode and the marker adapter's lines by hand;
+// the link panel on the left detects the generator, uploads the waveforms and
+// sends generator commands. The window also copies the templates of a
+// verification's files next to a base name the operator chooses.
+
+#include "apps/stimulator/core/instrument_ports.h"
+#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/ui/w2k_wizard.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace korvex {
+
+class TBtnHelp;
+class TBtnInfo;
+class THPFuncGen;
+class TBurstTrigger;
+class TPanelStatus;
+class TStimClock;
+class TTestRun;
+
+// Where the window finds its instruments and templates (tests and the demo
+// set their own).
+struct TBrevikSetup {
+    TInstrumentPorts Ports = TInstrumentPorts::FromSettings();
+    // Not owned; nullptr: the system's clock.
+    const TStimClock* Clock = nullptr;
+    // The marker adapter's port; empty: the ppdev device of Ports.
+    std::function<std::unique_ptr<instruments::IMarkerPort>()> MarkerPort;
+    // Folder of the templates (ends with "/"); empty: the program's folder.
+    QString AppPath;
+    // The local printers; empty: the print system's list.
+    TPrinterPortLister PrinterPorts;
+};
+
+// A selection among Texts (the selection dialog): True with the chosen Index.
+using TOptionChooser = std::function<bool(const QString& Caption, const QString& Prompt,
+                                          const QStringList& Texts, int& Index)>;
+// The save dialog: the chosen file name, empty when cancelled.
+using TSaveChooser =
+    std::function<QString(QWidget* Parent, const QString& Folder, const QString& FileName)>;
+
+class TMainFormBrevik;
+
+// The test wizard: the message area over the wizard's client area; its Cancel
+// breaks the running sequence off.
+class TSysTamselWizard : public TfmMSISetupSeq {
+    Q_OBJECT
+public:
+    TSysTamselWizard(QWidget* AOwner, TTestSignals& ASignals);
+    QLabel* TestInfo() const { return FTestInfo; }
+    void DoCancel() override;
+
+private:
+    QLabel* FTestInfo;
+    TTestSignals* FSignals;
+};
+
+class TMainFormBrevik : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainFormBrevik(TBrevikSetup Setup = TBrevikSetup(), QWidget* Parent = nullptr);
+    ~TMainFormBrevik() override;
+
+    void SetOptionChooser(TOptionChooser Value) { FChooseOption = std::move(Value); }
+    void SetSaveChooser(TSaveChooser Value) { FChooseSave = std::move(Value); }
+
+    // The first activation detects the instruments (once).
+    void FormActivate();
+    void UpdateControls();
+    void DetectDevices();
+    void ApplyOutputFunction(int Type);
+    void ApplyBurstMode();
+    void BeginTest(const QString& Title);
+    void EndTest();
+    bool WizardTestMessage(const QString& AMessage, TCancelDone ACancelDone, bool Wait);
+    bool CopyTemplateFile(const QString& Template, const QString& Extension);
+    // Stores the value of one of the ten edits.
+    void EdExit(QLineEdit* Edit);
+    // One period of the software burst trigger.
+    void TmrTriggerTimer();
+    void LbFunGenCtrlLinkClick(int LinkNumber);
+
+    // Values of the window.
+    float Frq() const { return FFrq; }
+    float FrqAuto() const { return FFrqAuto; }
+    float Amp() const { return FAmp; }
+    float Offs() const { return FOffs; }
+    int Cycles() const { return FCycles; }
+    int TrigCnt() const { return FTrigCnt; }
+    float TrigPer() const { return FTrigPer; }
+    float DiracW() const { return FDiracW; }
+    bool DiracMode() const { return FDiracMode; }
+    bool Running() const { return FRunning; }
+    THPFuncGen& FuncGen() { return *FHPFuncGen; }
+    TTestSignals& TestSignals() { return *FTestSignals; }
+    TBurstTrigger& BurstTrigger() { return *FTrigger; }
+    TSysTamselWizard* TestWizard() const { return FTestWizard; }
+    const QString& AppPath() const { return FAppPath; }
+
+    TPanelStatus* PnStatus() const { return FPnStatus; }
+    QLabel* LbFunGenCtrl() const { return FLbFunGenCtrl; }
+    QTabWidget* PageControl() const { return FPages; }
+    QPushButton* BtnBreak() const { return FBtnBreak; }
+    QGroupBox* GbSystem() const { return FGbSystem; }
+    QGroupBox* GbPelkp() const { return FGbPelkp; }
+    QGroupBox* GbParamAuto() const { return FGbParamAuto; }
+    QPushButton* BtnSFTest() const { return FBtnSFTest; }
+    QPushButton* BtnPulserTest() const { return FBtnPulserTest; }
+    QPushButton* BtnEndTest() const { return FBtnEndTest; }
+    QPushButton* BtnEndFlt2() const { return FBtnEndFlt2; }
+    QPushButton* BtnAutoCal() const { return FBtnAutoCal; }
+    QLineEdit* EdFreqAuto() const { return FEdFreqAuto; }
+    QLineEdit* EdRMSDelay() const { return FEdRMSDelay; }
+    QLineEdit* EdCntDelay() const { return FEdCntDelay; }
+    QPushButton* BtnSaveVAC() const { return FBtnSaveVAC; }
+    QComboBox* CobFunc() const { return FCobFunc; }
+    QLineEdit* EdFrq() const { return FEdFrq; }
+    QLineEdit* EdAmp() const { return FEdAmp; }
+    QLineEdit* EdOffs() const { return FEdOffs; }
+    QLineEdit* EdDiracWidth() const { return FEdDiracWidth; }
+    QPushButton* BtnApply() const { return FBtnApply; }
+    QPushButton* BtnSP0Clk() const { return FBtnSP0Clk; }
+    QPushButton* BtnLEDChk() const { return FBtnLEDChk; }
+    QPushButton* BtnRecDis() const { return FBtnRecDis; }
+    QPushButton* BtnRecEnb() const { return FBtnRecEnb; }
+    QPushButton* BtnPCTDInc() const { return FBtnPCTDInc; }
+    QGroupBox* GrpBurstMode() const { return FGrpBurstMode; }
+    QComboBox* CobBurstMode() const { return FCobBurstMode; }
+    QLineEdit* EdIntval() const { return FEdIntval; }
+    QLineEdit* EdCycles() const { return FEdCycles; }
+    QLineEdit* EdTrigCnt() const { return FEdTrigCnt; }
+    QCheckBox* ChkCont() const { return FChkCont; }
+    QPushButton* BtnTrigger() const { return FBtnTrigger; }
+    QPushButton* BtnClose() const { return FBtnClose; }
+    TBtnHelp* BtnHelp() const { return FBtnHelp; }
+
+    // The manual functions in the order of the combo box.
+    static QStringList FunctionNames();
+    // The links of the function-generator panel, numbered from 0.
+    static QStringList LinkNames();
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    void BuildWindow();
+    void RunTest(QPushButton* Button, const std::function<void()>& Procedure);
+    void BtnSFTestClick();
+    void BtnBreakClick();
+    void BtnSaveVACClick();
+    void CobFuncChange();
+    void CobBurstClick();
+    void BtnLEDChkClick();
+    void BtnTriggerClick();
+    void AskSystemType();
+    void ShowArbWaveList();
+    void FuncGenStatus(const QString& Text);
+    void SetStatus(const QString& Text);
+    QString FunctionName() const;
+
+    TBrevikSetup FSetup;
+    std::unique_ptr<THPFuncGen> FHPFuncGen;
+    float FFrqAuto = 200000;
+    float FFrq = 200000;
+    float FAmp = 0.1f;
+    float FAmpMin = 0;
+    float FAmpMax = 10;
+    float FOffs = 0;
+    int FCycles = 1;
+    int FTrigCnt = 1;
+    float FTrigPer = 0.1f;
+    float FDiracW = 50;
+    bool FDiracMode = false;
+    QString FAppPath;
+    int FBurstMode = 0;
+    std::unique_ptr<TTestSignals> FTestSignals;
+    int FFunctionIdx = 0;
+    bool FRunning = false;
+    QString FTestStr;
+    QPointer<TSysTamselWizard> FTestWizard;
+    std::unique_ptr<TBurstTrigger> FTrigger;
+    std::unique_ptr<TTestRun> FTestRun;
+    bool FActivated = false;
+    QString FSaveFolder;
+    QString FSaveName;
+    // The chosen folder and base name of the copies.
+    QString FCopyBase;
+    TOptionChooser FChooseOption;
+    TSaveChooser FChooseSave;
+
+    QLabel* FLbFunGenCtrl = nullptr;
+    QTabWidget* FPages = nullptr;
+    TPanelStatus* FPnStatus = nullptr;
+    TBtnHelp* FBtnHelp = nullptr;
+    TBtnInfo* FBtnInfo = nullptr;
+    QPushButton* FBtnClose = nullptr;
+    QPushButton* FBtnBreak = nullptr;
+    QGroupBox* FGbSystem = nullptr;
+    QPushButton* FBtnSFTest = nullptr;
+    QPushButton* FBtnPulserTest = nullptr;
+    QGroupBox* FGbPelkp = nullptr;
+    QPushButton* FBtnEndTest = nullptr;
+    QPushButton* FBtnEndFlt2 = nullptr;
+    QPushButton* FBtnAutoCal = nullptr;
+    QGroupBox* FGbParamAuto = nullptr;
+    QLineEdit* FEdFreqAuto = nullptr;
+    QLineEdit* FEdRMSDelay = nullptr;
+    QLineEdit* FEdCntDelay = nullptr;
+    QPushButton* FBtnSaveVAC = nullptr;
+    QComboBox* FCobFunc = nullptr;
+    QLineEdit* FEdFrq = nullptr;
+    QLineEdit* FEdAmp = nullptr;
+    QLineEdit* FEdOffs = nullptr;
+    QLineEdit* FEdDiracWidth = nullptr;
+    QPushButton* FBtnApply = nullptr;
+    QGroupBox* FGbOther = nullptr;
+    QPushButton* FBtnSP0Clk = nullptr;
+    QPushButton* FBtnLEDChk = nullptr;
+    QPushButton* FBtnRecDis = nullptr;
+    QPushButton* FBtnRecEnb = nullptr;
+    QPushButton* FBtnPCTDInc = nullptr;
+    QGroupBox* FGrpBurstMode = nullptr;
+    QComboBox* FCobBurstMode = nullptr;
+    QLineEdit* FEdIntval = nullptr;
+    QLineEdit* FEdCycles = nullptr;
+    QLineEdit* FEdTrigCnt = nullptr;
+    QCheckBox* FChkCont = nullptr;
+    QPushButton* FBtnTrigger = nullptr;
+};
+
+// The program's settings: an integer value of the application key.
+bool ReadAppInteger(const QString& Application, const QString& Name, int& Value);
+int DefReadAppInteger(const QString& Application, const QString& Name, int Default);
+bool WriteAppInteger(const QString& Application, const QString& Name, int Value);
+// The acquisition program's "SystemType" when it is 3 or 4, else 4.
+int ReadAcqSystemType();
+
+} // namespace korvex

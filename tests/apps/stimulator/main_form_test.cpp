@@ -1,0 +1,432 @@
+// Brevik's window driven offscreen against the SCPI simulator on loopback and
+// the fake marker adapter: detection at the first activation, a channel step
+// through the test wizard with scripted answers, the manual Apply and Trigger
+// buttons, the enabling of the controls, the edits' limits, the software burst
+// trigger driven by hand and the copy of the templates.
+
+#include "apps/stimulator/core/burst_trigger.h"
+#include "apps/stimulator/core/hp_func_gen.h"
+#include "apps/stimulator/ui/hp_init.h"
+#include "apps/stimulator/ui/main_form_brevik.h"
+#include "lib/settings/user_registry.h"
+#include "lib/ui/parts/panel_status.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "tests/apps/stimulator/stim_rig.h"
+#include "tests/support/instsim/fake_marker_adapter.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace korvex {
+namespace {
+
+using dialogs::mrOk;
+using test::TScpiSimulator;
+
+class BrevikWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex Brevik"));
+        FPort = FSim.ListenTcp();
+        FSim.Start();
+        // The operator's interface choice: the network only, on loopback.
+        auto reg = TUserRegistry::CreateEx(QStringLiteral("General Settings"));
+        EXPECT_TRUE(reg->OpenApplicationSubKey(
+            TfmHPInit::SettingsKey(QStringLiteral("33120A,33220A")), true));
+        reg->WriteBool(QStringLiteral("ConnectVISA"), false);
+        reg->WriteBool(QStringLiteral("ConnectSerial"), false);
+        reg->WriteBool(QStringLiteral("ConnectTCPIP"), true);
+        reg->WriteString(QStringLiteral("DestIP"), QStringLiteral("127.0.0.1"));
+        FTemplates = test::FreshDir();
+        FBoxes.SetDefaultAnswer(mrOk);
+        MakeForm();
+    }
+    void TearDown() override {
+        FSim.AttachAdapter(nullptr);
+        FForm.reset();
+    }
+
+    void MakeForm() {
+        FSim.AttachAdapter(nullptr);
+        FForm.reset();
+        TBrevikSetup setup;
+        setup.Ports = FRig.Ports(FComPorts, FPort);
+        setup.Clock = &FRig.StimClock;
+        setup.MarkerPort = [this] {
+            auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&FRig.Clock);
+            FAdapter = adapter.get();
+            return adapter;
+        };
+        setup.AppPath = FTemplates + QLatin1Char('/');
+        setup.PrinterPorts = [] { return QStringList(); };
+        FForm = std::make_unique<TMainFormBrevik>(setup);
+        FSim.AttachAdapter(FAdapter);
+        FForm->SetOptionChooser(
+            [this](const QString& Caption, const QString&, const QStringList& Texts, int& Index) {
+                FOptions.append(Caption + QStringLiteral(": ") + Texts.join(QLatin1Char('|')));
+                Index = Caption == QStringLiteral("Select") ? FSourceAnswer : FOptionAnswer;
+                return true;
+            });
+        FForm->show();
+    }
+
+    // The first activation, with "&Start" pressed in the detection dialog.
+    void Detect() {
+        QTimer::singleShot(0, qApp, [] {
+            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->BtnNext()->click();
+        });
+        FForm->FormActivate();
+        ASSERT_TRUE(FForm->FuncGen().Connected());
+        FSim.ClearLog();
+    }
+
+    QString Status() const { return FForm->PnStatus()->Text(); }
+    int Triggers() const { return int(FSim.Commands().count(QStringLiteral("*TRG"))); }
+    void ChooseBurstMode(int Mode) {
+        FForm->CobBurstMode()->setCurrentIndex(Mode);
+        Q_EMIT FForm->CobBurstMode()->activated(Mode);
+    }
+    void Enter(QLineEdit* Edit, const QString& Text) {
+        Edit->setText(Text);
+        Q_EMIT Edit->editingFinished();
+    }
+
+    test::TStimRig FRig;
+    TScpiSimulator FSim{TScpiSimulator::TKind::k33220A};
+    uint16_t FPort = 0;
+    dialogs::TScriptedResponder FBoxes;
+    dialogs::TScopedMessageService FBoxService{FBoxes};
+    QString FTemplates;
+    test::TFakeMarkerAdapter* FAdapter = nullptr; // owned by the window's test signals
+    QStringList FOptions;
+    int FOptionAnswer = 1;
+    int FSourceAnswer = 0;
+    QStringList FComPorts;
+    std::unique_ptr<TMainFormBrevik> FForm;
+};
+
+TEST_F(BrevikWindow, DetectsTheSimulatorAndEnablesTheTests) {
+    EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+    EXPECT_TRUE(FForm->EdFreqAuto()->isEnabled());
+    Detect();
+    EXPECT_TRUE(FForm->TestSignals().LPT_Connected());
+    EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
+    EXPECT_TRUE(FForm->BtnSFTest()->isEnabled());
+    EXPECT_EQ(FBoxes.Count(), 0);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Func. Gen.: "))) << Status().toStdString();
+}
+
+TEST_F(BrevikWindow, MissingWaveformsAreReportedAfterDetection) {
+    FSim.SetCatalogue(QStringLiteral("\"SINC\",\"HIAMPV2\",\"dirac\",\"SINLOW\""));
+    Detect();
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Not all required waveforms are loaded into the "
+                                                 "function generator.\rPlease load them before "
+                                                 "using."));
+    // The tests can still be started.
+    EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
+}
+
+TEST_F(BrevikWindow, SystemStepOneFindsTheCalibratorOrRefusesToStart) {
+    // No calibrator on any serial port: the step does not begin.
+    Detect();
+    FBoxes.Clear();
+    FForm->BtnSFTest()->click();
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("M200x calibrator not detected on any serial "
+                                                 "port.\rVerification cannot be performed."));
+    EXPECT_FALSE(Status().contains(QStringLiteral("System Verification")));
+
+    // A calibrator on COM1: found, then the step runs with two pages.
+    TScpiSimulator calibrator(TScpiSimulator::TKind::kM2000);
+    FComPorts = {calibrator.OpenPty()};
+    calibrator.Start();
+    MakeForm();
+    Detect();
+    FBoxes.Clear();
+    int pages = 0;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        TSysTamselWizard* wizard = FForm->TestWizard();
+        if (!wizard || !wizard->BtnNext()->isEnabled())
+            return;
+        ++pages;
+        wizard->BtnNext()->click();
+    });
+    operatorTimer.start(1);
+    FForm->BtnSFTest()->click();
+    operatorTimer.stop();
+    ASSERT_GE(FBoxes.Count(), 1);
+    EXPECT_TRUE(FBoxes.Records().front().Text.endsWith(QStringLiteral(" detected on COM1")))
+        << FBoxes.Records().front().Text.toStdString();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(Status(),
+              QStringLiteral("System Verification: Parametric inputs and flags completed"));
+}
+
+TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
+    Detect();
+    // The operator: Next four times, then Done, each while the wizard waits.
+    std::deque<bool> answers{true, true, true, true, false};
+    QStringList headers;
+    QStringList captions;
+    int prompts = 0;
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        TSysTamselWizard* wizard = FForm->TestWizard();
+        if (!wizard || !wizard->BtnNext()->isEnabled())
+            return;
+        if (++prompts == 1)
+            test::SaveWidgetImage(*wizard, QStringLiteral("brevik_test_wizard"));
+        headers.append(wizard->LbTitle()->text() + QLatin1Char(' ') + wizard->LbHeader()->text());
+        captions.append(wizard->BtnCancel()->text());
+        EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+        EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+        const bool next = !answers.empty() && answers.front();
+        if (!answers.empty())
+            answers.pop_front();
+        (next ? wizard->BtnNext() : wizard->BtnCancel())->click();
+    });
+    operatorTimer.start(1);
+    FForm->BtnEndTest()->click();
+    operatorTimer.stop();
+
+    EXPECT_EQ(prompts, 5);
+    EXPECT_TRUE(answers.empty());
+    // The step ends with Done.
+    EXPECT_EQ(captions.value(4), QStringLiteral("&Done"));
+    EXPECT_EQ(headers.value(0), QStringLiteral("Channel Verification: Tests@Freq (Krym-6)"));
+    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq completed"));
+    test::SaveWidgetImage(*FForm, QStringLiteral("brevik_window"));
+    EXPECT_EQ(FForm->TestWizard(), nullptr);
+    EXPECT_FALSE(FForm->Running());
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+    EXPECT_GT(FSim.Triggers().size(), 0);
+    // The generation is asked before the first test only, and kept.
+    EXPECT_EQ(FOptions, QStringList{QStringLiteral("Select system type: Krym-5|Krym-6")});
+    EXPECT_EQ(DefReadAppInteger(QStringLiteral("Korvex Brevik"), QStringLiteral("SystemType"), 0),
+              4);
+}
+
+TEST_F(BrevikWindow, ApplyAndTriggerSendTheirCommands) {
+    Detect();
+    FForm->CobFunc()->setCurrentIndex(1);
+    FForm->BtnApply()->click();
+    const QStringList apply = FSim.Commands();
+    EXPECT_TRUE(apply.contains(QStringLiteral("FUNC:SHAP SQU"))) << apply.join(' ').toStdString();
+    EXPECT_TRUE(apply.contains(QStringLiteral("FREQ 200000"))) << apply.join(' ').toStdString();
+    EXPECT_TRUE(apply.contains(QStringLiteral("SOUR:VOLT 0.1"))) << apply.join(' ').toStdString();
+    EXPECT_TRUE(apply.contains(QStringLiteral("BM:STAT OFF")));
+
+    ChooseBurstMode(bmBurstSW);
+    EXPECT_TRUE(FSim.Commands().contains(QStringLiteral("TRIG:SOUR BUS")));
+    FSim.ClearLog();
+    FForm->BtnTrigger()->click();
+    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    EXPECT_EQ(Triggers(), 1);
+    EXPECT_FALSE(FForm->BurstTrigger().Active());
+
+    // The adapter buttons drive its lines.
+    FForm->BtnRecEnb()->click();
+    EXPECT_TRUE(FAdapter->State().Recording);
+    FForm->BtnRecDis()->click();
+    EXPECT_FALSE(FAdapter->State().Recording);
+    const int counter = FAdapter->State().Counter;
+    FForm->BtnPCTDInc()->click();
+    EXPECT_EQ(FAdapter->State().Counter, counter + 2);
+}
+
+struct TFunctionRow {
+    const char* Name;
+    int Index;
+    bool Frq, Amp, Offs, Dirac;
+};
+
+struct TBurstRow {
+    const char* Name;
+    int Mode;
+    bool Settings, Trigger;
+};
+
+TEST_F(BrevikWindow, UpdateControlsEnablingMatrix) {
+    Detect();
+    const TFunctionRow functions[] = {
+        {"Sine wave", 0, true, true, true, false},   {"Noise", 4, false, true, true, false},
+        {"DC", 5, false, false, true, false},        {"Dirac", 6, true, true, false, true},
+        {"Sin²-HiAmp", 7, true, true, false, false}, {"Sin²-LoAmp", 8, true, true, false, false},
+        {"Sin-LoAmp", 9, true, true, true, false},
+    };
+    for (const TFunctionRow& row : functions) {
+        FForm->CobFunc()->setCurrentIndex(row.Index);
+        FForm->BtnApply()->click();
+        EXPECT_EQ(FForm->EdFrq()->isEnabled(), row.Frq) << row.Name;
+        EXPECT_EQ(FForm->EdAmp()->isEnabled(), row.Amp) << row.Name;
+        EXPECT_EQ(FForm->EdOffs()->isEnabled(), row.Offs) << row.Name;
+        EXPECT_EQ(FForm->EdDiracWidth()->isEnabled(), row.Dirac) << row.Name;
+    }
+    const TBurstRow bursts[] = {
+        {"Continuous", bmContinuous, false, false},
+        {"Burst (FG)", bmBurstFG, true, false},
+        {"Burst (SW)", bmBurstSW, true, true},
+    };
+    for (const TBurstRow& row : bursts) {
+        ChooseBurstMode(row.Mode);
+        EXPECT_TRUE(FForm->CobBurstMode()->isEnabled()) << row.Name;
+        EXPECT_EQ(FForm->EdIntval()->isEnabled(), row.Settings) << row.Name;
+        EXPECT_EQ(FForm->EdCycles()->isEnabled(), row.Settings) << row.Name;
+        EXPECT_EQ(FForm->BtnTrigger()->isEnabled(), row.Trigger) << row.Name;
+        EXPECT_EQ(FForm->EdTrigCnt()->isEnabled(), row.Trigger) << row.Name;
+        EXPECT_EQ(FForm->ChkCont()->isEnabled(), row.Trigger) << row.Name;
+    }
+    // While a command runs only Stop is open.
+    FForm->BeginTest(QString());
+    EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+    EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
+    EXPECT_FALSE(FForm->EdRMSDelay()->isEnabled());
+    EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
+    EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+    EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+    FForm->EndTest();
+    EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
+    EXPECT_TRUE(FForm->EdRMSDelay()->isEnabled());
+    EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+    EXPECT_TRUE(FForm->GbSystem()->isEnabled());
+}
+
+TEST_F(BrevikWindow, EditsClampWhatTheyStore) {
+    Detect();
+    struct TRow {
+        const char* Name;
+        QLineEdit* Edit;
+        const char* Text;
+        std::function<double()> Value;
+        double Expected;
+        const char* Shown;
+    };
+    TMainFormBrevik& f = *FForm;
+    const TRow rows[] = {
+        {"frequency above the top", f.EdFrq(), "3000", [&] { return f.Frq(); }, 2000000, "2000.0"},
+        {"frequency below the bottom", f.EdFrq(), "0", [&] { return f.Frq(); }, 1, "0.0"},
+        {"empty cycles", f.EdCycles(), "", [&] { return f.Cycles(); }, 1, "1"},
+        {"too many cycles", f.EdCycles(), "20000", [&] { return f.Cycles(); }, 10000, "10000"},
+        {"amplitude below the bottom", f.EdAmp(), "0", [&] { return f.Amp(); }, 0.001, "0.001"},
+        {"offset below -5", f.EdOffs(), "-7", [&] { return f.Offs(); }, -5, "-5.00"},
+        {"working frequency", f.EdFreqAuto(), "0.01", [&] { return f.FrqAuto(); }, 100, "0.1"},
+        {"burst period", f.EdIntval(), "0", [&] { return f.TrigPer(); }, 0.000001, "0.0000"},
+        {"burst period not a number", f.EdIntval(), "x", [&] { return f.TrigPer(); }, 0.000001,
+         "0.0000"},
+        {"Dirac width", f.EdDiracWidth(), "5", [&] { return f.DiracW(); }, 10, "10"},
+        {"counter delay", f.EdCntDelay(), "25", [&] { return f.TestSignals().CntDelay(); }, 25,
+         "25"},
+    };
+    for (const TRow& row : rows) {
+        Enter(row.Edit, QString::fromUtf8(row.Text));
+        EXPECT_FLOAT_EQ(float(row.Value()), float(row.Expected)) << row.Name;
+        EXPECT_EQ(row.Edit->text(), QString::fromUtf8(row.Shown)) << row.Name;
+    }
+    // Nothing of it went to the generator.
+    EXPECT_EQ(FSim.CommandCount(), 0);
+
+    // In Dirac mode the frequency stops at 50 kHz.
+    f.CobFunc()->setCurrentIndex(6);
+    f.BtnApply()->click();
+    EXPECT_TRUE(f.DiracMode());
+    Enter(f.EdFrq(), QStringLiteral("60"));
+    EXPECT_FLOAT_EQ(f.Frq(), 50000);
+    EXPECT_EQ(f.EdFrq()->text(), QStringLiteral("50.0"));
+}
+
+TEST_F(BrevikWindow, SoftwareBurstsCountDownOnTheTimer) {
+    Detect();
+    ChooseBurstMode(bmBurstSW);
+    Enter(FForm->EdTrigCnt(), QStringLiteral("3"));
+    Enter(FForm->EdIntval(), QStringLiteral("0.25"));
+    FSim.ClearLog();
+    FForm->BtnTrigger()->click();
+    // The first burst at once, the timer armed for the others.
+    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    EXPECT_EQ(Triggers(), 1);
+    EXPECT_TRUE(FForm->BurstTrigger().Active());
+    EXPECT_EQ(FForm->BurstTrigger().Interval(), 250);
+    FForm->TmrTriggerTimer();
+    FForm->TmrTriggerTimer();
+    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    EXPECT_EQ(Triggers(), 3);
+    EXPECT_FALSE(FForm->BurstTrigger().Active());
+
+    // Endless: it goes on until the mode changes.
+    FForm->ChkCont()->click();
+    FForm->BtnTrigger()->click();
+    for (int i = 0; i < 5; ++i)
+        FForm->TmrTriggerTimer();
+    EXPECT_TRUE(FForm->BurstTrigger().Active());
+    ChooseBurstMode(bmContinuous);
+    EXPECT_FALSE(FForm->BurstTrigger().Active());
+}
+
+TEST_F(BrevikWindow, TemplateCopyStopsAtTheFirstMissingTemplate) {
+    struct TRow {
+        const char* Name;
+        QStringList Templates;
+        QStringList Copies;
+        QString Missing;
+    };
+    const TRow rows[] = {
+        {"all templates",
+         {"TamselDefault.glm", "TamselDefault.kac", "TamselCfg.docx"},
+         {"16.12.2026.cfg.docx", "16.12.2026.glm", "16.12.2026.kac"},
+         QString()},
+        {"no setup template",
+         {"TamselDefault.glm", "TamselCfg.docx"},
+         {"16.12.2026.glm"},
+         "TamselDefault.kac"},
+    };
+    for (const TRow& row : rows) {
+        FTemplates = test::FreshDir() + QLatin1Char('/') + QLatin1String(row.Name);
+        ASSERT_TRUE(QDir().mkpath(FTemplates));
+        MakeForm();
+        for (const QString& name : row.Templates) {
+            QFile file(FTemplates + QLatin1Char('/') + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        const QString target = FTemplates + QStringLiteral("/out");
+        ASSERT_TRUE(QDir().mkpath(target));
+        FForm->SetSaveChooser([&](QWidget*, const QString&, const QString&) {
+            return target + QStringLiteral("/16.12.2026");
+        });
+        FBoxes.Clear();
+        FForm->BtnSaveVAC()->click();
+        EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), row.Copies) << row.Name;
+        if (row.Missing.isEmpty()) {
+            EXPECT_EQ(FBoxes.Count(), 0) << row.Name;
+            QFile copy(target + QStringLiteral("/16.12.2026.cfg.docx"));
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), QByteArray("TamselCfg.docx"));
+        } else {
+            ASSERT_EQ(FBoxes.Count(), 1) << row.Name;
+            EXPECT_EQ(FBoxes.Last().Text,
+                      QStringLiteral("File \"%1/%2\" not found.").arg(FTemplates, row.Missing))
+                << row.Name;
+        }
+    }
+}
+
+} // namespace
+} // namespace korvex
