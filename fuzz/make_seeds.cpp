@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
@@ -161,6 +162,25 @@ void PriDtaSeeds() {
     Check(WritePriDtaFixture(Seed("pridta", "off.pridta"), -7, 0), "pridta");
 }
 
+// The bytes with the save date and the program's version replaced by fixed
+// ones, so that the seeds (and the replay's mutations of them) do not change
+// from build to build.
+QByteArray FixedSaveInfo(const QByteArray& Bytes) {
+    return QString::fromUtf8(Bytes)
+        .replace(QRegularExpression(QStringLiteral("<SaveDate>[^<]*</SaveDate>")),
+                 QStringLiteral("<SaveDate>2024-03-01T12:00:00.000Z</SaveDate>"))
+        .replace(
+            QRegularExpression(QStringLiteral("<Version>[^<]*</Version>(\\s*)</ApplicationInfo>")),
+            QStringLiteral("<Version>1.0.0.0</Version>\\1</ApplicationInfo>"))
+        .toUtf8();
+}
+
+QByteArray ReadBytes(const QString& Path) {
+    QFile file(Path);
+    Check(file.open(QIODevice::ReadOnly), Path);
+    return file.readAll();
+}
+
 void XmlSeeds() {
     fuzz::TXmlSettings settings;
     settings.Text = QStringLiteral("Kanal <1> & \"2\"");
@@ -168,14 +188,17 @@ void XmlSeeds() {
     settings.Level = -3.25;
     settings.Enabled = true;
     QString error;
-    Check(TXMLFileDocProp::cQuickSaveToFile(XMLRef(settings), Seed("xml_document", "settings.xml"),
-                                            fuzz::XmlTitle, fuzz::XmlVersion, QString(), false,
-                                            false, 0, &error),
+    const QString plain = Seed("xml_document", "settings.xml");
+    Check(TXMLFileDocProp::cQuickSaveToFile(XMLRef(settings), plain, fuzz::XmlTitle,
+                                            fuzz::XmlVersion, QString(), false, false, 0, &error),
           error);
-    Check(TXMLFileDocProp::cQuickSaveToFile(XMLRef(settings), Seed("xml_binwrap", "wrapped.xml"),
-                                            fuzz::XmlTitle, fuzz::XmlVersion, QString(), true, true,
-                                            fuzz::XmlKey, &error),
+    const QByteArray content = FixedSaveInfo(ReadBytes(plain));
+    WriteBytes(plain, content);
+    const QString wrapped = Seed("xml_binwrap", "wrapped.xml");
+    Check(TXMLFileDocProp::cQuickSaveBinWrap(wrapped, content, true, fuzz::XmlKey, fuzz::XmlTitle,
+                                             fuzz::XmlVersion, &error),
           error);
+    WriteBytes(wrapped, FixedSaveInfo(ReadBytes(wrapped)));
 }
 
 void TextBlockSeeds() {
