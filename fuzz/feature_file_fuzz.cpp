@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     if (!file.OpenRead())
         return 0;
     (void)file.GetAttrsAvailable();
+    // Set 0 and the set behind the last are refused; the walk ends at the first
+    // set that cannot be read.
+    (void)file.ReadSet(0, -1);
     const int sets = std::min<int>(file.SetsOnFile(), 20000);
-    for (int n = 0; n <= sets + 1; ++n)
-        if (!file.ReadSet(n, -1) && n > sets)
+    for (int n = 1; n <= sets + 1; ++n)
+        if (!file.ReadSet(n, -1))
             break;
     bool more = false;
     for (int32_t index : {-1, 0, 1, 5000, 0x7FFFFFFF}) {
