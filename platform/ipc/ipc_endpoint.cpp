@@ -254,22 +254,35 @@ int64_t Dispatch(const TEndpoint::THandler& handler, const TMessage& m, TCallCon
     return result;
 }
 
+} // namespace
+
+bool DecodeRequest(const uint8_t* Bytes, size_t Size, TRequest& Request) {
+    if (Size != kRequestSize || rtl::GetU32(Bytes) != kMagic ||
+        rtl::GetU16(Bytes + 4) != kVersion || rtl::GetU16(Bytes + 6) != kKindMessage)
+        return false;
+    Request = TRequest();
+    Request.Target = rtl::GetI64(Bytes + 8);
+    Request.Message.Sender = rtl::GetI64(Bytes + 16);
+    Request.Message.Msg = rtl::GetU32(Bytes + 24);
+    Request.Message.WParam = rtl::GetI64(Bytes + 32);
+    Request.Message.LParam = rtl::GetI64(Bytes + 40);
+    return true;
+}
+
+namespace {
+
 // Answers a complete request and closes the connection.
 void ServeRequest(THandle target, int fd, const uint8_t* req, int32_t pid, uint32_t uid) {
-    if (rtl::GetU32(req) != kMagic || rtl::GetU16(req + 4) != kVersion ||
-        rtl::GetU16(req + 6) != kKindMessage) {
+    TRequest request;
+    if (!DecodeRequest(req, kRequestSize, request)) {
         ::close(fd);
         return;
     }
-    TMessage m;
-    m.Sender = rtl::GetI64(req + 16);
-    m.Msg = rtl::GetU32(req + 24);
-    m.WParam = rtl::GetI64(req + 32);
-    m.LParam = rtl::GetI64(req + 40);
+    TMessage m = request.Message;
     m.PeerPid = pid;
     m.PeerUid = uid;
-    const TLocalTarget t = LookupLocal(rtl::GetI64(req + 8));
-    if (!t.Found || rtl::GetI64(req + 8) != target) {
+    const TLocalTarget t = LookupLocal(request.Target);
+    if (!t.Found || request.Target != target) {
         WriteReply(fd, kStatusNoEndpoint, 0);
         ::close(fd);
         return;

@@ -55,6 +55,17 @@ struct TMessage {
     uint32_t PeerUid = 0;
 };
 
+// A request as it comes over the wire (48 bytes, little-endian): the endpoint it
+// is for and the message (without the peer's credentials).
+struct TRequest {
+    THandle Target = 0;
+    TMessage Message;
+};
+
+// False for bytes that are no message request of this version: another size,
+// magic, version or kind.
+bool DecodeRequest(const uint8_t* Bytes, size_t Size, TRequest& Request);
+
 // True when the message came from the endpoint Expected: the sender named it,
 // the peer process owns it and the peer runs under the own user id.
 bool IsFromEndpoint(const TMessage& Message, THandle Expected);

@@ -20,7 +20,9 @@ using PDoubleArr = double*;
 using PSmallintArr = int16_t*;
 
 enum TFFTWindowType { wtRect, wtHamming, wtHanning, wtTrapeze, wtBartlett, wtWelch };
-enum TNormalizeBy { nbEnergy, nbRMS, nbAverage };
+// Stored as the byte of the classifier file; a value beyond nbAverage normalises by
+// energy and is shown as unsupported.
+enum TNormalizeBy : uint8_t { nbEnergy, nbRMS, nbAverage };
 enum TFFTScale { tfft_Lin, tfft_dB, tfft_sqrt4 };
 
 // "Rectangle", "Hamming", ... in the order of TFFTWindowType.

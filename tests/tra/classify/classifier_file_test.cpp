@@ -284,6 +284,18 @@ TEST(ClassifierFile, Description) {
     EXPECT_EQ(lines[lines.Count() - 1], QStringLiteral("MaxDistance Class   2:     3.50000"));
 }
 
+TEST(ClassifierFile, AnUnknownNormalisationIsKeptAndShownAsUnsupported) {
+    test::TScfSpec spec;
+    spec.NormalizeBy = 254;
+    TTRClassifier classifier;
+    ASSERT_TRUE(classifier.LoadFromFile(Fixture(spec))) << qPrintable(classifier.LoadError());
+    EXPECT_EQ(int(classifier.NormalizeBy()), 254);
+    rtl::TStringList lines;
+    classifier.ShowData(lines);
+    ASSERT_GE(lines.Count(), 6);
+    EXPECT_EQ(lines[5], QStringLiteral("Normalize time signal by **unsupported**"));
+}
+
 TEST(ClassifierData, SettingsAndNames) {
     TTRClassifierData data;
     EXPECT_TRUE(data.Enabled);

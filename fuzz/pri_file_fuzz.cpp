@@ -1,0 +1,38 @@
+// A PRI file read through TPrimaryFileSet: the header, every set in order with
+// its time and dump line, a walk back, the kind searches and the label list.
+
+#include "fuzz/fuzz_support.h"
+#include "lib/pri/primary_file_set.h"
+#include "tests/support/pri/pri_dump.h"
+
+using namespace korvex;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
+    fuzz::Setup();
+    TPrimaryFileSet file(fuzz::WriteInput(Data, Size, QStringLiteral(".pri")));
+    if (!file.OpenFileRead())
+        return 0;
+    file.CreateLabelList();
+    (void)test::PriDumpHeaderLine(file);
+    TAnySet set;
+    const int32_t sets = file.SetsOnFile();
+    for (int32_t n = 1; n <= sets; ++n) {
+        if (!(n == 1 ? file.GetSet(1, set) : file.GetNextSet(set)))
+            break;
+        (void)test::PriDumpSetLine(file, set, n);
+        (void)file.GetTimeStringFromSet(set);
+        (void)file.FindPreviousLabel();
+    }
+    for (int step = 0; step < 40 && file.GetPrevSet(set); ++step)
+        (void)file.GetTimeFromSet(set);
+    for (TPrimarySets kind : {dsHit, dsStatus, dsParametric, dsLabel})
+        if (file.FindSpecialSet(kind, 1, set))
+            (void)file.FindPrevSpecialSet(kind, sets, set, false);
+    if (file.GetSet(sets, set))
+        (void)file.NextSetOfKind(4, set);
+    for (int i = 1; i <= file.LabelCount(); ++i) {
+        (void)test::PriDumpLabelLine(*file.Labels(i));
+        (void)file.FindLabelForDataSet(file.Labels(i)->DataSetNo());
+    }
+    return 0;
+}
