@@ -12,6 +12,7 @@
 #include "lib/xml/xml_file_doc_prop.h"
 #include "platform/rtl/binary.h"
 #include "platform/wordproc/document_builder.h"
+#include "processing/filter_processor.h"
 #include "report/library/library_file.h"
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/pri/pri_fixture_writer.h"
@@ -247,6 +248,27 @@ void LibrarySeeds() {
     }
 }
 
+// Filter entries as the filter dialog exports them: an empty filter, and two
+// passes (A >= 40 and CHAN = 3; A >= 60) with a comment and bypass.
+void FilterSeeds() {
+    for (bool full : {false, true}) {
+        TFilterProcessor* processor = TDataControl::New<TFilterProcessor>();
+        if (full) {
+            TFilterPass* pass = processor->Filter().AddFilterPass();
+            pass->AddCondition()->Setup(A_AmpdB, frGreaterEqual, 40);
+            pass->AddCondition()->Setup(A_Channel, frEqual, 3);
+            processor->Filter().AddFilterPass()->AddCondition()->Setup(A_AmpdB, frGreaterEqual, 60);
+            processor->SetByPass(true);
+            processor->Comment().SetCaption(QStringLiteral("Laute Treffer"));
+        }
+        TLibraryFile entry(rKFL, Seed("filter_entry", full ? "passes.kfl" : "empty.kfl"));
+        Check(entry.Save(QStringLiteral("Filter"), QStringLiteral("Prüfstand"),
+                         [&](TFile& File) { return processor->Save(File); }, processor->TotalSize()),
+              "filter entry");
+        TDataControl::Free(processor);
+    }
+}
+
 void TraSeeds() {
     for (TTraGeneration generation : {TTraGeneration::Tov3, TTraGeneration::Krym4}) {
         TTraFixture fixture;
@@ -303,6 +325,7 @@ int main(int argc, char** argv) {
     TextBlockSeeds();
     IpcSeeds();
     LibrarySeeds();
+    FilterSeeds();
     TraSeeds();
     ClassifierSeeds();
     DocxSeeds();
