@@ -48,15 +48,12 @@ int main(int argc, char** argv) {
             return 0;
         }
         korvex::TMainFormSortex form;
+        korvex::BringForwardOnRequest(guard, form);
+        // A command handed over meanwhile is taken when the window is brought forward.
         QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
                          [&form](const QString& ClassName) {
-                             if (ClassName != form.objectName())
-                                 return;
-                             form.showNormal();
-                             form.raise();
-                             form.activateWindow();
-                             // A command handed over meanwhile is taken now.
-                             form.FormActivate();
+                             if (ClassName == form.objectName())
+                                 form.FormActivate();
                          });
         form.show();
         // The first activation takes the command line; a desktop without a

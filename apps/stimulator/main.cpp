@@ -22,14 +22,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         korvex::TMainFormBrevik form;
-        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
-                         [&form](const QString& ClassName) {
-                             if (ClassName != form.objectName())
-                                 return;
-                             form.showNormal();
-                             form.raise();
-                             form.activateWindow();
-                         });
+        korvex::BringForwardOnRequest(guard, form);
         form.show();
         // The first activation detects the instruments; a desktop without a
         // window manager never activates the window by itself.
