@@ -2,3 +2,8 @@ korvex_test(test_verification
     SOURCES verify_math_test.cpp verify_pelkp_test.cpp verify_system_test.cpp analysis_run_test.cpp
     LINKS korvex_verification korvex_verifyrun korvex_messages
     LABELS apps)
+
+korvex_test(test_verification_report
+    SOURCES config_document_test.cpp
+    LINKS korvex_verification_report korvex_verifyconfig korvex_verifyrun korvex_messages
+    LABELS apps)
