@@ -4,6 +4,7 @@ korvex_test(test_verification
     LABELS apps)
 
 korvex_test(test_verification_report
-    SOURCES config_document_test.cpp
-    LINKS korvex_verification_report korvex_verifyconfig korvex_verifyrun korvex_messages
+    SOURCES config_document_test.cpp verification_report_test.cpp
+    LINKS korvex_verification_report korvex_doc_templates korvex_verifyconfig korvex_verifyrun
+          korvex_messages
     LABELS apps)
