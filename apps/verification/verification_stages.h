@@ -28,6 +28,8 @@ public:
 
     // Set on the window thread while no stage runs.
     void SetConfigFileName(const QString& AValue) { FConfigFileName = AValue; }
+    void SetSettings(TReportSettings AValue) { FSettings = std::move(AValue); }
+    const TReportSettings& Settings() const { return FSettings; }
     void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
     void SetConfirm(TVerificationReport::TConfirm AValue) { FConfirm = std::move(AValue); }
 

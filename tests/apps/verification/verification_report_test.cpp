@@ -7,8 +7,9 @@
 #include "platform/shell/launcher.h"
 #include "platform/wordproc/word_document.h"
 #include "resources/templates/document_templates.h"
+#include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
-#include "tests/support/verifyconfig/config_fixture.h"
+#include "tests/support/verifyconfig/channel_verification.h"
 #include "tests/support/verifyrun/verification_run.h"
 
 #include <gtest/gtest.h>
@@ -29,15 +30,7 @@
 namespace korvex {
 namespace {
 
-template <class TCondition> void PumpUntil(TCondition ACondition) {
-    for (int i = 0; i < 600000 && !ACondition(); ++i) {
-        QCoreApplication::processEvents();
-        CheckSynchronize();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    ASSERT_TRUE(ACondition());
-}
+using test::PumpUntil;
 
 QStringList ReadLines(const QString& AFileName) {
     QFile file(AFileName);
@@ -86,25 +79,14 @@ protected:
         FSettings = {FDir + "/program/", FDir + "/data/", "R1.0", "tester"};
     }
 
-    // Two channels of the file's parameter set; channel 2 measures 2 dB low in test 5.
+    // Channels 1 and 2 (see WriteChannelVerification); the document written apart.
     QString ChannelRun() {
         const QString path = FDir + "/channel.pri";
-        test::TVerifyChannelSetup ch1, ch2;
-        for (auto* ch : {&ch1, &ch2}) {
-            ch->DurDisTime = 100;
-            ch->RearmTime = 0.2f;
-        }
-        ch2.Channel = 2;
-        test::TVerificationRunWriter w(path, {ch1, ch2});
-        w.ChannelRun(1);
-        test::TChannelRunOptions low;
-        low.Test5AmpOffset = -2;
-        w.ChannelRun(2, low);
-        EXPECT_TRUE(w.Finish()) << w.ErrorText().toStdString();
+        EXPECT_TRUE(test::WriteChannelVerification(path, FDir + "/unused.docx"));
         return path;
     }
 
-    QString Config(test::TConfigFixture AFixture) {
+    QString Config(const test::TConfigFixture& AFixture) {
         const QString path = FDir + "/config.docx";
         EXPECT_TRUE(test::WriteConfigDocument(path, AFixture));
         return path;
@@ -126,12 +108,7 @@ protected:
         return stages.Outcome();
     }
 
-    test::TConfigFixture TwoChannels() {
-        test::TConfigFixture f;
-        f.ChannelRows << test::TConfigFixture::ChannelRow("2", "PB-0002");
-        f.ChannelRows[1][10] = ""; // no low-pass filter entered
-        return f;
-    }
+    static test::TConfigFixture TwoChannels() { return test::TwoChannelConfig(); }
 
     dialogs::TScriptedResponder FResponder;
     dialogs::TScopedMessageService FScopedResponder{FResponder};
