@@ -41,7 +41,7 @@ struct TUserPoint {
     float Y = 0;
 };
 
-class TAxis2D : public IAxis2D {
+class TAxis2D : public virtual IAxis2D {
 public:
     explicit TAxis2D(TDiagram* ADiagram);
     virtual ~TAxis2D();
