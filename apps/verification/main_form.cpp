@@ -1,6 +1,7 @@
 #include "apps/verification/main_form.h"
 
 #include "apps/verification/analysis_run.h"
+#include "apps/verification/report_diagram.h"
 #include "apps/verification/verification_stages.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
@@ -99,9 +100,10 @@ TMainForm::TMainForm(QWidget* Parent)
         connect(group, &TGroupButton::OnBtnClick, this, [this, group] { BrowseBtnClick(group); });
     }
     FPnDiagram->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* caption = new QLabel(QStringLiteral("Diagram Area"), FPnDiagram);
-    caption->setAlignment(Qt::AlignCenter);
-    caption->setObjectName(QStringLiteral("LbDiagramArea"));
+    FPnDiagram->setAccessibleName(QStringLiteral("Diagram Area"));
+    // The report diagrams are drawn here, one at a time, before they go into the report.
+    FReportDiagram = std::make_unique<TReportDiagram>(FPnDiagram);
+    FStages->SetRenderer([this](const TTestDiagram& D) { return FReportDiagram->Render(D); });
     FPnStatus->SetHeader(QStringLiteral("Status:"));
     FPnStatus->SetText(QStringLiteral("Browse for PRI-file"));
     FBtnHelp->setText(QStringLiteral("&Help"));
@@ -149,8 +151,6 @@ void TMainForm::Place() {
     const int statusTop = buttonsTop - kMargin - FPnStatus->height();
     FPnStatus->move(kMargin, statusTop);
     FPnDiagram->setGeometry(kMargin, top, inner, statusTop - kMargin / 2 - top);
-    if (auto* caption = FPnDiagram->findChild<QLabel*>())
-        caption->setGeometry(FPnDiagram->rect());
     const QList<QPushButton*> row = {FBtnHelp,     FBtnInfo,  FBtnStop,
                                      FBtnSysStart, FBtnStart, FBtnClose};
     const int gap = (inner - int(row.size()) * kButtonWidth) / int(row.size() - 1);

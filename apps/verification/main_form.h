@@ -28,6 +28,7 @@ class TBtnHelp;
 class TBtnInfo;
 class TGroupButton;
 class TPanelStatus;
+class TReportDiagram;
 class TVerificationStages;
 
 // "Korvex Quorrel".
@@ -50,7 +51,7 @@ public:
 
     // For tests and the demo: the open dialog, the folder of the report
     // templates (the program folder unless set) and the drawing of the report
-    // diagrams.
+    // diagrams (the window's own diagram unless set).
     void SetFileChooser(TFileChooser AValue) { FChooser = std::move(AValue); }
     void SetProgramFolder(const QString& AFolder);
     void SetRenderer(TDiagramRenderer AValue);
@@ -75,6 +76,7 @@ public:
     TGroupButton* GrpPelkp() const { return FGrpPelkp; }
     QFrame* PnDiagram() const { return FPnDiagram; }
     TPanelStatus* PnStatus() const { return FPnStatus; }
+    TReportDiagram& ReportDiagram() const { return *FReportDiagram; }
     TBtnHelp* BtnHelp() const { return FBtnHelp; }
     TBtnInfo* BtnInfo() const { return FBtnInfo; }
     QPushButton* BtnStop() const { return FBtnStop; }
@@ -103,6 +105,7 @@ private:
     TFileChooser FChooser;
     std::unique_ptr<TAnalysisRun> FRun;
     std::unique_ptr<TVerificationStages> FStages;
+    std::unique_ptr<TReportDiagram> FReportDiagram; // its container is a child of FPnDiagram
 
     TGroupButton* FGrpConfig;
     TGroupButton* FGrpSystem;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,7 +132,16 @@ TEST_F(QuorrelWindow, TheIdealRunGivesTheReportAndClosingIsRefusedWhileBusy) {
     ASSERT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
-    EXPECT_EQ(doc.InlinePictureCount(), 22);
+    ASSERT_EQ(doc.InlinePictureCount(), 22);
+    // The window's own diagram drew every picture; test 5's amplitude diagram
+    // (8) shows each channel's points.
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const QImage amplitude1 = QImage::fromData(doc.Package().Part(doc.InlinePicture(8).PartName));
+    const QImage amplitude2 =
+        QImage::fromData(doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
+    EXPECT_EQ(amplitude1.size(), QSize(980, 236)); // 83 x 20 mm at 300 dpi
+    EXPECT_NE(amplitude1, amplitude2);
+    test::SaveTestImage(amplitude2, "quorrel_amplitude_channel2.png");
     EXPECT_TRUE(QFile::exists(FDir + "/channel.plk.txt"));
     EXPECT_EQ(FResponder.Count(), 0);
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
