@@ -14,3 +14,12 @@ korvex_test(test_quorrel_window
     LINKS korvex_verification_ui korvex_doc_templates korvex_verifyconfig korvex_messages
           Qt6::Test
     LABELS apps)
+
+# The demo's driver, run as a program on fixture files.
+korvex_test(test_quorrel_drive
+    SOURCES quorrel_drive_test.cpp
+    LINKS korvex_verifyconfig korvex_trafixture
+    LABELS apps)
+add_dependencies(test_quorrel_drive quorrel_drive)
+target_compile_definitions(test_quorrel_drive PRIVATE
+    QUORREL_DRIVE_PATH="$<TARGET_FILE:quorrel_drive>")

@@ -120,7 +120,13 @@ protected:
 
 TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) {
     const QString pri = ChannelRun();
-    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    // Every diagram is drawn on the window thread.
+    bool offThread = false;
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [&](const TTestDiagram& D) {
+        offThread = offThread || !IsMainThread();
+        return PlotPoints(D);
+    });
+    EXPECT_FALSE(offThread);
     // The run is ideal and matches the document: no box.
     EXPECT_EQ(FResponder.Count(), 0);
     EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
@@ -220,6 +226,18 @@ TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows << test::TConfigFixture::ChannelRow("3", "PB-0003");
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.contains("No  meaningful  data  found  for  channel  3,"));
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 3);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 3);
 }
 
 TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
