@@ -3,6 +3,8 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/dt_verify_pelkp.h"
 #include "apps/verification/dt_verify_system.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/message_service.h"
 
 namespace korvex {
 
@@ -44,6 +46,13 @@ void TVerificationStages::ReportStage(TAnalysisRun& ARun) {
         report.BuildSystemReport(*system, ARun.SysDataFileName());
     else if (auto* channel = dynamic_cast<TDTVerifyPelkp*>(ARun.Processor()))
         report.BuildChannelReport(*channel, ARun.PelkpDataFileName());
+    // The diagrams that show "n/a" are named once, after the report.
+    if (!report.DiagramErrors().isEmpty()) {
+        const QString text = report.DiagramErrors().join(QStringLiteral("\r\n"));
+        RunInMainThread([&text] {
+            dialogs::MessageDlg(text, dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK});
+        });
+    }
 }
 
 } // namespace korvex

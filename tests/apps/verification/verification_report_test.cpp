@@ -206,6 +206,10 @@ TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {
     });
     EXPECT_EQ(outcome.DiagramErrors, QStringList({"Error building diagram 4 for channel 1",
                                                   "Error building diagram 4 for channel 2"}));
+    // Named in one box after the report.
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Error building diagram 4 for channel 1\r\nError building diagram 4 for channel 2");
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     const QByteArray notAvailable = Png(NotAvailablePicture(83, 25));
     EXPECT_EQ(doc.Package().Part(doc.InlinePicture(4).PartName), notAvailable);
