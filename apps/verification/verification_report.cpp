@@ -398,7 +398,9 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             messages.clear();
         }
 
-        ChannelPage(AProcessor, row, *work.WorkDocument, messages);
+        // A stopped report ends here; the pages done so far stay.
+        if (!ChannelPage(AProcessor, row, *work.WorkDocument, messages))
+            break;
 
         try {
             work.ResultDocument->AppendContent(*work.WorkDocument, !firstPage);
@@ -414,7 +416,7 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
         work.Present(APriFileName, false);
 }
 
-void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow,
+bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow,
                                       TWordDocument& W, QStringList& AMessages) {
     const TChannelData& D = *AProcessor.TestData().ChannelData(ARow.Channel());
     FChannel = ARow.Channel();
@@ -475,7 +477,7 @@ void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     num("OffC", D.OffC, true, 0);
     num("Cmaxa", D.Cmaxa, true);
     if (!Running())
-        return;
+        return false;
     WriteResultLine(Format(QStringLiteral("Channel %2s"), {ARow.ChNo}));
     WriteResultLine(QStringLiteral("Duration"));
     diagram(1, 55, 20, true, Test3Steps,
@@ -488,7 +490,7 @@ void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
             {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa);
 
     if (!Running())
-        return;
+        return false;
     num("LFH3dB", f1.F3dBLow, true);
     num("HFH3dB", f1.F3dBHigh, true);
     num("LFL3dB", f2.F3dBLow, true);
@@ -521,7 +523,7 @@ void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
             {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa);
 
     if (!Running())
-        return;
+        return false;
     num("CorrFact", D.CorrFactor5dB, true, 2);
     num("CorrMin", D.CorrFactorMin, true, 2);
     num("CorrMax", D.CorrFactorMax, true, 2);
@@ -540,7 +542,7 @@ void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
             {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa);
 
     if (!Running())
-        return;
+        return false;
     text("T6passed", Verdict(D.T6Passed), true);
     num("T2N", D.ThrToNoiseRatio, false);
     num("RMSSmaxd", D.RMSSmaxd, true);
@@ -568,6 +570,7 @@ void TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
          false);
     text("TestDate", rtl::FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), rtl::Now()), true);
     text("Q5VUs", FSettings.UserName, true);
+    return Running();
 }
 
 void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,

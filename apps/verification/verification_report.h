@@ -105,7 +105,8 @@ private:
     bool ConfirmError(const QString& AText);
     bool Running() const;
     void OpenResultFile(const QString& AFileName);
-    void ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork,
+    // Fills the work document for one channel; false when the report was stopped.
+    bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork,
                      QStringList& AMessages);
 
     const TVerificationConfig& FConfig;

@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 namespace korvex {
@@ -92,12 +93,17 @@ protected:
         return path;
     }
 
-    TVerificationStages::TOutcome Run(const QString& APri, const QString& AConfig, bool ASystem,
-                                      TDiagramRenderer ARenderer = PlotPoints) {
+    // AConfirm, when given, answers the boxes that ask whether to go on (it may stop the run).
+    TVerificationStages::TOutcome
+    Run(const QString& APri, const QString& AConfig, bool ASystem,
+        TDiagramRenderer ARenderer = PlotPoints,
+        std::function<bool(TAnalysisRun& Run, const QString& Text)> AConfirm = {}) {
         TAnalysisRun run;
         TVerificationStages stages(run, FSettings);
         stages.SetConfigFileName(AConfig);
         stages.SetRenderer(std::move(ARenderer));
+        if (AConfirm)
+            stages.SetConfirm([&](const QString& Text) { return AConfirm(run, Text); });
         if (ASystem)
             run.SetSysDataFileName(APri);
         else
@@ -227,6 +233,24 @@ TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_TRUE(FResponder.Last().Text.contains("FW  Rev  mismatch"));
     EXPECT_TRUE(FResponder.Last().Text.endsWith("\r\nDo you want to continue with this channel?"));
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[1][3] = "R9"; // channel 2 asks whether to go on: Stop is pressed then
+    int asked = 0;
+    const auto outcome =
+        Run(pri, Config(f), false, PlotPoints, [&](TAnalysisRun& Run, const QString&) {
+            ++asked;
+            Run.Stop();
+            return true;
+        });
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
