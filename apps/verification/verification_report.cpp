@@ -223,8 +223,9 @@ void TVerificationReport::SetIntField(TWordDocument& ADoc, const QString& AName,
 }
 
 void TVerificationReport::WriteResultLine(const QString& AText) {
-    if (FStream)
-        WriteAnsiLine(*FStream, AText);
+    // A result file that cannot be written ends the report.
+    if (FStream && !WriteAnsiLine(*FStream, AText))
+        Raise(QStringLiteral("Error building report."));
 }
 
 void TVerificationReport::WriteResultLines(const QStringList& ALines) {
@@ -285,12 +286,14 @@ void TVerificationReport::AppendSummaryLine(const QString& AFileName) {
         QStringList names;
         for (const QString& line : FIncResult)
             names << line.section(u'=', 0, 0);
-        WriteAnsiLine(*file, names.join(u'\t'));
+        if (!WriteAnsiLine(*file, names.join(u'\t')))
+            Raise(QStringLiteral("Error building report."));
     }
     QStringList values;
     for (int i = 0; i < FIncResult.size(); ++i)
         values << SummaryValue(i);
-    WriteAnsiLine(*file, values.join(u'\t'));
+    if (!WriteAnsiLine(*file, values.join(u'\t')))
+        Raise(QStringLiteral("Error building report."));
 }
 
 bool TVerificationReport::ConfirmError(const QString& AText) {

@@ -256,6 +256,18 @@ TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
 }
 
+TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
+    const QString pri = ChannelRun();
+    QFile blocker(FDir + "/data/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FSettings.SummaryFolder = FDir + "/data/blocked/";
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+}
+
 TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
     const QString pri = ChannelRun();
     test::TConfigFixture f = TwoChannels();
