@@ -12,6 +12,7 @@
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyconfig/channel_verification.h"
+#include "tests/support/verifyrun/verification_run.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,34 @@ TEST_F(QuorrelWindow, TheIdealRunGivesTheReportAndClosingIsRefusedWhileBusy) {
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
     EXPECT_TRUE(FForm->BtnStart()->isEnabled());
     EXPECT_TRUE(FForm->close());
+}
+
+TEST_F(QuorrelWindow, SystemStartGivesTheSystemReportWithItsEightDiagrams) {
+    const QString pri = FDir + "/system.pri";
+    {
+        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1);
+        ASSERT_TRUE(w.Finish());
+    }
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpSystem(), pri);
+    ASSERT_TRUE(FForm->BtnSysStart()->isEnabled());
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    Click(FForm->BtnSysStart());
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->StatusText(), "Report completed");
+    const auto outcome = FForm->Stages().Outcome();
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.docx");
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    // Inputs PA0 to PA3 have readings; PA4 to PA7 have no points.
+    const QImage input0 = QImage::fromData(doc.Package().Part(doc.InlinePicture(1).PartName));
+    const QImage input7 = QImage::fromData(doc.Package().Part(doc.InlinePicture(8).PartName));
+    EXPECT_EQ(input0.size(), QSize(980, 236));
+    EXPECT_NE(input0, input7);
+    test::SaveTestImage(input0, "quorrel_system_input0.png");
+    EXPECT_TRUE(QFile::exists(FDir + "/system.sys.txt"));
 }
 
 TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {

@@ -11,7 +11,8 @@ korvex_test(test_verification_report
 
 korvex_test(test_quorrel_window
     SOURCES main_form_test.cpp
-    LINKS korvex_verification_ui korvex_doc_templates korvex_verifyconfig korvex_messages
+    LINKS korvex_verification_ui korvex_doc_templates korvex_verifyconfig korvex_verifyrun
+          korvex_messages
           Qt6::Test
     LABELS apps)
 
