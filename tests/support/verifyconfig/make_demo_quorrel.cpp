@@ -4,9 +4,9 @@
 
 #include "tests/support/verifyconfig/channel_verification.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QCoreApplication>
 
 #include <cstdio>
 
