@@ -268,6 +268,25 @@ TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
     EXPECT_EQ(FResponder.Last().Text, "Error building report.");
 }
 
+TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
+    const QString pri = FDir + "/version.pri";
+    test::TVerifyChannelSetup ch;
+    ch.DurDisTime = 100;
+    ch.RearmTime = 0.2f;
+    {
+        test::TVerificationRunWriter w(pri, {ch});
+        test::TChannelRunOptions options;
+        options.VersionHigh = 1;
+        options.VersionLow = 2;
+        w.ChannelRun(1, options);
+        ASSERT_TRUE(w.Finish());
+    }
+    Run(pri, Config(test::TConfigFixture{}), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.contains("Stimulator-Analyzer  Version  Mismatch.Version  "
+                                                "expected:  00.01,  found  on  file:  01.02"));
+}
+
 TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
     const QString pri = ChannelRun();
     test::TConfigFixture f = TwoChannels();
