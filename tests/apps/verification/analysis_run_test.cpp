@@ -7,6 +7,7 @@
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/format_settings.h"
+#include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyrun/verification_run.h"
 
@@ -26,17 +27,7 @@ namespace {
 
 using dialogs::TMsgDlgType;
 
-// Runs the window thread's events until ACondition holds (the workers reach the
-// window thread through them).
-template <class TCondition> void PumpUntil(TCondition ACondition) {
-    for (int i = 0; i < 600000 && !ACondition(); ++i) {
-        QCoreApplication::processEvents();
-        CheckSynchronize();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    ASSERT_TRUE(ACondition());
-}
+using test::PumpUntil;
 
 QString ChannelRunFile() {
     const QString path = test::FreshDir() + "/channel.pri";

@@ -1,0 +1,41 @@
+// Quorrel, the verification program: evaluates a stimulated verification run
+// of an AE channel or of a system against its configuration document and
+// writes the report. One instance at a time: a second start brings the first
+// one's window forward.
+
+#include "apps/verification/main_form.h"
+#include "lib/ui/core/run_checker.h"
+#include "lib/ui/parts/program_start.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    korvex::StartProgram(korvex::QuorrelTitle(), korvex::QuorrelRelease());
+    int result = 0;
+    {
+        korvex::TRunChecker guard(korvex::QuorrelTitle());
+        if (guard.IsAlreadyRunning()) {
+            guard.ShowPrevinstance(QStringLiteral("TMainForm"));
+            korvex::FinishProgram();
+            return 0;
+        }
+        korvex::TMainForm form;
+        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
+                         [&form](const QString& ClassName) {
+                             if (ClassName != form.objectName())
+                                 return;
+                             form.showNormal();
+                             form.raise();
+                             form.activateWindow();
+                         });
+        form.show();
+        form.FormActivate();
+        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
+        if (!shot.isEmpty())
+            korvex::ScheduleWindowShot(form, shot);
+        result = app.exec();
+    }
+    korvex::FinishProgram();
+    return result;
+}

@@ -1,0 +1,52 @@
+// The demo's driver run as a program: Quorrel's window on a recorded channel
+// verification and its configuration document, PelkP Start, and the status
+// text of the end as its last line; the report beside the PRI file.
+
+#include "tests/support/test_env.h"
+#include "tests/support/tra/tool_run.h"
+#include "tests/support/verifyconfig/channel_verification.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+namespace korvex {
+namespace {
+
+test::TToolRun Drive(const QStringList& Arguments) {
+    return test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), Arguments);
+}
+
+TEST(QuorrelDrive, WritesTheReportAndEndsWithTheCompletedStatus) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/run.pri";
+    const QString config = dir + "/run.docx";
+    ASSERT_TRUE(test::WriteChannelVerification(pri, config));
+    const QString shot = dir + "/window.png";
+    const test::TToolRun run = Drive({pri, config, "--screenshot=" + shot});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(), "Report completed");
+    EXPECT_TRUE(run.Lines.contains("report file: " + dir + "/run.plk.docx"));
+    EXPECT_TRUE(QFileInfo(dir + "/run.plk.docx").isFile());
+    EXPECT_TRUE(QFileInfo(dir + "/run.plk.txt").isFile());
+    EXPECT_GT(QFileInfo(shot).size(), 0);
+}
+
+TEST(QuorrelDrive, AConfigurationFaultEndsWithoutAReport) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/run.pri";
+    const QString config = dir + "/run.docx";
+    test::TConfigFixture f = test::TwoChannelConfig();
+    f.RemoveField("Q5Ver");
+    ASSERT_TRUE(test::WriteChannelVerification(pri, config, f));
+    const test::TToolRun run = Drive({pri, config});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_TRUE(
+        run.Lines.contains("box: Configuration file problem: Version field not found. -> OK"));
+    EXPECT_FALSE(QFileInfo(dir + "/run.plk.docx").exists());
+    EXPECT_EQ(Drive({pri}).Exit, 2);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,392 @@
+#include "apps/verification/analysis_run.h"
+#include "apps/verification/test_diagram.h"
+#include "apps/verification/verification_report.h"
+#include "apps/verification/verification_stages.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/launcher.h"
+#include "platform/wordproc/word_document.h"
+#include "resources/templates/document_templates.h"
+#include "tests/apps/verification/pump_until.h"
+#include "tests/support/test_env.h"
+#include "tests/support/verifyconfig/channel_verification.h"
+#include "tests/support/verifyrun/verification_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace korvex {
+namespace {
+
+using test::PumpUntil;
+
+QStringList ReadLines(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromLatin1(file.readAll());
+    EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "lines end with CR LF";
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+// A plain drawing of the points, so that two data sets give two pictures.
+QImage PlotPoints(const TTestDiagram& D) {
+    QImage image(PixelsAt300Dpi(D.WidthMm), PixelsAt300Dpi(D.HeightMm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    auto x = [&](double v) {
+        const double lo = D.LogX ? std::log10(D.XLow) : D.XLow;
+        const double hi = D.LogX ? std::log10(D.XHigh) : D.XHigh;
+        const double value = D.LogX ? std::log10(v) : v;
+        return hi > lo ? (value - lo) / (hi - lo) * image.width() : 0.0;
+    };
+    auto y = [&](double v) {
+        return D.YHigh > D.YLow ? (D.YHigh - v) / (D.YHigh - D.YLow) * image.height() : 0.0;
+    };
+    for (const QPointF& p : D.Plane1)
+        painter.drawEllipse(QPointF(x(p.x()), y(p.y())), 5, 5);
+    return image;
+}
+
+QByteArray Png(const QImage& AImage) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+class VerificationReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FResponder.SetDefaultAnswer(dialogs::mrOk);
+        FDir = test::FreshDir();
+        WriteDocumentTemplates(FDir + "/program");
+        QDir().mkpath(FDir + "/data");
+        FSettings = {FDir + "/program/", FDir + "/data/", "R1.0", "tester"};
+    }
+
+    // Channels 1 and 2 (see WriteChannelVerification); the document written apart.
+    QString ChannelRun() {
+        const QString path = FDir + "/channel.pri";
+        EXPECT_TRUE(test::WriteChannelVerification(path, FDir + "/unused.docx"));
+        return path;
+    }
+
+    QString Config(const test::TConfigFixture& AFixture) {
+        const QString path = FDir + "/config.docx";
+        EXPECT_TRUE(test::WriteConfigDocument(path, AFixture));
+        return path;
+    }
+
+    // AConfirm, when given, answers the boxes that ask whether to go on (it may stop the run).
+    TVerificationStages::TOutcome
+    Run(const QString& APri, const QString& AConfig, bool ASystem,
+        TDiagramRenderer ARenderer = PlotPoints,
+        std::function<bool(TAnalysisRun& Run, const QString& Text)> AConfirm = {}) {
+        TAnalysisRun run;
+        TVerificationStages stages(run, FSettings);
+        stages.SetConfigFileName(AConfig);
+        stages.SetRenderer(std::move(ARenderer));
+        if (AConfirm)
+            stages.SetConfirm([&](const QString& Text) { return AConfirm(run, Text); });
+        if (ASystem)
+            run.SetSysDataFileName(APri);
+        else
+            run.SetPelkpDataFileName(APri);
+        run.Start(ASystem);
+        PumpUntil([&] { return run.CanClose(); });
+        EXPECT_EQ(run.Status(), "Report completed");
+        return stages.Outcome();
+    }
+
+    static test::TConfigFixture TwoChannels() { return test::TwoChannelConfig(); }
+
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FScopedResponder{FResponder};
+    TRecordingLauncher FLauncher;
+    TScopedShellLauncher FScopedLauncher{FLauncher};
+    QString FDir;
+    TReportSettings FSettings;
+};
+
+TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) {
+    const QString pri = ChannelRun();
+    // Every diagram is drawn on the window thread.
+    bool offThread = false;
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [&](const TTestDiagram& D) {
+        offThread = offThread || !IsMainThread();
+        return PlotPoints(D);
+    });
+    EXPECT_FALSE(offThread);
+    // The run is ideal and matches the document: no box.
+    EXPECT_EQ(FResponder.Count(), 0);
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
+    ASSERT_EQ(FLauncher.Requests().size(), 1);
+    EXPECT_EQ(FLauncher.Requests()[0].FileName, outcome.ReportFileName);
+
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
+    // A section break between the two pages.
+    EXPECT_EQ(doc.Package().Part("word/document.xml").count("<w:sectPr"), 2);
+    ASSERT_EQ(doc.InlinePictureCount(), 22);
+    QSet<QString> parts;
+    for (int n = 1; n <= 22; ++n)
+        parts.insert(doc.InlinePicture(n).PartName);
+    EXPECT_EQ(parts.size(), 22);
+    // Test 5's amplitude diagram (8) shows each channel's own points.
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(8).PartName),
+              doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
+    const QByteArray notAvailable = Png(NotAvailablePicture(83, 20));
+    for (int n = 1; n <= 22; ++n)
+        EXPECT_NE(doc.Package().Part(doc.InlinePicture(n).PartName), notAvailable) << n;
+
+    // Fields of the first page: decimals by field, texts from the document.
+    QHash<QString, QString> fields;
+    for (int i = doc.FormFieldCount(); i >= 1; --i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["FREQ"], "150");
+    EXPECT_TRUE(QRegularExpression("^-?\\d+\\.\\d$").match(fields["Dmaxd"]).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^-?\\d+\\.\\d\\d$").match(fields["CorrFact"]).hasMatch());
+    EXPECT_EQ(fields["Chan"], "1");
+    EXPECT_EQ(fields["HWCH"], "00.01");
+    EXPECT_EQ(fields["SyId"], "SY-100");
+    EXPECT_EQ(fields["FGID"], "FG-0815");
+    EXPECT_EQ(fields["TP4"], "LP 1 MHz");
+    EXPECT_EQ(fields["Result"], "All tests passed");
+    EXPECT_EQ(fields["Q5VUs"], "tester");
+
+    // The result file: its header, then the caption and the rows of every diagram.
+    const QStringList result = ReadLines(FDir + "/channel.plk.txt");
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_EQ(result[0], "PCTD\tShbe.Cor\t   Sh.Be\tMeasured");
+    EXPECT_TRUE(result.contains("Channel  1"));
+    EXPECT_TRUE(result.contains("Channel  2"));
+    EXPECT_EQ(result.count("Frequency"), 2);
+    EXPECT_EQ(result.count("Duration"), 2);
+    const int duration = int(result.indexOf("Duration"));
+    EXPECT_TRUE(
+        QRegularExpression("^ *\\d+\\t *-?\\d+\\.\\d\\d\\t *-?\\d+\\.\\d\\d\\t *-?\\d+\\.\\d\\d$")
+            .match(result[duration + 1])
+            .hasMatch())
+        << result[duration + 1].toStdString();
+
+    // The summary: field names once, then a line per channel; the empty
+    // low-pass text of channel 2 as "n/a".
+    Run(pri, Config(TwoChannels()), false);
+    const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
+    ASSERT_EQ(summary.size(), 5);
+    const QStringList names = summary[0].split('\t');
+    EXPECT_EQ(names.mid(0, 3), QStringList({"Chan", "HWCH", "PelkPIdNo"}));
+    const QStringList second = summary[2].split('\t');
+    ASSERT_EQ(second.size(), names.size());
+    EXPECT_EQ(second[0], "2");
+    EXPECT_EQ(second[1], "C00.02");
+    EXPECT_EQ(second[names.indexOf("HWRev")], "R3");
+    EXPECT_EQ(second[names.indexOf("TP4")], "n/a");
+    EXPECT_EQ(summary[1].split('\t')[names.indexOf("TP4")], "LP 1 MHz");
+    EXPECT_EQ(summary[3].split('\t')[0], "1");
+}
+
+TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {
+    const QString pri = ChannelRun();
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [](const TTestDiagram& D) {
+        if (D.Number == 4)
+            throw std::runtime_error("no diagram");
+        return PlotPoints(D);
+    });
+    EXPECT_EQ(outcome.DiagramErrors, QStringList({"Error building diagram 4 for channel 1",
+                                                  "Error building diagram 4 for channel 2"}));
+    // Named in one box after the report.
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Error building diagram 4 for channel 1\r\nError building diagram 4 for channel 2");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    const QByteArray notAvailable = Png(NotAvailablePicture(83, 25));
+    EXPECT_EQ(doc.Package().Part(doc.InlinePicture(4).PartName), notAvailable);
+    // The second page does not show the first page's picture either.
+    EXPECT_EQ(doc.Package().Part(doc.InlinePicture(11 + 4).PartName), notAvailable);
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(5).PartName), notAvailable);
+}
+
+TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[0][3] = "R9"; // firmware of channel 1 differs from the file
+    FResponder.Push(dialogs::mrCancel);
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.contains("FW  Rev  mismatch"));
+    EXPECT_TRUE(FResponder.Last().Text.endsWith("\r\nDo you want to continue with this channel?"));
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[1][3] = "R9"; // channel 2 asks whether to go on: Stop is pressed then
+    int asked = 0;
+    const auto outcome =
+        Run(pri, Config(f), false, PlotPoints, [&](TAnalysisRun& Run, const QString&) {
+            ++asked;
+            Run.Stop();
+            return true;
+        });
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
+    const QString pri = ChannelRun();
+    QFile blocker(FDir + "/data/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FSettings.SummaryFolder = FDir + "/data/blocked/";
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+}
+
+TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
+    const QString pri = FDir + "/version.pri";
+    test::TVerifyChannelSetup ch;
+    ch.DurDisTime = 100;
+    ch.RearmTime = 0.2f;
+    {
+        test::TVerificationRunWriter w(pri, {ch});
+        test::TChannelRunOptions options;
+        options.VersionHigh = 1;
+        options.VersionLow = 2;
+        w.ChannelRun(1, options);
+        ASSERT_TRUE(w.Finish());
+    }
+    Run(pri, Config(test::TConfigFixture{}), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.contains("Stimulator-Analyzer  Version  Mismatch.Version  "
+                                                "expected:  00.01,  found  on  file:  01.02"));
+}
+
+TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows << test::TConfigFixture::ChannelRow("3", "PB-0003");
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.contains("No  meaningful  data  found  for  channel  3,"));
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 3);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 3);
+}
+
+TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
+    const QString pri = FDir + "/system.pri";
+    {
+        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1);
+        ASSERT_TRUE(w.Finish());
+    }
+    test::TConfigFixture f;
+    f.ModelRows = {{"AMSY-7", "SY-100", "0", "4", "PB-0001", "1"},
+                   {"AMSY-Ext", "SY-101", "1", "6", "", ""},
+                   {"AMSY-Ext", "SY-102", "2", "3", "", ""}};
+    const auto outcome = Run(pri, Config(f), true);
+    // The writer's hardware channel carries no rack address and the PAX count
+    // differs: one box, answered OK.
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.endsWith("\r\nDo you want to continue?"));
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.docx");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    const TWordTable table = doc.Table(1);
+    ASSERT_GE(table.RowCount(), 4);
+    EXPECT_EQ(table.CellText(2, 1), "SY-100");
+    EXPECT_EQ(table.CellText(2, 2), "AMSY-7");
+    EXPECT_EQ(table.CellText(2, 4), "PA0-3");
+    EXPECT_EQ(table.CellText(3, 4), "PA4-7");
+    EXPECT_EQ(table.CellText(4, 3), "3");
+    EXPECT_EQ(table.CellText(4, 4), "n/a");
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["P4maxd"], "n/a");
+    EXPECT_EQ(fields["AGID"], "AG-4711");
+    EXPECT_EQ(fields["PALastA"], "PA3");
+    const QStringList result = ReadLines(FDir + "/system.sys.txt");
+    EXPECT_EQ(result.value(0), "Test 1-3");
+    EXPECT_TRUE(result.contains("Test 4"));
+    EXPECT_TRUE(result.contains("Test5"));
+    const QStringList summary = ReadLines(FDir + "/data/sys.inc.txt");
+    ASSERT_EQ(summary.size(), 2);
+    EXPECT_TRUE(summary[0].startsWith("RefPlkId\tT1passed\tP1dB"));
+}
+
+struct TVersionCase {
+    uint16_t Version;
+    const char* Word;
+    const char* Message;
+};
+
+TEST(VerificationReportTexts, VersionsAndDelimitedMessages) {
+    EXPECT_EQ(FormatVersionWord(1), "00.01");
+    EXPECT_EQ(FormatVersionWord(0x0102), "01.02");
+    EXPECT_EQ(StimulatorVersionMessage(1), "");
+    EXPECT_EQ(StimulatorVersionMessage(0x0102),
+              "\r\nStimulator-Analyzer Version Mismatch.Version expected: 00.01, found on file: "
+              "01.02");
+    EXPECT_EQ(DelimitedText({"Error on SP0", "Error on Alarm"}, ' ', ','),
+              " Error  on  SP0 , Error  on  Alarm ");
+    EXPECT_EQ(DelimitedText({"PA1"}, ' ', ','), "PA1");
+    bool value = false;
+    EXPECT_TRUE(TryTextToBool("yes", value) && value);
+    EXPECT_TRUE(TryTextToBool("N", value) && !value);
+    EXPECT_TRUE(TryTextToBool("2", value) && value);
+    EXPECT_FALSE(TryTextToBool("maybe", value));
+}
+
+TEST(TestDiagramSteps, NotComparedStepsHaveNoPointAndTheRangesFollowTheLimit) {
+    const std::array<float, 4> pctd{61, 62, 63, 64}, x{10, 20, 30, 40}, measured{1, 2, 3, 4};
+    const std::array<float, 4> y{-1, std::nanf(""), 2, 0.5f};
+    QStringList lines;
+    const TTestDiagram d =
+        MakeTestDiagram(55, 20, false, 4, {pctd, x, {}, measured, y, {}}, 0.7, 4, lines);
+    EXPECT_EQ(d.Plane1.size(), 3u);
+    EXPECT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "  61\t     10.00\t     10.00\t      1.00");
+    EXPECT_DOUBLE_EQ(d.YLow, -6);
+    EXPECT_DOUBLE_EQ(d.YHigh, 6);
+    EXPECT_DOUBLE_EQ(d.XLow, 10);
+    EXPECT_DOUBLE_EQ(d.XHigh, 40);
+    // A limit of 0: the smallest deviation sets it; a log range inside one
+    // decade widens to the nearer decade line.
+    const std::array<float, 2> xl{20, 60}, yl{-2, 1};
+    const TTestDiagram l =
+        MakeTestDiagram(55, 20, true, 2, {pctd, xl, {}, measured, yl, {}}, 0.7, 0, lines);
+    EXPECT_DOUBLE_EQ(l.YLow, -3);
+    EXPECT_DOUBLE_EQ(l.YHigh, 3);
+    EXPECT_DOUBLE_EQ(l.XLow, 17);
+    EXPECT_NEAR(l.XHigh, 105, 1e-9);
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,110 @@
+// quorrel_drive FILE.pri CONFIG.docx [--screenshot=PNG]: runs Quorrel's window
+// on a recorded channel verification and its configuration document as a user
+// would. Both files are chosen with the window's "Browse..." buttons, "PelkP
+// Start" is pressed, and the analysis and the report are waited for. The
+// report document is saved beside the PRI file (it is not opened on the
+// desktop). Each box answered is printed as "box: TEXT -> ANSWER"; then the
+// report, result and summary files; the last line is the status text at the
+// end. With --screenshot the window is saved as a PNG once the run has ended.
+//
+// Exit status 0 only when the report was written; 1 otherwise; 2 for a wrong
+// command line.
+
+#include "apps/verification/analysis_run.h"
+#include "apps/verification/main_form.h"
+#include "apps/verification/verification_stages.h"
+#include "lib/ui/core/main_thread.h"
+#include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/program_start.h"
+#include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/launcher.h"
+#include "tests/support/drive/drive_output.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace korvex;
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: quorrel_drive FILE.pri CONFIG.docx [--screenshot=PNG]\n");
+    return 2;
+}
+
+// A run of a large file takes its time; the driver gives up after 10 minutes.
+constexpr qint64 kMaxRunMS = 600000;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    StartProgram(QuorrelTitle(), QuorrelRelease());
+
+    QStringList positional;
+    QString shot;
+    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
+        return Usage();
+    if (positional.size() != 2)
+        return Usage();
+    const QString pri = QFileInfo(positional[0]).absoluteFilePath();
+    const QString config = QFileInfo(positional[1]).absoluteFilePath();
+
+    // Every box is answered OK; the finished report stays a file.
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+
+    bool done = false;
+    {
+        TMainForm form;
+        form.SetProgramFolder(QStringLiteral(KORVEX_TEMPLATE_DIR));
+        QString choice;
+        form.SetFileChooser([&choice](const QString&, const QString&, const QString&,
+                                      const QString&, const QString&) { return choice; });
+        if (!test::ShowDrivenWindow(form, "quorrel_drive"))
+            return 1;
+        choice = config;
+        QTest::mouseClick(form.GrpConfig()->Button(), Qt::LeftButton);
+        choice = pri;
+        QTest::mouseClick(form.GrpPelkp()->Button(), Qt::LeftButton);
+        if (form.BtnStart()->isEnabled()) {
+            QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+            // The analysis and the report go on in their workers; the window
+            // serves their calls.
+            QElapsedTimer timer;
+            timer.start();
+            while (form.Busy() && timer.elapsed() < kMaxRunMS) {
+                CheckSynchronize();
+                QCoreApplication::processEvents();
+                QThread::msleep(5);
+            }
+        }
+        form.TmrStatusTimer();
+        const auto outcome = form.Stages().Outcome();
+        done = !form.Busy() && !outcome.ReportFileName.isEmpty() &&
+               QFileInfo(outcome.ReportFileName).isFile();
+        test::PutBoxes(boxes);
+        for (const QString& error : outcome.DiagramErrors)
+            test::PutLine(QStringLiteral("diagram: ") + error);
+        test::PutLine(QStringLiteral("report file: ") + outcome.ReportFileName);
+        test::PutLine(QStringLiteral("result file: ") +
+                      ChangeFileExtension(pri, QStringLiteral(".plk.txt")));
+        test::PutLine(QStringLiteral("summary file: ") + form.Stages().Settings().SummaryFolder +
+                      ChannelSummaryFileName);
+        if (!test::SaveDrivenWindow(form, shot, "quorrel_drive"))
+            done = false;
+        test::PutLine(form.StatusText());
+    }
+    FinishProgram();
+    return done ? 0 : 1;
+}
