@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -51,7 +52,14 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         const QFileInfo info(Installed(file));
         EXPECT_TRUE(info.isFile() && info.size() > 0) << file.toStdString();
     }
-    EXPECT_TRUE(QFileInfo(Installed("bin/wardex")).isExecutable());
+    for (const QString& program : kPrograms) {
+        EXPECT_TRUE(QFileInfo(Installed("bin/" + program)).isExecutable()) << program.toStdString();
+        QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.contains("\nExec=" + program)) << text.toStdString();
+        EXPECT_TRUE(text.contains("\nIcon=korvex\n")) << text.toStdString();
+    }
 }
 
 TEST_F(Install, ProgramFolderFindsTheInstalledShareFolder) {
