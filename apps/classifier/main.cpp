@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
                                  form.FormActivate();
                          });
         form.show();
+        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
+        if (!shot.isEmpty())
+            korvex::ScheduleWindowShot(form, shot);
         // The first activation takes the command line; a desktop without a
         // window manager never activates the window by itself.
         form.FormActivate();

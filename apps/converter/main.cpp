@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
         korvex::TMainFormWardex form;
         korvex::BringForwardOnRequest(guard, form);
         form.show();
+        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
+        if (!shot.isEmpty())
+            korvex::ScheduleWindowShot(form, shot);
         result = app.exec();
     }
     korvex::FinishProgram();

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         korvex::TMainFormListrum form;
         korvex::BringForwardOnRequest(guard, form);
         form.show();
+        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
+        if (!shot.isEmpty())
+            korvex::ScheduleWindowShot(form, shot);
         result = app.exec();
     }
     korvex::FinishProgram();

@@ -10,6 +10,7 @@
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/panel_status.h"
+#include "platform/shell/resource_folders.h"
 #include "platform/shell/special_folders.h"
 #include "report/texts/common_texts.h"
 
@@ -86,7 +87,7 @@ TMainForm::TMainForm(QWidget* Parent)
     font.setPixelSize(13);
     setFont(font);
 
-    FPath = WithDelimiter(QCoreApplication::applicationDirPath());
+    FPath = WithDelimiter(TemplateFolder());
     FStages = std::make_unique<TVerificationStages>(
         *FRun, TReportSettings{FPath, SummaryFolder(), ReleaseNumber(), LoginUserName()});
     FRun->SetOnRefresh([this] { UpdateControls(); });
@@ -124,7 +125,8 @@ TMainForm::TMainForm(QWidget* Parent)
                       const QString& StartFile, const QString& InitialDir) {
         return ChooseWithDialog(Title, Filter, DefaultExt, StartFile, InitialDir);
     };
-    FInitialDir = WithDelimiter(ReadApplicationStringDef(ApplicationTitle(), kInitialDir, FPath));
+    FInitialDir = WithDelimiter(ReadApplicationStringDef(
+        ApplicationTitle(), kInitialDir, WithDelimiter(QCoreApplication::applicationDirPath())));
 
     Place();
     UpdateControls();

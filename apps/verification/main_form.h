@@ -50,7 +50,7 @@ public:
     static QString HelpTopic();
 
     // For tests and the demo: the open dialog, the folder of the report
-    // templates (the program folder unless set) and the drawing of the report
+    // templates (TemplateFolder() unless set) and the drawing of the report
     // diagrams (the window's own diagram unless set).
     void SetFileChooser(TFileChooser AValue) { FChooser = std::move(AValue); }
     void SetProgramFolder(const QString& AFolder);
@@ -97,7 +97,7 @@ private:
     QString ChooseWithDialog(const QString& Title, const QString& Filter, const QString& DefaultExt,
                              const QString& StartFile, const QString& InitialDir);
 
-    QString FPath; // the program folder, with a trailing delimiter
+    QString FPath; // the folder of the report templates, with a trailing delimiter
     QString FPelkpDataFileName;
     QString FSysDataFileName;
     QString FConfigFileName;

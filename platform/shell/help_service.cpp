@@ -1,9 +1,9 @@
 #include "platform/shell/help_service.h"
 
-#include <QCoreApplication>
+#include "platform/shell/resource_folders.h"
+
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QUrl>
 
 #include <atomic>
@@ -37,14 +37,7 @@ QString HelpFolder() {
         if (!gFolder.isEmpty())
             return gFolder;
     }
-    const QString app = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {app + QStringLiteral("/resources/help"),
-                                    app + QStringLiteral("/../share/korvex/help"),
-                                    QStringLiteral(KORVEX_RESOURCE_DIR "/help")};
-    for (const QString& folder : candidates)
-        if (QFileInfo(folder).isDir())
-            return QDir::cleanPath(folder);
-    return candidates.back();
+    return ResourceFolder(QStringLiteral("help"));
 }
 
 void SetHelpFolder(const QString& Folder) {

@@ -10,9 +10,8 @@
 
 namespace korvex {
 
-// The folder of the help pages: the one set by SetHelpFolder, else the first
-// existing of <program folder>/resources/help, <program folder>/../share/korvex/help
-// and the source tree's resources/help.
+// The folder of the help pages: the one set by SetHelpFolder, else
+// ResourceFolder("help") (platform/shell/resource_folders.h).
 QString HelpFolder();
 void SetHelpFolder(const QString& Folder);
 

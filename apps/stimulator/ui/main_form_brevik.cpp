@@ -14,6 +14,7 @@
 #include "lib/ui/parts/panel_status.h"
 #include "lib/ui/parts/version_info.h"
 #include "platform/rtl/format.h"
+#include "platform/shell/resource_folders.h"
 #include "report/helpers/window_helpers.h"
 #include "report/shellops/shell_file_operation.h"
 #include "report/wait/select_option_dialog.h"
@@ -172,8 +173,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
                                                            : TPrinterPortLister(GetPrinterPorts));
     FTrigger = std::make_unique<TBurstTrigger>(*FHPFuncGen);
     FTestRun = std::make_unique<TTestRun>(*FTestSignals, FTrigger.get());
-    FAppPath = FSetup.AppPath.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                                        : FSetup.AppPath;
+    FAppPath = FSetup.AppPath.isEmpty() ? TemplateFolder() + QLatin1Char('/') : FSetup.AppPath;
     FChooseOption = [](const QString& Caption, const QString& Prompt, const QStringList& Texts,
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
     FChooseSave = [](QWidget* Parent, const QString& Folder, const QString& FileName) {

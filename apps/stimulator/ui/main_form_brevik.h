@@ -45,7 +45,7 @@ struct TBrevikSetup {
     const TStimClock* Clock = nullptr;
     // The marker adapter's port; empty: the ppdev device of Ports.
     std::function<std::unique_ptr<instruments::IMarkerPort>()> MarkerPort;
-    // Folder of the templates (ends with "/"); empty: the program's folder.
+    // Folder of the templates (ends with "/"); empty: TemplateFolder().
     QString AppPath;
     // The local printers; empty: the print system's list.
     TPrinterPortLister PrinterPorts;

@@ -49,7 +49,13 @@ void ScheduleWindowShot(QWidget& Window, const QString& Path) {
         const bool saved = window->grab().save(Path, "PNG");
         std::fprintf(stderr, "%s %s\n", saved ? "window saved to" : "could not save window to",
                      qPrintable(Path));
-        QCoreApplication::exit(saved ? 0 : 1);
+        // The shot may be taken in the loop of a dialog that the start-up shows
+        // before the program's own loop runs: every loop that runs from now on
+        // ends, up to the program's.
+        auto* quit = new QTimer(QCoreApplication::instance());
+        QObject::connect(quit, &QTimer::timeout, quit,
+                         [code = saved ? 0 : 1] { QCoreApplication::exit(code); });
+        quit->start(0);
     });
 }
 

@@ -29,7 +29,8 @@ void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window);
 // "--screenshot=<file>" among the arguments; empty for a normal run.
 QString WindowShotPath(const QStringList& Arguments);
 // Once Window is shown and painted, saves it as a PNG into Path and quits the
-// application (used by scripts/demo on a display without anyone at it).
+// application, also when a start-up dialog's loop is running then (used by
+// scripts/demo and the install test on a display without anyone at it).
 void ScheduleWindowShot(QWidget& Window, const QString& Path);
 
 } // namespace korvex

@@ -1,0 +1,98 @@
+// `cmake --install` of this build into a temporary prefix: the files land in
+// bin/ and share/, the resource lookup of a program in the installed bin/
+// resolves into share/korvex/, and every installed program shows its window.
+
+#include "platform/shell/resource_folders.h"
+
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace korvex {
+namespace {
+
+const QStringList kPrograms = {"wardex", "quorrel", "zuntel", "brevik", "sortex", "listrum"};
+
+class Install : public ::testing::Test {
+protected:
+    // One install for the whole suite of cases.
+    static void SetUpTestSuite() {
+        gPrefix = test::TestHome() + "/prefix";
+        QProcess install;
+        install.setProcessChannelMode(QProcess::MergedChannels);
+        install.start(KORVEX_CMAKE_COMMAND, {"--install", KORVEX_BINARY_DIR, "--prefix", gPrefix});
+        gInstalled = install.waitForFinished(120000) &&
+                     install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0;
+        gInstallLog = QString::fromLocal8Bit(install.readAll());
+    }
+    void SetUp() override { ASSERT_TRUE(gInstalled) << gInstallLog.toStdString(); }
+
+    static QString Installed(const QString& Path) { return gPrefix + '/' + Path; }
+
+    static inline QString gPrefix;
+    static inline QString gInstallLog;
+    static inline bool gInstalled = false;
+};
+
+TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
+    QStringList files = {
+        "share/korvex/help/index.html", "share/korvex/templates/PelkP.template.docx",
+        "share/korvex/templates/Sys.template.docx", "share/korvex/templates/TamselCfg.docx",
+        "share/icons/hicolor/scalable/apps/korvex.svg"};
+    for (const QString& program : kPrograms)
+        files << "bin/" + program << "share/applications/korvex-" + program + ".desktop";
+    for (const QString& file : files) {
+        const QFileInfo info(Installed(file));
+        EXPECT_TRUE(info.isFile() && info.size() > 0) << file.toStdString();
+    }
+    for (const QString& program : kPrograms) {
+        EXPECT_TRUE(QFileInfo(Installed("bin/" + program)).isExecutable()) << program.toStdString();
+        QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.contains("\nExec=" + program)) << text.toStdString();
+        EXPECT_TRUE(text.contains("\nIcon=korvex\n")) << text.toStdString();
+    }
+}
+
+TEST_F(Install, ProgramFolderFindsTheInstalledShareFolder) {
+    EXPECT_EQ(ResourceFolderFor(Installed("bin"), "help"), Installed("share/korvex/help"));
+    EXPECT_EQ(ResourceFolderFor(Installed("bin"), "templates"),
+              Installed("share/korvex/templates"));
+}
+
+TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // The Qt allocations that live until the end would count as leaks.
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    for (const QString& program : kPrograms) {
+        SCOPED_TRACE(program.toStdString());
+        const QString shot = test::TestHome() + '/' + program + ".png";
+        QProcess run;
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setWorkingDirectory(test::TestHome());
+        run.start(Installed("bin/" + program), {"--screenshot=" + shot});
+        const bool finished = run.waitForFinished(60000);
+        if (!finished) {
+            run.kill();
+            run.waitForFinished();
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        const QImage image(shot);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_GT(image.width(), 100);
+    }
+}
+
+} // namespace
+} // namespace korvex
