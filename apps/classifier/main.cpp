@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
                              if (ClassName == form.objectName())
                                  form.FormActivate();
                          });
-        form.show();
-        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
+        korvex::ShowProgramWindow(form);
         // The first activation takes the command line; a desktop without a
         // window manager never activates the window by itself.
         form.FormActivate();

@@ -23,10 +23,7 @@ int main(int argc, char** argv) {
         korvex::InitWardexSettings();
         korvex::TMainFormWardex form;
         korvex::BringForwardOnRequest(guard, form);
-        form.show();
-        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
+        korvex::ShowProgramWindow(form);
         result = app.exec();
     }
     korvex::FinishProgram();

@@ -16,15 +16,12 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         korvex::TMainForm form;
-        form.show();
+        korvex::ShowProgramWindow(form);
         for (const QString& argument : arguments)
             if (!argument.startsWith(QStringLiteral("--"))) {
                 form.SelectFile(argument);
                 break;
             }
-        const QString shot = korvex::WindowShotPath(arguments);
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
         result = app.exec();
     }
     korvex::FinishProgram();

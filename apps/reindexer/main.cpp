@@ -22,10 +22,7 @@ int main(int argc, char** argv) {
         }
         korvex::TMainFormListrum form;
         korvex::BringForwardOnRequest(guard, form);
-        form.show();
-        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
+        korvex::ShowProgramWindow(form);
         result = app.exec();
     }
     korvex::FinishProgram();

@@ -23,10 +23,7 @@ int main(int argc, char** argv) {
         }
         korvex::TMainFormBrevik form;
         korvex::BringForwardOnRequest(guard, form);
-        form.show();
-        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
+        korvex::ShowProgramWindow(form);
         // The first activation detects the instruments; a desktop without a
         // window manager never activates the window by itself.
         form.FormActivate();

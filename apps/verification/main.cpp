@@ -21,19 +21,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         korvex::TMainForm form;
-        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
-                         [&form](const QString& ClassName) {
-                             if (ClassName != form.objectName())
-                                 return;
-                             form.showNormal();
-                             form.raise();
-                             form.activateWindow();
-                         });
-        form.show();
+        korvex::BringForwardOnRequest(guard, form);
+        korvex::ShowProgramWindow(form);
         form.FormActivate();
-        const QString shot = korvex::WindowShotPath(QCoreApplication::arguments().mid(1));
-        if (!shot.isEmpty())
-            korvex::ScheduleWindowShot(form, shot);
         result = app.exec();
     }
     korvex::FinishProgram();

@@ -70,4 +70,11 @@ void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window) {
                      });
 }
 
+void ShowProgramWindow(QWidget& Window) {
+    Window.show();
+    const QString shot = WindowShotPath(QCoreApplication::arguments().mid(1));
+    if (!shot.isEmpty())
+        ScheduleWindowShot(Window, shot);
+}
+
 } // namespace korvex

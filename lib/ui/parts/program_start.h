@@ -32,5 +32,8 @@ QString WindowShotPath(const QStringList& Arguments);
 // application, also when a start-up dialog's loop is running then (used by
 // scripts/demo and the install test on a display without anyone at it).
 void ScheduleWindowShot(QWidget& Window, const QString& Path);
+// Shows a program's main window and, when the program's command line holds
+// "--screenshot=<file>", schedules its picture (ScheduleWindowShot).
+void ShowProgramWindow(QWidget& Window);
 
 } // namespace korvex
