@@ -460,7 +460,7 @@ void TEvalPRIStatus::InitGetters() {
             return Answer(v, valid ? value : 0, valid);
         });
     };
-    SetGetter(A_Channel, [this, status](double& v) {
+    SetGetter(A_Channel, [status](double& v) {
         const TDataSetPRIStatus* set = status();
         return Answer(v, set ? set->Channel() : 0, set != nullptr);
     });

@@ -61,6 +61,23 @@ void RunInMainThread(const std::function<void()>& Proc) {
         std::rethrow_exception(request.Error);
 }
 
+void PostToMainThread(std::function<void()> Proc) {
+    if (!Proc)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // Posted under the lock, which the posted call takes first (see RunInMainThread).
+    std::lock_guard lock(gSyncLock);
+    QMetaObject::invokeMethod(
+        app,
+        [Proc = std::move(Proc)] {
+            { std::lock_guard seen(gSyncLock); }
+            Proc();
+        },
+        Qt::QueuedConnection);
+}
+
 bool CheckSynchronize() {
     if (!IsMainThread())
         return false;

@@ -13,6 +13,11 @@ namespace korvex {
 // which a main thread that blocks for a worker (TThread::WaitFor) calls while waiting.
 void RunInMainThread(const std::function<void()>& Proc);
 
+// Queues Proc to run on the main thread from its event loop and returns at once.
+// The hand-over is ordered by this unit's own lock, so race detectors see what
+// the worker did before as done before Proc runs.
+void PostToMainThread(std::function<void()> Proc);
+
 // Runs the calls that workers are waiting for. Main thread only (elsewhere it does
 // nothing); returns whether any call ran.
 bool CheckSynchronize();

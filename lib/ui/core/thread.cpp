@@ -15,7 +15,7 @@ TThread::~TThread() {
 }
 
 void TThread::TerminateAndWait() {
-    if (FStarted && !isFinished()) {
+    if (FStarted && !Finished()) {
         Terminate();
         WaitFor();
     }
@@ -25,8 +25,13 @@ void TThread::Start() {
     if (FStarted)
         return;
     FStarted = true;
+    // A thread that frees itself is deleted on the main thread once it has ended.
+    // The hand-over goes through PostToMainThread rather than a queued signal, so
+    // that what the thread did is seen as done before the deletion.
     if (FFreeOnTerminate)
-        connect(this, &QThread::finished, this, &QObject::deleteLater);
+        connect(
+            this, &QThread::finished, this, [this] { PostToMainThread([this] { deleteLater(); }); },
+            Qt::DirectConnection);
     start();
 }
 
@@ -39,11 +44,13 @@ void TThread::WaitFor() {
         return;
     if (!IsMainThread()) {
         wait();
-        return;
+    } else {
+        // Polls briefly so that the worker's calls to the main thread are served.
+        while (!wait(QDeadlineTimer(5)))
+            CheckSynchronize();
     }
-    // Polls briefly so that the worker's calls to the main thread are served.
-    while (!wait(QDeadlineTimer(5)))
-        CheckSynchronize();
+    // Pairs with the release at the end of run().
+    (void)FRunEnded.load(std::memory_order_acquire);
 }
 
 void TThread::Synchronize(const std::function<void()>& AMethod) {
@@ -68,6 +75,7 @@ void TThread::run() {
         if (!FFatalException)
             FFatalException = std::current_exception();
     }
+    FRunEnded.store(true, std::memory_order_release);
 }
 
 } // namespace korvex

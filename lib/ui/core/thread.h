@@ -32,7 +32,9 @@ public:
     // Blocks until the thread has ended. On the main thread the calls that the worker
     // makes to the main thread meanwhile are run, so waiting cannot deadlock.
     void WaitFor();
-    bool Finished() const { return isFinished(); }
+    // True once run() has ended (Execute and DoTerminate are done). What the thread
+    // wrote before is visible to the caller after a true answer.
+    bool Finished() const { return FRunEnded.load(std::memory_order_acquire); }
 
     const TNotifyEvent& OnTerminate() const { return FOnTerminate; }
     void SetOnTerminate(TNotifyEvent Value) { FOnTerminate = std::move(Value); }
@@ -60,6 +62,10 @@ private:
     void run() final;
 
     std::atomic<bool> FTerminated{false};
+    // Set last in run(). QThread::wait orders through Qt's own locks, which race
+    // detectors do not see; this flag makes the end of the thread's work an
+    // acquire/release pair that they do see.
+    std::atomic<bool> FRunEnded{false};
     bool FStarted = false;
     bool FFreeOnTerminate = false;
     TNotifyEvent FOnTerminate;

@@ -1,7 +1,7 @@
 korvex_test(test_verification
     SOURCES verify_math_test.cpp verify_pelkp_test.cpp verify_system_test.cpp analysis_run_test.cpp
     LINKS korvex_verification korvex_verifyrun korvex_messages
-    LABELS apps)
+    LABELS apps threads)
 
 korvex_test(test_verification_report
     SOURCES config_document_test.cpp verification_report_test.cpp
