@@ -38,30 +38,25 @@ void HandOverFile(const QStringList& Arguments) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::StartProgram(korvex::SortexTitle(), korvex::SortexRelease());
-    int result = 0;
-    {
-        korvex::TRunChecker guard(korvex::SortexTitle());
-        if (guard.IsAlreadyRunning()) {
-            HandOverFile(QCoreApplication::arguments());
-            guard.ShowPrevinstance(QStringLiteral("TMainFormSortex"));
-            korvex::FinishProgram();
-            return 0;
-        }
-        korvex::TMainFormSortex form;
-        korvex::BringForwardOnRequest(guard, form);
-        // A command handed over meanwhile is taken when the window is brought forward.
-        QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
-                         [&form](const QString& ClassName) {
-                             if (ClassName == form.objectName())
-                                 form.FormActivate();
-                         });
-        korvex::ShowProgramWindow(form);
-        // The first activation takes the command line; a desktop without a
-        // window manager never activates the window by itself.
-        form.FormActivate();
-        result = app.exec();
-        korvex::FreeCommandLine();
-    }
-    korvex::FinishProgram();
-    return result;
+    return korvex::RunSingleInstance(
+        korvex::SortexTitle(), QStringLiteral("TMainFormSortex"),
+        [&app](korvex::TRunChecker& guard) {
+            korvex::TMainFormSortex form;
+            korvex::BringForwardOnRequest(guard, form);
+            // A command handed over meanwhile is taken when the window is brought
+            // forward.
+            QObject::connect(&guard, &korvex::TRunChecker::ShowRequested, &form,
+                             [&form](const QString& ClassName) {
+                                 if (ClassName == form.objectName())
+                                     form.FormActivate();
+                             });
+            korvex::ShowProgramWindow(form);
+            // The first activation takes the command line; a desktop without a
+            // window manager never activates the window by itself.
+            form.FormActivate();
+            const int result = app.exec();
+            korvex::FreeCommandLine();
+            return result;
+        },
+        [] { HandOverFile(QCoreApplication::arguments()); });
 }

@@ -12,20 +12,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::StartProgram(korvex::WardexTitle(), korvex::WardexRelease());
-    int result = 0;
-    {
-        korvex::TRunChecker guard(korvex::WardexTitle());
-        if (guard.IsAlreadyRunning()) {
-            guard.ShowPrevinstance(QStringLiteral("TMainFormWardex"));
-            korvex::FinishProgram();
-            return 0;
-        }
-        korvex::InitWardexSettings();
-        korvex::TMainFormWardex form;
-        korvex::BringForwardOnRequest(guard, form);
-        korvex::ShowProgramWindow(form);
-        result = app.exec();
-    }
-    korvex::FinishProgram();
-    return result;
+    return korvex::RunSingleInstance(korvex::WardexTitle(), QStringLiteral("TMainFormWardex"),
+                                     [&app](korvex::TRunChecker& guard) {
+                                         korvex::InitWardexSettings();
+                                         korvex::TMainFormWardex form;
+                                         korvex::BringForwardOnRequest(guard, form);
+                                         korvex::ShowProgramWindow(form);
+                                         return app.exec();
+                                     });
 }

@@ -12,19 +12,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::StartProgram(korvex::ListrumTitle(), korvex::ListrumRelease());
-    int result = 0;
-    {
-        korvex::TRunChecker guard(korvex::ListrumTitle());
-        if (guard.IsAlreadyRunning()) {
-            guard.ShowPrevinstance(QStringLiteral("TMainFormListrum"));
-            korvex::FinishProgram();
-            return 0;
-        }
-        korvex::TMainFormListrum form;
-        korvex::BringForwardOnRequest(guard, form);
-        korvex::ShowProgramWindow(form);
-        result = app.exec();
-    }
-    korvex::FinishProgram();
-    return result;
+    return korvex::RunSingleInstance(korvex::ListrumTitle(), QStringLiteral("TMainFormListrum"),
+                                     [&app](korvex::TRunChecker& guard) {
+                                         korvex::TMainFormListrum form;
+                                         korvex::BringForwardOnRequest(guard, form);
+                                         korvex::ShowProgramWindow(form);
+                                         return app.exec();
+                                     });
 }

@@ -13,22 +13,15 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::StartProgram(korvex::BrevikTitle(), korvex::BrevikRelease());
-    int result = 0;
-    {
-        korvex::TRunChecker guard(korvex::BrevikTitle());
-        if (guard.IsAlreadyRunning()) {
-            guard.ShowPrevinstance(QStringLiteral("TMainForm"));
-            korvex::FinishProgram();
-            return 0;
-        }
-        korvex::TMainFormBrevik form;
-        korvex::BringForwardOnRequest(guard, form);
-        korvex::ShowProgramWindow(form);
-        // The first activation detects the instruments; a desktop without a
-        // window manager never activates the window by itself.
-        form.FormActivate();
-        result = app.exec();
-    }
-    korvex::FinishProgram();
-    return result;
+    return korvex::RunSingleInstance(korvex::BrevikTitle(), QStringLiteral("TMainForm"),
+                                     [&app](korvex::TRunChecker& guard) {
+                                         korvex::TMainFormBrevik form;
+                                         korvex::BringForwardOnRequest(guard, form);
+                                         korvex::ShowProgramWindow(form);
+                                         // The first activation detects the instruments; a desktop
+                                         // without a window manager never activates the window by
+                                         // itself.
+                                         form.FormActivate();
+                                         return app.exec();
+                                     });
 }

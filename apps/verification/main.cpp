@@ -12,20 +12,12 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     korvex::StartProgram(korvex::QuorrelTitle(), korvex::QuorrelRelease());
-    int result = 0;
-    {
-        korvex::TRunChecker guard(korvex::QuorrelTitle());
-        if (guard.IsAlreadyRunning()) {
-            guard.ShowPrevinstance(QStringLiteral("TMainForm"));
-            korvex::FinishProgram();
-            return 0;
-        }
-        korvex::TMainForm form;
-        korvex::BringForwardOnRequest(guard, form);
-        korvex::ShowProgramWindow(form);
-        form.FormActivate();
-        result = app.exec();
-    }
-    korvex::FinishProgram();
-    return result;
+    return korvex::RunSingleInstance(korvex::QuorrelTitle(), QStringLiteral("TMainForm"),
+                                     [&app](korvex::TRunChecker& guard) {
+                                         korvex::TMainForm form;
+                                         korvex::BringForwardOnRequest(guard, form);
+                                         korvex::ShowProgramWindow(form);
+                                         form.FormActivate();
+                                         return app.exec();
+                                     });
 }

@@ -70,6 +70,24 @@ void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window) {
                      });
 }
 
+int RunSingleInstance(const QString& ApplicationTitle, const QString& WindowClass,
+                      const std::function<int(TRunChecker& Guard)>& Run,
+                      const std::function<void()>& HandOver) {
+    int result = 0;
+    {
+        TRunChecker guard(ApplicationTitle);
+        if (guard.IsAlreadyRunning()) {
+            if (HandOver)
+                HandOver();
+            guard.ShowPrevinstance(WindowClass);
+        } else {
+            result = Run(guard);
+        }
+    }
+    FinishProgram();
+    return result;
+}
+
 void ShowProgramWindow(QWidget& Window) {
     Window.show();
     const QString shot = WindowShotPath(QCoreApplication::arguments().mid(1));

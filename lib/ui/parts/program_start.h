@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace korvex {
@@ -35,5 +37,15 @@ void ScheduleWindowShot(QWidget& Window, const QString& Path);
 // Shows a program's main window and, when the program's command line holds
 // "--screenshot=<file>", schedules its picture (ScheduleWindowShot).
 void ShowProgramWindow(QWidget& Window);
+
+// The run of a program that allows one instance at a time, after StartProgram.
+// When another instance runs, HandOver (when set) passes this start's work to
+// it, the running instance is asked to show its window of class WindowClass,
+// and the result is 0. Otherwise Run makes the main window (bringing it forward
+// through BringForwardOnRequest), runs the event loop and gives its result.
+// FinishProgram runs at the end in both cases.
+int RunSingleInstance(const QString& ApplicationTitle, const QString& WindowClass,
+                      const std::function<int(TRunChecker& Guard)>& Run,
+                      const std::function<void()>& HandOver = {});
 
 } // namespace korvex

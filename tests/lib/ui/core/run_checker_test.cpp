@@ -1,4 +1,5 @@
 #include "lib/ui/core/run_checker.h"
+#include "lib/ui/parts/program_start.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,33 @@ TEST(RunChecker, LockOfAKilledInstanceDoesNotBlockTheNextStart) {
     ExpectRefused(title, QStringLiteral("TMainFormSortex"));
     EXPECT_EQ(NextLine(*next), QStringLiteral("raise TMainFormSortex"));
     EndInstance(*next);
+}
+
+// The start-up of the single-instance programs: a start while another instance
+// runs hands its work over and asks for the window, and never makes its own; the
+// first start runs and gives the event loop's result.
+TEST(RunChecker, RunSingleInstanceHandsOverOrRuns) {
+    const QString title = QStringLiteral("Korvex Quorrel");
+    bool ran = false;
+    bool handedOver = false;
+    const auto run = [&ran](TRunChecker&) {
+        ran = true;
+        return 7;
+    };
+    const auto handOver = [&handedOver] { handedOver = true; };
+
+    const auto first = StartInstance(title, QStringLiteral("TMainForm"));
+    ASSERT_EQ(NextLine(*first), QStringLiteral("listening"));
+    EXPECT_EQ(RunSingleInstance(title, QStringLiteral("TMainForm"), run, handOver), 0);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(handedOver);
+    EXPECT_EQ(NextLine(*first), QStringLiteral("raise TMainForm"));
+    EndInstance(*first);
+
+    handedOver = false;
+    EXPECT_EQ(RunSingleInstance(title, QStringLiteral("TMainForm"), run, handOver), 7);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(handedOver);
 }
 
 TEST(RunChecker, NotRunningGuardDoesNotAskAnyone) {
