@@ -13,7 +13,7 @@
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
-#include "tests/support/classifier/serve_worker.h"
+#include "tests/support/drive/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"

@@ -13,20 +13,18 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/main_form.h"
 #include "apps/verification/verification_stages.h"
-#include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/program_start.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
-#include <QThread>
 
 #include <cstdio>
 
@@ -81,13 +79,7 @@ int main(int argc, char** argv) {
             QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
             // The analysis and the report go on in their workers; the window
             // serves their calls.
-            QElapsedTimer timer;
-            timer.start();
-            while (form.Busy() && timer.elapsed() < kMaxRunMS) {
-                CheckSynchronize();
-                QCoreApplication::processEvents();
-                QThread::msleep(5);
-            }
+            test::ServeWorkerUntil([&form] { return !form.Busy(); }, kMaxRunMS);
         }
         form.TmrStatusTimer();
         const auto outcome = form.Stages().Outcome();

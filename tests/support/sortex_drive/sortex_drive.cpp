@@ -13,19 +13,17 @@
 
 #include "apps/classifier/main_form_sortex.h"
 #include "apps/classifier/sortex_release.h"
-#include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/program_start.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
-#include <QThread>
 
 #include <cstdio>
 
@@ -75,14 +73,7 @@ int main(int argc, char** argv) {
         if (form.BtnStart()->isEnabled()) {
             QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
             // The run goes on in its worker; the window serves its calls.
-            QElapsedTimer timer;
-            timer.start();
-            while (form.Running() && timer.elapsed() < kMaxRunMS) {
-                CheckSynchronize();
-                QCoreApplication::processEvents();
-                QThread::msleep(5);
-            }
-            ended = !form.Running();
+            ended = test::ServeWorkerUntil([&form] { return !form.Running(); }, kMaxRunMS);
         }
         done = ended && form.Done() && form.RunError().isEmpty();
         test::PutBoxes(boxes);

@@ -6,7 +6,7 @@
 
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/scripted_responder.h"
-#include "tests/support/classifier/serve_worker.h"
+#include "tests/support/drive/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/test_env.h"
 

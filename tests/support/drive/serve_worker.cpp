@@ -1,4 +1,4 @@
-#include "tests/support/classifier/serve_worker.h"
+#include "tests/support/drive/serve_worker.h"
 
 #include "lib/ui/core/main_thread.h"
 
@@ -8,11 +8,11 @@
 
 namespace korvex::test {
 
-bool ServeWorkerUntil(const std::function<bool()>& Done) {
+bool ServeWorkerUntil(const std::function<bool()>& Done, qint64 MaxMS) {
     QElapsedTimer timer;
     timer.start();
     while (!Done()) {
-        if (timer.elapsed() > 30000)
+        if (timer.elapsed() > MaxMS)
             return false;
         CheckSynchronize();
         QCoreApplication::processEvents();
