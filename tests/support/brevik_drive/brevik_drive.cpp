@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot) ||
-        !positional.isEmpty())
+    if (!test::DriveArguments(0, positional, shot))
         return Usage();
 
     test::TScpiSimulator sim(test::TScpiSimulator::TKind::k33220A);
@@ -73,9 +72,7 @@ int main(int argc, char** argv) {
     sim.Start();
     test::PutLine(QStringLiteral("simulator: 33220A on 127.0.0.1 port %1").arg(port));
 
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    test::TDriveBoxes boxes;
 
     test::TVirtualClock clock;
     TStimClock stimClock(

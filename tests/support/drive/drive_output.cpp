@@ -27,6 +27,21 @@ QString AnswerName(dialogs::TModalResult Answer) {
     }
 }
 
+// The arguments of a driver (without the program): the positional ones and
+// the PNG file of "--screenshot=PNG"; False for any other "--" option.
+bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot) {
+    const QString shotOption = QStringLiteral("--screenshot=");
+    for (const QString& argument : Arguments) {
+        if (argument.startsWith(shotOption))
+            Shot = argument.mid(shotOption.size());
+        else if (!argument.startsWith(QStringLiteral("--")))
+            Positional << argument;
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void PutLine(const QString& Line) {
@@ -43,26 +58,9 @@ void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
                 QStringLiteral(" -> ") + AnswerName(box.Answer));
 }
 
-bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot) {
-    const QString shotOption = QStringLiteral("--screenshot=");
-    for (const QString& argument : Arguments) {
-        if (argument.startsWith(shotOption))
-            Shot = argument.mid(shotOption.size());
-        else if (!argument.startsWith(QStringLiteral("--")))
-            Positional << argument;
-        else
-            return false;
-    }
-    return true;
-}
-
-bool FileAndShotArguments(QString& File, QString& Shot) {
-    QStringList positional;
-    if (!SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, Shot) ||
-        positional.size() != 1)
-        return false;
-    File = positional[0];
-    return true;
+bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot) {
+    return SplitDriveArguments(QCoreApplication::arguments().mid(1), Positional, Shot) &&
+           Positional.size() == Count;
 }
 
 bool ShowDrivenWindow(QWidget& Window, const char* Tool) {

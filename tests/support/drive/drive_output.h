@@ -4,6 +4,7 @@
 // (zuntel_drive, listrum_drive): lines on standard output, and every message
 // box of the run as "box: TEXT -> ANSWER".
 
+#include "platform/dialogs/message_service.h"
 #include "platform/dialogs/scripted_responder.h"
 
 #include <QString>
@@ -18,12 +19,21 @@ void PutLine(const QString& Line);
 // One "box: TEXT -> ANSWER" line for every box the responder answered.
 void PutBoxes(const dialogs::TScriptedResponder& Boxes);
 
-// The arguments of a driver (without the program): the positional ones and
-// the PNG file of "--screenshot=PNG"; False for any other "--" option.
-bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot);
-// The command line "FILE [--screenshot=PNG]" of a driver: false for any
-// other (no file, a second file, another option).
-bool FileAndShotArguments(QString& File, QString& Shot);
+// The command line of a driver: exactly Count positional arguments and an
+// optional "--screenshot=PNG"; False for any other (another number of
+// positional arguments, another "--" option).
+bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot);
+
+// The message boxes of a driven run, while it lives: every box is answered OK,
+// as the user of the demo would, unless an answer was pushed; the answers are
+// kept for PutBoxes.
+class TDriveBoxes : public dialogs::TScriptedResponder {
+public:
+    TDriveBoxes() { SetDefaultAnswer(dialogs::mrOk); }
+
+private:
+    dialogs::TScopedMessageService FScope{*this};
+};
 
 // Shows Window and waits until it is on the screen; False (with a message of
 // Tool on standard error) when it was not shown.

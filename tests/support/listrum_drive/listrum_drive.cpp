@@ -52,9 +52,7 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
-        return Usage();
-    if (positional.size() != 4)
+    if (!test::DriveArguments(4, positional, shot))
         return Usage();
     for (int i = 1; i < 4; ++i) {
         bool ok = false;
@@ -65,9 +63,7 @@ int main(int argc, char** argv) {
 
     // The overwrite warning and any error box are answered OK, the question
     // before the run Yes.
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    test::TDriveBoxes boxes;
 
     bool done = false;
     {

@@ -48,17 +48,13 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
-        return Usage();
-    if (positional.size() != 2)
+    if (!test::DriveArguments(2, positional, shot))
         return Usage();
     const QString pri = QFileInfo(positional[0]).absoluteFilePath();
     const QString config = QFileInfo(positional[1]).absoluteFilePath();
 
-    // Every box is answered OK; the finished report stays a file.
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    // The finished report stays a file.
+    test::TDriveBoxes boxes;
     TRecordingLauncher launcher;
     TScopedShellLauncher launcherScope(launcher);
 

@@ -47,17 +47,12 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot))
-        return Usage();
-    if (positional.size() != 2)
+    if (!test::DriveArguments(2, positional, shot))
         return Usage();
     const QString scf = QFileInfo(positional[0]).absoluteFilePath();
     const QString tra = QFileInfo(positional[1]).absoluteFilePath();
 
-    // Every box is answered OK.
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    test::TDriveBoxes boxes;
 
     bool done = false;
     {

@@ -42,13 +42,13 @@ int main(int argc, char** argv) {
     StartProgram(WardexTitle(), WardexRelease());
     InitWardexSettings();
 
-    QString file, shot;
-    if (!test::FileAndShotArguments(file, shot))
+    QStringList positional;
+    QString shot;
+    if (!test::DriveArguments(1, positional, shot))
         return Usage();
+    const QString file = positional[0];
 
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    test::TDriveBoxes boxes;
 
     bool done = false;
     {

@@ -32,7 +32,7 @@ int Usage() {
 }
 
 // The boxes of the run as they were answered, the final one's text last.
-void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
+void PutBoxesAndLastText(const dialogs::TScriptedResponder& Boxes) {
     test::PutBoxes(Boxes);
     if (Boxes.Count() > 0)
         test::PutLine(Boxes.Last().Text);
@@ -46,15 +46,11 @@ int main(int argc, char** argv) {
 
     QStringList positional;
     QString shot;
-    if (!test::SplitDriveArguments(QCoreApplication::arguments().mid(1), positional, shot) ||
-        positional.size() != 1)
+    if (!test::DriveArguments(1, positional, shot))
         return Usage();
     const QString file = positional[0];
 
-    // Every box of the window is answered OK, as the user of the demo would.
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxService(boxes);
+    test::TDriveBoxes boxes;
 
     bool done = false;
     {
@@ -70,7 +66,7 @@ int main(int argc, char** argv) {
                    boxes.Last().Type == dialogs::TMsgDlgType::mtInformation &&
                    boxes.Last().Text == QStringLiteral("Conversion done.");
         }
-        PutBoxes(boxes);
+        PutBoxesAndLastText(boxes);
         if (!test::SaveDrivenWindow(form, shot, "zuntel_drive"))
             done = false;
     }
