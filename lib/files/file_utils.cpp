@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -162,7 +163,22 @@ QString NormalizedPath(const QString& FileName) {
     return Resolve(full);
 }
 
-bool SamePath(const QString& A, const QString& B) { return NormalizedPath(A) == NormalizedPath(B); }
+bool SamePath(const QString& A, const QString& B) {
+    return NormalizedPath(A) == NormalizedPath(B);
+}
+
+bool SameFile(const QString& A, const QString& B) {
+    if (A.isEmpty() || B.isEmpty())
+        return false;
+    if (SamePath(A, B))
+        return true;
+    struct stat a {
+    }, b{};
+    if (::stat(QFile::encodeName(A).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(B).constData(), &b) != 0)
+        return false;
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 QString ByteSizeUnit(int64_t Size, int64_t& Divisor) {
     constexpr int64_t KB = 1024, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
@@ -190,7 +206,9 @@ QString FormatByteSize(int64_t Size) {
     int64_t divisor = 1;
     const QString unit = ByteSizeUnit(Size, divisor);
     const long double value = static_cast<long double>(Size) / static_cast<long double>(divisor);
-    const char* pattern = divisor <= 1024 ? "%0.0n %s" : divisor == 1024 * 1024 ? "%0.1n %s" : "%0.2n %s";
+    const char* pattern = divisor <= 1024          ? "%0.0n %s"
+                          : divisor == 1024 * 1024 ? "%0.1n %s"
+                                                   : "%0.2n %s";
     return rtl::Format(QString::fromLatin1(pattern), {value, unit});
 }
 

@@ -52,6 +52,12 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
 QString NormalizedPath(const QString& FileName);
 bool SamePath(const QString& A, const QString& B);
 
+// True when A and B name one file: the same canonical path, or, where both
+// exist, the same device and inode (a hard link, or a name reached another
+// way). Programs compare every output name they derive from an input with
+// that input (and its companions) before anything is created.
+bool SameFile(const QString& A, const QString& B);
+
 // "B", "KB", "MB", "GB" or "TB" by thresholds on Size, with its divisor.
 QString ByteSizeUnit(int64_t Size, int64_t& Divisor);
 // Size in its unit, with the user's thousands separator: "1,023 B", "2 KB",

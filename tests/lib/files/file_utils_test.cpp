@@ -37,17 +37,17 @@ INSTANTIATE_TEST_SUITE_P(
         TShortenCase{"none_stays", QStringLiteral("<none>"), 2, QStringLiteral("<none>")},
         TShortenCase{"fits", QStringLiteral("/data/projects/2013/test/file.pri"), 33,
                      QStringLiteral("/data/projects/2013/test/file.pri")},
-        TShortenCase{"expanded_before_measuring", QStringLiteral("/data/./projects/../x/file.pri"), 40,
-                     QStringLiteral("/data/x/file.pri")},
-        TShortenCase{"innermost_folder_first", QStringLiteral("/data/projects/2013/test/file.pri"), 31,
-                     QStringLiteral("/data/projects/2013/../file.pri")},
-        TShortenCase{"two_innermost_folders", QStringLiteral("/data/projects/2013/test/file.pri"), 30,
-                     QStringLiteral("/data/projects/../../file.pri")},
-        TShortenCase{"all_folders_collapse", QStringLiteral("/data/projects/2013/test/file.pri"), 16,
-                     QStringLiteral("/.../file.pri")},
+        TShortenCase{"expanded_before_measuring", QStringLiteral("/data/./projects/../x/file.pri"),
+                     40, QStringLiteral("/data/x/file.pri")},
+        TShortenCase{"innermost_folder_first", QStringLiteral("/data/projects/2013/test/file.pri"),
+                     31, QStringLiteral("/data/projects/2013/../file.pri")},
+        TShortenCase{"two_innermost_folders", QStringLiteral("/data/projects/2013/test/file.pri"),
+                     30, QStringLiteral("/data/projects/../../file.pri")},
+        TShortenCase{"all_folders_collapse", QStringLiteral("/data/projects/2013/test/file.pri"),
+                     16, QStringLiteral("/.../file.pri")},
         // One folder only: it must not simply vanish (that would show /file.pri).
-        TShortenCase{"single_folder_collapses", QStringLiteral("/averyveryverylongfolder/file.pri"), 10,
-                     QStringLiteral("/.../file.pri")},
+        TShortenCase{"single_folder_collapses", QStringLiteral("/averyveryverylongfolder/file.pri"),
+                     10, QStringLiteral("/.../file.pri")},
         TShortenCase{"file_in_root", QStringLiteral("/averyveryverylongfilename.pri"), 10,
                      QStringLiteral("/averyveryverylongfilename.pri")}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -108,9 +108,27 @@ TEST(FileUtils, SamePathIsCanonicalAndCaseSensitive) {
 
     EXPECT_TRUE(SamePath(dir + "/Data/A.PRI", dir + "/Data/./../Data/A.PRI"));
     EXPECT_TRUE(SamePath(dir + "/Data/A.PRI", dir + "/link/A.PRI")) << "symbolic links resolved";
-    EXPECT_FALSE(SamePath(dir + "/Data/A.PRI", dir + "/data/a.pri")) << "Linux file names keep their case";
+    EXPECT_FALSE(SamePath(dir + "/Data/A.PRI", dir + "/data/a.pri"))
+        << "Linux file names keep their case";
     EXPECT_TRUE(SamePath(dir + "/link/new.pri", dir + "/Data/new.pri")) << "a file not yet there";
-    EXPECT_EQ(NormalizedPath(dir + "/link/*.pri"), QFileInfo(dir + "/Data").canonicalFilePath() + "/*.pri");
+    EXPECT_EQ(NormalizedPath(dir + "/link/*.pri"),
+              QFileInfo(dir + "/Data").canonicalFilePath() + "/*.pri");
+}
+
+TEST(FileUtils, SameFileSeesLinksAndNewNames) {
+    const QString dir = test::FreshDir();
+    QDir().mkpath(dir + "/Data");
+    QFile(dir + "/Data/rec.pri").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(dir + "/Data", dir + "/link"));
+    ASSERT_EQ(::link(QFile::encodeName(dir + "/Data/rec.pri").constData(),
+                     QFile::encodeName(dir + "/Data/hard.dat").constData()),
+              0);
+
+    EXPECT_TRUE(SameFile(dir + "/Data/rec.pri", dir + "/link/rec.pri")) << "symbolic link";
+    EXPECT_TRUE(SameFile(dir + "/Data/rec.pri", dir + "/Data/hard.dat")) << "hard link: same inode";
+    EXPECT_TRUE(SameFile(dir + "/Data/new.dat", dir + "/link/new.dat")) << "a file not yet there";
+    EXPECT_FALSE(SameFile(dir + "/Data/rec.pri", dir + "/Data/rec.dat"));
+    EXPECT_FALSE(SameFile(dir + "/Data/rec.pri", QString()));
 }
 
 TEST(FileUtils, TemporaryFiles) {
@@ -140,7 +158,8 @@ TEST(FileUtils, SharedStreams) {
     EXPECT_EQ(OpenFileStreamShared(dir + "/missing", false), nullptr);
     EXPECT_EQ(OpenFileStreamShared(dir, false), nullptr) << "a folder is no file";
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo").constData(), 0600), 0);
-    EXPECT_EQ(OpenFileStreamShared(dir + "/fifo", false), nullptr) << "a FIFO neither blocks nor opens";
+    EXPECT_EQ(OpenFileStreamShared(dir + "/fifo", false), nullptr)
+        << "a FIFO neither blocks nor opens";
 
     std::unique_ptr<THandleStream> writer = OpenFileStreamReadWrite(dir + "/rw.bin", true);
     ASSERT_NE(writer, nullptr);
@@ -152,7 +171,8 @@ TEST(FileUtils, SharedStreams) {
     char text[5];
     reader->ReadBuffer(text, 5);
     EXPECT_EQ(QByteArray(text, 5), QByteArray("hello"));
-    EXPECT_EQ(OpenFileStreamReadWrite(dir + "/rw.bin", false), nullptr) << "the first denies writing";
+    EXPECT_EQ(OpenFileStreamReadWrite(dir + "/rw.bin", false), nullptr)
+        << "the first denies writing";
 
     TFile exclusive(dir + "/ex.bin");
     ASSERT_TRUE(exclusive.OpenCreate());
