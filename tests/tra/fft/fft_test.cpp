@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -68,6 +70,62 @@ TEST(ComplexFFT, MatchesTheDirectTransformInItsOrderAndScale) {
             }
             EXPECT_LT(worst, 1e-5 * scale * n) << "largest error";
         }
+}
+
+// Fixed inputs whose every bit is the same on every machine: a linear
+// congruential sequence turned into floats in [-1, 1) exactly, with every
+// seventh value an exact zero (the sign of a zero in the output counts too).
+void FixedInput(int N, uint64_t Seed, std::vector<float>& Re, std::vector<float>& Im) {
+    uint64_t state = Seed;
+    auto next = [&state]() {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const uint32_t bits = uint32_t(state >> 40); // 24 bits
+        return float(double(bits) / double(1 << 23) - 1.0);
+    };
+    Re.resize(std::size_t(N));
+    Im.resize(std::size_t(N));
+    for (int i = 0; i < N; ++i) {
+        Re[std::size_t(i)] = i % 7 == 3 ? 0.0f : next();
+        Im[std::size_t(i)] = i % 7 == 5 ? 0.0f : next();
+    }
+}
+
+// FNV-1a over the bit patterns of both arrays.
+uint64_t BitHash(const std::vector<float>& Re, const std::vector<float>& Im) {
+    uint64_t h = 14695981039346656037ULL;
+    for (const std::vector<float>* a : {&Re, &Im})
+        for (float x : *a) {
+            uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            for (int b = 0; b < 4; ++b) {
+                h ^= (bits >> (8 * b)) & 0xFFu;
+                h *= 1099511628211ULL;
+            }
+        }
+    return h;
+}
+
+// The outputs of the transform are pinned bit for bit: the hashes below were
+// taken from the transform as it computed the twiddle factors per butterfly
+// group, before the tables, the pass order and the vector code came in.
+TEST(ComplexFFT, ResultsAreBitForBitThoseOfTheReferenceTransform) {
+    struct TRow {
+        int Direction;
+        int Log2N;
+        uint64_t Hash;
+    };
+    const TRow rows[] = {
+#include "fft_golden.inc"
+    };
+    for (const TRow& row : rows) {
+        const int n = 1 << row.Log2N;
+        std::vector<float> re, im;
+        FixedInput(n, uint64_t(n) * 31 + uint64_t(row.Direction + 5), re, im);
+        ComplexFFT(re.data(), im.data(), row.Direction, n);
+        EXPECT_EQ(BitHash(re, im), row.Hash)
+            << "direction " << row.Direction << ", N = " << n << ": {" << row.Direction << ", "
+            << row.Log2N << ", 0x" << std::hex << BitHash(re, im) << "ULL},";
+    }
 }
 
 TEST(ComplexFFT, OneValueStaysAndAConstantGivesTheZeroLine) {
