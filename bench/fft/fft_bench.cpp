@@ -1,4 +1,4 @@
-// ComplexFFT for N = 256, 1024 and 4096, each reported as the ratio of its time
+// ComplexFFT for N = 256 … 65,536, each reported as the ratio of its time
 // to FFTW's single-precision complex transform of the same size (FFTW_ESTIMATE,
 // in place) measured in the same run. Both restore their input before every
 // transform, so the copy is in both times.
@@ -75,7 +75,14 @@ void BM_ComplexFFT(benchmark::State& state) {
 } // namespace
 
 // The baselines run first: benchmarks run in the order they are registered.
-BENCHMARK(BM_FFTW)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComplexFFT)->Arg(256)->Arg(1024)->Arg(4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFTW)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(
+    benchmark::kMicrosecond);
+BENCHMARK(BM_ComplexFFT)
+    ->Arg(256)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(65536)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
 #include <new>
 #include <numbers>
 #include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace korvex {
 
@@ -15,68 +21,353 @@ namespace {
 // The floor of the decibel lines: a power below it gives −200 dB.
 constexpr double kPowerFloor = 1e-20;
 
-// Exchanges the two halves of both arrays (a circular shift by N/2), scaling
-// every value by Factor when it is not 1.
-void SwapHalves(float* Re, float* Im, int N, float Factor) {
-    const int half = N / 2;
-    for (int k = 0; k < half; ++k) {
-        const float re = Re[k];
-        const float im = Im[k];
-        Re[k] = float(double(Re[k + half]) * Factor);
-        Im[k] = float(double(Im[k + half]) * Factor);
-        Re[k + half] = float(double(re) * Factor);
-        Im[k + half] = float(double(im) * Factor);
-    }
-}
-} // namespace
+// The tables of one transform size: the twiddle factors of every butterfly
+// stage and the bit-reversal permutation. They hold exactly the values the
+// transform computed per butterfly group before (the same float angle, the
+// same double sine and cosine), so that the outputs stay bit for bit the same;
+// only the work of computing them moves out of the transform.
+struct TFFTTables {
+    // Stage h (1, 2, 4, … N/2) has h factors, stored from index h − 1:
+    // factor v (from 1) of stage h is Cos[h − 2 + v], Sin[h − 2 + v].
+    std::vector<double> Cos, Sin;
+    // Rev[i]: i with its log2 N bits in reverse order.
+    std::vector<uint32_t> Rev;
+};
 
-void ComplexFFT(PSingleArr Re, PSingleArr Im, int Direction, int N) {
-    if (N < 2)
-        return;
-    const float g = float(2.048 / N);
-    SwapHalves(Re, Im, N, 1.0f);
-
-    // Bit-reversal permutation.
-    for (int i = 1, j = 0; i < N; ++i) {
-        int m = N;
-        do
-            m /= 2;
-        while (j + m > N - 1);
-        j = (j % m) + m;
-        if (i < j) {
-            std::swap(Re[i], Re[j]);
-            std::swap(Im[i], Im[j]);
-        }
-    }
-
-    // Butterflies; the twiddle factor is computed once per group.
+void BuildTables(int N, int Log2N, TFFTTables& T) {
+    T.Cos.resize(std::size_t(N));
+    T.Sin.resize(std::size_t(N));
     for (int h = 1; h < N; h *= 2) {
         const float o = float(h / std::numbers::pi);
         for (int v = 1; v <= h; ++v) {
             const float theta = float((1 - v) / double(o));
-            double s = std::sin(double(theta));
-            const double c = std::cos(double(theta));
-            if (Direction == 1)
-                s = -s;
-            for (int k = v - 1; k < N; k += 2 * h) {
-                const int j = k + h;
-                const float tr = float(c * Re[j] - s * Im[j]);
-                const float ti = float(c * Im[j] + s * Re[j]);
-                Re[j] = Re[k] - tr;
-                Im[j] = Im[k] - ti;
-                Re[k] = Re[k] + tr;
-                Im[k] = Im[k] + ti;
-            }
+            T.Cos[std::size_t(h - 2 + v)] = std::cos(double(theta));
+            T.Sin[std::size_t(h - 2 + v)] = std::sin(double(theta));
         }
     }
+    T.Rev.resize(std::size_t(N));
+    for (uint32_t i = 0; i < uint32_t(N); ++i) {
+        uint32_t r = 0;
+        for (int b = 0; b < Log2N; ++b)
+            r |= ((i >> b) & 1u) << (Log2N - 1 - b);
+        T.Rev[i] = r;
+    }
+}
 
-    if (Direction != 1)
-        for (int k = 0; k < N; ++k) {
-            Re[k] = float(double(Re[k]) / N);
-            Im[k] = float(double(Im[k]) / N);
+// Sizes up to 2^20 keep their tables for the life of the program (20 bytes per
+// line); each is built once, by the first caller, on any thread. Larger ones
+// build them per call.
+constexpr int kMaxCachedLog2 = 20;
+
+const TFFTTables& CachedTables(int Log2N) {
+    static std::array<std::once_flag, kMaxCachedLog2 + 1> once;
+    static std::array<TFFTTables, kMaxCachedLog2 + 1> tables;
+    std::call_once(once[std::size_t(Log2N)],
+                   [Log2N] { BuildTables(1 << Log2N, Log2N, tables[std::size_t(Log2N)]); });
+    return tables[std::size_t(Log2N)];
+}
+
+// The transform first exchanges the two halves (value k + N/2 to k, each value
+// through double and back, as the scaled exchange at the end does) and then
+// permutes by bit reversal. Together: the value at m goes to Rev[m] xor 1.
+// Written from a copy, tile by tile: a tile of 16 × 16 values reads 16 whole
+// cache lines and writes 16, where a plain walk would miss on every value of
+// a large transform.
+void ShiftAndReverse(float* A, int N, int Log2N, const uint32_t* Rev, std::vector<float>& Copy) {
+    Copy.assign(A, A + N);
+    const float* src = Copy.data();
+    auto put = [&](uint32_t m, uint32_t to) { A[to ^ 1u] = float(double(src[m])); };
+    constexpr int q = 4;
+    if (Log2N < 2 * q) {
+        for (uint32_t m = 0; m < uint32_t(N); ++m)
+            put(m, Rev[m]);
+        return;
+    }
+    // m = a · 2^(n−q) + b · 2^q + c reverses to Rev[c] + Rev[b · 2^q] + Rev[a · 2^(n−q)].
+    const int n = Log2N;
+    const uint32_t tile = 1u << q;
+    for (uint32_t b = 0; b < (1u << (n - 2 * q)); ++b) {
+        const uint32_t mid = Rev[b << q];
+        for (uint32_t a = 0; a < tile; ++a) {
+            const uint32_t from = (a << (n - q)) | (b << q);
+            const uint32_t low = mid | Rev[a << (n - q)];
+            for (uint32_t c = 0; c < tile; ++c)
+                put(from | c, low | Rev[c]);
         }
+    }
+}
+
+// One butterfly: the product in double, rounded to float once, then the float
+// sum and difference. Forward (direction 1) uses the negated sine:
+// c·x + s·y is c·x − (−s)·y exactly.
+template <bool Forward>
+inline void Butterfly(float& Ar, float& Ai, float& Br, float& Bi, double C, double S) {
+    const double xr = Br;
+    const double xi = Bi;
+    const float tr = Forward ? float(C * xr + S * xi) : float(C * xr - S * xi);
+    const float ti = Forward ? float(C * xi - S * xr) : float(C * xi + S * xr);
+    const float ar = Ar;
+    const float ai = Ai;
+    Br = ar - tr;
+    Bi = ai - ti;
+    Ar = ar + tr;
+    Ai = ai + ti;
+}
+
+// One butterfly stage of half-width h over N values, block by block, so that
+// the arrays are walked once per stage. Every element's arithmetic and its
+// order are those of the group-by-group loop; within a stage no two
+// butterflies share an element, so their order changes no result.
+template <bool Forward>
+void Stage(float* __restrict Re, float* __restrict Im, int N, int h, const double* __restrict C,
+           const double* __restrict S) {
+    for (int k0 = 0; k0 < N; k0 += 2 * h) {
+        float* __restrict rk = Re + k0;
+        float* __restrict ik = Im + k0;
+        float* __restrict rj = Re + k0 + h;
+        float* __restrict ij = Im + k0 + h;
+        for (int v = 0; v < h; ++v)
+            Butterfly<Forward>(rk[v], ik[v], rj[v], ij[v], C[v], S[v]);
+    }
+}
+
+#if defined(__x86_64__)
+// Stage with four butterflies at a time (h a multiple of 4): the same
+// operations on vector lanes, in the same order, with no fused multiply-add,
+// so every lane rounds as the scalar code does. The product is formed in
+// double (SSE2 in two halves of two, AVX2 in one register of four), rounded
+// to float, then added to and subtracted from the float values.
+struct TStage4 {
+    static __m128 Product(__m128d C0, __m128d C1, __m128d S0, __m128d S1, __m128 X, __m128 Y,
+                          bool Plus) {
+        const __m128d x0 = _mm_cvtps_pd(X), x1 = _mm_cvtps_pd(_mm_movehl_ps(X, X));
+        const __m128d y0 = _mm_cvtps_pd(Y), y1 = _mm_cvtps_pd(_mm_movehl_ps(Y, Y));
+        const __m128d p0 = _mm_mul_pd(C0, x0), q0 = _mm_mul_pd(S0, y0);
+        const __m128d p1 = _mm_mul_pd(C1, x1), q1 = _mm_mul_pd(S1, y1);
+        const __m128 lo = _mm_cvtpd_ps(Plus ? _mm_add_pd(p0, q0) : _mm_sub_pd(p0, q0));
+        const __m128 hi = _mm_cvtpd_ps(Plus ? _mm_add_pd(p1, q1) : _mm_sub_pd(p1, q1));
+        return _mm_movelh_ps(lo, hi);
+    }
+};
+
+inline void Store4(float* Rk, float* Ik, float* Rj, float* Ij, __m128 Tr, __m128 Ti) {
+    const __m128 ar = _mm_loadu_ps(Rk), ai = _mm_loadu_ps(Ik);
+    _mm_storeu_ps(Rj, _mm_sub_ps(ar, Tr));
+    _mm_storeu_ps(Ij, _mm_sub_ps(ai, Ti));
+    _mm_storeu_ps(Rk, _mm_add_ps(ar, Tr));
+    _mm_storeu_ps(Ik, _mm_add_ps(ai, Ti));
+}
+
+template <bool Forward>
+void StageSse2(float* Re, float* Im, int N, int h, const double* C, const double* S) {
+    for (int k0 = 0; k0 < N; k0 += 2 * h)
+        for (int v = 0; v < h; v += 4) {
+            const __m128d c0 = _mm_loadu_pd(C + v), c1 = _mm_loadu_pd(C + v + 2);
+            const __m128d s0 = _mm_loadu_pd(S + v), s1 = _mm_loadu_pd(S + v + 2);
+            const __m128 xr = _mm_loadu_ps(Re + k0 + h + v), xi = _mm_loadu_ps(Im + k0 + h + v);
+            // Forward: tr = c·xr + s·xi, ti = c·xi − s·xr; else the signs change.
+            const __m128 tr = TStage4::Product(c0, c1, s0, s1, xr, xi, Forward);
+            const __m128 ti = TStage4::Product(c0, c1, s0, s1, xi, xr, !Forward);
+            Store4(Re + k0 + v, Im + k0 + v, Re + k0 + h + v, Im + k0 + h + v, tr, ti);
+        }
+}
+
+template <bool Forward>
+__attribute__((target("avx2"))) void StageAvx2(float* Re, float* Im, int N, int h, const double* C,
+                                               const double* S) {
+    for (int k0 = 0; k0 < N; k0 += 2 * h)
+        for (int v = 0; v < h; v += 4) {
+            const __m256d c = _mm256_loadu_pd(C + v), s = _mm256_loadu_pd(S + v);
+            const __m256d xr = _mm256_cvtps_pd(_mm_loadu_ps(Re + k0 + h + v));
+            const __m256d xi = _mm256_cvtps_pd(_mm_loadu_ps(Im + k0 + h + v));
+            const __m256d p = _mm256_mul_pd(c, xr), q = _mm256_mul_pd(s, xi);
+            const __m256d u = _mm256_mul_pd(c, xi), w = _mm256_mul_pd(s, xr);
+            const __m128 tr = _mm256_cvtpd_ps(Forward ? _mm256_add_pd(p, q) : _mm256_sub_pd(p, q));
+            const __m128 ti = _mm256_cvtpd_ps(Forward ? _mm256_sub_pd(u, w) : _mm256_add_pd(u, w));
+            const __m128 ar = _mm_loadu_ps(Re + k0 + v), ai = _mm_loadu_ps(Im + k0 + v);
+            _mm_storeu_ps(Re + k0 + h + v, _mm_sub_ps(ar, tr));
+            _mm_storeu_ps(Im + k0 + h + v, _mm_sub_ps(ai, ti));
+            _mm_storeu_ps(Re + k0 + v, _mm_add_ps(ar, tr));
+            _mm_storeu_ps(Im + k0 + v, _mm_add_ps(ai, ti));
+        }
+}
+
+// One butterfly on each of four lanes with the factors C and S of every lane
+// (AVX2): the operations of Butterfly, in its order.
+template <bool Forward>
+__attribute__((target("avx2"))) inline void Butterfly4(__m128& Ar, __m128& Ai, __m128& Br,
+                                                       __m128& Bi, __m256d C, __m256d S) {
+    const __m256d xr = _mm256_cvtps_pd(Br), xi = _mm256_cvtps_pd(Bi);
+    const __m256d p = _mm256_mul_pd(C, xr), q = _mm256_mul_pd(S, xi);
+    const __m256d u = _mm256_mul_pd(C, xi), w = _mm256_mul_pd(S, xr);
+    const __m128 tr = _mm256_cvtpd_ps(Forward ? _mm256_add_pd(p, q) : _mm256_sub_pd(p, q));
+    const __m128 ti = _mm256_cvtpd_ps(Forward ? _mm256_sub_pd(u, w) : _mm256_add_pd(u, w));
+    Br = _mm_sub_ps(Ar, tr);
+    Bi = _mm_sub_ps(Ai, ti);
+    Ar = _mm_add_ps(Ar, tr);
+    Ai = _mm_add_ps(Ai, ti);
+}
+
+// FirstTwoStages for four groups of four values at a time: the groups are
+// transposed so that each register holds one position of four groups.
+template <bool Forward>
+__attribute__((target("avx2"))) void FirstTwoStagesAvx2(float* Re, float* Im, int N,
+                                                        const double* C, const double* S) {
+    const __m256d c0 = _mm256_set1_pd(C[0]), s0 = _mm256_set1_pd(S[0]);
+    const __m256d c1 = _mm256_set1_pd(C[1]), s1 = _mm256_set1_pd(S[1]);
+    const __m256d c2 = _mm256_set1_pd(C[2]), s2 = _mm256_set1_pd(S[2]);
+    for (int k = 0; k < N; k += 16) {
+        __m128 r0 = _mm_loadu_ps(Re + k), r1 = _mm_loadu_ps(Re + k + 4);
+        __m128 r2 = _mm_loadu_ps(Re + k + 8), r3 = _mm_loadu_ps(Re + k + 12);
+        __m128 i0 = _mm_loadu_ps(Im + k), i1 = _mm_loadu_ps(Im + k + 4);
+        __m128 i2 = _mm_loadu_ps(Im + k + 8), i3 = _mm_loadu_ps(Im + k + 12);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
+        Butterfly4<Forward>(r0, i0, r1, i1, c0, s0);
+        Butterfly4<Forward>(r2, i2, r3, i3, c0, s0);
+        Butterfly4<Forward>(r0, i0, r2, i2, c1, s1);
+        Butterfly4<Forward>(r1, i1, r3, i3, c2, s2);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
+        _mm_storeu_ps(Re + k, r0), _mm_storeu_ps(Re + k + 4, r1);
+        _mm_storeu_ps(Re + k + 8, r2), _mm_storeu_ps(Re + k + 12, r3);
+        _mm_storeu_ps(Im + k, i0), _mm_storeu_ps(Im + k + 4, i1);
+        _mm_storeu_ps(Im + k + 8, i2), _mm_storeu_ps(Im + k + 12, i3);
+    }
+}
+
+#endif
+
+// A stage of half-width h through the chosen code.
+template <bool Forward>
+void AnyStage(TFFTCode Code, float* Re, float* Im, int N, int h, const double* C, const double* S) {
+#if defined(__x86_64__)
+    if (h >= 4 && Code != TFFTCode::Portable) {
+        if (Code == TFFTCode::Avx2)
+            StageAvx2<Forward>(Re, Im, N, h, C, S);
+        else
+            StageSse2<Forward>(Re, Im, N, h, C, S);
+        return;
+    }
+#endif
+    Stage<Forward>(Re, Im, N, h, C, S);
+}
+
+// The first two stages (h = 1 and 2) of every group of four values, in
+// registers: too narrow for the vector loop of Stage, and together they touch
+// only those four values. Factor 1 of stage 1 is at index 0, factors 1 and 2
+// of stage 2 at indices 1 and 2.
+template <bool Forward>
+void FirstTwoStages(float* __restrict Re, float* __restrict Im, int N, const double* __restrict C,
+                    const double* __restrict S) {
+    for (int k = 0; k < N; k += 4) {
+        float r0 = Re[k], r1 = Re[k + 1], r2 = Re[k + 2], r3 = Re[k + 3];
+        float i0 = Im[k], i1 = Im[k + 1], i2 = Im[k + 2], i3 = Im[k + 3];
+        Butterfly<Forward>(r0, i0, r1, i1, C[0], S[0]);
+        Butterfly<Forward>(r2, i2, r3, i3, C[0], S[0]);
+        Butterfly<Forward>(r0, i0, r2, i2, C[1], S[1]);
+        Butterfly<Forward>(r1, i1, r3, i3, C[2], S[2]);
+        Re[k] = r0, Re[k + 1] = r1, Re[k + 2] = r2, Re[k + 3] = r3;
+        Im[k] = i0, Im[k + 1] = i1, Im[k + 2] = i2, Im[k + 3] = i3;
+    }
+}
+
+template <bool Forward>
+void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T) {
+    // The stages below the block size touch only the values of one block, so
+    // each block goes through all of them while it is in the cache; the wider
+    // stages then walk the whole arrays once each.
+    constexpr int kBlock = 1024; // values: 2 × 4 KiB of floats
+    const int block = std::min(N, kBlock);
+    auto stage = [&T, Code](float* re, float* im, int n, int h) {
+        AnyStage<Forward>(Code, re, im, n, h, T.Cos.data() + (h - 1), T.Sin.data() + (h - 1));
+    };
+    for (int b = 0; b < N; b += block) {
+        int h = 1;
+        if (block >= 4) {
+#if defined(__x86_64__)
+            if (block >= 16 && Code == TFFTCode::Avx2)
+                FirstTwoStagesAvx2<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
+            else
+#endif
+                FirstTwoStages<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
+            h = 4;
+        }
+        for (; h < block; h *= 2)
+            stage(Re + b, Im + b, block, h);
+    }
+    for (int h = block; h < N; h *= 2)
+        stage(Re, Im, N, h);
+}
+
+// The closing exchange of the halves, each value divided by N first when
+// Divide (rounded to float), then times Factor.
+void ScaleAndSwapHalves(float* A, int N, bool Divide, float Factor) {
+    const int half = N / 2;
+    auto scaled = [N, Divide, Factor](float x) {
+        if (Divide)
+            x = float(double(x) / N);
+        return float(double(x) * Factor);
+    };
+    for (int k = 0; k < half; ++k) {
+        const float low = A[k];
+        A[k] = scaled(A[k + half]);
+        A[k + half] = scaled(low);
+    }
+}
+
+} // namespace
+
+TFFTCode BestFFTCode() {
+#if defined(__x86_64__)
+    static const TFFTCode best = __builtin_cpu_supports("avx2") ? TFFTCode::Avx2 : TFFTCode::Sse2;
+    return best;
+#else
+    return TFFTCode::Portable;
+#endif
+}
+
+bool FFTCodeAvailable(TFFTCode Code) {
+#if defined(__x86_64__)
+    return Code != TFFTCode::Avx2 || BestFFTCode() == TFFTCode::Avx2;
+#else
+    return Code == TFFTCode::Portable;
+#endif
+}
+
+void ComplexFFT(PSingleArr Re, PSingleArr Im, int Direction, int N) {
+    ComplexFFTUsing(BestFFTCode(), Re, Im, Direction, N);
+}
+
+void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction, int N) {
+    if (!FFTCodeAvailable(Code))
+        Code = BestFFTCode();
+    if (N < 2)
+        return;
+    int log2n = 0;
+    while ((1 << log2n) < N)
+        ++log2n;
+    TFFTTables own;
+    const bool cached = log2n <= kMaxCachedLog2;
+    if (!cached)
+        BuildTables(N, log2n, own);
+    const TFFTTables& t = cached ? CachedTables(log2n) : own;
+
+    // The copy for the permutation; kept per thread, so that a run of
+    // transforms of one size allocates nothing.
+    thread_local std::vector<float> copy;
+    ShiftAndReverse(Re, N, log2n, t.Rev.data(), copy);
+    ShiftAndReverse(Im, N, log2n, t.Rev.data(), copy);
+
+    if (Direction == 1)
+        Butterflies<true>(Code, Re, Im, N, t);
+    else
+        Butterflies<false>(Code, Re, Im, N, t);
+
+    const float g = float(2.048 / N);
     const float f = Direction == 0 ? float(1.0 / g) : g;
-    SwapHalves(Re, Im, N, f);
+    ScaleAndSwapHalves(Re, N, Direction != 1, f);
+    ScaleAndSwapHalves(Im, N, Direction != 1, f);
 }
 
 int NextPowerOfTwo(int Count) {

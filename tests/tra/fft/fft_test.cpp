@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace korvex {
@@ -117,15 +118,49 @@ TEST(ComplexFFT, ResultsAreBitForBitThoseOfTheReferenceTransform) {
     const TRow rows[] = {
 #include "fft_golden.inc"
     };
-    for (const TRow& row : rows) {
-        const int n = 1 << row.Log2N;
-        std::vector<float> re, im;
-        FixedInput(n, uint64_t(n) * 31 + uint64_t(row.Direction + 5), re, im);
-        ComplexFFT(re.data(), im.data(), row.Direction, n);
-        EXPECT_EQ(BitHash(re, im), row.Hash)
-            << "direction " << row.Direction << ", N = " << n << ": {" << row.Direction << ", "
-            << row.Log2N << ", 0x" << std::hex << BitHash(re, im) << "ULL},";
+    for (const TFFTCode code : {TFFTCode::Portable, TFFTCode::Sse2, TFFTCode::Avx2}) {
+        if (!FFTCodeAvailable(code))
+            continue;
+        SCOPED_TRACE("code " + std::to_string(int(code)));
+        for (const TRow& row : rows) {
+            const int n = 1 << row.Log2N;
+            std::vector<float> re, im;
+            FixedInput(n, uint64_t(n) * 31 + uint64_t(row.Direction + 5), re, im);
+            ComplexFFTUsing(code, re.data(), im.data(), row.Direction, n);
+            EXPECT_EQ(BitHash(re, im), row.Hash)
+                << "direction " << row.Direction << ", N = " << n << ": {" << row.Direction << ", "
+                << row.Log2N << ", 0x" << std::hex << BitHash(re, im) << "ULL},";
+        }
     }
+    // ComplexFFT itself takes the best code.
+    std::vector<float> re, im;
+    FixedInput(1024, 1024 * 31 + 6, re, im);
+    ComplexFFT(re.data(), im.data(), 1, 1024);
+    EXPECT_EQ(BitHash(re, im), rows[9].Hash);
+}
+
+// The classifier run transforms on its worker while another thread may
+// transform too: the tables of a size not used before are built once, and
+// every caller sees them whole.
+TEST(ComplexFFT, ConcurrentFirstUseOfASizeGivesTheSameResults) {
+    constexpr int kLog2 = 13; // a size no other test here uses
+    constexpr int n = 1 << kLog2;
+    std::vector<float> re0, im0;
+    FixedInput(n, 99, re0, im0);
+    std::vector<uint64_t> hashes(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < hashes.size(); ++t)
+        threads.emplace_back([&, t] {
+            std::vector<float> re(re0), im(im0);
+            ComplexFFT(re.data(), im.data(), 0, n);
+            hashes[t] = BitHash(re, im);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    std::vector<float> re(re0), im(im0);
+    ComplexFFTUsing(TFFTCode::Portable, re.data(), im.data(), 0, n);
+    for (uint64_t h : hashes)
+        EXPECT_EQ(h, BitHash(re, im));
 }
 
 TEST(ComplexFFT, OneValueStaysAndAConstantGivesTheZeroLine) {
