@@ -1,11 +1,12 @@
 #include "apps/classifier/dde_server.h"
 
 #include "lib/ui/core/run_checker.h"
+#include "platform/ipc/ipc_endpoint.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <QTimer>
 
 namespace korvex {
 
@@ -28,9 +29,11 @@ qsizetype EndOfMacro(const QByteArray& Bytes) {
 } // namespace
 
 QString TDdeServerConv::ServerPath(const QString& AService) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // The user's private folder, or nothing: requests carry the user's file
+    // names and must reach no other user's listener.
+    const QString folder = TRunChecker::GuardFolder();
     if (folder.isEmpty())
-        folder = QDir::tempPath();
+        return {};
     return folder + QLatin1Char('/') +
            TRunChecker::GuardName(QStringLiteral("DDE ") + AService + QStringLiteral(" System")) +
            QStringLiteral(".sock");
@@ -39,6 +42,8 @@ QString TDdeServerConv::ServerPath(const QString& AService) {
 TDdeServerConv::TDdeServerConv(const QString& AService, TExecuteMacro AOnExecuteMacro)
     : FOnExecuteMacro(std::move(AOnExecuteMacro)) {
     const QString path = ServerPath(AService);
+    if (path.isEmpty())
+        return;
     // Only the first instance (the one holding the single-instance lock) serves;
     // a socket file left there belongs to an ended instance.
     QLocalServer::removeServer(path);
@@ -59,6 +64,7 @@ TDdeServerConv::~TDdeServerConv() {
 void TDdeServerConv::AcceptConnections() {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(ipc::DefaultRequestTimeMS, socket, &QLocalSocket::abort);
         auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
             *received += socket->readAll();

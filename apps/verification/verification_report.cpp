@@ -3,6 +3,7 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/dt_verify_pelkp.h"
 #include "apps/verification/dt_verify_system.h"
+#include "lib/files/file_utils.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/ansi.h"
@@ -63,10 +64,18 @@ bool WriteAnsiLine(QFile& AFile, const QString& AText) {
     return AFile.write(bytes) == bytes.size();
 }
 
+// Result and summary files grow over runs: they stay the user's own (no link,
+// no file of another user under the name).
 std::unique_ptr<QFile> OpenForAppend(const QString& AFileName) {
-    auto file = std::make_unique<QFile>(AFileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+    int error = 0;
+    const int fd = OpenAppendOwnFile(AFileName, error);
+    if (fd < 0)
         return nullptr;
+    auto file = std::make_unique<QFile>(AFileName);
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
     return file;
 }
 

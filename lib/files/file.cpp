@@ -74,21 +74,33 @@ bool TFile::OpenCreate() {
     }
     const QByteArray name = QFile::encodeName(FFileName);
     bool replace = true;
-    if (FileExists(name)) {
+    struct stat st;
+    if (::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
         // A file that another open of the suite holds cannot be deleted (as on
         // a system with mandatory sharing); it is emptied in place instead,
-        // which its share mode may refuse.
-        const int probe = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        // which its share mode may refuse. Any other old file, or a symbolic
+        // link, is removed and the name made anew: the data never goes through
+        // a link or into a file that somebody else made. Where the old name
+        // cannot be removed (another user's file in a shared folder) the
+        // create fails with the system's reason.
+        const int probe =
+            S_ISREG(st.st_mode) ? ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
         const bool held = probe >= 0 && IsHeldByOthers(probe);
         if (probe >= 0)
             ::close(probe);
-        if (held || ::unlink(name.constData()) != 0) {
+        if (held) {
             replace = false;
             OpenWrite(fsReadWrite);
+        } else if (::unlink(name.constData()) != 0) {
+            FError = errno;
+            return false;
         }
     }
     if (replace) {
-        const int fd = OpenShared(name, O_RDWR | O_CREAT, true, fsRead, FError);
+        // O_EXCL | O_NOFOLLOW: a file or link planted under the name between
+        // the removal and now is refused (EEXIST or ELOOP), never written.
+        const int fd =
+            OpenShared(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, fsRead, FError);
         if (fd >= 0)
             FStream = std::make_unique<TFileStream>(fd, FFileName);
     }

@@ -150,6 +150,30 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
     return MakeStream(fd, FileName, AsFileStream);
 }
 
+int OpenAppendOwnFile(const QString& FileName, int& Error) {
+    const QByteArray name = QFile::encodeName(FileName);
+    if (name.isEmpty()) {
+        Error = ENOENT;
+        return -1;
+    }
+    const int fd =
+        ::open(name.constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        Error = errno;
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        Error = S_ISREG(st.st_mode) ? EPERM : EINVAL;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    Error = 0;
+    return fd;
+}
+
 QString NormalizedPath(const QString& FileName) {
     const QString full = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
     const qsizetype slash = full.lastIndexOf(u'/');

@@ -45,6 +45,13 @@ std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, 
 // nullptr when refused.
 std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream);
 
+// Opens FileName for appending at its end, creating it (mode from the umask)
+// when missing. A symbolic link under the name, a file owned by another user
+// and anything that is no regular file are refused: a file that keeps growing
+// over runs must stay the user's own even in a shared folder. Returns the
+// descriptor, or -1 with the system's reason in Error.
+int OpenAppendOwnFile(const QString& FileName, int& Error);
+
 // The canonical absolute form of a path (symbolic links and "." / ".."
 // resolved as far as the path exists). When the file-name part holds "*" or
 // "?", only the folder part is resolved. File names on Linux are

@@ -1,5 +1,7 @@
 #include "platform/ipc/ipc_endpoint.h"
 
+#include "platform/ipc/private_folder.h"
+
 #include "platform/rtl/binary.h"
 
 #include <QDir>
@@ -400,39 +402,6 @@ QString SystemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Makes the folder when it is missing and checks that it is a folder of the own
-// user with mode 0700 (setting the mode when it is wider). The checks and the
-// mode change go through one descriptor opened without following a link, so the
-// folder cannot be swapped for another between them. An empty result is success,
-// anything else the reason.
-QString MakePrivateFolder(const QByteArray& path) {
-    const QString name = QFile::decodeName(path);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("the folder %1 cannot be made: %2.").arg(name, SystemError(errno));
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return QStringLiteral("the folder %1 cannot be read: %2.").arg(name, SystemError(errno));
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("%1 is not a folder.").arg(name);
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("the folder %1 cannot be opened: %2.").arg(name, SystemError(errno));
-    QString why;
-    if (::fstat(fd, &st) != 0)
-        why = QStringLiteral("the folder %1 cannot be read: %2.").arg(name, SystemError(errno));
-    else if (!S_ISDIR(st.st_mode))
-        why = QStringLiteral("%1 is not a folder.").arg(name);
-    else if (st.st_uid != ::getuid())
-        why = QStringLiteral("the folder %1 belongs to another user (user id %2).")
-                  .arg(name)
-                  .arg(st.st_uid);
-    else if ((st.st_mode & 07777) != 0700 && ::fchmod(fd, 0700) != 0)
-        why = QStringLiteral("the folder %1 cannot be made private: %2.")
-                  .arg(name, SystemError(errno));
-    ::close(fd);
-    return why;
-}
-
 QString PathOf(THandle h, const char* ext) {
     const QString folder = EndpointFolder();
     return folder.isEmpty() ? QString() : folder + '/' + HandleName(h) + QLatin1String(ext);
@@ -467,19 +436,11 @@ bool IsFromEndpoint(const TMessage& Message, THandle Expected) {
 }
 
 QString EndpointFolder() {
-    QByteArray base = qgetenv("XDG_RUNTIME_DIR");
-    QByteArray folder;
-    if (base.isEmpty())
-        folder =
-            QFile::encodeName(QDir::tempPath()) + "/korvex-ipc-" + QByteArray::number(::getuid());
-    else
-        folder = base + "/korvex-ipc";
-    const QString why = MakePrivateFolder(folder);
-    if (!why.isEmpty()) {
+    QString why;
+    const QString folder = PrivateFolder("korvex-ipc", &why);
+    if (folder.isEmpty())
         WarnOnce(why);
-        return {};
-    }
-    return QFile::decodeName(folder);
+    return folder;
 }
 
 std::unique_ptr<TEndpoint> TEndpoint::Create(THandler Handler, QString* Error, int RequestTimeMS) {

@@ -1,12 +1,15 @@
 #include "lib/ui/core/run_checker.h"
 
+#include "platform/ipc/ipc_endpoint.h"
+#include "platform/ipc/private_folder.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QTimer>
 
 namespace korvex {
 
@@ -23,12 +26,9 @@ constexpr int kAnswerTimeoutMS = 2000;
 
 const char kAnswer[] = "ok\n";
 
-QString RuntimeFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    return folder;
-}
+// Lock files and sockets of the guards (and of Sortex's "open" requests) live
+// in one folder of the user's own.
+constexpr char kGuardFolder[] = "korvex-run";
 
 } // namespace
 
@@ -47,8 +47,20 @@ QString TRunChecker::GuardName(const QString& ApplicationTitle) {
 
 TRunChecker::TRunChecker() : TRunChecker(QCoreApplication::applicationName()) {}
 
+QString TRunChecker::GuardFolder(QString* Why) {
+    return PrivateFolder(kGuardFolder, Why);
+}
+
 TRunChecker::TRunChecker(const QString& ApplicationTitle) {
-    const QString base = RuntimeFolder() + QLatin1Char('/') + GuardName(ApplicationTitle);
+    QString why;
+    const QString folder = GuardFolder(&why);
+    if (folder.isEmpty()) {
+        // A lock or socket in a shared place could be taken or answered by
+        // another user; without a private folder the program runs unguarded.
+        qWarning("The check for a running instance is off: %s", qUtf8Printable(why));
+        return;
+    }
+    const QString base = folder + QLatin1Char('/') + GuardName(ApplicationTitle);
     FServerPath = base + QStringLiteral(".sock");
     FLock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // A running first instance holds the lock however long it runs; only a lock whose
@@ -87,6 +99,9 @@ void TRunChecker::Listen(const QString& ServerPath) {
 void TRunChecker::AcceptConnections() {
     while (QLocalSocket* socket = FServer->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A peer that connects and says nothing is dropped after the time a
+        // request may take, as the messaging endpoint drops it.
+        QTimer::singleShot(ipc::DefaultRequestTimeMS, socket, &QLocalSocket::abort);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxRequestBytes)

@@ -18,8 +18,9 @@ namespace korvex {
 // connects it to its main window (raise and activate, when the class name is its own).
 //
 // The lock belongs to a process: a lock left behind by a killed instance is stale and
-// is taken over by the next start. When the guard cannot be set up at all (no runtime
-// folder, no write right) it reports that no other instance runs, so the program starts.
+// is taken over by the next start. Lock and socket live in the user's private folder
+// (GuardFolder). When the guard cannot be set up at all (no private folder, no write
+// right) it warns and reports that no other instance runs, so the program starts.
 class TRunChecker : public QObject {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ public:
     // The file name (without folder and extension) of the lock and socket of a title:
     // readable part of the title plus a hash of it, short enough for a socket path.
     static QString GuardName(const QString& ApplicationTitle);
+    // The user's private folder of the guards' locks and sockets; empty (with the
+    // reason in Why) when none can be had.
+    static QString GuardFolder(QString* Why = nullptr);
 
 Q_SIGNALS:
     // The first instance was asked (by a later start) to show its window of this class.

@@ -2,14 +2,18 @@
 
 #include "lib/files/memory_stream.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/other_user.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace korvex {
@@ -184,6 +188,67 @@ TEST(File, OpenCreateOfAnExistingFileLeavesItEmpty) {
     ASSERT_TRUE(reader.OpenReadShareDenyNone());
     ASSERT_TRUE(file.OpenCreate());
     EXPECT_EQ(reader.Size(), 0);
+}
+
+// A shared folder (world-writable with the sticky bit, like the temporary
+// folder): another user pre-makes the output's name as a file everybody may
+// write, or as a link to a file of theirs. The user's create never writes
+// through either; it fails with the system's reason and both stay as they were.
+TEST(File, OpenCreateInASharedFolderNeverWritesIntoAnotherUsersFile) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TSharedFolder shared;
+    ASSERT_FALSE(shared.Path().isEmpty());
+    const QString dir = shared.Path();
+    const QByteArray report = QFile::encodeName(dir + "/run.txt");
+    const QByteArray link = QFile::encodeName(dir + "/run.trf");
+    const QByteArray target = QFile::encodeName(dir + "/theirs.dat");
+    ASSERT_EQ(
+        test::RunAsUser(test::kSecondUser,
+                        [&] {
+                            ::umask(0);
+                            for (const QByteArray& name : {report, target}) {
+                                const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0666);
+                                if (fd < 0 || ::write(fd, "theirs", 6) != 6)
+                                    return 1;
+                                ::close(fd);
+                            }
+                            return ::symlink(target.constData(), link.constData()) == 0 ? 0 : 2;
+                        }),
+        0);
+
+    const int result = test::RunAsUser(test::kFirstUser, [&] {
+        int failures = 0;
+        for (const QByteArray& name : {report, link}) {
+            TFile file(QFile::decodeName(name));
+            if (file.OpenCreate()) {
+                file.WriteString(QByteArray("mine"));
+                ++failures;
+            } else if (file.Error() != EPERM && file.Error() != EACCES) {
+                failures += 10;
+            }
+        }
+        return failures;
+    });
+    EXPECT_EQ(result, 0) << "1 or 2: a create went through; 10 or more: another reason";
+    EXPECT_EQ(ReadAll(QFile::decodeName(report)), QByteArray("theirs"));
+    EXPECT_EQ(ReadAll(QFile::decodeName(target)), QByteArray("theirs"));
+}
+
+// In a folder of the user's own, an old file or a link under the name is
+// replaced by a new file: the link's target is left alone.
+TEST(File, OpenCreateReplacesALinkInsteadOfFollowingIt) {
+    const QString dir = test::FreshDir();
+    const QString target = MakeFile("elsewhere.dat", "keep");
+    const QString name = dir + "/out.dat";
+    ASSERT_TRUE(QFile::link(target, name));
+    TFile file(name);
+    ASSERT_TRUE(file.OpenCreate());
+    EXPECT_TRUE(file.WriteString(QByteArray("new")));
+    file.Close();
+    EXPECT_EQ(ReadAll(target), QByteArray("keep"));
+    EXPECT_EQ(ReadAll(name), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo(name).isSymLink());
 }
 
 TEST(File, OperationsOfAClosedFile) {

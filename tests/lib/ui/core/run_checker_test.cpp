@@ -1,11 +1,16 @@
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/program_start.h"
+#include "tests/support/other_user.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -74,8 +79,8 @@ TEST(RunChecker, LockOfAKilledInstanceDoesNotBlockTheNextStart) {
     ASSERT_EQ(NextLine(*first), QStringLiteral("listening"));
     first->kill(); // SIGKILL: the guard gets no chance to clean up
     ASSERT_TRUE(first->waitForFinished(kWaitMS));
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                         QLatin1Char('/') + TRunChecker::GuardName(title);
+    const QString base =
+        TRunChecker::GuardFolder() + QLatin1Char('/') + TRunChecker::GuardName(title);
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".lock"))) << "the stale lock is left";
 
     const auto next = StartInstance(title, QStringLiteral("TMainFormSortex"));
@@ -111,6 +116,78 @@ TEST(RunChecker, RunSingleInstanceHandsOverOrRuns) {
     EXPECT_EQ(RunSingleInstance(title, QStringLiteral("TMainForm"), run, handOver), 7);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(handedOver);
+}
+
+// The helper started as the user Uid on a login without a runtime folder
+// (su, cron): the guard's folder then lies in the temporary folder Temp.
+std::unique_ptr<QProcess> StartAsUser(uid_t Uid, const QString& Temp, const QString& Title) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), Temp);
+    env.insert(QStringLiteral("HOME"), Temp);
+    process->setProcessEnvironment(env);
+    process->setChildProcessModifier([Uid] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(Uid, Uid, Uid) != 0 ||
+            ::setresuid(Uid, Uid, Uid) != 0)
+            ::_exit(126);
+    });
+    process->start(QStringLiteral(KORVEX_RUNCHECK_PROGRAM), {Title, QStringLiteral("TMainForm")});
+    EXPECT_TRUE(process->waitForStarted(kWaitMS));
+    return process;
+}
+
+// Without a runtime folder the guard keeps its lock and socket in a folder of
+// the user's own in the temporary folder. A folder of that name that another
+// user made first (with an empty lock file in it) is not trusted: the program
+// says that it runs without the guard, and starts, instead of ending silently
+// as "already running" or sending its requests to the other user's socket.
+TEST(RunChecker, WithoutARuntimeFolderTheGuardTrustsNoOtherUsersFolder) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TSharedFolder temp;
+    ASSERT_FALSE(temp.Path().isEmpty());
+    const QByteArray program = KORVEX_RUNCHECK_PROGRAM;
+    if (test::RunAsUser(test::kFirstUser, [&] { return ::access(program.constData(), X_OK); }) != 0)
+        GTEST_SKIP() << "the test programs cannot be run by another user from this build folder";
+    const QString title = QStringLiteral("Korvex Sortex");
+
+    // The user's own fallback folder works as the runtime folder does.
+    {
+        const auto first = StartAsUser(test::kFirstUser, temp.Path(), title);
+        ASSERT_EQ(NextLine(*first), QStringLiteral("listening"));
+        const auto second = StartAsUser(test::kFirstUser, temp.Path(), title);
+        ASSERT_TRUE(second->waitForFinished(kWaitMS));
+        EXPECT_EQ(second->exitCode(), 3);
+        EXPECT_EQ(NextLine(*second), QStringLiteral("already running"));
+        EndInstance(*first);
+        struct stat st {};
+        const QByteArray own =
+            QFile::encodeName(temp.Path()) + "/korvex-run-" + QByteArray::number(test::kFirstUser);
+        ASSERT_EQ(::lstat(own.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, test::kFirstUser);
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+    }
+
+    // Another user is first: the folder of the second user's name, open to all.
+    const QByteArray planted =
+        QFile::encodeName(temp.Path()) + "/korvex-run-" + QByteArray::number(test::kSecondUser);
+    const QByteArray lock =
+        planted + '/' + QFile::encodeName(TRunChecker::GuardName(title)) + ".lock";
+    ASSERT_EQ(test::RunAsUser(test::kFirstUser,
+                              [&] {
+                                  ::umask(0);
+                                  if (::mkdir(planted.constData(), 0777) != 0)
+                                      return 1;
+                                  const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT, 0666);
+                                  return fd >= 0 && ::close(fd) == 0 ? 0 : 2;
+                              }),
+              0);
+    const auto victim = StartAsUser(test::kSecondUser, temp.Path(), title);
+    EXPECT_EQ(NextLine(*victim), QStringLiteral("listening")) << "the program starts";
+    EndInstance(*victim);
+    EXPECT_TRUE(QString::fromUtf8(victim->readAllStandardError())
+                    .contains(QStringLiteral("The check for a running instance is off")));
 }
 
 TEST(RunChecker, NotRunningGuardDoesNotAskAnyone) {
