@@ -150,6 +150,66 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
     return MakeStream(fd, FileName, AsFileStream);
 }
 
+namespace {
+
+// The process's file-mode creation mask, read without changing it (umask(2)
+// would set it for every thread for a moment).
+mode_t CurrentUmask() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (QByteArray line = status.readLine(4096); !line.isEmpty(); line = status.readLine(4096))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mode_t(mask & 0777);
+            }
+    return 022;
+}
+
+} // namespace
+
+bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
+                     int* Error) {
+    int error = 0;
+    auto fail = [&](int Why) {
+        if (Error)
+            *Error = Why;
+        return false;
+    };
+    const QFileInfo target(FileName);
+    QString temp;
+    const int fd =
+        MakeTempFile(target.absolutePath(), target.fileName() + QStringLiteral("."), temp);
+    if (fd < 0)
+        return fail(errno);
+    ::close(fd);
+    bool ok = false;
+    {
+        TFile out(temp);
+        ok = out.OpenWrite(fsNone) && Writer(out) && out.FlushFileBuffers();
+        if (!ok)
+            error = out.Error();
+    }
+    if (ok) {
+        struct stat old;
+        const QByteArray name = QFile::encodeName(FileName);
+        const mode_t mode =
+            ::stat(name.constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
+        ok = ::chmod(QFile::encodeName(temp).constData(), mode) == 0 &&
+             ::rename(QFile::encodeName(temp).constData(), name.constData()) == 0;
+        if (!ok)
+            error = errno;
+    }
+    if (!ok) {
+        ::unlink(QFile::encodeName(temp).constData());
+        return fail(error);
+    }
+    if (Error)
+        *Error = 0;
+    return true;
+}
+
 int OpenAppendOwnFile(const QString& FileName, int& Error) {
     const QByteArray name = QFile::encodeName(FileName);
     if (name.isEmpty()) {

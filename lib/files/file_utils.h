@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace korvex {
@@ -44,6 +45,16 @@ std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, 
 // Opens the existing file for reading only, others may read and write it;
 // nullptr when refused.
 std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream);
+
+// Replaces FileName with what Writer writes, or leaves it as it was: Writer
+// gets a new, empty file beside it (open for writing, no one else may open it),
+// which takes the name only when Writer returned True and the data is on the
+// disk. The new file keeps the mode of the file it replaces; a new name gets
+// the mode that the umask gives a new file. False when anything failed, with
+// the system's reason in Error where the system gave one (0 for a Writer that
+// failed without one).
+bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
+                     int* Error = nullptr);
 
 // Opens FileName for appending at its end, creating it (mode from the umask)
 // when missing. A symbolic link under the name, a file owned by another user

@@ -51,16 +51,6 @@ void PutTexts(THeader& H, const QString& Name, const QString& Author) {
     StringToUTF8Buf(H.data() + kAuthorAt, kTextField - 1, Author);
 }
 
-// Permissions of the entry put in place: those of the entry it replaces, else
-// read-write for the owner and readable for others, as a plain new file.
-void TakePermissions(const QString& Temp, const QString& Target) {
-    const QFileInfo old(Target);
-    QFile::setPermissions(Temp, old.exists()
-                                    ? old.permissions()
-                                    : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                          QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-}
-
 } // namespace
 
 QString DefaultLibraryRoot() {
@@ -172,25 +162,10 @@ bool TLibraryFile::Save(const QString& AName, const QString& AAuthor, const TLoa
 bool TLibraryFile::ReplaceWith(const TLoadSaveProc& Writer) {
     // The new contents are written beside the entry and renamed over it, so a
     // writer that fails (or a full disk) leaves the old entry whole.
-    const QString temp =
-        GetTempFileNameIn(QFileInfo(FFileName).absolutePath(), QStringLiteral(".klib-"));
-    if (temp.isEmpty())
-        return false;
-    bool ok = false;
-    {
-        TFile out(temp);
-        ok = out.OpenWrite(fsNone) && Writer(out) && out.FlushFileBuffers();
-        if (!ok)
-            FError = out.Error();
-        out.Close();
-    }
-    if (ok) {
-        TakePermissions(temp, FFileName);
-        ok = std::rename(QFile::encodeName(temp).constData(),
-                         QFile::encodeName(FFileName).constData()) == 0;
-    }
+    int error = 0;
+    const bool ok = ReplaceFileWith(FFileName, Writer, &error);
     if (!ok)
-        QFile::remove(temp);
+        FError = error;
     return ok;
 }
 

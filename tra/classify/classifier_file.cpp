@@ -249,31 +249,13 @@ bool TTRClassifier::SaveToFile(const QString& AFileName) const {
     const int64_t transformationSize = TransformationSize();
     if (FClfDataList.Count() < 1 || transformationSize > std::numeric_limits<uint16_t>::max())
         return false;
-    // The file is written under a new name beside the target and takes the
-    // target's name only when complete: a failed write leaves the old file.
-    const QFileInfo target(AFileName);
-    const QString partial =
-        GetTempFileNameIn(target.absolutePath(), target.fileName() + QStringLiteral("."));
-    if (partial.isEmpty())
-        return false;
-    bool ok = WriteFile(partial, transformationSize);
-    // The new file keeps the permissions of the one it replaces, or those of a
-    // newly created file.
-    ok = ok &&
-         QFile::setPermissions(partial, target.exists() ? target.permissions()
-                                                        : QFile::ReadOwner | QFile::WriteOwner |
-                                                              QFile::ReadGroup | QFile::ReadOther);
-    ok = ok && std::rename(QFile::encodeName(partial).constData(),
-                           QFile::encodeName(AFileName).constData()) == 0;
-    if (!ok)
-        QFile::remove(partial);
-    return ok;
+    // Written beside the target, which it replaces only when complete: a
+    // failed write leaves the old file.
+    return ReplaceFileWith(AFileName,
+                           [&](TFile& Out) { return WriteFile(Out, transformationSize); });
 }
 
-bool TTRClassifier::WriteFile(const QString& AFileName, int64_t ATransformationSize) const {
-    TFile file(AFileName);
-    if (!file.OpenCreate())
-        return false;
+bool TTRClassifier::WriteFile(TFile& file, int64_t ATransformationSize) const {
     uint8_t h[HeaderSize] = {};
     std::memcpy(h, ClassifierFileId, sizeof(ClassifierFileId) - 1);
     rtl::PutU16(h + 64, Version);

@@ -247,7 +247,7 @@ private:
     // AAt: the offset of the transformation block, for the messages.
     bool CheckTransformation(int64_t AAt);
     bool Fail(const QString& AReason);
-    bool WriteFile(const QString& AFileName, int64_t ATransformationSize) const;
+    bool WriteFile(TFile& AFile, int64_t ATransformationSize) const;
     bool ReportError(const QString& AText);
     // Lines 2 to the class lines of the report (the splitting script has them too).
     QStringList HeaderBlock() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -182,6 +184,19 @@ TEST(LibraryFile, FailingPayloadWriterKeepsOldEntry) {
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"e.kcl"})
         << "no temporary left";
+}
+
+TEST(LibraryFile, NewEntriesFollowTheUmask) {
+    const QString dir = test::FreshDir();
+    const QString path = dir + "/entry.kfl";
+    const mode_t old = ::umask(077);
+    const bool saved = TLibraryFile(rKCL, path).Save("private", "a", Writes("body"), 4);
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 1) << "no file left beside";
 }
 
 TEST(LibraryFile, NewNameRule) {

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -92,6 +94,25 @@ TEST(ClassifierFile, SaveAndLoadReproduceEverything) {
     original.ShowData(a);
     back.ShowData(c);
     EXPECT_EQ(a.Text(), c.Text());
+}
+
+// A new classifier file follows the umask (0600 under 077); a file that is
+// replaced keeps its own mode.
+TEST(ClassifierFile, SavedFilesFollowTheUmaskOrKeepTheOldMode) {
+    TTRClassifier classifier;
+    ASSERT_TRUE(classifier.LoadFromFile(Fixture(test::TScfSpec())));
+    const QString path = test::FreshDir() + "/new.scf";
+    const mode_t old = ::umask(077);
+    const bool saved = classifier.SaveToFile(path);
+    ::umask(old);
+    ASSERT_TRUE(saved);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    ASSERT_TRUE(classifier.SaveToFile(path));
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(ClassifierFile, AFailedSaveLeavesTheOldFile) {
