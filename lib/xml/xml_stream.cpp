@@ -9,6 +9,7 @@
 #include <QDomProcessingInstruction>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 
 namespace korvex {
 
@@ -24,7 +25,33 @@ bool IsDeclaration(const QDomNode& ANode) {
 // The one reader of document texts, for loading and for the check of a save.
 // QtXml reads internal entities only (with an expansion limit) and never fetches
 // external ones. On failure AWhy tells where and what.
+// The suite's documents nest a few dozen elements deep; a document nested
+// deeper than this is refused before the DOM parse, whose time grows with the
+// square of the depth.
+constexpr int kMaxDepth = 256;
+
+bool DepthWithinLimit(const QByteArray& ABytes, QString& AWhy) {
+    QXmlStreamReader reader(ABytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth) {
+            AWhy = QStringLiteral("line %1, column %2: elements are nested more than %3 deep")
+                       .arg(reader.lineNumber())
+                       .arg(reader.columnNumber())
+                       .arg(kMaxDepth);
+            return false;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    // Syntax errors are left to the parse, which tells them in its words.
+    return true;
+}
+
 bool ParseDocument(const QByteArray& ABytes, QDomDocument& ADoc, QString& AWhy) {
+    if (!DepthWithinLimit(ABytes, AWhy))
+        return false;
     QString message;
     int line = 0;
     int column = 0;

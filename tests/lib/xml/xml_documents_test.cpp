@@ -235,6 +235,25 @@ TEST(XMLDocument, ExternalEntitiesAreNotResolved) {
     EXPECT_FALSE(doc.XMLString().contains("SECRET-TEXT"));
 }
 
+// Nesting deeper than any document of the suite is refused before the parse
+// (whose time grows with the square of the depth); 200 levels still load.
+TEST(XMLDocument, DeeplyNestedDocumentsAreRefused) {
+    auto nested = [](int Depth) {
+        QByteArray xml = "<Korvex_XML>";
+        for (int i = 1; i < Depth; ++i)
+            xml += "<A>";
+        for (int i = 1; i < Depth; ++i)
+            xml += "</A>";
+        return xml + "</Korvex_XML>";
+    };
+    TXMLStream doc;
+    EXPECT_TRUE(doc.LoadFromString(nested(200)));
+    EXPECT_FALSE(doc.LoadFromString(nested(100000)));
+    EXPECT_TRUE(doc.XMLDoc().documentElement().isNull());
+    EXPECT_FALSE(doc.LoadFromString(nested(257)));
+    EXPECT_TRUE(doc.LoadFromString(nested(256)));
+}
+
 TEST(XMLDocument, LoadFailureLeavesAnEmptyDocument) {
     TXMLStream doc;
     ASSERT_TRUE(doc.LoadFromString("<Korvex_XML><A/></Korvex_XML>"));
