@@ -82,6 +82,18 @@ qint64 NumberAttribute(const QDomElement& Element, const QString& Name) {
     return ok ? value : 0;
 }
 
+QByteArray PngOfPicture(int N, const QImage& Image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (Image.isNull() || !writer.write(Image)) {
+        throw EWordError(
+            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
+    }
+    return bytes;
+}
+
 } // namespace
 
 TWordDocument::TWordDocument(TDocxPackage Package, const QString& FileName, bool ReadOnly)
@@ -429,14 +441,7 @@ void TWordDocument::ReplaceInlinePicture(int N, const QByteArray& Bytes, const Q
 }
 
 void TWordDocument::ReplaceInlinePicture(int N, const QImage& Image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (Image.isNull() || !writer.write(Image)) {
-        throw EWordError(
-            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
-    }
+    const QByteArray bytes = PngOfPicture(N, Image);
     // 1 m = 36,000,000 EMU; without a resolution of its own the image has 96 dpi.
     auto emu = [](int Pixels, int DotsPerMetre) {
         const double perMetre = DotsPerMetre > 0 ? DotsPerMetre : 96 / 0.0254;
@@ -445,6 +450,12 @@ void TWordDocument::ReplaceInlinePicture(int N, const QImage& Image) {
     ReplaceInlinePicture(N, bytes, QStringLiteral("png"), QStringLiteral("image/png"),
                          emu(Image.width(), Image.dotsPerMeterX()),
                          emu(Image.height(), Image.dotsPerMeterY()));
+}
+
+void TWordDocument::ReplaceInlinePictureInPlace(int N, const QImage& Image) {
+    const TInlinePicture placeholder = InlinePicture(N);
+    ReplaceInlinePicture(N, PngOfPicture(N, Image), QStringLiteral("png"),
+                         QStringLiteral("image/png"), placeholder.Cx, placeholder.Cy);
 }
 
 void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {

@@ -6,7 +6,7 @@ korvex_test(test_verification
 korvex_test(test_verification_report
     SOURCES config_document_test.cpp verification_report_test.cpp
     LINKS korvex_verification_report korvex_doc_templates korvex_verifyconfig korvex_verifyrun
-          korvex_messages
+          korvex_messages korvex_shellfake
     LABELS apps)
 
 korvex_test(test_quorrel_window

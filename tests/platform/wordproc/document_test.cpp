@@ -205,6 +205,33 @@ TEST(WordDocument, ReplacesInlinePicturesByNumber) {
     EXPECT_THROW(document.ReplaceInlinePicture(0, Filled(1, 1, Qt::red)), EWordError);
 }
 
+TEST(WordDocument, InPlaceAPictureTakesItsPlaceholdersSize) {
+    TWordDocument document(TwoPictures(), "pictures.docx");
+    // 300 dpi, and one without a resolution (96 dpi to the word processor):
+    // both are placed at 55 x 20 mm, their pixels as they are.
+    QImage fine = Filled(650, 236, Qt::green);
+    fine.setDotsPerMeterX(11811);
+    fine.setDotsPerMeterY(11811);
+    QImage plain(650, 236, QImage::Format_RGB32);
+    plain.fill(Qt::green);
+    for (const QImage& image : {fine, plain}) {
+        document.ReplaceInlinePictureInPlace(1, image);
+        const TWordDocument again = Reopened(document);
+        const TInlinePicture placed = again.InlinePicture(1);
+        EXPECT_EQ(placed.Cx, 55 * TWordDocument::EmuPerMillimetre);
+        EXPECT_EQ(placed.Cy, 20 * TWordDocument::EmuPerMillimetre);
+        QImage stored;
+        ASSERT_TRUE(stored.loadFromData(again.Package().Part(placed.PartName), "PNG"));
+        EXPECT_EQ(stored.size(), QSize(650, 236));
+        if (image.dotsPerMeterX() == 11811)
+            EXPECT_EQ(stored.dotsPerMeterX(), 11811);
+        // The picture's own size in the drawing follows the extent too.
+        const QByteArray xml = again.Package().Part("word/document.xml");
+        EXPECT_EQ(xml.count("cx=\"1980000\""), 2);
+    }
+    EXPECT_THROW(document.ReplaceInlinePictureInPlace(3, Filled(1, 1, Qt::red)), EWordError);
+}
+
 QStringList Matches(const QByteArray& Xml, const char* Pattern) {
     QStringList found;
     const QRegularExpression expression(QString::fromLatin1(Pattern));

@@ -91,9 +91,10 @@ TEST(WordSession, OpeningFailuresRaise) {
     session.StartWord(false);
     EXPECT_THROW(session.OpenDocument(QDir(folder).filePath("missing.docx"), true, true),
                  EWordError);
-    if (TOfficeConverter::Available()) {
-        GTEST_SKIP() << "LibreOffice is installed: a .doc would be converted";
-    }
+    // Without an office program on the search path a .doc is refused.
+    QDir().mkpath(folder + "/empty");
+    test::TScopedPath path({folder + "/empty"});
+    ASSERT_FALSE(TOfficeConverter::Available());
     try {
         session.OpenDocument(WriteLegacy(folder), true, true);
         ADD_FAILURE() << "legacy document opened";
@@ -153,6 +154,9 @@ TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
     EXPECT_EQ(arguments[7], QDir::current().absoluteFilePath("-rf.docx"));
     EXPECT_EQ(TOfficeConverter::OutputFile("/a/b/report.plk.docx", "pdf", "/c"),
               "/c/report.plk.pdf");
+    // The profile URL is encoded: the office program waits on a plain blank.
+    EXPECT_EQ(TOfficeConverter::Arguments("a.doc", "docx", "out", "/tmp/Korvex Quorrel-x1")[0],
+              "-env:UserInstallation=file:///tmp/Korvex%20Quorrel-x1");
 }
 
 TEST(OfficeConverter, ConvertsADocumentToPdf) {
