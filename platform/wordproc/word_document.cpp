@@ -164,12 +164,20 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
         TField Field;
         bool IsForm = false;
         size_t Order = 0;
+        QString Bookmark; // the first bookmark that starts in the field's code
     };
     std::vector<TOpen> open;
     std::vector<std::pair<size_t, TField>> done;
     size_t order = 0;
     const QDomElement body = Body();
     for (const QDomElement& element : Elements(body)) {
+        if (element.tagName() == QLatin1String("w:bookmarkStart")) {
+            if (!open.empty() && open.back().Field.Separate.isNull() &&
+                open.back().Bookmark.isEmpty()) {
+                open.back().Bookmark = element.attribute(QStringLiteral("w:name"));
+            }
+            continue;
+        }
         if (element.tagName() != W_FLDCHAR) {
             continue;
         }
@@ -188,6 +196,11 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
             TOpen field = open.back();
             open.pop_back();
             field.Field.End = element;
+            // A form field is known by its bookmark; LibreOffice keeps the
+            // name there and gives the field data a copy's name ("Q5Ver_Copy_1").
+            if (!field.Bookmark.isEmpty()) {
+                field.Field.Name = field.Bookmark;
+            }
             if (field.IsForm) {
                 done.emplace_back(field.Order, field.Field);
             }

@@ -16,6 +16,15 @@ korvex_test(test_quorrel_window
           Qt6::Test
     LABELS apps)
 
+# The reports and a legacy configuration document through LibreOffice and the
+# poppler tools (skipped when LibreOffice is not installed).
+korvex_test(test_quorrel_office
+    SOURCES office_report_test.cpp
+    LINKS korvex_verification_ui korvex_doc_templates korvex_verifyconfig korvex_verifyrun
+          korvex_messages
+          Qt6::Test
+    LABELS apps office)
+
 # The demo's driver, run as a program on fixture files.
 korvex_test(test_quorrel_drive
     SOURCES quorrel_drive_test.cpp
