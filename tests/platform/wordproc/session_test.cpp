@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace korvex {
 namespace {
@@ -157,6 +158,41 @@ TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
     // The profile URL is encoded: the office program waits on a plain blank.
     EXPECT_EQ(TOfficeConverter::Arguments("a.doc", "docx", "out", "/tmp/Korvex Quorrel-x1")[0],
               "-env:UserInstallation=file:///tmp/Korvex%20Quorrel-x1");
+}
+
+// True while the process runs (a zombie that waits for its parent has ended).
+bool ProcessRuns(const QByteArray& APid) {
+    QFile stat("/proc/" + QString::fromLatin1(APid.trimmed()) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+TEST(OfficeConverter, ATimeOutEndsTheWholeProcessGroup) {
+    // A stand-in that starts the office process proper and waits for it, as
+    // LibreOffice's wrapper does; neither ends by itself.
+    const QString folder = test::FreshDir();
+    const QString bin = QDir(folder).filePath("bin");
+    QDir().mkpath(bin);
+    test::WriteScript(bin + "/soffice",
+                      "sleep 600 &\necho $! > \"" + folder.toUtf8() + "/child.pid\"\nwait\n");
+    test::TScopedPath path({bin, "/usr/bin", "/bin"});
+    try {
+        TOfficeConverter::Convert(WriteTemplate(folder), "pdf", folder, 3000);
+        ADD_FAILURE() << "no time-out";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(error.Message().contains("could not be converted to pdf"))
+            << error.Message().toStdString();
+    }
+    QFile pid(QDir(folder).filePath("child.pid"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray child = pid.readAll();
+    // The kill is sent before Convert returns; the process may take a moment to go.
+    for (int i = 0; i < 500 && ProcessRuns(child); ++i)
+        QThread::msleep(10);
+    EXPECT_FALSE(ProcessRuns(child));
 }
 
 TEST(OfficeConverter, ConvertsADocumentToPdf) {
