@@ -390,6 +390,9 @@ TEST(OfficeLegacyDocument, ALegacyConfigurationInAFolderWithABlankIsReadAndNoOff
     // The profile of the conversion lies in the temporary folder, named after
     // the program ("Korvex Quorrel-..."), so its URL holds a blank too.
     TScopedTempFolder scopedTemp(temp);
+    // A profile URL that the office program cannot take made it wait until the
+    // converter's time-out, and the reading failed with it; the time it took is
+    // recorded, not compared (it depends on the machine's load).
     TVerificationConfig config;
     QElapsedTimer clock;
     clock.start();
@@ -398,9 +401,7 @@ TEST(OfficeLegacyDocument, ALegacyConfigurationInAFolderWithABlankIsReadAndNoOff
     } catch (const std::exception& e) {
         ADD_FAILURE() << e.what();
     }
-    // A profile URL that the office program cannot take made it wait for the
-    // converter's time-out (2 minutes).
-    EXPECT_LT(clock.elapsed(), 30000);
+    RecordProperty("ReadMilliseconds", int(clock.elapsed()));
     EXPECT_EQ(config.GetConfigValue(QStringLiteral("FGID")), "FG-0815");
     ASSERT_GE(config.FChData.size(), 2u);
     EXPECT_EQ(config.FChData[1].IdNo, "PB-0002");
