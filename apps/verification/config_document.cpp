@@ -211,13 +211,18 @@ void ReadConfiguration(TVerificationConfig& AConfig, const QString& FileName, bo
     if (!word.StartWord(false))
         Fail(QStringLiteral("MS-Word is required to use this function."));
     word.SetVisible(false);
+    // A legacy .doc that the layer cannot read (no converter, or the conversion
+    // failed) says so after the opening message: that is what the operator can mend.
+    QString reason;
     try {
         document = word.OpenDocument(FileName, true, true);
-    } catch (const EWordError&) {
+    } catch (const EWordError& e) {
         document = nullptr;
+        if (e.Kind() == EWordError::TKind::LegacyFormat)
+            reason = QStringLiteral("\r\n") + e.Message();
     }
     if (!document)
-        Fail(QStringLiteral("Error opening Configuration file ") + FileName);
+        Fail(QStringLiteral("Error opening Configuration file ") + FileName + reason);
     try {
         ReadDocument(C, *document, ASystem);
     } catch (const EWordError& e) {

@@ -73,7 +73,12 @@ QImage TReportDiagram::Render(const TTestDiagram& ADiagram) {
     TBitmapRes bitmap;
     if (!RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap))
         return {};
-    return bitmap.Image();
+    // The picture carries the resolution it was rendered at, so that its
+    // pixels stand for the diagram's millimetres.
+    QImage image = bitmap.Image();
+    image.setDotsPerMeterX(bitmap.XPelsPerMeter());
+    image.setDotsPerMeterY(bitmap.YPelsPerMeter());
+    return image;
 }
 
 } // namespace korvex

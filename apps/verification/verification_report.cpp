@@ -64,6 +64,15 @@ bool WriteAnsiLine(QFile& AFile, const QString& AText) {
     return AFile.write(bytes) == bytes.size();
 }
 
+// The row that stands for the step rows of a test that was not run: "n/a" in
+// each of the file's AColumns columns, aligned as the measured rows.
+QString NotRunRow(int AColumns) {
+    QString row = QStringLiteral("%1").arg(QStringLiteral("n/a"), 4);
+    for (int i = 1; i < AColumns; ++i)
+        row += QStringLiteral("\t%1").arg(QStringLiteral("n/a"), 10);
+    return row;
+}
+
 // Result and summary files grow over runs: they stay the user's own (no link,
 // no file of another user under the name).
 std::unique_ptr<QFile> OpenForAppend(const QString& AFileName) {
@@ -89,6 +98,7 @@ struct TVerificationReport::TWork {
     TWordDocument* WorkDocument = nullptr;
     TWordDocument* ResultDocument = nullptr;
     bool KeepResult = false;
+    bool Written = false; // the document was saved and handed to the desktop
 
     explicit TWork(TVerificationReport& AReport) : Report(AReport) {
         Report.FReportFileName.clear();
@@ -107,6 +117,7 @@ struct TVerificationReport::TWork {
             Word.EnableUpdate(true);
             Word.SetVisible(true);
             RunInMainThread([this] { Word.Present(*ResultDocument, Report.FReportFileName); });
+            Written = true;
         } catch (const EWordError&) {
             Report.FReportFileName.clear();
             Raise(QStringLiteral("Error building report."));
@@ -122,7 +133,10 @@ struct TVerificationReport::TWork {
             Word.SetVisible(true);
         }
         Word.CloseWord();
-        Report.FRun.SetStatus(QStringLiteral("Report completed"));
+        // Completed only with a written document: every box answered Cancel, a
+        // stop before the first page or a fault leaves none.
+        Report.FRun.SetStatus(Written ? QStringLiteral("Report completed")
+                                      : QStringLiteral("No report written"));
     }
 };
 
@@ -136,23 +150,6 @@ QString StimulatorVersionMessage(uint16_t Version) {
     return Format(QStringLiteral("\r\nStimulator-Analyzer Version Mismatch.Version expected: %s, "
                                  "found on file: %s"),
                   {FormatVersionWord(1), FormatVersionWord(Version)});
-}
-
-QString DelimitedText(const QStringList& AItems, QChar AQuote, QChar ADelimiter) {
-    QStringList parts;
-    for (const QString& item : AItems) {
-        const bool quote = std::any_of(item.begin(), item.end(), [&](QChar c) {
-            return c.unicode() <= u' ' || c == AQuote || c == ADelimiter;
-        });
-        if (!quote) {
-            parts << item;
-            continue;
-        }
-        QString text = item;
-        text.replace(AQuote, QString(2, AQuote));
-        parts << AQuote + text + AQuote;
-    }
-    return parts.join(ADelimiter);
 }
 
 bool TryTextToBool(const QString& AText, bool& AValue) {
@@ -244,12 +241,15 @@ void TVerificationReport::WriteResultLines(const QStringList& ALines) {
 
 bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm,
                                        double AHeightMm, bool ALogX, int ACount,
-                                       const TDiagramSteps& ASteps, double ALimit) {
-    QStringList lines;
-    TTestDiagram diagram =
-        MakeTestDiagram(AWidthMm, AHeightMm, ALogX, ACount, ASteps, 0.7, ALimit, lines);
+                                       const TDiagramSteps& ASteps, double ALimit, bool ATested) {
+    // A test that was not run has no rows and shows "n/a": its zeros were never measured.
+    TTestDiagram diagram;
+    if (ATested) {
+        QStringList lines;
+        diagram = MakeTestDiagram(AWidthMm, AHeightMm, ALogX, ACount, ASteps, 0.7, ALimit, lines);
+        WriteResultLines(lines);
+    }
     diagram.Number = ANumber;
-    WriteResultLines(lines);
     // Filled and rendered on the window thread in one call; a failure gives the
     // "n/a" picture, never the picture of the channel before. A diagram without
     // a compared step is "n/a" too, without a fault.
@@ -268,8 +268,9 @@ bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
         if (image.isNull())
             image = NotAvailablePicture(AWidthMm, AHeightMm);
     });
+    // Placed at the placeholder's size, whatever the picture's own resolution.
     try {
-        ADoc.ReplaceInlinePicture(ANumber, image);
+        ADoc.ReplaceInlinePictureInPlace(ANumber, image);
     } catch (const EWordError&) {
         return false;
     }
@@ -403,7 +404,8 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             messages << Format(QStringLiteral("\r\nRAT mismatch: expected %.4n ms, found %.4n ms"),
                                {ExpectedRAT, record.RAT});
         if (!messages.isEmpty()) {
-            const QString text = DelimitedText(messages, u' ', u' ') +
+            // Each message starts its own line and is shown as it stands.
+            const QString text = messages.join(QString()) +
                                  QStringLiteral("\r\nDo you want to continue with this channel?");
             if (!ConfirmError(text))
                 continue;
@@ -444,8 +446,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
         SetIntField(W, QLatin1String(Name), Value, R);
     };
     auto diagram = [&](int Number, double Width, double Height, bool Log, int Count,
-                       const TDiagramSteps& Steps, double Limit) {
-        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit)) {
+                       const TDiagramSteps& Steps, double Limit, TTestResult Verdict) {
+        const bool tested = Verdict != trNotTested;
+        if (!tested)
+            WriteResultLine(NotRunRow(4));
+        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, tested)) {
             const QString m = Format(QStringLiteral("Error building diagram %d for channel %d"),
                                      {Number, FChannel});
             AMessages << m;
@@ -493,13 +498,16 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(Format(QStringLiteral("Channel %2s"), {ARow.ChNo}));
     WriteResultLine(QStringLiteral("Duration"));
     diagram(1, 55, 20, true, Test3Steps,
-            {Span(D.PCTD_3), Span(D.DXCor), Span(D.DX), Span(D.Dur), Span(D.Ddev), {}}, D.Dmaxa);
+            {Span(D.PCTD_3), Span(D.DXCor), Span(D.DX), Span(D.Dur), Span(D.Ddev), {}}, D.Dmaxa,
+            D.T3Passed);
     WriteResultLine(QStringLiteral("Energy"));
     diagram(2, 55, 20, true, Test3Steps,
-            {Span(D.PCTD_3), Span(D.EXCor), Span(D.EX), Span(D.E), Span(D.Edev), {}}, D.Emaxa);
+            {Span(D.PCTD_3), Span(D.EXCor), Span(D.EX), Span(D.E), Span(D.Edev), {}}, D.Emaxa,
+            D.T3Passed);
     WriteResultLine(QStringLiteral("Counts"));
     diagram(3, 55, 20, true, Test3Steps,
-            {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa);
+            {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa,
+            D.T3Passed);
 
     if (!Running())
         return false;
@@ -523,16 +531,18 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("Frequency"));
     WriteResultLine(QStringLiteral("Freq(1)\tAmplitude(1)"));
     diagram(4, 83, 25, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f1.FX), {}, Span(f1.A4), Span(f1.A4), {}}, 0);
+            {Span(D.PCTD_4), Span(f1.FX), {}, Span(f1.A4), Span(f1.A4), {}}, 0, D.T4Passed);
     WriteResultLine(QStringLiteral("Freq(2)\tAmplitude(2)"));
     diagram(5, 83, 25, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f2.FX), {}, Span(f2.A4), Span(f2.A4), {}}, 0);
+            {Span(D.PCTD_4), Span(f2.FX), {}, Span(f2.A4), Span(f2.A4), {}}, 0, D.T4Passed);
     WriteResultLine(QStringLiteral("Rise(1)"));
     diagram(6, 83, 20, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f1.RX), {}, Span(f1.R4), Span(f1.R4dev), {}}, D.Rmaxa);
+            {Span(D.PCTD_4), Span(f1.RX), {}, Span(f1.R4), Span(f1.R4dev), {}}, D.Rmaxa,
+            D.T4Passed);
     WriteResultLine(QStringLiteral("Rise(2)"));
     diagram(7, 83, 20, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa);
+            {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa,
+            D.T4Passed);
 
     if (!Running())
         return false;
@@ -548,10 +558,12 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     num("E5maxa", D.E5maxa, true);
     WriteResultLine(QStringLiteral("Amplitude(test 5)"));
     diagram(8, 83, 20, false, Test5Steps,
-            {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa);
+            {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa,
+            D.T5Passed);
     WriteResultLine(QStringLiteral("Energy(test 5)"));
     diagram(9, 83, 20, true, Test5Steps,
-            {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa);
+            {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa,
+            D.T5Passed);
 
     if (!Running())
         return false;
@@ -566,11 +578,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("RMSS (test 6)"));
     diagram(10, 83, 20, true, Test6Steps,
             {Span(D.PCTD_6), Span(D.RMSSXCor), Span(D.RMSSX), Span(D.RMSS), Span(D.RMSSdev), {}},
-            D.RMSSmaxa);
+            D.RMSSmaxa, D.T6Passed);
     WriteResultLine(QStringLiteral("Thr"));
     diagram(11, 83, 20, false, Test6Steps,
             {Span(D.PCTD_6), Span(D.ThrXCor), Span(D.ThrX), Span(D.Thr), Span(D.Thrdev), {}},
-            D.Thrmaxa);
+            D.Thrmaxa, D.T6Passed);
 
     num("CalAmp", D.CalAmp, true);
     text("CalFlt", D.CalFlt == 2 ? QStringLiteral("2 - Lo") : QStringLiteral("1 - Hi"), true);
@@ -638,7 +650,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         messages << QStringLiteral("\r\nSystem configuration table not found");
     if (!messages.isEmpty()) {
         const QString text =
-            DelimitedText(messages, u' ', u' ') + QStringLiteral("\r\nDo you want to continue?");
+            messages.join(QString()) + QStringLiteral("\r\nDo you want to continue?");
         if (!ConfirmError(text))
             return;
     }
@@ -683,9 +695,12 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
                            {"PCTD", "Min", "Max", "Measured"}));
     for (int i = 0; i < PulserStepCount; ++i) {
         const TPulserStep& step = D.Test13[size_t(i)];
-        WriteResultLine(Format(rtl::InvariantFormatSettings(),
-                               QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
-                               {step.PCTD, step.AmpMin, step.AmpMax, step.Amp}));
+        if (step.Result == trNotTested)
+            WriteResultLine(NotRunRow(4));
+        else
+            WriteResultLine(Format(rtl::InvariantFormatSettings(),
+                                   QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
+                                   {step.PCTD, step.AmpMin, step.AmpMax, step.Amp}));
         text(QStringLiteral("T%1passed").arg(i + 1), Verdict(step.Result), true);
         num(QStringLiteral("P%1dB").arg(i + 1), step.Amp, true);
         num(QStringLiteral("Min%1dB").arg(i + 1), step.AmpMin, false);
@@ -697,7 +712,9 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         WriteResultLine(QStringLiteral("Test 4"));
         WriteResultLine(QStringLiteral("PCTD\tSh.Be\tMeasured"));
         QStringList flagErrors;
-        for (int i = 0; i < FlagStepCount; ++i) {
+        if (D.T4passed == trNotTested)
+            WriteResultLine(NotRunRow(3));
+        for (int i = 0; i < FlagStepCount && D.T4passed != trNotTested; ++i) {
             const TFlagStep& step = D.Test4[size_t(i)];
             WriteResultLine(Format(
                 QStringLiteral("%4d\t$x%sxx\t$%s"),
@@ -705,7 +722,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
             if (step.Failed)
                 flagErrors << Format(QStringLiteral("Error on %s"), {FlagStepName[std::min(i, 4)]});
         }
-        text(QStringLiteral("FlagErrorString"), DelimitedText(flagErrors, u' ', u','), false);
+        text(QStringLiteral("FlagErrorString"), flagErrors.join(QStringLiteral(", ")), false);
     }
 
     text(QStringLiteral("T5passed"), Verdict(D.T5passed), true);
@@ -716,10 +733,13 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     for (int j = 0; j < D.PAXCount && j < MaxPaxInputs; ++j)
         if (D.Test5[size_t(j)].Failed)
             inputErrors << Format(QStringLiteral("PA%d failed"), {j});
-    text(QStringLiteral("PAErrorString"), DelimitedText(inputErrors, u' ', u','), false);
+    text(QStringLiteral("PAErrorString"), inputErrors.join(QStringLiteral(", ")), false);
     WriteResultLine(QStringLiteral("Test5"));
     WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                            {"PCTD", "Sh.Be", "Peak", "Average"}));
+    const bool test5 = D.T5passed != trNotTested;
+    if (!test5)
+        WriteResultLine(NotRunRow(4));
 
     for (int j = 0; j < MaxPaxInputs && Running(); ++j) {
         const TInputRecord& input = D.Test5[size_t(j)];
@@ -733,7 +753,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         if (!PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
                           {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean),
                            Span(input.PD), Span(input.PP)},
-                          6.7))
+                          6.7, test5))
             FDiagramErrors << Format(QStringLiteral("Error building diagram %d"), {j + 1});
     }
     text(QStringLiteral("TestDate"),

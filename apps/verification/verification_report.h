@@ -48,9 +48,6 @@ struct TReportSettings {
 QString FormatVersionWord(uint16_t V);
 // The version-mismatch message, or empty for version 1.
 QString StimulatorVersionMessage(uint16_t Version);
-// The items quoted with AQuote where they hold a blank, the quote or the
-// delimiter (the quote doubled inside), joined by ADelimiter.
-QString DelimitedText(const QStringList& AItems, QChar AQuote, QChar ADelimiter);
 // "Y", "Yes", "N", "No" (any case) and numbers (0 false); false when none.
 bool TryTextToBool(const QString& AText, bool& AValue);
 // The name with its last extension replaced.
@@ -97,9 +94,12 @@ private:
     void Remember(const QString& AName, const QString& AText);
     void WriteResultLine(const QString& AText);
     void WriteResultLines(const QStringList& ALines);
-    // Makes, renders and places diagram ANumber; false when it could not be drawn.
+    // Makes, renders and places diagram ANumber at its placeholder's size; false
+    // when it could not be drawn. The diagram of a test that was not run
+    // (ATested false) writes no rows and shows "n/a".
     bool PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm, double AHeightMm,
-                      bool ALogX, int ACount, const TDiagramSteps& ASteps, double ALimit);
+                      bool ALogX, int ACount, const TDiagramSteps& ASteps, double ALimit,
+                      bool ATested);
     QString SummaryValue(int AIndex) const;
     void AppendSummaryLine(const QString& AFileName);
     bool ConfirmError(const QString& AText);

@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <signal.h>
+#include <unistd.h>
+
 namespace korvex {
 
 QString TOfficeConverter::Program() {
@@ -23,8 +26,11 @@ QString TOfficeConverter::Program() {
 
 QStringList TOfficeConverter::Arguments(const QString& Source, const QString& Format,
                                         const QString& OutputFolder, const QString& ProfileFolder) {
+    // An encoded URL: the office program waits, until it is ended, on a
+    // profile URL that holds a plain blank.
     return {QStringLiteral("-env:UserInstallation=") +
-                QUrl::fromLocalFile(QFileInfo(ProfileFolder).absoluteFilePath()).toString(),
+                QString::fromLatin1(
+                    QUrl::fromLocalFile(QFileInfo(ProfileFolder).absoluteFilePath()).toEncoded()),
             QStringLiteral("--headless"),
             QStringLiteral("--norestore"),
             QStringLiteral("--convert-to"),
@@ -56,11 +62,16 @@ QString TOfficeConverter::Convert(const QString& Source, const QString& Format,
     QFile::remove(output);
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
+    // The program is a wrapper that starts the office process proper: both run
+    // in a process group of their own, so that a time-out ends them together.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, Arguments(Source, Format, OutputFolder, profile.path()));
     const bool finished = process.waitForStarted() && process.waitForFinished(TimeoutMs);
     if (!finished) {
+        if (const qint64 group = process.processId(); group > 0)
+            ::kill(pid_t(-group), SIGKILL);
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(5000);
     }
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
         !QFileInfo::exists(output)) {

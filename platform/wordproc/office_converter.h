@@ -25,7 +25,8 @@ public:
                               const QString& OutputFolder);
 
     // Converts and returns the file written; raises EWordError when the
-    // program is missing, fails, takes longer than TimeoutMs or writes nothing.
+    // program is missing, fails, takes longer than TimeoutMs (its whole process
+    // group is ended then) or writes nothing.
     static QString Convert(const QString& Source, const QString& Format,
                            const QString& OutputFolder, int TimeoutMs = 120000);
 };

@@ -82,6 +82,18 @@ qint64 NumberAttribute(const QDomElement& Element, const QString& Name) {
     return ok ? value : 0;
 }
 
+QByteArray PngOfPicture(int N, const QImage& Image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (Image.isNull() || !writer.write(Image)) {
+        throw EWordError(
+            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
+    }
+    return bytes;
+}
+
 } // namespace
 
 TWordDocument::TWordDocument(TDocxPackage Package, const QString& FileName, bool ReadOnly)
@@ -152,12 +164,20 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
         TField Field;
         bool IsForm = false;
         size_t Order = 0;
+        QString Bookmark; // the first bookmark that starts in the field's code
     };
     std::vector<TOpen> open;
     std::vector<std::pair<size_t, TField>> done;
     size_t order = 0;
     const QDomElement body = Body();
     for (const QDomElement& element : Elements(body)) {
+        if (element.tagName() == QLatin1String("w:bookmarkStart")) {
+            if (!open.empty() && open.back().Field.Separate.isNull() &&
+                open.back().Bookmark.isEmpty()) {
+                open.back().Bookmark = element.attribute(QStringLiteral("w:name"));
+            }
+            continue;
+        }
         if (element.tagName() != W_FLDCHAR) {
             continue;
         }
@@ -176,6 +196,11 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
             TOpen field = open.back();
             open.pop_back();
             field.Field.End = element;
+            // A form field is known by its bookmark; LibreOffice keeps the
+            // name there and gives the field data a copy's name ("Q5Ver_Copy_1").
+            if (!field.Bookmark.isEmpty()) {
+                field.Field.Name = field.Bookmark;
+            }
             if (field.IsForm) {
                 done.emplace_back(field.Order, field.Field);
             }
@@ -429,14 +454,7 @@ void TWordDocument::ReplaceInlinePicture(int N, const QByteArray& Bytes, const Q
 }
 
 void TWordDocument::ReplaceInlinePicture(int N, const QImage& Image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (Image.isNull() || !writer.write(Image)) {
-        throw EWordError(
-            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
-    }
+    const QByteArray bytes = PngOfPicture(N, Image);
     // 1 m = 36,000,000 EMU; without a resolution of its own the image has 96 dpi.
     auto emu = [](int Pixels, int DotsPerMetre) {
         const double perMetre = DotsPerMetre > 0 ? DotsPerMetre : 96 / 0.0254;
@@ -445,6 +463,12 @@ void TWordDocument::ReplaceInlinePicture(int N, const QImage& Image) {
     ReplaceInlinePicture(N, bytes, QStringLiteral("png"), QStringLiteral("image/png"),
                          emu(Image.width(), Image.dotsPerMeterX()),
                          emu(Image.height(), Image.dotsPerMeterY()));
+}
+
+void TWordDocument::ReplaceInlinePictureInPlace(int N, const QImage& Image) {
+    const TInlinePicture placeholder = InlinePicture(N);
+    ReplaceInlinePicture(N, PngOfPicture(N, Image), QStringLiteral("png"),
+                         QStringLiteral("image/png"), placeholder.Cx, placeholder.Cy);
 }
 
 void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {

@@ -80,6 +80,9 @@ public:
                               const QString& ContentType, qint64 Cx, qint64 Cy);
     // As PNG, at the size that the image's resolution gives (96 dpi when it has none).
     void ReplaceInlinePicture(int N, const QImage& Image);
+    // As PNG, placed at the size of the picture it replaces (the template's
+    // size, whatever the image's resolution); the PNG keeps that resolution.
+    void ReplaceInlinePictureInPlace(int N, const QImage& Image);
 
     // The text of the body's paragraphs, tables included, each paragraph ended by CR.
     QString Text() const;

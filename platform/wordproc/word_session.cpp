@@ -30,8 +30,14 @@ TDocxPackage ReadPackage(const QString& FileName) {
         throw EWordError(
             QStringLiteral("\"%1\" cannot be converted: no temporary folder.").arg(FileName));
     }
-    return TDocxPackage::FromFile(
-        TOfficeConverter::Convert(FileName, QStringLiteral("docx"), folder.path()));
+    // A conversion that fails leaves a .doc that cannot be read: the reader
+    // gets the converter's message as a legacy-format fault.
+    try {
+        return TDocxPackage::FromFile(
+            TOfficeConverter::Convert(FileName, QStringLiteral("docx"), folder.path()));
+    } catch (const EWordError& error) {
+        throw EWordError(error.Message(), EWordError::TKind::LegacyFormat);
+    }
 }
 
 } // namespace

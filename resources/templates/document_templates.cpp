@@ -78,7 +78,7 @@ QStringList SystemReportFieldNames() {
     QStringList names =
         QStringLiteral("q5VT q5VF RefPlkId AGID AGCal AGCalDate P1dB Min1dB Max1dB T1passed "
                        "P2dB Min2dB Max2dB T2passed P3dB Min3dB Max3dB T3passed T4passed "
-                       "FlagErrorString PALastA PDMaxA PPMaxA T5passed PAErrorString")
+                       "FlagErrorString PALastA T5passed PDMaxA PPMaxA PAErrorString")
             .split(u' ');
     for (int j = 0; j < 8; ++j) {
         names << QStringLiteral("P%1maxd").arg(j) << QStringLiteral("P%1maxPP").arg(j);
@@ -250,13 +250,15 @@ TDocxPackage BuildSystemReportTemplate() {
     b.AddParagraph({t("Errors: "), f(QStringLiteral("FlagErrorString"))});
 
     b.AddHeading(QStringLiteral("Test 5: parametric inputs"));
-    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA")), t(": largest deviation "),
-                    f(QStringLiteral("PDMaxA")), t(", peak to peak "), f(QStringLiteral("PPMaxA")),
-                    t("\tResult: "), f(QStringLiteral("T5passed"))});
+    // The limits of every input, then each input's measured values.
+    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA")), t("\tResult: "),
+                    f(QStringLiteral("T5passed"))});
+    b.AddParagraph({t("Limits: deviation "), f(QStringLiteral("PDMaxA")), t(", peak to peak "),
+                    f(QStringLiteral("PPMaxA"))});
     b.AddParagraph({t("Errors: "), f(QStringLiteral("PAErrorString"))});
     QList<QList<TParagraphPieces>> inputs{
-        TextRow({QStringLiteral("Input"), QStringLiteral("Largest deviation"),
-                 QStringLiteral("Largest peak to peak")})};
+        TextRow({QStringLiteral("Input"), QStringLiteral("Measured largest deviation"),
+                 QStringLiteral("Measured largest peak to peak")})};
     for (int j = 0; j < 8; ++j) {
         inputs.append({TParagraphPieces{P::Plain(QStringLiteral("PA%1").arg(j))},
                        TParagraphPieces{f(QStringLiteral("P%1maxd").arg(j))},

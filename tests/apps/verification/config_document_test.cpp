@@ -1,9 +1,11 @@
 #include "apps/verification/config_document.h"
+#include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyconfig/config_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -128,6 +130,42 @@ TEST(ConfigDocumentFile, MissingOrUnreadableFileIsRefused) {
             ADD_FAILURE() << "accepted " << name.toStdString();
         } catch (const EConfigurationError& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), "Error opening Configuration file " + name);
+        }
+    }
+}
+
+TEST(ConfigDocumentFile, ALegacyDocumentThatCannotBeReadSaysWhy) {
+    const QString dir = test::FreshDir();
+    const QString name = dir + "/config.doc";
+    QFile legacy(name);
+    ASSERT_TRUE(legacy.open(QIODevice::WriteOnly));
+    legacy.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
+    legacy.close();
+    // No office program, or one that fails: the layer's reason follows the
+    // opening message (the search path holds nothing else).
+    const QString none = dir + "/none";
+    const QString failing = dir + "/failing";
+    QDir().mkpath(none);
+    QDir().mkpath(failing);
+    test::WriteScript(failing + "/soffice", "echo 'general input/output error'\nexit 1\n");
+    const struct {
+        QString Path;
+        QString Reason;
+    } cases[] = {
+        {none,
+         "The document \"" + name +
+             "\" is a Word 97-2003 document (.doc); only Word documents (.docx) can be read."},
+        {failing, "\"" + name + "\" could not be converted to docx: general input/output error"},
+    };
+    for (const auto& c : cases) {
+        test::TScopedPath path({c.Path});
+        TVerificationConfig config;
+        try {
+            ReadConfiguration(config, name, false, [](const QString&) {});
+            ADD_FAILURE() << "accepted " << name.toStdString();
+        } catch (const EConfigurationError& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Error opening Configuration file " + name + "\r\n" + c.Reason);
         }
     }
 }

@@ -30,6 +30,23 @@ namespace {
 
 using test::PumpUntil;
 
+// Every picture of a report is placed at its placeholder's size in the
+// template, and its pixels are at the 300 dpi it was rendered at.
+void ExpectPlacedAsTheTemplate(const TWordDocument& ADoc, const QString& ATemplate) {
+    const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
+    const int perPage = blank.InlinePictureCount();
+    ASSERT_GT(perPage, 0);
+    for (int n = 1; n <= ADoc.InlinePictureCount(); ++n) {
+        const TInlinePicture placeholder = blank.InlinePicture((n - 1) % perPage + 1);
+        const TInlinePicture picture = ADoc.InlinePicture(n);
+        EXPECT_EQ(picture.Cx, placeholder.Cx) << n;
+        EXPECT_EQ(picture.Cy, placeholder.Cy) << n;
+        const QImage image = QImage::fromData(ADoc.Package().Part(picture.PartName));
+        EXPECT_EQ(image.dotsPerMeterX(), 11811) << n; // 300 dpi
+        EXPECT_EQ(image.dotsPerMeterY(), 11811) << n;
+    }
+}
+
 class QuorrelWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -142,6 +159,7 @@ TEST_F(QuorrelWindow, TheIdealRunGivesTheReportAndClosingIsRefusedWhileBusy) {
         QImage::fromData(doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
     EXPECT_EQ(amplitude1.size(), QSize(980, 236)); // 83 x 20 mm at 300 dpi
     EXPECT_NE(amplitude1, amplitude2);
+    ExpectPlacedAsTheTemplate(doc, FDir + "/program/" + ChannelReportTemplateName);
     test::SaveTestImage(amplitude2, "quorrel_amplitude_channel2.png");
     EXPECT_TRUE(QFile::exists(FDir + "/channel.plk.txt"));
     EXPECT_EQ(FResponder.Count(), 0);
@@ -174,6 +192,7 @@ TEST_F(QuorrelWindow, SystemStartGivesTheSystemReportWithItsEightDiagrams) {
     const QImage input7 = QImage::fromData(doc.Package().Part(doc.InlinePicture(8).PartName));
     EXPECT_EQ(input0.size(), QSize(980, 236));
     EXPECT_NE(input0, input7);
+    ExpectPlacedAsTheTemplate(doc, FDir + "/program/" + SystemReportTemplateName);
     test::SaveTestImage(input0, "quorrel_system_input0.png");
     EXPECT_TRUE(QFile::exists(FDir + "/system.sys.txt"));
 }

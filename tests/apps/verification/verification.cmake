@@ -6,7 +6,7 @@ korvex_test(test_verification
 korvex_test(test_verification_report
     SOURCES config_document_test.cpp verification_report_test.cpp
     LINKS korvex_verification_report korvex_doc_templates korvex_verifyconfig korvex_verifyrun
-          korvex_messages
+          korvex_messages korvex_shellfake
     LABELS apps)
 
 korvex_test(test_quorrel_window
@@ -15,6 +15,15 @@ korvex_test(test_quorrel_window
           korvex_messages
           Qt6::Test
     LABELS apps)
+
+# The reports and a legacy configuration document through LibreOffice and the
+# poppler tools (skipped when LibreOffice is not installed).
+korvex_test(test_quorrel_office
+    SOURCES office_report_test.cpp
+    LINKS korvex_verification_ui korvex_doc_templates korvex_verifyconfig korvex_verifyrun
+          korvex_messages
+          Qt6::Test
+    LABELS apps office)
 
 # The demo's driver, run as a program on fixture files.
 korvex_test(test_quorrel_drive

@@ -87,6 +87,27 @@ protected:
         return path;
     }
 
+    // Channel 1 alone, set up as the report expects.
+    QString OneChannelRun(const QString& AName, const test::TChannelRunOptions& AOptions) {
+        const QString path = FDir + "/" + AName;
+        test::TVerifyChannelSetup ch;
+        ch.DurDisTime = 100;
+        ch.RearmTime = 0.2f;
+        test::TVerificationRunWriter w(path, {ch});
+        w.ChannelRun(1, AOptions);
+        EXPECT_TRUE(w.Finish());
+        return path;
+    }
+
+    // A system of four parametric inputs with reference channel 1.
+    QString SystemRun(const test::TSystemRunOptions& AOptions = {}) {
+        const QString path = FDir + "/system.pri";
+        test::TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1, AOptions);
+        EXPECT_TRUE(w.Finish());
+        return path;
+    }
+
     QString Config(const test::TConfigFixture& AFixture) {
         const QString path = FDir + "/config.docx";
         EXPECT_TRUE(test::WriteConfigDocument(path, AFixture));
@@ -110,8 +131,25 @@ protected:
             run.SetPelkpDataFileName(APri);
         run.Start(ASystem);
         PumpUntil([&] { return run.CanClose(); });
-        EXPECT_EQ(run.Status(), "Report completed");
-        return stages.Outcome();
+        FStatus = run.Status();
+        const auto outcome = stages.Outcome();
+        // Completed only when a document was written.
+        EXPECT_EQ(FStatus,
+                  outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed");
+        return outcome;
+    }
+
+    // The placed size of every picture equals its placeholder's in the template.
+    static void ExpectTemplateSizes(const TWordDocument& ADoc, const QString& ATemplate) {
+        const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
+        const int perPage = blank.InlinePictureCount();
+        ASSERT_GT(perPage, 0);
+        ASSERT_EQ(ADoc.InlinePictureCount() % perPage, 0);
+        for (int n = 1; n <= ADoc.InlinePictureCount(); ++n) {
+            const TInlinePicture placeholder = blank.InlinePicture((n - 1) % perPage + 1);
+            EXPECT_EQ(ADoc.InlinePicture(n).Cx, placeholder.Cx) << n;
+            EXPECT_EQ(ADoc.InlinePicture(n).Cy, placeholder.Cy) << n;
+        }
     }
 
     static test::TConfigFixture TwoChannels() { return test::TwoChannelConfig(); }
@@ -121,6 +159,7 @@ protected:
     TRecordingLauncher FLauncher;
     TScopedShellLauncher FScopedLauncher{FLauncher};
     QString FDir;
+    QString FStatus; // of the last run
     TReportSettings FSettings;
 };
 
@@ -155,6 +194,9 @@ TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) 
     const QByteArray notAvailable = Png(NotAvailablePicture(83, 20));
     for (int n = 1; n <= 22; ++n)
         EXPECT_NE(doc.Package().Part(doc.InlinePicture(n).PartName), notAvailable) << n;
+    // The plotted pictures carry no resolution of their own (96 dpi for the
+    // word processor): each still takes its placeholder's size.
+    ExpectTemplateSizes(doc, FSettings.ProgramFolder + ChannelReportTemplateName);
 
     // Fields of the first page: decimals by field, texts from the document.
     QHash<QString, QString> fields;
@@ -231,8 +273,10 @@ TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
     FResponder.Push(dialogs::mrCancel);
     const auto outcome = Run(pri, Config(f), false);
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_TRUE(FResponder.Last().Text.contains("FW  Rev  mismatch"));
-    EXPECT_TRUE(FResponder.Last().Text.endsWith("\r\nDo you want to continue with this channel?"));
+    // Each message once as it stands, on its own line.
+    EXPECT_EQ(FResponder.Last().Text,
+              "\r\nFW Rev mismatch between config document (\"R9\") and report value (\"R7\")"
+              "\r\nDo you want to continue with this channel?");
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
@@ -269,22 +313,15 @@ TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
 }
 
 TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
-    const QString pri = FDir + "/version.pri";
-    test::TVerifyChannelSetup ch;
-    ch.DurDisTime = 100;
-    ch.RearmTime = 0.2f;
-    {
-        test::TVerificationRunWriter w(pri, {ch});
-        test::TChannelRunOptions options;
-        options.VersionHigh = 1;
-        options.VersionLow = 2;
-        w.ChannelRun(1, options);
-        ASSERT_TRUE(w.Finish());
-    }
+    test::TChannelRunOptions options;
+    options.VersionHigh = 1;
+    options.VersionLow = 2;
+    const QString pri = OneChannelRun("version.pri", options);
     Run(pri, Config(test::TConfigFixture{}), false);
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_TRUE(FResponder.Last().Text.contains("Stimulator-Analyzer  Version  Mismatch.Version  "
-                                                "expected:  00.01,  found  on  file:  01.02"));
+    EXPECT_EQ(FResponder.Last().Text,
+              "\r\nStimulator-Analyzer Version Mismatch.Version expected: 00.01, found on file: "
+              "01.02\r\nDo you want to continue with this channel?");
 }
 
 TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
@@ -293,19 +330,15 @@ TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
     f.ChannelRows << test::TConfigFixture::ChannelRow("3", "PB-0003");
     const auto outcome = Run(pri, Config(f), false);
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_TRUE(FResponder.Last().Text.contains("No  meaningful  data  found  for  channel  3,"));
+    EXPECT_TRUE(FResponder.Last().Text.startsWith(
+        "\r\n\r\n****** No meaningful data found for channel 3, check PCTD in PRI-file! ******"));
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 3);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 3);
 }
 
 TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
-    const QString pri = FDir + "/system.pri";
-    {
-        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
-        w.SystemRun(1);
-        ASSERT_TRUE(w.Finish());
-    }
+    const QString pri = SystemRun();
     test::TConfigFixture f;
     f.ModelRows = {{"AMSY-7", "SY-100", "0", "4", "PB-0001", "1"},
                    {"AMSY-Ext", "SY-101", "1", "6", "", ""},
@@ -326,6 +359,7 @@ TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagram
     EXPECT_EQ(table.CellText(4, 3), "3");
     EXPECT_EQ(table.CellText(4, 4), "n/a");
     ASSERT_EQ(doc.InlinePictureCount(), 8);
+    ExpectTemplateSizes(doc, FSettings.ProgramFolder + SystemReportTemplateName);
     QHash<QString, QString> fields;
     for (int i = 1; i <= doc.FormFieldCount(); ++i)
         fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
@@ -341,22 +375,134 @@ TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagram
     EXPECT_TRUE(summary[0].startsWith("RefPlkId\tT1passed\tP1dB"));
 }
 
+TEST_F(VerificationReport, EveryBoxAnsweredCancelWritesNoReport) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[0][3] = "R9";
+    f.ChannelRows[1][3] = "R9";
+    FResponder.Push(dialogs::mrCancel);
+    FResponder.Push(dialogs::mrCancel);
+    const auto outcome = Run(pri, Config(f), false);
+    EXPECT_EQ(FResponder.Count(), 2);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
+    EXPECT_TRUE(FLauncher.Requests().isEmpty());
+    EXPECT_EQ(FStatus, "No report written");
+}
+
+// The result rows of a diagram: the lines after its caption whose first
+// column is a marker or "n/a", up to the next caption.
+QStringList RowsAfter(const QStringList& AResult, const QString& ACaption) {
+    static const QRegularExpression row("^ *(\\d+|n/a)\t");
+    QStringList rows;
+    for (qsizetype i = AResult.indexOf(ACaption) + 1; i > 0 && i < AResult.size(); ++i) {
+        if (!row.match(AResult[i]).hasMatch())
+            break;
+        rows << AResult[i];
+    }
+    return rows;
+}
+
+TEST_F(VerificationReport, ATestThatWasNotRunShowsNotAvailableInItsDiagramsAndRows) {
+    test::TChannelRunOptions options;
+    options.Test4 = false; // no markers of the frequency sweep
+    const QString pri = OneChannelRun("notest4.pri", options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), false);
+    // Not a fault of a diagram: nothing to name after the report.
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 11);
+    const struct {
+        int Number;
+        int WidthMm, HeightMm;
+        bool NotAvailable;
+    } pictures[] = {{1, 55, 20, false}, {3, 55, 20, false}, {4, 83, 25, true},
+                    {5, 83, 25, true},  {6, 83, 20, true},  {7, 83, 20, true},
+                    {8, 83, 20, false}, {11, 83, 20, false}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(p.Number).PartName) ==
+                      Png(NotAvailablePicture(p.WidthMm, p.HeightMm)),
+                  p.NotAvailable)
+            << p.Number;
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["T4passed"], "not tested");
+    EXPECT_EQ(fields["T3passed"], "passed");
+
+    // The four diagrams of test 4 have one row each, "n/a" in every column;
+    // the other tests keep their measured rows.
+    const QStringList result = ReadLines(FDir + "/notest4.plk.txt");
+    const QString notRun = " n/a\t       n/a\t       n/a\t       n/a";
+    for (const char* caption :
+         {"Freq(1)\tAmplitude(1)", "Freq(2)\tAmplitude(2)", "Rise(1)", "Rise(2)"})
+        EXPECT_EQ(RowsAfter(result, caption), QStringList{notRun}) << caption;
+    for (const char* caption : {"Duration", "Amplitude(test 5)", "Thr"}) {
+        EXPECT_FALSE(RowsAfter(result, caption).isEmpty()) << caption;
+        EXPECT_FALSE(RowsAfter(result, caption).contains(notRun)) << caption;
+    }
+}
+
+TEST_F(VerificationReport, SystemTestsThatWereNotRunShowNotAvailable) {
+    test::TSystemRunOptions options;
+    options.FlagTest = false;
+    options.DCTest = false;
+    const QString pri = SystemRun(options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(n).PartName),
+                  Png(NotAvailablePicture(83, 20)))
+            << n;
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const QStringList result = ReadLines(FDir + "/system.sys.txt");
+    const qsizetype test4 = result.indexOf("Test 4");
+    ASSERT_GE(test4, 0);
+    EXPECT_EQ(result.mid(test4 + 1, 3),
+              QStringList({"PCTD\tSh.Be\tMeasured", " n/a\t       n/a\t       n/a", "Test5"}));
+    EXPECT_EQ(result.mid(result.indexOf("Test5") + 2),
+              QStringList({" n/a\t       n/a\t       n/a\t       n/a"}));
+    // The pulser steps were measured.
+    EXPECT_FALSE(result.mid(1, 4).join(',').contains("n/a"));
+}
+
+TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBesideTheLimit) {
+    test::TSystemRunOptions options;
+    options.DCOffset_mV = 30; // input PA0 reads 30 mV high
+    const QString pri = SystemRun(options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["T5passed"], "failed");
+    EXPECT_EQ(fields["PAErrorString"], "PA0 failed");
+    EXPECT_EQ(fields["P0maxd"], "30.0");
+    EXPECT_EQ(fields["PDMaxA"], "25.0");
+    EXPECT_EQ(fields["PPMaxA"], "5.0");
+    // The limits are named as limits; the table of the inputs holds what was measured.
+    EXPECT_TRUE(doc.Text().contains("Limits: deviation 25.0, peak to peak 5.0\r"));
+    const TWordTable inputs = doc.Table(3);
+    EXPECT_EQ(inputs.CellText(1, 2), "Measured largest deviation");
+    EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak");
+    EXPECT_EQ(inputs.CellText(2, 1), "PA0");
+    EXPECT_EQ(inputs.CellText(2, 2), "30.0");
+}
+
 struct TVersionCase {
     uint16_t Version;
     const char* Word;
     const char* Message;
 };
 
-TEST(VerificationReportTexts, VersionsAndDelimitedMessages) {
+TEST(VerificationReportTexts, VersionsAndYesNo) {
     EXPECT_EQ(FormatVersionWord(1), "00.01");
     EXPECT_EQ(FormatVersionWord(0x0102), "01.02");
     EXPECT_EQ(StimulatorVersionMessage(1), "");
     EXPECT_EQ(StimulatorVersionMessage(0x0102),
               "\r\nStimulator-Analyzer Version Mismatch.Version expected: 00.01, found on file: "
               "01.02");
-    EXPECT_EQ(DelimitedText({"Error on SP0", "Error on Alarm"}, ' ', ','),
-              " Error  on  SP0 , Error  on  Alarm ");
-    EXPECT_EQ(DelimitedText({"PA1"}, ' ', ','), "PA1");
     bool value = false;
     EXPECT_TRUE(TryTextToBool("yes", value) && value);
     EXPECT_TRUE(TryTextToBool("N", value) && !value);

@@ -45,6 +45,14 @@ QByteArray FieldsBody() {
            "</w:p><w:p><w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Bare\"/>"
            "<w:textInput/></w:ffData></w:fldChar></w:r><w:r><w:instrText>FORMTEXT</w:instrText>"
            "</w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+           // As LibreOffice writes a converted .doc: the bookmark inside the
+           // field's code holds the name, the field data a copy's name.
+           "<w:r><w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"AGID_Copy_1\"/>"
+           "<w:textInput/></w:ffData></w:fldChar></w:r><w:r><w:instrText> FORMTEXT </w:instrText>"
+           "</w:r><w:bookmarkStart w:id=\"9\" w:name=\"AGID\"/><w:r><w:fldChar "
+           "w:fldCharType=\"separate\"/></w:r>" +
+           Run("AG-1") +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:bookmarkEnd w:id=\"9\"/>"
            // A page field is not a form field.
            "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText>"
            "</w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
@@ -57,7 +65,7 @@ TWordDocument Reopened(const TWordDocument& Document) {
 
 TEST(WordDocument, ReadsFormFieldsInDocumentOrder) {
     const TWordDocument document(test::MakePackage(FieldsBody()), "fields.docx");
-    ASSERT_EQ(document.FormFieldCount(), 5);
+    ASSERT_EQ(document.FormFieldCount(), 6);
     const struct {
         const char* Name;
         const char* Result;
@@ -67,12 +75,13 @@ TEST(WordDocument, ReadsFormFieldsInDocumentOrder) {
         {"FGCal", "12 kHz"},        // a blank of its own stays
         {"Multi", "first\rsecond"}, // over two paragraphs
         {"Bare", ""},               // no result part at all
+        {"AGID", "AG-1"},           // named by its bookmark
     };
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(document.FormFieldName(i + 1), rows[i].Name);
         EXPECT_EQ(document.FormFieldResult(i + 1), rows[i].Result) << rows[i].Name;
     }
-    EXPECT_THROW(document.FormFieldName(6), EWordError);
+    EXPECT_THROW(document.FormFieldName(7), EWordError);
     EXPECT_FALSE(document.HasFormField("PAGE"));
 }
 
@@ -83,17 +92,19 @@ TEST(WordDocument, SetsFormFieldsAndKeepsTheirFormatting) {
     EXPECT_TRUE(document.SetFormFieldResult("Multi", "one"));
     EXPECT_TRUE(document.SetFormFieldResult("Bare", "now set"));
     EXPECT_TRUE(document.SetFormFieldResult("FGCal", ""));
+    EXPECT_TRUE(document.SetFormFieldResult("AGID", "AG-2"));
     EXPECT_FALSE(document.SetFormFieldResult("Missing", "x"));
 
     const TWordDocument again = Reopened(document);
-    ASSERT_EQ(again.FormFieldCount(), 5);
+    ASSERT_EQ(again.FormFieldCount(), 6);
     EXPECT_EQ(again.FormFieldResult(1), "3.10");
     EXPECT_EQ(again.FormFieldResult(2), "FG 33220A\tSN 17");
     EXPECT_EQ(again.FormFieldResult(3), "");
     EXPECT_EQ(again.FormFieldResult(4), "one");
     EXPECT_EQ(again.FormFieldResult(5), "now set");
     // The two paragraphs of the old result became one; the text around stays.
-    EXPECT_EQ(again.Text(), "Version: 3.10\rFG 33220A\tSN 17\rone\rnow set7\r");
+    EXPECT_EQ(again.FormFieldResult(6), "AG-2");
+    EXPECT_EQ(again.Text(), "Version: 3.10\rFG 33220A\tSN 17\rone\rnow setAG-27\r");
     // The new result keeps the formatting of the old one's first run.
     const QByteArray xml = again.Package().Part("word/document.xml");
     EXPECT_TRUE(
@@ -203,6 +214,32 @@ TEST(WordDocument, ReplacesInlinePicturesByNumber) {
     EXPECT_EQ(again.InlinePicture(1).Cx, 55 * TWordDocument::EmuPerMillimetre);
     EXPECT_THROW(document.InlinePicture(3), EWordError);
     EXPECT_THROW(document.ReplaceInlinePicture(0, Filled(1, 1, Qt::red)), EWordError);
+}
+
+TEST(WordDocument, InPlaceAPictureTakesItsPlaceholdersSize) {
+    TWordDocument document(TwoPictures(), "pictures.docx");
+    // 300 dpi, and one of Qt's default 96 dpi:
+    // both are placed at 55 x 20 mm, their pixels as they are.
+    QImage fine = Filled(650, 236, Qt::green);
+    fine.setDotsPerMeterX(11811);
+    fine.setDotsPerMeterY(11811);
+    QImage plain(650, 236, QImage::Format_RGB32);
+    plain.fill(Qt::green);
+    for (const QImage& image : {fine, plain}) {
+        document.ReplaceInlinePictureInPlace(1, image);
+        const TWordDocument again = Reopened(document);
+        const TInlinePicture placed = again.InlinePicture(1);
+        EXPECT_EQ(placed.Cx, 55 * TWordDocument::EmuPerMillimetre);
+        EXPECT_EQ(placed.Cy, 20 * TWordDocument::EmuPerMillimetre);
+        QImage stored;
+        ASSERT_TRUE(stored.loadFromData(again.Package().Part(placed.PartName), "PNG"));
+        EXPECT_EQ(stored.size(), QSize(650, 236));
+        EXPECT_EQ(stored.dotsPerMeterX(), image.dotsPerMeterX());
+        // The picture's own size in the drawing follows the extent too.
+        const QByteArray xml = again.Package().Part("word/document.xml");
+        EXPECT_EQ(xml.count("cx=\"1980000\""), 2);
+    }
+    EXPECT_THROW(document.ReplaceInlinePictureInPlace(3, Filled(1, 1, Qt::red)), EWordError);
 }
 
 QStringList Matches(const QByteArray& Xml, const char* Pattern) {

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 namespace korvex {
 namespace {
@@ -91,9 +92,10 @@ TEST(WordSession, OpeningFailuresRaise) {
     session.StartWord(false);
     EXPECT_THROW(session.OpenDocument(QDir(folder).filePath("missing.docx"), true, true),
                  EWordError);
-    if (TOfficeConverter::Available()) {
-        GTEST_SKIP() << "LibreOffice is installed: a .doc would be converted";
-    }
+    // Without an office program on the search path a .doc is refused.
+    QDir().mkpath(folder + "/empty");
+    test::TScopedPath path({folder + "/empty"});
+    ASSERT_FALSE(TOfficeConverter::Available());
     try {
         session.OpenDocument(WriteLegacy(folder), true, true);
         ADD_FAILURE() << "legacy document opened";
@@ -153,6 +155,44 @@ TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
     EXPECT_EQ(arguments[7], QDir::current().absoluteFilePath("-rf.docx"));
     EXPECT_EQ(TOfficeConverter::OutputFile("/a/b/report.plk.docx", "pdf", "/c"),
               "/c/report.plk.pdf");
+    // The profile URL is encoded: the office program waits on a plain blank.
+    EXPECT_EQ(TOfficeConverter::Arguments("a.doc", "docx", "out", "/tmp/Korvex Quorrel-x1")[0],
+              "-env:UserInstallation=file:///tmp/Korvex%20Quorrel-x1");
+}
+
+// True while the process runs (a zombie that waits for its parent has ended).
+bool ProcessRuns(const QByteArray& APid) {
+    QFile stat("/proc/" + QString::fromLatin1(APid.trimmed()) + "/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || line.mid(close + 2, 1) != "Z";
+}
+
+TEST(OfficeConverter, ATimeOutEndsTheWholeProcessGroup) {
+    // A stand-in that starts the office process proper and waits for it, as
+    // LibreOffice's wrapper does; neither ends by itself.
+    const QString folder = test::FreshDir();
+    const QString bin = QDir(folder).filePath("bin");
+    QDir().mkpath(bin);
+    test::WriteScript(bin + "/soffice",
+                      "sleep 600 &\necho $! > \"" + folder.toUtf8() + "/child.pid\"\nwait\n");
+    test::TScopedPath path({bin, "/usr/bin", "/bin"});
+    try {
+        TOfficeConverter::Convert(WriteTemplate(folder), "pdf", folder, 3000);
+        ADD_FAILURE() << "no time-out";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(error.Message().contains("could not be converted to pdf"))
+            << error.Message().toStdString();
+    }
+    QFile pid(QDir(folder).filePath("child.pid"));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray child = pid.readAll();
+    // The kill is sent before Convert returns; the process may take a moment to go.
+    for (int i = 0; i < 500 && ProcessRuns(child); ++i)
+        QThread::msleep(10);
+    EXPECT_FALSE(ProcessRuns(child));
 }
 
 TEST(OfficeConverter, ConvertsADocumentToPdf) {

@@ -218,18 +218,20 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
     }
 
     // Test 4: the frequency sweep from 2 MHz down.
-    Code(mk::FrequencyCode, AChannel);
-    const float peak = DecodedAmplitude(PassLevel);
-    float f = 2000;
-    for (int j = 0; j < mk::FrequencySteps.Count; ++j) {
-        THitValues h;
-        h.Amp = IdealTest4Amp(j);
-        h.Rise = IdealRiseTime(f, thr, peak) * o.Test4RiseFactor;
-        Marker(mk::FrequencySteps.Value(j));
-        Hit(AChannel, h);
-        f *= 0.9f;
+    if (o.Test4) {
+        Code(mk::FrequencyCode, AChannel);
+        const float peak = DecodedAmplitude(PassLevel);
+        float f = 2000;
+        for (int j = 0; j < mk::FrequencySteps.Count; ++j) {
+            THitValues h;
+            h.Amp = IdealTest4Amp(j);
+            h.Rise = IdealRiseTime(f, thr, peak) * o.Test4RiseFactor;
+            Marker(mk::FrequencySteps.Value(j));
+            Hit(AChannel, h);
+            f *= 0.9f;
+        }
+        Marker(mk::FrequencySteps.PastLast(), false);
     }
-    Marker(mk::FrequencySteps.PastLast(), false);
 
     // Test 5: sine-squared bursts at 30 + 2k dB.
     Code(mk::AmplitudeCode, AChannel);

@@ -47,6 +47,7 @@ struct TChannelRunOptions {
     float Test3Freq = 150.0f;       // burst frequency (kHz)
     int Test3Step4ExtraCounts = 0;  // counts added to the hit of duration step 4
     int Test3TimeoutStep = -1;      // the burst whose hit carries the time-out flag
+    bool Test4 = true;              // the frequency sweep is played (false: no markers)
     float Test4RiseFactor = 1.0f;   // measured rise time = expected x factor
     float Test5AmpOffset = 0.0f;    // dB added to every amplitude step
     float Test5EnergyFactor = 1.0f; // factor on the energy of every amplitude step
