@@ -15,7 +15,6 @@
 #include "lib/ui/parts/panel_status.h"
 #include "lib/ui/parts/version_info.h"
 #include "lib/ui/shell/shell_services.h"
-#include "platform/ini/ini_file.h"
 #include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 #include "tra/classrun/run_classifier.h"
@@ -252,15 +251,13 @@ void TMainFormSortex::LoadSettings() {
 void TMainFormSortex::SaveSettings() {
     // A name that the INI file cannot hold (a line break) or a file that
     // cannot be written costs the settings, not the program.
-    try {
-        TKorvexIniFile ini;
-        ini.WriteString(kSection, QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile));
-        ini.WriteString(kSection, QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile));
-        ini.WriteString(kSection, QStringLiteral("LastSCFFile"), FClassifierFile);
-        ini.WriteString(kSection, QStringLiteral("LastTRAFile"), FTraFile);
-    } catch (const EIniFileException& E) {
-        ErrorBox(QStringLiteral("The settings cannot be stored: ") + E.Message(), this);
-    }
+    const QString error =
+        StoreIniStrings(kSection, {{QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile)},
+                                   {QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile)},
+                                   {QStringLiteral("LastSCFFile"), FClassifierFile},
+                                   {QStringLiteral("LastTRAFile"), FTraFile}});
+    if (!error.isEmpty())
+        ErrorBox(error, this);
 }
 
 bool TMainFormSortex::LoadClassifier(const QString& FileName) {
