@@ -251,6 +251,8 @@ public:
     int SamplesToRead() const { return FSamplesToRead; }
     int StartSample() const { return FStartSample; }
     const TVector* SourceVector() const { return FSourceVector.get(); }
+    // The distances of the last set from every class, class 1 first.
+    const std::vector<double>& Distances() const { return FDistances; }
     const TVector* TrafoVector() const { return FTrafoVector.get(); }
 
 private:
