@@ -153,8 +153,8 @@ bool TTRClassifier::WriteSetLines() {
 
 bool TTRClassifier::DataEnd() {
     const QString total = Line(QStringLiteral("Total sets processed: %7d"), {FTotalSets});
-    // After a failure of the run only a new failure is reported: most often
-    // the same full disk.
+    // When the run has failed already, end lines that cannot be written are
+    // not reported once more (most often it is the same full disk).
     const bool failedBefore = !FLastError.isEmpty();
     const auto write = [this, failedBefore](TFile* AStream, const QStringList& ALines) {
         return failedBefore ? WriteLines(AStream, ALines) : WriteOutput(AStream, ALines);
