@@ -2,6 +2,8 @@
 
 #include "platform/canvas/draw_text_flags.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
 
@@ -137,6 +139,19 @@ void TRptTable::RedirectOutput(const TRptOutEvent& OutputEvent) {
     FColumns.RedirectOutput(OutputEvent);
     for (auto& row : FLines)
         row->RedirectOutput(OutputEvent);
+}
+
+void TRptTable::HashLayout(size_t& ASeed) const {
+    TRptBasic::HashLayout(ASeed);
+    FColumns.HashLayout(ASeed);
+    FMinColumn.HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FLeftHeader, FAutoBreak, int(FWidthDistribution), FLineSpace,
+                       FColSpace, FLines.size());
+    if (FWidthDistribution == wdFixed)
+        for (const float ratio : FColWRatio)
+            ASeed = qHashMulti(ASeed, ratio);
+    for (auto& row : FLines)
+        row->HashLayout(ASeed);
 }
 
 void TRptTable::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -92,6 +93,38 @@ TEST(RptReport, LayoutIsMadeAgainOnlyForAnotherSizeResolutionOrTarget) {
     printer.SetOutRect(QRect(0, 0, 300, 70));
     t.Report.OutputText(printer);
     EXPECT_EQ(t.Report.LayoutCount(), 3);
+}
+
+TEST(RptReport, ClearedAndRefilledReportPrintsTheNewItemsOnTheSamePage) {
+    ReportTarget t;
+    t.AddLabels(2);
+    t.Report.OutputText(t.Info);
+    t.Report.Clear();
+    // The same content as before: new items are measured all the same.
+    t.AddLabels(2);
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Drawn().filter("Label ").join("|"), "Label 1|Label 2");
+    t.Report.Clear();
+    t.Report.AddLabel()->FCaption = "Other";
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Drawn().filter(QRegularExpression("Label|Other")).join("|"), "Other");
+    EXPECT_EQ(t.Report.LayoutCount(), 3);
+    // A caption changed in place: two lines push the next label down.
+    TRptLabel* second = t.Report.AddLabel();
+    second->FCaption = "Second";
+    t.Report.OutputText(t.Info);
+    const int before = t.Report.LayoutCount();
+    static_cast<TRptLabel*>(t.Report.FBndClient->Item(1))->FCaption = "Two\nlines";
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Report.LayoutCount(), before + 1);
+    int secondTop = -1;
+    for (const TCanvasCall& c : t.Canvas.CallsNamed("TextOut"))
+        if (c.Text == "Second")
+            secondTop = c.Args[1];
+    EXPECT_EQ(secondTop, 20 + 20); // below the header and the two lines
 }
 
 TEST(RptReport, RedirectedReportStillDrawsHeaderAndFooter) {
