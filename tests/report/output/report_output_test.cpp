@@ -66,6 +66,19 @@ QString Squeezed(const QString& Text) {
     return Text.simplified();
 }
 
+// The text lines that unrtf reads from an RTF file, without its own lines
+// (its comments and the rule that opens the body); False when it failed.
+bool UnrtfLines(const QString& Unrtf, const QString& File, QStringList& Lines) {
+    QProcess process;
+    process.start(Unrtf, {"--text", File});
+    if (!process.waitForFinished(30000))
+        return false;
+    Lines = rtl::AnsiToString(process.readAllStandardOutput()).split('\n');
+    Lines.removeIf(
+        [](const QString& L) { return L.startsWith("###") || L.trimmed().startsWith("-----"); });
+    return true;
+}
+
 class ReportOutput : public ::testing::Test {
 protected:
     ReportOutput() : FScoped(FResponder) {
@@ -163,16 +176,87 @@ TEST_F(ReportOutput, SavedFilesFollowTheExtensionAndUnrtfReadsTheTextTwin) {
     const QString unrtf = QStandardPaths::findExecutable("unrtf");
     if (unrtf.isEmpty())
         GTEST_SKIP() << "unrtf is not installed";
-    QProcess process;
-    process.start(unrtf, {"--text", dir + "/report.RTF"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    QStringList lines = rtl::AnsiToString(process.readAllStandardOutput()).split('\n');
-    // unrtf's own lines: its comments and the rule that opens the body.
-    lines.removeIf(
-        [](const QString& L) { return L.startsWith("###") || L.trimmed().startsWith("-----"); });
+    QStringList lines;
+    ASSERT_TRUE(UnrtfLines(unrtf, dir + "/report.RTF", lines));
     EXPECT_EQ(Squeezed(lines.join(' ')), Squeezed(text));
     EXPECT_EQ(Squeezed(text),
               QString::fromUtf8("Filter settings Channel Threshold Unit 1 40 dB Gr\xC3\xA4ttis ?"));
+}
+
+// The words of cell (Row, Col) of the narrowed table: short words, so that
+// the cells wrap between words only.
+QString CellWords(int Row, int Col) {
+    QStringList words;
+    for (int w = 1; w <= 12; ++w)
+        words << QString("r%1c%2w%3").arg(Row).arg(Col).arg(w);
+    return words.join(' ');
+}
+
+// The text lines between two marker labels.
+QStringList LinesBetween(const QStringList& Lines, const QString& From, const QString& To) {
+    const qsizetype from = Lines.indexOf(From);
+    const qsizetype to = Lines.indexOf(To);
+    return from >= 0 && to > from ? Lines.mid(from + 1, to - from - 1) : QStringList();
+}
+
+TEST_F(ReportOutput, ExportOfANarrowedTableKeepsRowsAndTwoLineLabelsKeepTheirBreak) {
+    const QString dir = test::FreshDir();
+    TfmReportOutput window;
+    TRptReport report;
+    const auto fill = [](TRptReport* R) {
+        R->AddLabel()->FCaption = "First line\nsecond line";
+        R->AddLabel()->FCaption = "TableStart";
+        TRptTable* table = R->AddTable();
+        table->FAutoBreak = false;
+        for (int c = 1; c <= 4; ++c)
+            table->FColumns.Add()->FCaption = QString("Column%1").arg(c);
+        for (int r = 1; r <= 3; ++r) {
+            TRptLabelList* line = table->AddLine();
+            for (int c = 1; c <= 4; ++c)
+                line->Item(c)->FCaption = CellWords(r, c);
+        }
+        R->AddLabel()->FCaption = "TableEnd";
+    };
+    TModalScript script({[&](QWidget*) {
+        EXPECT_TRUE(window.SaveToFile(dir + "/report.txt"));
+        EXPECT_TRUE(window.SaveToFile(dir + "/report.rtf"));
+        window.BtnClose()->click();
+    }});
+    ASSERT_TRUE(window.ExecuteEx("R", dir + "/report.rtf", &report, fill));
+    QFile txt(dir + "/report.txt");
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    const QByteArray bytes = txt.readAll();
+    EXPECT_TRUE(bytes.startsWith("First line\r\nsecond line\r\n")) << bytes.toStdString();
+    EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n")) << "a bare line feed";
+
+    // Every line of the table holds one piece per column; each column read
+    // down the lines gives its header and its cells, row by row.
+    const QStringList lines = rtl::AnsiToString(bytes).split("\r\n");
+    const QStringList table = LinesBetween(lines, "TableStart", "TableEnd");
+    ASSERT_GT(table.size(), 4) << "the cells did not wrap";
+    QStringList columns[4];
+    for (const QString& line : table) {
+        const QStringList fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 4) << line.toStdString();
+        for (int c = 0; c < 4; ++c)
+            columns[c] << fields[c];
+    }
+    for (int c = 1; c <= 4; ++c) {
+        QStringList expected{QString("Column%1").arg(c)};
+        for (int r = 1; r <= 3; ++r)
+            expected << CellWords(r, c);
+        EXPECT_EQ(Squeezed(columns[c - 1].join(' ')), expected.join(' ')) << c;
+    }
+
+    const QString unrtf = QStandardPaths::findExecutable("unrtf");
+    if (unrtf.isEmpty())
+        GTEST_SKIP() << "unrtf is not installed";
+    QStringList read;
+    ASSERT_TRUE(UnrtfLines(unrtf, dir + "/report.rtf", read));
+    EXPECT_TRUE(read.contains("second line")) << read.join('|').toStdString();
+    // The reader gets the words in the twin's order (its text form puts
+    // every tab stop on a line of its own).
+    EXPECT_EQ(Squeezed(read.join(' ')), Squeezed(rtl::AnsiToString(bytes)));
 }
 
 TEST_F(ReportOutput, SaveButtonWritesTheTextForAnotherExtension) {
