@@ -337,7 +337,15 @@ void TRptTable::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& A
     for (;;) {
         if (firstCol > 1) {
             const QFont& font = FReport ? FReport->DefaultFont() : *FFont;
-            top += Metrics().TextHeight(ATargetInfo, font);
+            const int continuedHeight = Metrics().TextHeight(ATargetInfo, font);
+            // The "<table continued>" line and the block's header go to the
+            // next page together when they do not fit, as the first block's
+            // header does.
+            if (top + continuedHeight + FColumns.FHeight > RptBottom(r)) {
+                DoNewPage(r);
+                top = r.top();
+            }
+            top += continuedHeight;
             blockTop = top;
             if (PageOutput()) {
                 ATargetInfo.AdaptFont(font);
