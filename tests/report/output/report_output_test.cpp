@@ -13,6 +13,7 @@
 #include "platform/rtl/ansi.h"
 #include "report/engine/rpt_report.h"
 #include "report/texts/common_texts.h"
+#include "tests/platform/canvas/pdf_page.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
@@ -367,6 +369,96 @@ TEST_F(ReportOutput, HiddenPrintOfAFourPageReportToThePdfPrinter) {
     EXPECT_TRUE(text.contains("4 of 4"));
     EXPECT_TRUE(text.contains(QRegularExpression(QString("\\bLine %1\\b").arg(labels))));
     EXPECT_TRUE(text.contains(QRegularExpression("\\bLine 1\\b")));
+}
+
+// The bands of text lines of a page picture: rows with dark pixels (the
+// grey frame of a preview and the frame of its paper left out), each with the
+// columns its pixels take.
+QList<QRect> TextLineBoxes(const QImage& Page) {
+    QList<QRect> boxes;
+    QRect band;
+    for (int y = 2; y < Page.height() - 2; ++y) {
+        QRect row;
+        for (int x = 2; x < Page.width() - 2; ++x)
+            if (qGray(Page.pixel(x, y)) < 80)
+                row |= QRect(x, y, 1, 1);
+        if (row.isNull() && !band.isNull()) {
+            boxes << band;
+            band = QRect();
+        }
+        band |= row;
+    }
+    if (!band.isNull())
+        boxes << band;
+    return boxes;
+}
+
+// The paper of a preview picture: its black frame starts at the top left.
+QSize PreviewPaperSize(const QImage& Picture) {
+    int w = 0;
+    while (w < Picture.width() && qGray(Picture.pixel(w, 0)) < 40)
+        ++w;
+    int h = 0;
+    while (h < Picture.height() && qGray(Picture.pixel(0, h)) < 40)
+        ++h;
+    return QSize(w, h);
+}
+
+TEST_F(ReportOutput, PreviewShowsThePageAsThePdfPrinterPrintsIt) {
+    if (test::Pdftoppm().isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed";
+    const QString dir = test::FreshDir();
+    TQtPrinterBackend pdf;
+    ASSERT_TRUE(pdf.IsPdfPrinter()) << "a CUPS printer is installed";
+    pdf.SetOutputFileName(dir + "/report.pdf");
+    SetPrinterBackend(&pdf);
+    QImage preview;
+    TRptReport report;
+    const auto fill = [](TRptReport* R) {
+        R->FHeader->Item(1)->FCaption = "Preview check";
+        TRptLabel* title = R->AddLabel();
+        title->FCaption = "Filter settings";
+        title->FFont = R->FFntSubTitle1;
+        R->AddLabel()->FCaption = "Threshold 40 dB on every channel";
+        R->AddLabel()->FCaption = "Rise time window 200 microseconds";
+        R->AddLabel()->FCaption = "Right";
+        static_cast<TRptLabel*>(R->FBndClient->Item(4))->FAlignment = taRightJustify;
+    };
+    TModalScript script({Choose(0), [&](QWidget* W) {
+                             auto* p = dynamic_cast<TfmPrintPreview*>(W);
+                             ASSERT_NE(p, nullptr);
+                             p->resize(1200, 1000);
+                             p->ZoomIn();
+                             p->ZoomIn();
+                             p->PaintPreview();
+                             preview = p->PreviewImage()->pixmap().toImage().convertToFormat(
+                                 QImage::Format_RGB32);
+                             EXPECT_TRUE(p->PrintPages(false));
+                             p->BtnOK()->click();
+                         }});
+    EXPECT_TRUE(TfmReportOutput::cExecute("R", &report, fill));
+    SetPrinterBackend(nullptr);
+    ASSERT_TRUE(script.Done());
+    ASSERT_FALSE(preview.isNull());
+    const QSize paper = PreviewPaperSize(preview);
+    ASSERT_GT(paper.width(), 500);
+    QString error;
+    const QImage printed = test::RasterisePdf(dir + "/report.pdf", paper, error);
+    ASSERT_FALSE(printed.isNull()) << error.toStdString();
+    test::SaveTestImage(preview.copy(QRect(QPoint(0, 0), paper)), "report_preview_page");
+    test::SaveTestImage(printed, "report_pdf_page");
+    const QList<QRect> shown = TextLineBoxes(preview.copy(QRect(QPoint(0, 0), paper)));
+    const QList<QRect> paperLines = TextLineBoxes(printed);
+    // The header, four labels and the footer, where the PDF has them.
+    ASSERT_EQ(paperLines.size(), 6);
+    ASSERT_EQ(shown.size(), paperLines.size());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(shown[i].top(), paperLines[i].top(), 3);
+        EXPECT_NEAR(shown[i].bottom(), paperLines[i].bottom(), 3);
+        EXPECT_NEAR(shown[i].left(), paperLines[i].left(), 3);
+        EXPECT_NEAR(shown[i].right(), paperLines[i].right(), 4);
+    }
 }
 
 } // namespace
