@@ -37,6 +37,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace korvex {
 namespace {
 
@@ -369,6 +371,74 @@ TEST_F(ReportOutput, HiddenPrintOfAFourPageReportToThePdfPrinter) {
     EXPECT_TRUE(text.contains("4 of 4"));
     EXPECT_TRUE(text.contains(QRegularExpression(QString("\\bLine %1\\b").arg(labels))));
     EXPECT_TRUE(text.contains(QRegularExpression("\\bLine 1\\b")));
+}
+
+// A fresh account: the PDF printer's documents folder is missing, blocked by
+// a file of that name, or without write access. A hidden print and one from
+// the shown print settings (without the print dialog) either write the PDF
+// and say where, or say why not; never "Printing done" for a lost print.
+TEST_F(ReportOutput, PdfPrinterMakesItsFolderAndAFolderItCannotWriteIsReported) {
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const auto clear = [&] {
+        QFile::setPermissions(docs, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(docs).removeRecursively();
+        QFile::remove(docs);
+    };
+    const bool root = geteuid() == 0; // a read-only folder does not stop root
+    const struct {
+        const char* name;
+        std::function<void()> setup;
+        bool done;
+        QString text; // the start of the message
+    } rows[] = {
+        {"no documents folder", [] {}, true, "Printing done. The document was written to \""},
+        {"a file where the folder must be",
+         [&] {
+             QFile file(docs);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         false, "Printing failed: Cannot create the folder \"" + docs + "\": "},
+        {"a read-only folder",
+         [&] {
+             QDir().mkpath(docs);
+             QFile::setPermissions(docs, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         false, "Printing failed: Cannot write the file \""},
+    };
+    for (const TAutoPrintMode mode : {apmPrintHide, apmPrint}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (mode == apmPrint ? ", shown" : ", hidden"));
+            if (root && !row.done && QString(row.name).contains("read-only"))
+                continue;
+            clear();
+            row.setup();
+            TQtPrinterBackend pdf;
+            ASSERT_TRUE(pdf.IsPdfPrinter()) << "a CUPS printer is installed";
+            pdf.QtPrinter().setPageSize(QPageSize(QPageSize::A6));
+            const QString file = pdf.OutputFileName();
+            ASSERT_EQ(QFileInfo(file).absolutePath(), docs);
+            SetPrinterBackend(&pdf);
+            TfmReportOutput window;
+            TRptReport report;
+            bool printed = !row.done;
+            TModalScript script({[&](QWidget*) {
+                printed = window.PrintReport(mode);
+                window.BtnClose()->click();
+            }});
+            EXPECT_TRUE(window.ExecuteEx("R", "report.rtf", &report, FillReport));
+            SetPrinterBackend(&FPrinter);
+            EXPECT_EQ(printed, row.done);
+            ASSERT_GT(FResponder.Count(), 0);
+            const QString text = FResponder.Last().Text;
+            EXPECT_TRUE(text.startsWith(row.text)) << text.toStdString();
+            EXPECT_FALSE(text.contains("Printing done") && !row.done);
+            EXPECT_EQ(QFileInfo(file).size() > 0, row.done);
+            if (row.done) {
+                EXPECT_EQ(text, row.text + file + "\".");
+            }
+        }
+    }
+    clear();
 }
 
 // The bands of text lines of a page picture: rows with dark pixels (the
