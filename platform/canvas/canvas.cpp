@@ -152,7 +152,9 @@ void TCanvas::FrameRect(const QRect& R) {
 
 void TCanvas::TextOut(int X, int Y, const QString& Text) {
     const bool updateCP = (FTextAlign & TA_UPDATECP) != 0;
-    QPoint ref = updateCP ? LPtoDP(FPenPos) : LPtoDP(QPoint(X, Y));
+    // The text box is placed in logical units (the font's own size) and
+    // then mapped, so that a mapped text keeps its place and its size.
+    const QPoint ref = updateCP ? FPenPos : QPoint(X, Y);
     const QFontMetrics metrics(FFont);
     const int width = metrics.horizontalAdvance(Text);
     QPoint topLeft = ref;
@@ -166,7 +168,7 @@ void TCanvas::TextOut(int X, int Y, const QString& Text) {
         topLeft.ry() -= metrics.ascent();
     else if (vert == TA_BOTTOM)
         topLeft.ry() -= metrics.ascent() + metrics.descent();
-    DoTextOut(topLeft, Text);
+    DoTextOut(LPtoDP(topLeft), Text);
     if (updateCP && horiz == TA_LEFT)
         FPenPos.rx() += width;
 }

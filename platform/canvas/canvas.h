@@ -9,7 +9,8 @@
 // - TextOut's reference point is the top left of the text box unless the text
 //   alignment says otherwise (TA_BASELINE, TA_BOTTOM, TA_CENTER, TA_RIGHT);
 // - an optional isotropic window-to-viewport mapping applies to every
-//   coordinate (pen widths and font heights stay in device pixels);
+//   coordinate and to text, which is drawn at the mapped size as on paper
+//   (pen widths stay in device pixels; text is measured in logical units);
 // - no antialiasing.
 // Fonts are set in pixels (FontPixels: points at the target's resolution),
 // never from a device's own dpi. Without a drawing device the canvas only
@@ -24,6 +25,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -183,8 +185,11 @@ protected:
     virtual void DoEllipse(const QRect& R) = 0;
     virtual void DoChord(const QRect& R, QPoint Radial1, QPoint Radial2) = 0;
     virtual void DoFillRect(const QRect& R, TColor Color, TBrushStyle Style) = 0;
-    // Text whose box has its top left at TopLeft (already aligned).
+    // Text whose box has its top left at TopLeft (already aligned and
+    // mapped), drawn MappingScale() times the font's size.
     virtual void DoTextOut(QPoint TopLeft, const QString& Text) = 0;
+    // The size of one logical unit in device pixels (1 without a mapping).
+    double MappingScale() const { return FMapped ? std::fabs(FScaleX) : 1.0; }
     virtual TColor DoPixel(QPoint P) const = 0;
     virtual void DoSetPixel(QPoint P, TColor Color) = 0;
     virtual void DoDrawImage(const QRect& R, const QImage& Image) = 0;

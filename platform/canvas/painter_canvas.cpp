@@ -263,6 +263,23 @@ void TPainterCanvas::DoFillRect(const QRect& R, TColor Color, TBrushStyle Style)
 void TPainterCanvas::DoTextOut(QPoint TopLeft, const QString& Text) {
     if (!FPainter || Text.isEmpty())
         return;
+    // Through a mapping the text is laid out in the font's own size and
+    // scaled as a whole, so that its glyphs keep the widths they were
+    // measured with (a font of the scaled pixel size would be hinted to
+    // other widths).
+    const double scale = MappingScale();
+    if (scale != 1.0) {
+        FPainter->save();
+        FPainter->translate(TopLeft);
+        FPainter->scale(scale, scale);
+        DrawTextBox(QPoint(0, 0), Text);
+        FPainter->restore();
+        return;
+    }
+    DrawTextBox(TopLeft, Text);
+}
+
+void TPainterCanvas::DrawTextBox(QPoint TopLeft, const QString& Text) {
     const QFontMetrics metrics(Font());
     if (BkMode() == TBkMode::bkOpaque && Brush.Style != TBrushStyle::bsClear)
         FPainter->fillRect(QRect(TopLeft, QSize(metrics.horizontalAdvance(Text),

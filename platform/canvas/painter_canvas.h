@@ -45,6 +45,8 @@ private:
     // Pen and brush of the canvas on the painter; False when nothing is drawn.
     bool ApplyPenAndBrush(bool Fill);
     void DrawClosedFigure(const QPolygonF& Poly);
+    // The text box with its top left at TopLeft in the painter's coordinates.
+    void DrawTextBox(QPoint TopLeft, const QString& Text);
     // Offset of outlines: 0 on raster devices, 0.5 (the pixel centre) on paper.
     double Offset() const { return FRaster ? 0.0 : 0.5; }
 

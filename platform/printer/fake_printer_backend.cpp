@@ -45,8 +45,14 @@ bool TFakePrinterBackend::PrintDialog(TPrintDialogOptions& Options, bool& Printe
 }
 
 bool TFakePrinterBackend::BeginDoc() {
-    if (FInDoc || FBusy)
+    if (FInDoc || FBusy) {
+        DocumentFailed(sPrinterDocumentOpen);
         return false;
+    }
+    if (!FRefuseReason.isEmpty()) {
+        DocumentFailed(FRefuseReason);
+        return false;
+    }
     FInDoc = true;
     ++FDocuments;
     FCanvas.Calls.clear();
@@ -59,13 +65,22 @@ void TFakePrinterBackend::NewPage() {
         FPageStarts.append(int(FCanvas.Calls.size()));
 }
 
-void TFakePrinterBackend::EndDoc() {
+bool TFakePrinterBackend::EndDoc() {
+    if (!FInDoc)
+        return false;
     FInDoc = false;
+    if (FEndFails) {
+        DocumentFailed(sPrintNotCompleted.arg(FName));
+        return false;
+    }
+    DocumentPrinted(FOutputFile);
+    return true;
 }
 
 void TFakePrinterBackend::Abort() {
     ++FAborts;
     FInDoc = false;
+    DocumentFailed(sPrintCancelled);
 }
 
 QStringList TFakePrinterBackend::PageTexts(int Page) const {

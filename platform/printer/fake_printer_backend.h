@@ -26,7 +26,7 @@ public:
     TCanvas& Canvas() override { return FCanvas; }
     bool BeginDoc() override;
     void NewPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
     void Abort() override;
 
     // A4 portrait at that resolution, the printable area 5 mm inside the
@@ -52,6 +52,12 @@ public:
     int FDialogFrom = 0;
     int FDialogTo = 0;
     bool FDialogChangesPrinter = false;
+    // A printer that refuses documents with this reason (none when empty),
+    // one that does not complete them, and the file a completed document
+    // goes to (a printer on paper has none).
+    QString FRefuseReason;
+    bool FEndFails = false;
+    QString FOutputFile;
     TPrintDialogOptions FLastDialog;
     int FDialogs = 0;
     TRecordingCanvas FCanvas;

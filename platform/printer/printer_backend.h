@@ -33,6 +33,17 @@ struct TPrintDialogOptions {
     enum TRange { prAllPages, prSelection, prPageNums } Range = prAllPages;
 };
 
+// What became of the documents of one print: whether a document was
+// completed, why one did not start or was not completed, and the file a
+// completed document went to.
+struct TPrintResult {
+    bool Printed = false;
+    // The reason of the last failure, in the system's words; empty when none.
+    QString Error;
+    // The file of the completed document (the PDF printer); empty on paper.
+    QString FileName;
+};
+
 class IPrinterBackend {
 public:
     virtual ~IPrinterBackend() = default;
@@ -55,12 +66,42 @@ public:
     // The printer's canvas: it measures at all times and draws between
     // BeginDoc and EndDoc.
     virtual TCanvas& Canvas() = 0;
-    // Starts the document on the first page; False when the printer refuses.
+    // Starts the document on the first page; False when the printer refuses
+    // (the result tells why).
     virtual bool BeginDoc() = 0;
     virtual void NewPage() = 0;
-    virtual void EndDoc() = 0;
+    // Ends the document; False when it was not completed (the result tells why).
+    virtual bool EndDoc() = 0;
     virtual void Abort() = 0;
+
+    // The outcome of the documents since the last ResetResult: a print asks
+    // it after its pages were drawn, so that a document that did not start
+    // or did not finish is never reported as printed.
+    const TPrintResult& Result() const { return FResult; }
+    void ResetResult() { FResult = TPrintResult(); }
+
+protected:
+    void DocumentFailed(const QString& Reason) {
+        FResult.Printed = false;
+        FResult.Error = Reason;
+    }
+    void DocumentPrinted(const QString& FileName) {
+        FResult.Printed = true;
+        FResult.FileName = FileName;
+    }
+
+private:
+    TPrintResult FResult;
 };
+
+// The reasons of a print that failed.
+extern QString sPrinterRefusedDocument;
+extern QString sPrinterDocumentOpen;
+extern QString sPrintCancelled;
+extern QString sPrintNotCompleted;
+extern QString sPrintFolderNotMade;
+extern QString sPrintFileNotWritable;
+extern QString sPrintFileNotWritten;
 
 // The printer of the program: the one set by SetPrinterBackend, else the Qt
 // printer of the process.

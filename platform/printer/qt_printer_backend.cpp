@@ -2,10 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
+#include <system_error>
 
 namespace korvex {
 
@@ -82,18 +87,70 @@ bool TQtPrinterBackend::PrintDialog(TPrintDialogOptions& Options, bool& PrinterC
     return true;
 }
 
-bool TQtPrinterBackend::BeginDoc() {
-    if (FPainter.isActive() || !FPainter.begin(FPrinter.get()))
+bool TQtPrinterBackend::PrepareOutputFile() {
+    QString file = FPrinter->outputFileName();
+    if (file.isEmpty()) {
+        file = DefaultPdfFileName();
+        FPrinter->setOutputFileName(file);
+    }
+    const QString folder = QFileInfo(file).absolutePath();
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error || !QFileInfo(folder).isDir()) {
+        DocumentFailed(sPrintFolderNotMade.arg(folder, error
+                                                           ? QString::fromLocal8Bit(error.message())
+                                                           : QStringLiteral("Not a folder")));
         return false;
+    }
+    // The PDF writer gives no reason when it cannot open its file: the file
+    // is opened here first (without cutting an existing one) for the
+    // system's reason.
+    const bool existed = QFileInfo::exists(file);
+    QFile probe(file);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        DocumentFailed(sPrintFileNotWritable.arg(file, probe.errorString()));
+        return false;
+    }
+    probe.close();
+    if (!existed)
+        probe.remove();
+    return true;
+}
+
+bool TQtPrinterBackend::BeginDoc() {
+    if (FPainter.isActive()) {
+        DocumentFailed(sPrinterDocumentOpen);
+        return false;
+    }
+    if (IsPdfPrinter() && !PrepareOutputFile())
+        return false;
+    if (!FPainter.begin(FPrinter.get())) {
+        DocumentFailed(sPrinterRefusedDocument.arg(PrinterName()));
+        return false;
+    }
     FCanvas.Begin(&FPainter);
     return true;
 }
 
-void TQtPrinterBackend::EndDoc() {
+bool TQtPrinterBackend::EndDoc() {
     if (!FPainter.isActive())
-        return;
+        return false;
     FCanvas.End();
-    FPainter.end();
+    if (!FPainter.end() || FPrinter->printerState() == QPrinter::Error) {
+        DocumentFailed(sPrintNotCompleted.arg(PrinterName()));
+        return false;
+    }
+    if (!IsPdfPrinter()) {
+        DocumentPrinted(QString());
+        return true;
+    }
+    const QFileInfo written(FPrinter->outputFileName());
+    if (!written.isFile() || written.size() == 0) {
+        DocumentFailed(sPrintFileNotWritten.arg(written.filePath()));
+        return false;
+    }
+    DocumentPrinted(written.absoluteFilePath());
+    return true;
 }
 
 void TQtPrinterBackend::Abort() {
@@ -102,6 +159,7 @@ void TQtPrinterBackend::Abort() {
     FPrinter->abort();
     FCanvas.End();
     FPainter.end();
+    DocumentFailed(sPrintCancelled);
 }
 
 } // namespace korvex

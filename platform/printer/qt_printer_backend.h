@@ -29,7 +29,7 @@ public:
     TCanvas& Canvas() override { return FCanvas; }
     bool BeginDoc() override;
     void NewPage() override { FPrinter->newPage(); }
-    void EndDoc() override;
+    bool EndDoc() override;
     void Abort() override;
 
     // The PDF printer's file (the PDF printer only).
@@ -39,13 +39,19 @@ public:
     QPrinter& QtPrinter() { return *FPrinter; }
 
 private:
+    // The PDF printer's file can be written: its folder is made when it is
+    // missing (a fresh account has no documents folder); False with the
+    // reason in the result.
+    bool PrepareOutputFile();
+
     std::unique_ptr<QPrinter> FPrinter;
     QPainter FPainter;
     TPainterCanvas FCanvas;
 };
 
 // The PDF printer's file name when no other is set: the program's name with
-// ".pdf" in the user's documents folder.
+// ".pdf" in the user's documents folder (made at the first print when it is
+// missing).
 QString DefaultPdfFileName();
 
 } // namespace korvex

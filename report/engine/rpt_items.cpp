@@ -3,6 +3,8 @@
 #include "lib/ui/parts/hdc_tools.h"
 #include "platform/canvas/draw_text_flags.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
 
@@ -149,6 +151,10 @@ void TRptBasic::RedirectOutput(const TRptOutEvent& OutputEvent) {
     FOnOutput = OutputEvent;
 }
 
+void TRptBasic::HashLayout(size_t& ASeed) const {
+    ASeed = qHashMulti(ASeed, FontOf(FFont));
+}
+
 const IRptTextMetrics& TRptBasic::Metrics() const {
     return FReport ? FReport->Metrics() : TRptCanvasMetrics::Instance();
 }
@@ -216,6 +222,13 @@ void TRptBand::RedirectOutput(const TRptOutEvent& OutputEvent) {
         item->RedirectOutput(OutputEvent);
 }
 
+void TRptBand::HashLayout(size_t& ASeed) const {
+    TRptBasic::HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FList.size());
+    for (auto& item : FList)
+        item->HashLayout(ASeed);
+}
+
 // ---------------------------------------------------------------------------
 
 void TRptListLabel::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) {
@@ -237,7 +250,17 @@ void TRptListLabel::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool 
     FVisible = true;
 }
 
+void TRptListLabel::HashLayout(size_t& ASeed) const {
+    TRptBasic::HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FCaption, int(FAlignment), FHSpace);
+}
+
 // ---------------------------------------------------------------------------
+
+void TRptLabel::HashLayout(size_t& ASeed) const {
+    TRptListLabel::HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FLinesOnTop, FLinesOnBot);
+}
 
 void TRptLabel::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) {
     TRptListLabel::CalcSize(AReport, ATargetInfo, AKeepWidth);
@@ -353,6 +376,13 @@ void TRptLabelList::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool 
         FTextHeight = maxHeight;
         FHeight = FTextHeight + FTopPix + FBotPix;
     }
+}
+
+void TRptLabelList::HashLayout(size_t& ASeed) const {
+    TRptBasic::HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FLinesOnTop, FLinesOnBot, FColSpace, FList.size());
+    for (auto& cell : FList)
+        cell->HashLayout(ASeed);
 }
 
 int TRptLabelList::BeginTextLine(TTargetInfo& T, int ATop) const {

@@ -109,6 +109,10 @@ public:
     virtual void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth);
     virtual void PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect);
     virtual void RedirectOutput(const TRptOutEvent& OutputEvent);
+    // Mixes into ASeed what the item's measured size depends on (captions,
+    // fonts, spacing and the items it holds), so that a report can tell
+    // whether its layout still holds after the caller changed an item.
+    virtual void HashLayout(size_t& ASeed) const;
 
     TRptOutEvent FOnOutput;
     const QFont* FFont = nullptr;
@@ -147,6 +151,7 @@ public:
     void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) override;
     void PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect) override;
     void RedirectOutput(const TRptOutEvent& OutputEvent) override;
+    void HashLayout(size_t& ASeed) const override;
 
     std::vector<std::unique_ptr<TRptBasic>> FList;
 };
@@ -155,6 +160,7 @@ class TRptListLabel : public TRptBasic {
 public:
     using TRptBasic::TRptBasic;
     void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) override;
+    void HashLayout(size_t& ASeed) const override;
 
     QString FCaption;
     TAlignment FAlignment = taLeftJustify;
@@ -166,6 +172,7 @@ public:
     using TRptListLabel::TRptListLabel;
     void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) override;
     void PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect) override;
+    void HashLayout(size_t& ASeed) const override;
 
     float FLinesOnTop = 0;
     float FLinesOnBot = 0;
@@ -191,6 +198,7 @@ public:
     void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) override;
     void PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect) override;
     void RedirectOutput(const TRptOutEvent& OutputEvent) override { FOnOutput = OutputEvent; }
+    void HashLayout(size_t& ASeed) const override;
 
     std::vector<std::unique_ptr<TRptListLabel>> FList;
     float FLinesOnTop = 0;

@@ -90,21 +90,35 @@ void TRptReport::SetFontName(const QString& AName) {
 }
 
 TRptLabel* TRptReport::AddLabel() {
+    InvalidateLayout();
     return static_cast<TRptLabel*>(FBndClient->Add(new TRptLabel(FFntDefault)));
 }
 
 TRptMemo* TRptReport::AddMemo() {
+    InvalidateLayout();
     return static_cast<TRptMemo*>(FBndClient->Add(new TRptMemo(FFntDefault)));
 }
 
 TRptTable* TRptReport::AddTable() {
+    InvalidateLayout();
     auto* table = static_cast<TRptTable*>(FBndClient->Add(new TRptTable(FFntDefault)));
     table->FColumns.FFont = FFntBold;
     return table;
 }
 
 void TRptReport::Clear() {
+    // New items of the same content as the old ones have not been measured:
+    // the next output measures whatever the content.
+    InvalidateLayout();
     FBndClient->Clear();
+}
+
+size_t TRptReport::ContentHash() const {
+    size_t seed = 0;
+    FBndPageStart->HashLayout(seed);
+    FBndPageEnd->HashLayout(seed);
+    FBndClient->HashLayout(seed);
+    return seed;
 }
 
 void TRptReport::RedirectOutput(const TRptOutEvent& OutputEvent) {
@@ -156,7 +170,8 @@ void TRptReport::SetPageRects(const QRect& AOutRect, bool ALayout) {
     FPageStartRect = QRect(AOutRect.left(), AOutRect.top(), AOutRect.width(), 0);
     FPageEndRect = QRect(AOutRect.left(), RptBottom(AOutRect), AOutRect.width(), 0);
     if (ALayout) {
-        const TLayoutKey key{AOutRect.size(), target.PixelsPerInch(), int(target.TargetDisplay())};
+        const TLayoutKey key{AOutRect.size(), target.PixelsPerInch(), int(target.TargetDisplay()),
+                             ContentHash()};
         if (!(key == FLastLayout)) {
             CalcSize(target);
             ++FLayoutCount;

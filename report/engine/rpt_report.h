@@ -69,7 +69,8 @@ public:
     std::function<void()> OnNewPrinterPage;
     std::function<void()> OnAbortPrinter;
     // The number of layouts made (a layout is made when the output size,
-    // resolution or target kind changes).
+    // resolution or target kind changes, and after items were added, cleared
+    // or changed).
     int LayoutCount() const { return FLayoutCount; }
     // True while the page number is below the listing page limit.
     bool BelowPageLimit() const { return FListPageLimit >= 1 && FCurrentPage < FListPageLimit; }
@@ -107,12 +108,18 @@ protected:
 private:
     // The page, client, page start and page end rectangles of AOutRect.
     void SetPageRects(const QRect& AOutRect, bool ALayout);
+    // What the layout of the three bands depends on.
+    size_t ContentHash() const;
+    // The next output measures again (items were added or cleared).
+    void InvalidateLayout() { FLastLayout = {}; }
 
-    // The layout is valid for this output size, resolution and target kind.
+    // The layout is valid for this output size, resolution and target kind
+    // and for items of this content (HashLayout of the three bands).
     struct TLayoutKey {
         QSize Size;
         int PixelsPerInch = 0;
         int Display = -1;
+        size_t Content = 0;
         bool operator==(const TLayoutKey&) const = default;
     };
     TLayoutKey FLastLayout;

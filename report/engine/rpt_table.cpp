@@ -2,6 +2,8 @@
 
 #include "platform/canvas/draw_text_flags.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
 
@@ -139,6 +141,19 @@ void TRptTable::RedirectOutput(const TRptOutEvent& OutputEvent) {
         row->RedirectOutput(OutputEvent);
 }
 
+void TRptTable::HashLayout(size_t& ASeed) const {
+    TRptBasic::HashLayout(ASeed);
+    FColumns.HashLayout(ASeed);
+    FMinColumn.HashLayout(ASeed);
+    ASeed = qHashMulti(ASeed, FLeftHeader, FAutoBreak, int(FWidthDistribution), FLineSpace,
+                       FColSpace, FLines.size());
+    if (FWidthDistribution == wdFixed)
+        for (const float ratio : FColWRatio)
+            ASeed = qHashMulti(ASeed, ratio);
+    for (auto& row : FLines)
+        row->HashLayout(ASeed);
+}
+
 void TRptTable::CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) {
     TRptBasic::CalcSize(AReport, ATargetInfo, AKeepWidth);
     FColumns.FLinesOnTop = FLineSpace;
@@ -231,10 +246,18 @@ int TRptTable::PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect,
         canvas->SetTextAlign(TA_LEFT | TA_TOP);
     }
     const int cellTop = ATop + ARow.FTopPix;
+    // The word-wrapped cells of a row that goes to the output event: they are
+    // handed out line by line across the row after the last cell, so that
+    // the export keeps the row a row (line k of every cell side by side).
+    struct TWrappedCell {
+        TRptListLabel* Cell;
+        int Left;
+        int Right;
+        QStringList Lines;
+    };
+    std::vector<TWrappedCell> wrapped;
     // One cell in its text area [ALeft, ARight): a single piece on the text
-    // line, or word-wrapped lines in the cell area. Without a canvas drawing
-    // the wrapped lines go through the output event one by one, so that an
-    // export gets every cell.
+    // line, or word-wrapped lines in the cell area.
     auto outCell = [&](TRptListLabel& Cell, int ALeft, int ARight, bool ASingle) {
         if (!AOutput)
             return;
@@ -245,14 +268,8 @@ int TRptTable::PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect,
             OutText(T, &ARow, RptAlignX(Cell.FAlignment, ALeft, ARight, m.TextWidth(T, font, text)),
                     y, ARow.FTopPix, ARow.FBotPix, text);
         } else if (ARow.FOnOutput) {
-            const int th = m.TextHeight(T, font);
-            int lineTop = ATop;
-            for (const QString& line : RptWrapLines(m, T, font, text, ARight - ALeft)) {
-                OutText(T, &ARow,
-                        RptAlignX(Cell.FAlignment, ALeft, ARight, m.TextWidth(T, font, line)),
-                        lineTop, ARow.FTopPix, ARow.FBotPix, line);
-                lineTop += th;
-            }
+            wrapped.push_back(
+                {&Cell, ALeft, ARight, RptWrapLines(m, T, font, text, ARight - ALeft)});
         } else if (canvas) {
             const unsigned align = Cell.FAlignment == taRightJustify ? DT_RIGHT
                                    : Cell.FAlignment == taCenter     ? DT_CENTER
@@ -281,6 +298,28 @@ int TRptTable::PrintRow(TTargetInfo& T, TRptLabelList& ARow, const QRect& ARect,
         lastTextRight = textRight;
         areaLeft = textRight + 2 * cp;
     }
+    if (!wrapped.empty()) {
+        // Every line of the row holds a piece of every cell (an empty one
+        // where a cell has fewer lines), so that the columns keep their tab
+        // stops; the row's spacing stands above its first and below its last
+        // line.
+        const int th = m.TextHeight(T, *ARow.FFont);
+        size_t lines = 0;
+        for (const TWrappedCell& w : wrapped)
+            lines = std::max(lines, size_t(w.Lines.size()));
+        for (size_t k = 0; k < lines; ++k) {
+            const int topPix = k == 0 ? ARow.FTopPix : 0;
+            const int botPix = k + 1 == lines ? ARow.FBotPix : 0;
+            for (const TWrappedCell& w : wrapped) {
+                const QFont& font = *w.Cell->FFont;
+                T.AdaptFont(font);
+                const QString line = k < size_t(w.Lines.size()) ? w.Lines[qsizetype(k)] : QString();
+                OutText(T, &ARow,
+                        RptAlignX(w.Cell->FAlignment, w.Left, w.Right, m.TextWidth(T, font, line)),
+                        ATop + int(k) * th, topPix, botPix, line);
+            }
+        }
+    }
     ARightEnd = lastTextRight + cp;
     if (AOutput)
         RptDrawFrame(T, ARow.FBorder, ARect.left(), ATop, ARightEnd - ARect.left(), ARow.FHeight);
@@ -298,7 +337,15 @@ void TRptTable::PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& A
     for (;;) {
         if (firstCol > 1) {
             const QFont& font = FReport ? FReport->DefaultFont() : *FFont;
-            top += Metrics().TextHeight(ATargetInfo, font);
+            const int continuedHeight = Metrics().TextHeight(ATargetInfo, font);
+            // The "<table continued>" line and the block's header go to the
+            // next page together when they do not fit, as the first block's
+            // header does.
+            if (top + continuedHeight + FColumns.FHeight > RptBottom(r)) {
+                DoNewPage(r);
+                top = r.top();
+            }
+            top += continuedHeight;
             blockTop = top;
             if (PageOutput()) {
                 ATargetInfo.AdaptFont(font);

@@ -56,6 +56,7 @@ public:
     void CalcSize(TRptPages* AReport, TTargetInfo& ATargetInfo, bool AKeepWidth) override;
     void PrintRect(TTargetInfo& ATargetInfo, const QRect& ARect, QRect& ARestRect) override;
     void RedirectOutput(const TRptOutEvent& OutputEvent) override;
+    void HashLayout(size_t& ASeed) const override;
 
     TRptLabelList FColumns;
     TRptLabelList FMinColumn;

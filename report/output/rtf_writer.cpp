@@ -15,9 +15,16 @@ QByteArray Cp1252Bytes(char16_t Char) {
 QString RtfEscape(const QString& Text, const TAnsiEncoder& Encoder) {
     QString out;
     qsizetype u = 1;
-    for (const QChar ch : Text) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar ch = Text[i];
         const char16_t c = ch.unicode();
-        if (c == u'\\' || c == u'{' || c == u'}') {
+        if (c == u'\r' || c == u'\n') {
+            // A line break inside a piece (CR LF, LF or CR) is the RTF's line
+            // break: a bare one would be dropped by RTF readers.
+            if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n')
+                ++i;
+            out += QStringLiteral("\\line ");
+        } else if (c == u'\\' || c == u'{' || c == u'}') {
             out += QLatin1Char('\\');
             out += ch;
         } else if (c < 128) {
@@ -38,6 +45,16 @@ QString RtfEscape(const QString& Text, const TAnsiEncoder& Encoder) {
     }
     if (u != 1)
         out += QLatin1Char('}');
+    return out;
+}
+
+QString CrLfBreaks(const QString& Text) {
+    if (!Text.contains(u'\r') && !Text.contains(u'\n'))
+        return Text;
+    QString out = Text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(u'\r', u'\n');
+    out.replace(QLatin1String("\n"), QLatin1String("\r\n"));
     return out;
 }
 
@@ -85,7 +102,7 @@ void TRtfWriter::Add(int L, int T, int ATopPix, int ABotPix, const QString& Text
         if (sa != 0)
             FLastRTFLine += QStringLiteral("\\sa%1").arg(sa);
         FLastRTFLine += QStringLiteral("\\fs%1 %2").arg(int(std::nearbyint(PointSize * 2))).arg(e);
-        FLastTXTLine = Text;
+        FLastTXTLine = CrLfBreaks(Text);
         FLine.SpaceBefore = sb;
         FLine.SpaceAfter = sa;
     } else {
@@ -104,7 +121,7 @@ void TRtfWriter::Add(int L, int T, int ATopPix, int ABotPix, const QString& Text
             FRTFItalic = false;
         }
         FLastRTFLine += QStringLiteral("\\tab ") + e;
-        FLastTXTLine += QLatin1Char('\t') + Text;
+        FLastTXTLine += QLatin1Char('\t') + CrLfBreaks(Text);
     }
     FTabInfo.push_back(L);
     FLine.Pieces.push_back({Text, Bold, Italic, PointSize});

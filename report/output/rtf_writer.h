@@ -27,7 +27,11 @@ QByteArray Cp1252Bytes(char16_t Char);
 // any other code unit as "\u" with its signed 16-bit number and its ANSI
 // bytes as "\'hh"; a fallback of another length than one byte is announced
 // by a group "{\ucN" that closes where the length changes or the text ends.
+// Line breaks (CR LF, LF or CR) become the RTF's line break "\line".
 QString RtfEscape(const QString& Text, const TAnsiEncoder& Encoder = Cp1252Bytes);
+// The line breaks of a text (CR LF, LF or CR) as CR LF: the form of the text
+// twin, whose lines end with CR LF.
+QString CrLfBreaks(const QString& Text);
 
 struct TRtfPiece {
     QString Text;

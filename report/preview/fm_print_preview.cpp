@@ -46,6 +46,9 @@ QString sPrinterPrinting = QStringLiteral("Please wait while %s is printing ..."
 QString sPrinterChanged = QStringLiteral("Current printer has been changed. Please verify your "
                                          "page settings and click on \"Print\" again.");
 QString sPageSizeMismatch = QStringLiteral("Printer page size mismatch.");
+QString sPrintFailed = QStringLiteral("Printing failed: %s");
+QString sPrintNotStarted = QStringLiteral("No document was sent to the printer.");
+QString sPrintedToFile = QStringLiteral("Printing done. The document was written to \"%s\".");
 
 namespace {
 
@@ -628,6 +631,7 @@ bool TfmPrintPreview::PrintPages(bool WithDialog) {
         target.SetMinPrintPage(FPrintPages.MinPage);
         target.SetMaxPrintPage(FPrintPages.MaxPage);
     }
+    printer.ResetResult();
     if (FOnPrint)
         FOnPrint(FPreviewDialog, target);
     FStatus2->setText(rtl::Format(sPrinterPrinting, {printer.PrinterName()}));
@@ -636,7 +640,24 @@ bool TfmPrintPreview::PrintPages(bool WithDialog) {
         QThread::msleep(10);
     }
     QApplication::restoreOverrideCursor();
-    EndBusy(sPrintingDone, WithDialog);
+    // Done only when a document was completed; a print that did not start
+    // or did not finish says why, and a document that went to a file says
+    // where (also when the window closes after the print or is not shown).
+    const TPrintResult result = printer.Result();
+    if (!result.Printed) {
+        const QString text =
+            rtl::Format(sPrintFailed, {result.Error.isEmpty() ? sPrintNotStarted : result.Error});
+        EndBusy(text, WithDialog);
+        ShowMessage(text, TMsgDlgType::mtError, this);
+        return false;
+    }
+    if (result.FileName.isEmpty()) {
+        EndBusy(sPrintingDone, WithDialog);
+    } else {
+        const QString text = rtl::Format(sPrintedToFile, {result.FileName});
+        EndBusy(text, WithDialog);
+        ShowMessage(text, TMsgDlgType::mtInformation, this);
+    }
     return true;
 }
 

@@ -1,12 +1,16 @@
 #include "report/shellops/shell_file_operation.h"
 
+#include "lib/files/file_utils.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace korvex {
 
@@ -45,11 +49,37 @@ struct TOperation {
     }
 };
 
+// Writes the information file of a trashed item as the freedesktop Trash
+// specification has it: the original path percent-encoded, so that a name
+// with a line break or a "%" reads back as it was. Qt 6.4 writes the path as
+// it stands (a line break in a name ends the "Path=" line early); the
+// deletion time Qt wrote is kept.
+bool WriteTrashInfo(const QString& InfoFile, const QString& OriginalPath) {
+    QByteArray date;
+    QFile old(InfoFile);
+    if (old.open(QIODevice::ReadOnly)) {
+        const QByteArray content = old.read(64 * 1024);
+        const qsizetype at = content.lastIndexOf("\nDeletionDate=");
+        if (at >= 0)
+            date = content.mid(at + 14).split('\n').front();
+        old.close();
+    }
+    if (date.isEmpty())
+        date =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8();
+    const QByteArray path =
+        QUrl::toPercentEncoding(QFile::encodeName(QFileInfo(OriginalPath).absoluteFilePath()), "/");
+    const QByteArray info = "[Trash Info]\nPath=" + path + "\nDeletionDate=" + date + "\n";
+    QSaveFile file(InfoFile);
+    return file.open(QIODevice::WriteOnly) && file.write(info) == info.size() && file.commit();
+}
+
 // Moves Path into the user's Trash. Qt trashes into the current folder when
 // the data folder of the user is missing and it cannot set up the Trash
 // there: the data folder is made first, and an item that still lands outside
-// a Trash folder is put back (with its stray information file removed), so the
-// delete fails rather than scattering the item.
+// a Trash folder, or whose information file cannot be written, is put back
+// (with its information file removed), so the delete fails rather than
+// scattering the item or leaving it where no Trash can restore it.
 bool MoveToTrash(const QString& Path) {
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString inTrash;
@@ -58,16 +88,18 @@ bool MoveToTrash(const QString& Path) {
     const QFileInfo trashed(inTrash);
     const QString filesDir = trashed.absolutePath();
     const QString trashDir = QFileInfo(filesDir).absolutePath();
+    const QString infoFile =
+        trashDir + QStringLiteral("/info/") + trashed.fileName() + QStringLiteral(".trashinfo");
     // <data>/Trash, <top>/.Trash-<uid> or <top>/.Trash/<uid>.
     const QString trashName = QFileInfo(trashDir).fileName();
     const QString aboveName = QFileInfo(QFileInfo(trashDir).absolutePath()).fileName();
     if (QDir::isAbsolutePath(inTrash) && QFileInfo(filesDir).fileName() == QLatin1String("files") &&
         (trashName == QLatin1String("Trash") || trashName.startsWith(QLatin1String(".Trash-")) ||
-         aboveName == QLatin1String(".Trash")))
+         aboveName == QLatin1String(".Trash")) &&
+        WriteTrashInfo(infoFile, Path))
         return true;
     QDir().rename(inTrash, Path);
-    QFile::remove(trashDir + QStringLiteral("/info/") + trashed.fileName() +
-                  QStringLiteral(".trashinfo"));
+    QFile::remove(infoFile);
     return false;
 }
 
@@ -138,8 +170,40 @@ bool TransferOne(TOperation& Op, const QString& Source, const QString& Target, b
     return true;
 }
 
+// True when Target lies inside the folder Source: one of the existing
+// folders above Target is Source itself (by any name). A move or copy there
+// would copy into what it has just made.
+bool InsideFolder(const QString& Target, const QString& Source) {
+    const QFileInfo source(Source);
+    if (!source.isDir() || source.isSymLink())
+        return false;
+    QString dir = QFileInfo(Target).absolutePath();
+    for (;;) {
+        if (QFileInfo(dir).isDir() && SameFile(dir, Source))
+            return true;
+        const QString up = QFileInfo(dir).absolutePath();
+        if (up == dir)
+            return false;
+        dir = up;
+    }
+}
+
 void Transfer(TOperation& Op, const QStringList& Sources, const QString& To, bool Move) {
     const bool intoFolder = Sources.size() > 1 || QFileInfo(To).isDir();
+    // A target inside its own source is refused before anything is written.
+    for (const QString& source : Sources) {
+        const QString target = TargetOf(source, To, intoFolder);
+        if (InsideFolder(target, source)) {
+            Op.Error(rtl::Format(Move ? QStringLiteral("Cannot move \"%s\" to \"%s\". The "
+                                                       "destination folder is a subfolder of the "
+                                                       "source folder.")
+                                      : QStringLiteral("Cannot copy \"%s\" to \"%s\". The "
+                                                       "destination folder is a subfolder of the "
+                                                       "source folder."),
+                                 {source, target}));
+            return;
+        }
+    }
     if (intoFolder && !QFileInfo(To).isDir() && !QDir().mkpath(To)) {
         Op.Error(rtl::Format(QStringLiteral("Cannot create the folder \"%s\"."), {To}));
         return;

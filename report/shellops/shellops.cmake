@@ -7,4 +7,4 @@ korvex_library(korvex_report_scan
 # confirmation and error boxes.
 korvex_library(korvex_report_shellops
     SOURCES shell_file_operation.cpp
-    LINKS korvex_uiparts korvex_messages korvex_texts korvex_rtl Qt6::Core)
+    LINKS korvex_files korvex_uiparts korvex_messages korvex_texts korvex_rtl Qt6::Core)

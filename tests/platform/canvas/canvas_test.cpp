@@ -210,6 +210,36 @@ TEST(Canvas, IsotropicMappingUsesTheSmallerScale) {
     EXPECT_EQ(canvas.Calls[2].Args, QList<int>({0, 0, 10, 10}));
 }
 
+// A printer-resolution page drawn through the mapping of a preview: the text
+// takes the mapped place and size, as the frame lines do.
+TEST(Canvas, MappedTextIsDrawnAtTheMappedSize) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(8);
+    const auto draw = [&](TCanvas& c) {
+        c.SetFont(font);
+        c.SetBkMode(TBkMode::bkTransparent);
+        c.TextOut(3, 3, QStringLiteral("HH"));
+    };
+    const QRect plain = InkBox(Render(draw));
+    const QRect mapped = InkBox(Render([&](TCanvas& c) {
+        c.SetIsotropicMapping(100, 100, 200, 200); // twice the size
+        draw(c);
+    }));
+    EXPECT_NEAR(mapped.left(), 2 * plain.left(), 2);
+    EXPECT_NEAR(mapped.top(), 2 * plain.top(), 2);
+    EXPECT_NEAR(mapped.width(), 2 * plain.width(), 2);
+    EXPECT_NEAR(mapped.height(), 2 * plain.height(), 2);
+    // The reference point is mapped with the alignment applied in logical units.
+    TRecordingCanvas recording;
+    recording.SetFont(font);
+    recording.SetIsotropicMapping(1000, 1000, 100, 100);
+    recording.SetTextAlign(TA_RIGHT | TA_TOP);
+    recording.TextOut(500, 200, QStringLiteral("HH"));
+    ASSERT_EQ(recording.Calls.size(), 1);
+    const int width = recording.TextWidth(QStringLiteral("HH"));
+    EXPECT_EQ(recording.Calls[0].Args, QList<int>({int(std::nearbyint((500 - width) / 10.0)), 20}));
+}
+
 TEST(Canvas, DrawTextPlacesAndMeasuresLines) {
     TRecordingCanvas canvas;
     QFont font(QStringLiteral("Liberation Sans"));

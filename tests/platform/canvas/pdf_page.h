@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <functional>
 
@@ -37,20 +38,35 @@ inline void WritePdfPage(const QString& File, QSize Pixels, int Dpi,
     Draw(printer, painter);
 }
 
-// The first page of Pdf at Dpi, every pixel in or out of a figure; a null
-// image when pdftoppm fails (its message in Error).
-inline QImage RasterisePdf(const QString& Pdf, int Dpi, QString& Error) {
+// The first page of Pdf rendered by pdftoppm with the size options Size,
+// every pixel in or out of a figure; a null image when pdftoppm fails (its
+// message in Error).
+inline QImage RasterisePdfWith(const QString& Pdf, const QStringList& Size, QString& Error) {
     const QString prefix = QFileInfo(Pdf).absolutePath() + QStringLiteral("/page");
     QProcess process;
     process.start(Pdftoppm(),
-                  {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-png"),
-                   QStringLiteral("-singlefile"), QStringLiteral("-aa"), QStringLiteral("no"),
-                   QStringLiteral("-aaVector"), QStringLiteral("no"), Pdf, prefix});
+                  Size + QStringList{QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                     QStringLiteral("-aa"), QStringLiteral("no"),
+                                     QStringLiteral("-aaVector"), QStringLiteral("no"), Pdf,
+                                     prefix});
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         Error = QString::fromLocal8Bit(process.readAllStandardError());
         return {};
     }
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// The first page of Pdf at Dpi.
+inline QImage RasterisePdf(const QString& Pdf, int Dpi, QString& Error) {
+    return RasterisePdfWith(Pdf, {QStringLiteral("-r"), QString::number(Dpi)}, Error);
+}
+
+// The first page of Pdf scaled to Pixels (the size of a preview picture).
+inline QImage RasterisePdf(const QString& Pdf, QSize Pixels, QString& Error) {
+    return RasterisePdfWith(Pdf,
+                            {QStringLiteral("-scale-to-x"), QString::number(Pixels.width()),
+                             QStringLiteral("-scale-to-y"), QString::number(Pixels.height())},
+                            Error);
 }
 
 } // namespace korvex::test

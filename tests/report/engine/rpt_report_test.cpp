@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -92,6 +93,81 @@ TEST(RptReport, LayoutIsMadeAgainOnlyForAnotherSizeResolutionOrTarget) {
     printer.SetOutRect(QRect(0, 0, 300, 70));
     t.Report.OutputText(printer);
     EXPECT_EQ(t.Report.LayoutCount(), 3);
+}
+
+TEST(RptReport, ClearedAndRefilledReportPrintsTheNewItemsOnTheSamePage) {
+    ReportTarget t;
+    t.AddLabels(2);
+    t.Report.OutputText(t.Info);
+    t.Report.Clear();
+    // The same content as before: new items are measured all the same.
+    t.AddLabels(2);
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Drawn().filter("Label ").join("|"), "Label 1|Label 2");
+    t.Report.Clear();
+    t.Report.AddLabel()->FCaption = "Other";
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Drawn().filter(QRegularExpression("Label|Other")).join("|"), "Other");
+    EXPECT_EQ(t.Report.LayoutCount(), 3);
+    // A caption changed in place: two lines push the next label down.
+    TRptLabel* second = t.Report.AddLabel();
+    second->FCaption = "Second";
+    t.Report.OutputText(t.Info);
+    const int before = t.Report.LayoutCount();
+    static_cast<TRptLabel*>(t.Report.FBndClient->Item(1))->FCaption = "Two\nlines";
+    t.Canvas.Calls.clear();
+    t.Report.OutputText(t.Info);
+    EXPECT_EQ(t.Report.LayoutCount(), before + 1);
+    int secondTop = -1;
+    for (const TCanvasCall& c : t.Canvas.CallsNamed("TextOut"))
+        if (c.Text == "Second")
+            secondTop = c.Args[1];
+    EXPECT_EQ(secondTop, 20 + 20); // below the header and the two lines
+}
+
+// An A6 page at 300 dpi with 20 mm around (the fitted area of a fresh user)
+// and a table of eight columns, too wide for it: three blocks of columns.
+TEST(RptReport, TableNearThePageBottomNeverDrawsIntoTheFooter) {
+    for (int rows = 1; rows <= 40; ++rows) {
+        SCOPED_TRACE(QString("%1 rows").arg(rows).toStdString());
+        QWidget window;
+        TRptReport report(&window);
+        report.FHeader->Item(1)->FCaption = "Settings";
+        TRptTable* table = report.AddTable();
+        for (int c = 1; c <= 8; ++c)
+            table->FColumns.Add()->FCaption = QString("Column %1").arg(c);
+        for (int r = 1; r <= rows; ++r) {
+            TRptLabelList* line = table->AddLine();
+            for (int c = 1; c <= 8; ++c)
+                line->Item(c)->FCaption = QString("r%1 c%2 value").arg(r).arg(c);
+        }
+        TRecordingCanvas canvas;
+        TTargetInfo target(tdPrinter, &canvas, 300);
+        const auto px = [](double MM) { return int(std::lround(MM * 300 / 25.4)); };
+        target.SetOutRect(QRect(px(20), px(20), px(65), px(108)));
+        target.SetMinPrintPage(1);
+        target.SetMaxPrintPage(999);
+        report.OutputText(target);
+        int lineHeight = 0;
+        for (const QFont* font : {report.FFntDefault, report.FFntBold}) {
+            target.AdaptFont(*font);
+            lineHeight = std::max(lineHeight, target.TextHeight());
+        }
+        const int footerTop = report.FPageEndRect.top();
+        const QString date = report.EvaluateCaption("=[Date]");
+        const QRegularExpression pageOf("^\\d+ of \\d+$");
+        int checked = 0;
+        for (const TCanvasCall& c : canvas.CallsNamed("TextOut")) {
+            if (c.Text.isEmpty() || c.Text == "Settings" || c.Text == date ||
+                pageOf.match(c.Text).hasMatch())
+                continue; // the page header and footer
+            EXPECT_LE(c.Args[1] + lineHeight, footerTop) << c.Text.toStdString();
+            ++checked;
+        }
+        EXPECT_GT(checked, rows * 8);
+    }
 }
 
 TEST(RptReport, RedirectedReportStillDrawsHeaderAndFooter) {

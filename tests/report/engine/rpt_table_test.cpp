@@ -159,6 +159,31 @@ TEST(RptTable, NarrowedTableWrapsItsCellsAndSendsThemToTheOutputEvent) {
     EXPECT_TRUE(texts.contains("aaaa"));
     EXPECT_GT(t.Table.FLines[0]->FHeight, 10);
     EXPECT_TRUE(t.Canvas.CallsNamed("TextOut").isEmpty());
+    // The row stays a row: line k of every cell arrives side by side, left to
+    // right, one piece per column (empty where a cell has fewer lines).
+    QList<QList<test::TPiece>> lines;
+    for (const test::TPiece& p : t.Log.Pieces) {
+        if (lines.isEmpty() || lines.back().front().T != p.T) {
+            if (!lines.isEmpty()) {
+                EXPECT_GT(p.T, lines.back().front().T) << p.Text.toStdString();
+            }
+            lines.append(QList<test::TPiece>());
+        }
+        lines.back().append(p);
+    }
+    // The header wraps into two lines ("Col" and the digit), the row into three.
+    ASSERT_EQ(lines.size(), 5);
+    QStringList first;
+    QString second;
+    for (const QList<test::TPiece>& line : lines) {
+        ASSERT_EQ(line.size(), 4);
+        for (int c = 1; c < 4; ++c)
+            EXPECT_GT(line[c].L, line[c - 1].L);
+        first << line[0].Text;
+        second += line[1].Text;
+    }
+    EXPECT_EQ(first, (QStringList{"Col1", "", "aaaa", "bbbb", "cccc"}));
+    EXPECT_EQ(second, "Col2r1c2abcd");
 }
 
 } // namespace

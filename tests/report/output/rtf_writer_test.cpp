@@ -50,6 +50,13 @@ TEST(RtfWriter, ParagraphsOfTheirPieces) {
          [](Doc& d) { d.Piece(0, 0, QString::fromUtf8("\xC3\xA4 \xEF\xBC\x81")); },
          "\\pard \\plain \\f0\\fs20 \\u228\\'E4 \\u-255\\'3F\\par",
          QString::fromUtf8("\xC3\xA4 \xEF\xBC\x81")},
+        {"two-line label: the RTF's line break and CR LF",
+         [](Doc& d) { d.Piece(0, 0, "First line\nsecond line"); },
+         "\\pard \\plain \\f0\\fs20 First line\\line second line\\par",
+         "First line\r\nsecond line"},
+        {"CR LF and a bare CR in two cells",
+         [](Doc& d) { d.Piece(0, 0, "a\r\nb").Piece(50, 0, "c\rd"); },
+         "\\pard \\plain \\f0 \\tx750\\fs20 a\\line b\\tab c\\line d\\par", "a\r\nb\tc\r\nd"},
     };
     for (const LineRow& row : rows) {
         SCOPED_TRACE(row.Name);

@@ -135,6 +135,68 @@ TEST_F(PrintPreview, BusyOrChangedPrinterStopsThePrintAndTheWindowStaysUsable) {
     EXPECT_EQ(FPrinter.FDocuments, 1);
 }
 
+// A print that did not start or did not finish says so with its reason, from
+// the Print button and in a hidden print alike; never "Printing done".
+TEST_F(PrintPreview, FailedPrintSaysWhyAndAFilePrintSaysWhere) {
+    // Prints like the report window: a refused document ends the callback.
+    const auto printer = [this](bool Print) -> TOnPrintEvent {
+        return [this, Print](TPreviewDialog*, TTargetInfo& T) {
+            if (!Print || !FPrinter.BeginDoc())
+                return;
+            T.Canvas()->TextOut(T.OutRect().left(), T.OutRect().top(), "Page 1");
+            FPrinter.EndDoc();
+        };
+    };
+    const struct {
+        const char* name;
+        QString refuse;
+        bool endFails;
+        bool print;
+        QString file;
+        bool done;
+        QString text;
+    } rows[] = {
+        {"refused", "Cannot write the file \"/x.pdf\": Permission denied", false, true, "", false,
+         "Printing failed: Cannot write the file \"/x.pdf\": Permission denied"},
+        {"not completed", "", true, true, "", false,
+         "Printing failed: The printer \"Fake Printer\" did not complete the document."},
+        {"nothing sent", "", false, false, "", false,
+         "Printing failed: No document was sent to the printer."},
+        {"to a file", "", false, true, "/home/u/Documents/R.pdf", true,
+         "Printing done. The document was written to \"/home/u/Documents/R.pdf\"."},
+        {"on paper", "", false, true, "", true, sPrintingDone},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        FPrinter.FRefuseReason = row.refuse;
+        FPrinter.FEndFails = row.endFails;
+        FPrinter.FOutputFile = row.file;
+        const int before = FResponder.Count();
+        // The Print button's path: the window shows the outcome in its status.
+        TfmPrintPreview form;
+        form.SetCallbacks(printer(row.print), Preview(1), nullptr);
+        EXPECT_EQ(form.PrintPages(true), row.done);
+        EXPECT_EQ(form.StatusText(1), row.text);
+        EXPECT_FALSE(form.IsPrinting());
+        EXPECT_TRUE(form.BtnPrint()->isEnabled());
+        const bool boxed = !row.done || !row.file.isEmpty();
+        ASSERT_EQ(FResponder.Count(), before + (boxed ? 1 : 0));
+        if (boxed) {
+            EXPECT_EQ(FResponder.Last().Text, row.text);
+            EXPECT_EQ(FResponder.Last().Type, row.done ? dialogs::TMsgDlgType::mtInformation
+                                                       : dialogs::TMsgDlgType::mtError);
+        }
+        // A hidden print has no window to show it: the box tells.
+        TPreviewDialog dialog;
+        EXPECT_EQ(dialog.Execute(printer(row.print), Preview(1), nullptr, apmPrintHide, QString()),
+                  row.done);
+        EXPECT_EQ(FResponder.Count(), before + (boxed ? 2 : 0));
+        if (boxed) {
+            EXPECT_EQ(FResponder.Last().Text, row.text);
+        }
+    }
+}
+
 TEST_F(PrintPreview, TooSmallAreaShowsBothMinimumMessages) {
     TfmPrintPreview form;
     form.SetCallbacks(PagePrinter(), Preview(1), nullptr);

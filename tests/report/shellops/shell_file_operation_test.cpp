@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QUrl>
 
 namespace korvex {
 namespace {
@@ -70,8 +72,78 @@ TEST_F(TTrashTest, DeleteWithoutConfirmGoesToTheTrash) {
     EXPECT_EQ(Read(Trash() + "/files/entry 1.kfl"), "payload");
     const QString info = QString::fromUtf8(Read(Trash() + "/info/entry 1.kfl.trashinfo"));
     EXPECT_TRUE(info.startsWith("[Trash Info]\n")) << info.toStdString();
-    EXPECT_TRUE(info.contains("\nPath=" + file + "\n")) << info.toStdString();
+    // The path as the Trash specification has it: percent-encoded.
+    EXPECT_TRUE(info.contains("\nPath=" + QUrl::toPercentEncoding(file, "/") + "\n"))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains("entry%201.kfl\n"));
     EXPECT_TRUE(info.contains("DeletionDate="));
+}
+
+TEST_F(TTrashTest, ANameWithALineBreakGetsAnInformationFileATrashCanRestore) {
+    const QString file = FDir + "/lib/first\nsecond %41.kfl";
+    Write(file, "payload");
+    ASSERT_TRUE(ShellDeleteToRecycleBin(nullptr, file, false));
+    EXPECT_FALSE(QFile::exists(file));
+    const QString name = "first\nsecond %41.kfl";
+    EXPECT_EQ(Read(Trash() + "/files/" + name), "payload");
+    const QByteArray info = Read(Trash() + "/info/" + name + ".trashinfo");
+    const QList<QByteArray> lines = info.split('\n');
+    ASSERT_EQ(lines.size(), 4) << info.toStdString(); // three lines and the end
+    EXPECT_EQ(lines[0], "[Trash Info]");
+    ASSERT_TRUE(lines[1].startsWith("Path="));
+    EXPECT_TRUE(lines[1].endsWith("/lib/first%0Asecond%20%2541.kfl")) << lines[1].toStdString();
+    EXPECT_EQ(QFile::decodeName(QByteArray::fromPercentEncoding(lines[1].mid(5))), file);
+    EXPECT_TRUE(lines[2].startsWith("DeletionDate=20"));
+    EXPECT_TRUE(lines[3].isEmpty());
+}
+
+// Every name below Root with its content, to tell that nothing changed.
+QStringList Tree(const QString& Root) {
+    QStringList out;
+    QDirIterator it(Root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = it.next();
+        out << name.mid(Root.size()) + "=" + QString::fromUtf8(Read(name));
+    }
+    out.sort();
+    return out;
+}
+
+TEST_F(TTrashTest, MoveOrCopyIntoItsOwnSubfolderIsRefusedAndTheTreeIsUnchanged) {
+    const struct {
+        const char* name;
+        bool move;
+        QString to; // below the source folder "src"
+        QString message;
+    } rows[] = {
+        {"move into an existing subfolder", true, "/src/sub",
+         "Cannot move \"%1/src\" to \"%1/src/sub/src\"."},
+        {"copy into a new folder two levels down", false, "/src/sub/new/deeper",
+         "Cannot copy \"%1/src\" to \"%1/src/sub/new/deeper\"."},
+        {"move into itself", true, "/src", "Cannot move \"%1/src\" to \"%1/src/src\"."},
+        {"copy into itself through a link", false, "/link/sub",
+         "Cannot copy \"%1/src\" to \"%1/link/sub/src\"."},
+    };
+    Write(FDir + "/src/a.kfl", "a");
+    Write(FDir + "/src/sub/b.kfl", "b");
+    ASSERT_TRUE(QFile::link(FDir + "/src", FDir + "/link"));
+    const QStringList before = Tree(FDir);
+    FResponder.SetDefaultAnswer(dialogs::mrOk);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString from = FDir + "/src";
+        const QString to = FDir + row.to;
+        const bool done =
+            row.move ? ShellMoveFiles(nullptr, from, to) : ShellCopyFiles(nullptr, from, to, true);
+        EXPECT_FALSE(done);
+        ASSERT_GT(FResponder.Count(), 0);
+        EXPECT_EQ(FResponder.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(FResponder.Last().Text,
+                  row.message.arg(FDir) +
+                      " The destination folder is a subfolder of the source folder.");
+        EXPECT_EQ(Tree(FDir), before);
+    }
 }
 
 TEST_F(TTrashTest, DeleteWithConfirmAsksAndNoKeepsTheFolder) {
