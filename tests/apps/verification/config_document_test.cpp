@@ -35,7 +35,7 @@ TReadResult Read(const TConfigFixture& AFixture, bool ASystem) {
 
 QStringList Model(const QString& ARad, const QString& APax, const QString& ARefId,
                   const QString& ARefCh) {
-    return {QStringLiteral("AMSY-7"), QStringLiteral("SY-100"), ARad, APax, ARefId, ARefCh};
+    return {QStringLiteral("KX-7"), QStringLiteral("SY-100"), ARad, APax, ARefId, ARefCh};
 }
 
 struct TCase {
@@ -173,7 +173,7 @@ TEST(ConfigDocumentFile, ALegacyDocumentThatCannotBeReadSaysWhy) {
 TEST(ConfigDocumentFile, ResultFieldsAndLookups) {
     TConfigFixture fixture;
     fixture.ModelRows = {Model("2", "4", "", ""), QStringList(6), Model("5", "6", "PB-9", "17")};
-    fixture.ModelRows[2][0] = "AMSY-Ext";
+    fixture.ModelRows[2][0] = "KX-Ext";
     fixture.ChannelRows << TConfigFixture::ChannelRow("256", "PB-2");
     const TReadResult r = Read(fixture, true);
     ASSERT_EQ(r.Error, QString());
@@ -187,12 +187,12 @@ TEST(ConfigDocumentFile, ResultFieldsAndLookups) {
     EXPECT_EQ(c.FPaxCount, 10);
     EXPECT_EQ(c.GetConfigValue("fgid"), "FG-0815");
     EXPECT_EQ(c.GetConfigValue("NoSuchField"), "not found");
-    EXPECT_EQ(c.LookupModelCell(5, 1), "AMSY-Ext");
+    EXPECT_EQ(c.LookupModelCell(5, 1), "KX-Ext");
     EXPECT_EQ(c.LookupModelCell(2, 4), "4");
     EXPECT_EQ(c.LookupModelCell(3, 1), "");
     // For RAD 0 the empty rack row matches first: its address reads 0.
     EXPECT_EQ(c.LookupModelCell(0, 5), "");
-    EXPECT_EQ(c.LookupModelCell(0, 1), "AMSY-7");
+    EXPECT_EQ(c.LookupModelCell(0, 1), "KX-7");
     EXPECT_EQ(c.LookupModelCell(2, 7), "");
     // Two header rows; the rows below them, and two entries that stay empty.
     ASSERT_EQ(c.FChData.size(), 3u);

@@ -340,9 +340,9 @@ TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
 TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
     const QString pri = SystemRun();
     test::TConfigFixture f;
-    f.ModelRows = {{"AMSY-7", "SY-100", "0", "4", "PB-0001", "1"},
-                   {"AMSY-Ext", "SY-101", "1", "6", "", ""},
-                   {"AMSY-Ext", "SY-102", "2", "3", "", ""}};
+    f.ModelRows = {{"KX-7", "SY-100", "0", "4", "PB-0001", "1"},
+                   {"KX-Ext", "SY-101", "1", "6", "", ""},
+                   {"KX-Ext", "SY-102", "2", "3", "", ""}};
     const auto outcome = Run(pri, Config(f), true);
     // The writer's hardware channel carries no rack address and the PAX count
     // differs: one box, answered OK.
@@ -353,7 +353,7 @@ TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagram
     const TWordTable table = doc.Table(1);
     ASSERT_GE(table.RowCount(), 4);
     EXPECT_EQ(table.CellText(2, 1), "SY-100");
-    EXPECT_EQ(table.CellText(2, 2), "AMSY-7");
+    EXPECT_EQ(table.CellText(2, 2), "KX-7");
     EXPECT_EQ(table.CellText(2, 4), "PA0-3");
     EXPECT_EQ(table.CellText(3, 4), "PA4-7");
     EXPECT_EQ(table.CellText(4, 3), "3");

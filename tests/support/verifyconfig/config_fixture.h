@@ -25,7 +25,7 @@ struct TConfigFixture {
         {QStringLiteral("AGCalDate"), QStringLiteral("03.04.2026")}};
     int ModelColumns = 6;
     // Model, system identity, RAD address, PAX count, reference board, reference channel.
-    QList<QStringList> ModelRows{{QStringLiteral("AMSY-7"), QStringLiteral("SY-100"),
+    QList<QStringList> ModelRows{{QStringLiteral("KX-7"), QStringLiteral("SY-100"),
                                   QStringLiteral("0"), QStringLiteral("4"),
                                   QStringLiteral("PB-0001"), QStringLiteral("1")}};
     int ChannelColumns = 11;
