@@ -3,8 +3,8 @@
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
+#include "apps/stimulator/core/signal_blocks.h"
 #include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/test_signals.h"
 #include "apps/stimulator/marker_table.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/message_service.h"

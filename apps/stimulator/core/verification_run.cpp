@@ -1,7 +1,7 @@
-#include "apps/stimulator/core/test_run.h"
+#include "apps/stimulator/core/verification_run.h"
 
 #include "apps/stimulator/core/burst_trigger.h"
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 
 namespace korvex {
 

@@ -2,9 +2,9 @@
 // bytes of the counter protocol, and the markers and triggers of each signal
 // primitive against the counter-marker table.
 
+#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
-#include "apps/stimulator/core/test_run.h"
-#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/apps/stimulator/signals_rig.h"

@@ -1,8 +1,8 @@
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 
+#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/test_waveforms.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
