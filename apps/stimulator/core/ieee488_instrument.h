@@ -74,6 +74,8 @@ public:
     int IDIndex() const { return FIDIndex; }
     int TimeOut() const { return FTimeOut; }
     bool Connected() const { return FIntf->Connected(); }
+    // The device failed once connected (see the transport); Connected is false.
+    bool Lost() const { return FIntf->Lost(); }
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
 

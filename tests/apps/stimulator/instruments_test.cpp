@@ -376,7 +376,10 @@ TEST_F(StimInstruments, ErrorQueueIsReadUntilEmptyButNotForEver) {
     EXPECT_FALSE(fg->GetError());
     EXPECT_EQ(Boxes.Last().Text,
               QStringLiteral("Device error detected. Time out while receiving error code."));
+    // It is lost, and found again by the next search.
+    EXPECT_TRUE(fg->Lost());
     sim.SetSilent(false);
+    ASSERT_TRUE(fg->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
     sim.SetEndlessErrors(true);
 
     // The self test refuses to run on a device whose queue does not run empty.
