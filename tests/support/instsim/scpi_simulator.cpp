@@ -332,9 +332,16 @@ QByteArray TScpiSimulator::Answer(const QString& Line, TMisbehaviour& What, int&
     } else if (cmd == QStringLiteral("DATA:NVOL:CAT?")) {
         reply = FCatalogue;
     } else if (cmd.startsWith(QStringLiteral("DATA:ATTR:PTPEAK?"))) {
-        reply = Sci(arg == QStringLiteral("LOAMPV2")   ? 0.1
-                    : arg == QStringLiteral("HIAMPV2") ? 2.0
-                                                       : 1.0);
+        // A waveform that is not stored makes the query an error: no reply.
+        if (FPeakReplies.contains(arg))
+            reply = FPeakReplies.value(arg);
+        else if (!FCatalogue.contains(QLatin1Char('"') + arg + QLatin1Char('"'),
+                                      Qt::CaseInsensitive))
+            hasReply = false;
+        else
+            reply = Sci(arg == QStringLiteral("LOAMPV2")   ? 0.1
+                        : arg == QStringLiteral("HIAMPV2") ? 2.0
+                                                           : 1.0);
     } else if (cmd == QStringLiteral("VOLT? MIN")) {
         reply = QStringLiteral("0.0100");
     } else if (cmd == QStringLiteral("VOLT? MAX")) {
@@ -461,6 +468,11 @@ void TScpiSimulator::SetEndlessErrors(bool Value) {
 void TScpiSimulator::SetMisreads(int Count) {
     std::scoped_lock lock(FMutex);
     FMisreads = Count;
+}
+
+void TScpiSimulator::SetPeakReply(const QString& Name, const QString& Reply) {
+    std::scoped_lock lock(FMutex);
+    FPeakReplies.insert(Name, Reply);
 }
 
 void TScpiSimulator::SetCatalogue(const QString& Value) {

@@ -10,6 +10,7 @@
 // Every misbehaviour ends by itself within a bounded time.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -88,7 +89,11 @@ public:
     void SetEndlessErrors(bool Value);
     // The calibrator reads back a wrong value for the next Count queries.
     void SetMisreads(int Count);
+    // The catalogue of stored waveforms; the peak of one not in it is not answered.
     void SetCatalogue(const QString& Value);
+    // The reply to the peak query of the waveform Name (upper case), in place of
+    // its real peak-to-peak value.
+    void SetPeakReply(const QString& Name, const QString& Reply);
 
     // The calibrator's output value, its operate state and range lock.
     double DCOutput() const;
@@ -134,6 +139,7 @@ private:
     bool FEndlessErrors = false;
     int FMisreads = 0;
     QString FCatalogue;
+    QMap<QString, QString> FPeakReplies;
     // Instrument state.
     double FFrequency = 1000;
     double FAmplitude = 0.1;
