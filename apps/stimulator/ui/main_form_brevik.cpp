@@ -431,6 +431,10 @@ void TMainFormBrevik::UpdateControls() {
 void TMainFormBrevik::DetectDevices() {
     FTestSignals->LPT_SetPCTDto(0);
     TfmHPInit::ExecuteDetect(FHPFuncGen.get(), this);
+    // The search's last status named the last port or address it tried.
+    if (!FHPFuncGen->Connected())
+        SetStatus(QStringLiteral("Func. Gen.: Search ended: no ") + FHPFuncGen->IDDescription() +
+                  QStringLiteral(" found."));
     if (FHPFuncGen->Connected()) {
         FHPFuncGen->SetOutputLoad(50);
         QString names;
