@@ -62,6 +62,8 @@ public:
     void SetTimeOut(int Value);
     bool Connected() const { return FConnectType != ctNotConected && !FConnecting && !FLost; }
     bool Lost() const { return FLost; }
+    // A read waits for the device (the window's messages are being processed).
+    bool Reading() const { return FReading; }
     // Why the device was lost: "no reply", "connection failed".
     const QString& LostReason() const { return FLostReason; }
     // "Function Generator lost on COM1: no reply."; empty while not lost.

@@ -247,6 +247,33 @@ TEST_F(BrevikWindow, ALostGeneratorStopsChannelStepOneAndSaysSo) {
     EXPECT_FALSE(FAdapter->State().Recording);
 }
 
+TEST_F(BrevikWindow, StopWorksDuringASlowRead) {
+    Detect();
+    // Every reply comes late, and the waits process the window's messages.
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 40);
+    FRig.OnPump = [] { QCoreApplication::processEvents(); };
+    bool stoppedWhileReading = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!FForm->FuncGen().ConnectionInterface().Reading() || !FForm->TestWizard() ||
+            FForm->TestWizard()->BtnNext()->isEnabled())
+            return;
+        stopper.stop();
+        stoppedWhileReading = true;
+        FForm->BtnBreak()->click();
+    });
+    const int prompts = RunWithOperator(FForm->BtnEndTest(), [&](TSysTamselWizard& W, int Page) {
+        if (Page == 2)
+            stopper.start(1);
+        W.BtnNext()->click();
+    });
+    FRig.OnPump = nullptr;
+    EXPECT_TRUE(stoppedWhileReading);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq aborted"));
+    EXPECT_TRUE(FForm->FuncGen().Connected());
+}
+
 TEST_F(BrevikWindow, AFailedSearchSaysItEnded) {
     FSim.SetSilent(true);
     QTimer::singleShot(0, qApp, [] {
