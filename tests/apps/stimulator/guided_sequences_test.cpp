@@ -238,6 +238,45 @@ TEST(StimSequences, ALostGeneratorStopsChannelStepOneWithinOneTimeOut) {
     }
 }
 
+TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
+    struct TRow {
+        const char* Name;
+        bool Calibrator;
+        int Prompts;
+        std::function<void(TSequenceRig&)> Run;
+    };
+    const TRow rows[] = {
+        {"system step 1, generator", false, 1,
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }},
+        {"system step 1, calibrator", true, 1,
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }},
+        {"channel step 1", false, 1, [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); }},
+        {"channel step 2", false, 2,
+         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSequenceRig rig(stKrym6, true, row.Calibrator);
+        TIEEE488Instrument& silent =
+            row.Calibrator ? static_cast<TIEEE488Instrument&>(*rig.Calib) : *rig.Gen;
+        silent.ConnectionInterface().SetTimeOut(300);
+        (row.Calibrator ? *rig.CalSim : rig.Sim).SetSilent(true);
+        rig.Answers = {true, true, true, true};
+        TTestRun run(*rig.Signals, nullptr);
+        run.BeginTest(QStringLiteral("Step"));
+        const auto start = std::chrono::steady_clock::now();
+        row.Run(rig);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count(),
+                  5000);
+        EXPECT_EQ(rig.Prompts, row.Prompts);
+        EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. %1 lost on %2: no reply.")
+                                     .arg(silent.IDDescription(), silent.Connection()));
+        EXPECT_FALSE(rig.Adapter->State().Recording);
+    }
+}
+
 TEST(StimSequences, PulserSettlingCountsDownForTwentySecondsOnKrym5) {
     TSequenceRig rig(stKrym5, true, false);
     rig.Answers = {true, true, true, false};
