@@ -51,10 +51,13 @@ public:
     // connect type.
     void Disconnect();
 
+    // False when the device did not take the line (it is then lost), and at once
+    // for a lost device.
     bool WriteLine(const QString& Text, bool LineEnd);
     // The reply up to the terminator, terminator included; on a serial port or a
     // USB device whatever arrived before the time-out; empty on a time-out over
-    // the network or on an error.
+    // the network, on a time-out without a byte or on an error, which lose a
+    // connected device, and at once for a lost one.
     QString ReadLine();
 
     const QString& Connection() const { return FConnection; }
