@@ -1,12 +1,24 @@
 #include "platform/instruments/line_transport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace korvex::instruments {
+
+namespace {
+
+int64_t SteadyMS() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 TLineTransport::~TLineTransport() {
     Close();
@@ -99,10 +111,28 @@ bool TLineTransport::Fill(int TimeOutMS, bool& Error) {
     return false;
 }
 
+bool TLineTransport::FillUntil(int64_t Deadline, bool& Error) {
+    for (;;) {
+        // One look at the device also when the time is up already.
+        const int64_t left = std::max<int64_t>(Deadline - SteadyMS(), 0);
+        const int slice = int(std::min<int64_t>(left, FOnWaiting ? WaitingSliceMS : 1 << 30));
+        if (Fill(slice, Error))
+            return true;
+        if (Error || left == 0)
+            return false;
+        if (FOnWaiting)
+            FOnWaiting();
+    }
+}
+
 TReadResult TLineTransport::ReadLine(const QByteArray& Terminator, int TimeOutMS) {
     TReadResult result;
+    const int64_t deadline = SteadyMS() + std::max(TimeOutMS, 0);
+    qsizetype searched = 0;
     for (;;) {
-        const qsizetype at = Terminator.isEmpty() ? -1 : FPending.indexOf(Terminator);
+        // Only the bytes that came since the last look can complete the terminator.
+        const qsizetype from = std::max<qsizetype>(0, searched - Terminator.size() + 1);
+        const qsizetype at = Terminator.isEmpty() ? -1 : FPending.indexOf(Terminator, from);
         if (at >= 0) {
             const qsizetype end = at + Terminator.size();
             result.Status = TReadStatus::rsData;
@@ -110,21 +140,29 @@ TReadResult TLineTransport::ReadLine(const QByteArray& Terminator, int TimeOutMS
             FPending.remove(0, end);
             return result;
         }
+        searched = FPending.size();
         bool error = false;
-        if (!Fill(TimeOutMS, error)) {
-            result.Status = error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
-            result.Data = FPending;
-            FPending.clear();
-            return result;
+        if (FPending.size() > MaxReplyLength) {
+            error = true;
+        } else if (FillUntil(deadline, error)) {
+            continue;
         }
+        result.Status = error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
+        // A reply that ran over the bound is no reply: none of it is handed out.
+        result.Data = FPending.size() > MaxReplyLength ? QByteArray() : FPending;
+        FPending.clear();
+        return result;
     }
 }
 
 TReadResult TLineTransport::ReadBytes(int Count, int TimeOutMS) {
     TReadResult result;
+    if (Count < 0 || Count > MaxReplyLength)
+        return result;
+    const int64_t deadline = SteadyMS() + std::max(TimeOutMS, 0);
     while (FPending.size() < Count) {
         bool error = false;
-        if (!Fill(TimeOutMS, error)) {
+        if (!FillUntil(deadline, error)) {
             result.Status = error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
             result.Data = FPending;
             FPending.clear();

@@ -2,9 +2,14 @@
 
 // One line transport to an instrument: send a command, read a reply up to its
 // terminator, read a number of bytes. Every read tells a complete reply, a
-// time-out (with whatever arrived before it) and an I/O error apart.
+// time-out (with whatever arrived before it) and an I/O error apart. A read ends
+// by its time-out counted from its start, however the device sends, and a reply
+// longer than MaxReplyLength is an I/O error.
 
 #include <QByteArray>
+
+#include <cstdint>
+#include <functional>
 
 namespace korvex::instruments {
 
@@ -25,18 +30,30 @@ public:
     TLineTransport(const TLineTransport&) = delete;
     TLineTransport& operator=(const TLineTransport&) = delete;
 
+    // No instrument reply comes near this length (the longest, the waveform
+    // catalogue, holds a few hundred bytes): a device that sends more without
+    // the terminator is not an instrument that answers.
+    static constexpr int MaxReplyLength = 64 * 1024;
+    // Longest wait for the device between two calls of the waiting handler.
+    static constexpr int WaitingSliceMS = 25;
+
     bool IsOpen() const { return FFd >= 0; }
-    void Close();
+    virtual void Close();
 
     // Writes all bytes; false when the device took not all of them.
     virtual bool Send(const QByteArray& Data);
-    // Reads until the data read ends with Terminator. TimeOutMS is an inactivity
-    // time-out: it starts again with every byte that arrives.
+    // Reads until the data read ends with Terminator, for at most TimeOutMS from
+    // the start of the read. More than MaxReplyLength bytes without the
+    // terminator end the read with rsIOError.
     virtual TReadResult ReadLine(const QByteArray& Terminator, int TimeOutMS);
-    // Reads exactly Count bytes, with the same inactivity time-out.
+    // Reads exactly Count bytes (at most MaxReplyLength) within TimeOutMS.
     virtual TReadResult ReadBytes(int Count, int TimeOutMS);
     // Drops what is waiting in the input buffer.
     virtual void DiscardInput();
+
+    // Called while a read waits for the device, at least every WaitingSliceMS
+    // (the window's messages are processed there); none: the read just waits.
+    void SetOnWaiting(std::function<void()> Value) { FOnWaiting = std::move(Value); }
 
 protected:
     TLineTransport() = default;
@@ -56,7 +73,12 @@ protected:
     int FWriteTimeOutMS = 100;
 
 private:
+    // Waits for more input until Deadline (steady clock, ms), in slices when a
+    // waiting handler is set; false on the deadline (Error clear) or on an error.
+    bool FillUntil(int64_t Deadline, bool& Error);
+
     int FFd = -1;
+    std::function<void()> FOnWaiting;
 };
 
 } // namespace korvex::instruments

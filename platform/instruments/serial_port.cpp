@@ -43,6 +43,22 @@ constexpr long DsrChunk = 64;
 
 } // namespace
 
+TSerialPort::TSerialPort() = default;
+
+TSerialPort::~TSerialPort() {
+    Close();
+}
+
+void TSerialPort::Close() {
+    if (IsOpen() && FSaved) {
+        // Output still queued would be sent with the restored settings.
+        ::tcflush(Fd(), TCIOFLUSH);
+        ::tcsetattr(Fd(), TCSANOW, FSaved.get());
+    }
+    FSaved.reset();
+    TLineTransport::Close();
+}
+
 bool TSerialPort::Open(const QString& Path) {
     Close();
     const QByteArray name = QFile::encodeName(Path);
@@ -56,6 +72,9 @@ bool TSerialPort::Open(const QString& Path) {
         return false;
     }
     Attach(fd);
+    auto saved = std::make_unique<termios>();
+    if (::tcgetattr(fd, saved.get()) == 0)
+        FSaved = std::move(saved);
     return true;
 }
 

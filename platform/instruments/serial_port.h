@@ -2,11 +2,16 @@
 
 // A serial port on termios, opened exclusively. Output flow control on the DSR
 // line (which termios does not offer) is done here: before each chunk of output
-// the modem lines are polled until DSR is on.
+// the modem lines are polled until DSR is on. The terminal settings found at
+// open are given back at close.
 
 #include "platform/instruments/line_transport.h"
 
 #include <QString>
+
+#include <memory>
+
+struct termios;
 
 namespace korvex::instruments {
 
@@ -28,11 +33,14 @@ struct TSerialSettings {
 
 class TSerialPort : public TLineTransport {
 public:
-    TSerialPort() = default;
+    TSerialPort();
+    ~TSerialPort() override;
 
     // Opens the device for reading and writing, exclusively; false when it does
     // not exist, is taken or is not a terminal.
     bool Open(const QString& Path);
+    // Restores the terminal settings found at open, then closes the device.
+    void Close() override;
     // Applies the line settings and sets DTR and RTS; false when the device
     // refuses the settings. (DTR and RTS are left alone where the device has no
     // modem lines, as a pseudo-terminal.)
@@ -52,6 +60,8 @@ private:
     bool WaitForDsr();
 
     TSerialSettings FSettings;
+    // The terminal settings at open; none when they could not be read.
+    std::unique_ptr<termios> FSaved;
 };
 
 } // namespace korvex::instruments

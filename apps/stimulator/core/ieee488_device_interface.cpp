@@ -1,10 +1,12 @@
 #include "apps/stimulator/core/ieee488_device_interface.h"
 
 #include "apps/stimulator/core/ieee488_instrument.h"
+#include "apps/stimulator/core/stim_clock.h"
 #include "platform/instruments/serial_port.h"
 #include "platform/instruments/tcp_transport.h"
 #include "platform/instruments/usbtmc.h"
 #include "platform/rtl/ansi.h"
+#include "platform/rtl/format.h"
 
 namespace korvex {
 
@@ -23,6 +25,9 @@ struct TFlagGuard {
     ~TFlagGuard() { Flag = false; }
 };
 
+const QString NoReply = QStringLiteral("no reply");
+const QString ConnectionFailed = QStringLiteral("connection failed");
+
 } // namespace
 
 TIEEE488DeviceInterface::TIEEE488DeviceInterface(TIEEE488Instrument& AOwner,
@@ -35,7 +40,15 @@ TIEEE488DeviceInterface::~TIEEE488DeviceInterface() {
 
 bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
                                       const QString& ComPort) {
+    // The old device would be closed under the read that waits.
+    if (FReading)
+        return false;
     FConnecting = true;
+    FLost = false;
+    FLostReason.clear();
+    // A search after a successful one waits no longer than the first.
+    FTimeOut = IdentifyTimeOut;
+    FSessionTimeOut = 100;
     bool result = false;
     {
         TFlagGuard guard{FConnecting};
@@ -48,6 +61,12 @@ bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, 
     if (result) {
         SetTimeOut(10000);
         FOwner->Initialize();
+        // A device that answers its identification and then nothing more is no
+        // instrument to keep.
+        if (FLost) {
+            Disconnect();
+            result = false;
+        }
     } else {
         FConnectType = ctNotConected;
     }
@@ -55,6 +74,13 @@ bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, 
 }
 
 void TIEEE488DeviceInterface::Disconnect() {
+    if (FReading) {
+        FDisconnectPending = true;
+        MarkLost(ConnectionFailed);
+        return;
+    }
+    FLost = false;
+    FLostReason.clear();
     if (FComPort) {
         FComPort->Purge();
         FComPort.reset();
@@ -91,6 +117,26 @@ int TIEEE488DeviceInterface::ReplyTimeOut() const {
     return FConnectType == ctSerial ? FTimeOut : FSessionTimeOut;
 }
 
+void TIEEE488DeviceInterface::WatchWaits(TLineTransport& Transport) {
+    Transport.SetOnWaiting([this] { FOwner->Clock().Pump(); });
+}
+
+void TIEEE488DeviceInterface::MarkLost(const QString& Reason) {
+    if (FConnecting || FConnectType == ctNotConected || FLost)
+        return;
+    FLostReason = Reason;
+    // Told while the device still counts as connected, so that the status goes out.
+    FOwner->SendStatusMessage(LostMessage());
+    FLost = true;
+}
+
+QString TIEEE488DeviceInterface::LostMessage() const {
+    if (FLostReason.isEmpty())
+        return {};
+    return rtl::Format(QStringLiteral("%s lost on %s: %s."),
+                       {FOwner->IDDescription(), FConnection, FLostReason});
+}
+
 bool TIEEE488DeviceInterface::ConnectVisa() {
     FConnectType = ctVisaCom;
     FUsb.reset();
@@ -102,6 +148,7 @@ bool TIEEE488DeviceInterface::ConnectVisa() {
             continue;
         if (!FTerminator.isEmpty())
             usb->SetTermChar(char(FTerminator[0].toLatin1()));
+        WatchWaits(*usb);
         FUsb = std::move(usb);
         FSessionTimeOut = 100;
         if (FOwner->RequestSystemID()) {
@@ -138,6 +185,7 @@ bool TIEEE488DeviceInterface::OpenComPort(int N) {
         return false;
     }
     port->SetWriteTimeOut(SerialWriteTimeOut);
+    WatchWaits(*port);
     FComPort = std::move(port);
     FConnection = name;
     FConnectType = ctSerial;
@@ -171,6 +219,7 @@ bool TIEEE488DeviceInterface::TryTcpHost(const QString& Host) {
     auto socket = std::make_unique<TTcpTransport>();
     if (!socket->Connect(Host, FPorts.TcpPort, TcpConnectTimeOut))
         return false;
+    WatchWaits(*socket);
     FSocket = std::move(socket);
     if (FOwner->RequestSystemID()) {
         FConnection = QStringLiteral("%1:%2").arg(Host).arg(FPorts.TcpPort);
@@ -182,7 +231,7 @@ bool TIEEE488DeviceInterface::TryTcpHost(const QString& Host) {
 
 bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
     TLineTransport* t = Transport();
-    if (!t)
+    if (!t || FLost || FReading)
         return false;
     // A USB message ends with the transfer's end flag; a line end marks it for a
     // device file that stands in for a USB instrument as well.
@@ -191,20 +240,38 @@ bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
         data += FConnectType == ctVisaCom ? QByteArray("\n") : QByteArray("\r\n");
     if (FWriteTrace)
         FWriteTrace(data);
-    if (FConnectType == ctVisaCom)
-        return FUsb->SendMessage(data, LineEnd);
-    return t->Send(data);
+    const bool sent = FConnectType == ctVisaCom ? FUsb->SendMessage(data, LineEnd) : t->Send(data);
+    if (!sent)
+        MarkLost(ConnectionFailed);
+    return sent;
 }
 
 QString TIEEE488DeviceInterface::ReadLine() {
     TLineTransport* t = Transport();
-    if (!t)
+    if (!t || FLost || FReading)
         return {};
-    const TReadResult r = t->ReadLine(rtl::StringToAnsi(FTerminator), ReplyTimeOut());
-    if (r.Status == TReadStatus::rsIOError)
+    TReadResult r;
+    {
+        FReading = true;
+        TFlagGuard guard{FReading};
+        r = t->ReadLine(rtl::StringToAnsi(FTerminator), ReplyTimeOut());
+    }
+    if (FDisconnectPending) {
+        FDisconnectPending = false;
+        Disconnect();
         return {};
-    if (r.Status == TReadStatus::rsTimeOut && FConnectType == ctSocket)
+    }
+    if (r.Status == TReadStatus::rsIOError) {
+        MarkLost(ConnectionFailed);
         return {};
+    }
+    // Every read follows a query: a time-out without a byte is a device that no
+    // longer answers. A serial line or USB device hands out a reply without its
+    // terminator as it came.
+    if (r.Status == TReadStatus::rsTimeOut && (FConnectType == ctSocket || r.Data.isEmpty())) {
+        MarkLost(NoReply);
+        return {};
+    }
     return rtl::AnsiToString(r.Data);
 }
 

@@ -5,6 +5,12 @@
 // address) is opened and asked for its identification, and the first that names
 // one of the instrument's models is kept. The USB instruments are those of the
 // kernel's USBTMC driver; they take the place of the VISA resources.
+//
+// A device that fails once connected (an I/O error, a closed connection, no
+// reply to a query within the time-out) is lost: it counts as not connected and
+// every later write and read fails at once, until the next Connect. Every read
+// processes the window's messages while it waits; a write or read asked for from
+// inside those messages is refused, as it would mix with the reply awaited.
 
 #include "apps/stimulator/core/instrument_ports.h"
 
@@ -36,7 +42,8 @@ public:
 
     // Tries USB, then the serial ports, then the network. ComPort "COMn" tries
     // only that port, any other text COM1 to COM9; IP "*" scans the small local
-    // networks.
+    // networks. Every search waits IdentifyTimeOut for an identification on a
+    // serial port. A device lost already while it is initialised is not kept.
     bool Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
                  const QString& ComPort);
     bool Connect() { return Connect(true, true, true, QString(), QString()); }
@@ -44,21 +51,34 @@ public:
     // connect type.
     void Disconnect();
 
+    // False when the device did not take the line (it is then lost), and at once
+    // for a lost device.
     bool WriteLine(const QString& Text, bool LineEnd);
     // The reply up to the terminator, terminator included; on a serial port or a
     // USB device whatever arrived before the time-out; empty on a time-out over
-    // the network or on an error.
+    // the network, on a time-out without a byte or on an error, which lose a
+    // connected device, and at once for a lost one.
     QString ReadLine();
 
     const QString& Connection() const { return FConnection; }
     int TimeOut() const { return FTimeOut; }
     void SetTimeOut(int Value);
-    bool Connected() const { return FConnectType != ctNotConected && !FConnecting; }
+    bool Connected() const { return FConnectType != ctNotConected && !FConnecting && !FLost; }
+    bool Lost() const { return FLost; }
+    // A read waits for the device (the window's messages are being processed).
+    bool Reading() const { return FReading; }
+    // Why the device was lost: "no reply", "connection failed".
+    const QString& LostReason() const { return FLostReason; }
+    // "Function Generator lost on COM1: no reply."; empty while not lost.
+    QString LostMessage() const;
     bool Connecting() const { return FConnecting; }
     TConnectType ConnectType() const { return FConnectType; }
     const QString& Terminator() const { return FTerminator; }
     void SetTerminator(const QString& Value) { FTerminator = Value; }
     const TInstrumentPorts& Ports() const { return FPorts; }
+
+    // The reply time-out on a serial port while searching.
+    static constexpr int IdentifyTimeOut = 1000;
 
     // Sees every piece of text that goes out (for diagnostics).
     void SetWriteTrace(std::function<void(const QByteArray&)> Trace) {
@@ -75,6 +95,10 @@ private:
     instruments::TLineTransport* Transport() const;
     // Time-out of one reply in ms on the transport in use.
     int ReplyTimeOut() const;
+    // Lets a new transport process the window's messages while it waits.
+    void WatchWaits(instruments::TLineTransport& Transport);
+    // Marks a connected device lost (not while searching).
+    void MarkLost(const QString& Reason);
 
     TIEEE488Instrument* FOwner;
     TInstrumentPorts FPorts;
@@ -87,6 +111,11 @@ private:
     int FSessionTimeOut = 100;
     TConnectType FConnectType = ctNotConected;
     bool FConnecting = false;
+    bool FLost = false;
+    QString FLostReason;
+    // A read waits; a disconnect asked for meanwhile is done when it returns.
+    bool FReading = false;
+    bool FDisconnectPending = false;
     QString FTerminator = QStringLiteral("\n");
     std::function<void(const QByteArray&)> FWriteTrace;
 };

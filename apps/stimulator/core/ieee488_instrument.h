@@ -74,6 +74,10 @@ public:
     int IDIndex() const { return FIDIndex; }
     int TimeOut() const { return FTimeOut; }
     bool Connected() const { return FIntf->Connected(); }
+    // The device failed once connected (see the transport); Connected is false.
+    bool Lost() const { return FIntf->Lost(); }
+    // "Function Generator lost on COM1: no reply."; empty while not lost.
+    QString LostMessage() const { return FIntf->LostMessage(); }
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
 

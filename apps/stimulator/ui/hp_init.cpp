@@ -190,7 +190,7 @@ void TfmHPInit::ShowSearching() {
     if (FChkTCP->isChecked())
         chosen.append(QStringLiteral(" Network"));
     if (FChkVISA->isEnabled() && FChkVISA->isChecked())
-        chosen.append(QStringLiteral(" VISA"));
+        chosen.append(QStringLiteral(" USBTMC"));
     SetStatus(QStringLiteral("Searching") + chosen.join(QLatin1Char(',')) +
               QStringLiteral("\r\rPlease wait..."));
 }

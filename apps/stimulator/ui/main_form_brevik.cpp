@@ -1,11 +1,11 @@
 #include "apps/stimulator/ui/main_form_brevik.h"
 
+#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
 #include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/test_run.h"
-#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/btn_help.h"
@@ -431,6 +431,10 @@ void TMainFormBrevik::UpdateControls() {
 void TMainFormBrevik::DetectDevices() {
     FTestSignals->LPT_SetPCTDto(0);
     TfmHPInit::ExecuteDetect(FHPFuncGen.get(), this);
+    // The search's last status named the last port or address it tried.
+    if (!FHPFuncGen->Connected())
+        SetStatus(QStringLiteral("Func. Gen.: Search ended: no ") + FHPFuncGen->IDDescription() +
+                  QStringLiteral(" found."));
     if (FHPFuncGen->Connected()) {
         FHPFuncGen->SetOutputLoad(50);
         QString names;

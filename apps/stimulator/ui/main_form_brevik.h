@@ -8,7 +8,7 @@
 // verification's files next to a base name the operator chooses.
 
 #include "apps/stimulator/core/instrument_ports.h"
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
 
 #include <QPointer>

@@ -1,6 +1,7 @@
 // The function generator and the calibrator against the SCPI simulator:
 // detection over the pseudo-terminal and TCP, command transcripts, uploads and
-// the error queue.
+// the error queue, and peers that misbehave: detection ends within its
+// time-outs, and a generator that stops answering is lost.
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
@@ -10,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace korvex {
@@ -20,6 +24,25 @@ namespace {
 
 using test::TScpiSimulator;
 using TKind = TScpiSimulator::TKind;
+using TMisbehaviour = TScpiSimulator::TMisbehaviour;
+
+int64_t MSSince(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 Start)
+        .count();
+}
+
+// A generator whose replies are waited for QuickTimeOut ms from its
+// initialisation on, in place of ten seconds.
+class TQuickGen : public THPFuncGen {
+public:
+    using THPFuncGen::THPFuncGen;
+    static constexpr int QuickTimeOut = 300;
+    bool Initialize() override {
+        ConnectionInterface().SetTimeOut(QuickTimeOut);
+        return THPFuncGen::Initialize();
+    }
+};
 
 class StimInstruments : public ::testing::Test {
 protected:
@@ -187,6 +210,131 @@ TEST_F(StimInstruments, AReplyWithoutTerminatorComesAfterTheTimeOutOnSerialOnly)
     EXPECT_EQ(onSerial->GetReply(),
               QStringLiteral("Agilent Technologies,33220A,MY44012345,2.02-2.02-22-2"));
     EXPECT_EQ(onTcp->GetReply(), QString());
+}
+
+TEST_F(StimInstruments, DetectionEndsWithinItsTimeOutsAgainstMisbehavingPeers) {
+    // Each peer on COM1 and on the network: a streaming device, a flood, one that
+    // answers too late, one that never answers and one that hangs up.
+    for (const TMisbehaviour what :
+         {TMisbehaviour::kDrip, TMisbehaviour::kFlood, TMisbehaviour::kLate, TMisbehaviour::kSilent,
+          TMisbehaviour::kClose}) {
+        SCOPED_TRACE(int(what));
+        TScpiSimulator sim(TKind::k33220A);
+        sim.SetMisbehaviour(what, 0, what == TMisbehaviour::kLate ? 3000 : 20);
+        const QString path = sim.OpenPty();
+        const uint16_t port = sim.ListenTcp();
+        sim.Start();
+        auto fg = Make<THPFuncGen>(Rig.Ports({path}, port));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(fg->Connect(false, true, true, QStringLiteral("127.0.0.1"), QString()));
+        // One identification time-out on the serial port and 100 ms on the network;
+        // the peers would go on for many seconds.
+        EXPECT_LT(MSSince(start), TIEEE488DeviceInterface::IdentifyTimeOut + 6000);
+        EXPECT_FALSE(fg->Connected());
+        EXPECT_TRUE(sim.Commands().contains(QStringLiteral("*IDN?")));
+    }
+}
+
+TEST_F(StimInstruments, AGeneratorThatAnswersOnlyItsIdentificationIsNotKept) {
+    TScpiSimulator sim(TKind::k33220A);
+    sim.SetMisbehaviour(TMisbehaviour::kSilent, 1);
+    const uint16_t port = sim.ListenTcp();
+    sim.Start();
+    auto fg = Make<TQuickGen>(Rig.Ports({}, port));
+    EXPECT_FALSE(fg->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
+    EXPECT_FALSE(fg->Connected());
+    // The reset's handshake goes unanswered; nothing more is asked.
+    EXPECT_EQ(sim.Commands(), (QStringList{"*IDN?", "*RST", "*OPC?"}));
+    EXPECT_TRUE(Status.contains(
+        QStringLiteral("Function Generator lost on 127.0.0.1:%1: no reply.").arg(port)));
+}
+
+TEST_F(StimInstruments, ALostGeneratorAnswersEveryLaterQueryAtOnce) {
+    struct TRow {
+        TMisbehaviour What;
+        const char* Reason;
+    };
+    const TRow rows[] = {{TMisbehaviour::kSilent, "no reply"},
+                         {TMisbehaviour::kClose, "connection failed"}};
+    for (const bool serial : {true, false}) {
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << (serial ? "serial " : "tcp ") << row.Reason);
+            TScpiSimulator sim(TKind::k33220A);
+            const QString path = sim.OpenPty();
+            const uint16_t port = sim.ListenTcp();
+            sim.Start();
+            auto fg = Make<TQuickGen>(Rig.Ports({path}, port));
+            ASSERT_TRUE(fg->Connect(false, serial, !serial, QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("COM1")));
+            sim.SetMisbehaviour(row.What);
+            EXPECT_FALSE(fg->QuickOPC());
+            EXPECT_TRUE(fg->Lost());
+            EXPECT_FALSE(fg->Connected());
+            EXPECT_EQ(fg->ConnectionInterface().LostReason(), QLatin1String(row.Reason));
+            EXPECT_EQ(Status.last(), QStringLiteral("Function Generator lost on %1: %2.")
+                                         .arg(fg->Connection(), QLatin1String(row.Reason)));
+            // Twenty more queries would wait a time-out each; none reaches the peer.
+            const int sent = sim.CommandCount();
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < 10; ++i) {
+                EXPECT_FALSE(fg->QuickOPC());
+                EXPECT_EQ(fg->ArbWavePeak(QStringLiteral("LOAMPV2")), -1.0f);
+            }
+            EXPECT_LT(MSSince(start), 20 * TQuickGen::QuickTimeOut / 2);
+            EXPECT_EQ(sim.CommandCount(), sent);
+        }
+    }
+}
+
+TEST_F(StimInstruments, ASecondSearchWaitsNoLongerThanTheFirst) {
+    TScpiSimulator silent(TKind::k33220A);
+    TScpiSimulator gen(TKind::k33220A);
+    silent.SetSilent(true);
+    const QString silentPath = silent.OpenPty();
+    const QString genPath = gen.OpenPty();
+    silent.Start();
+    gen.Start();
+    auto fg = Make<THPFuncGen>(Rig.Ports({silentPath, genPath}));
+    QList<int> timeOuts;
+    fg->SetOnSendStatus([&](const QString& Text) {
+        if (Text.startsWith(QStringLiteral("Opening port")))
+            timeOuts.append(fg->ConnectionInterface().TimeOut());
+    });
+    for (int search = 0; search < 2; ++search) {
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(fg->Connect(false, true, false, QString(), QStringLiteral("AUTO")));
+        EXPECT_EQ(fg->Connection(), QStringLiteral("COM2"));
+        EXPECT_EQ(fg->ConnectionInterface().TimeOut(), 10000);
+        // The silent COM1 costs one identification time-out, not ten seconds.
+        EXPECT_LT(MSSince(start), 8000) << search;
+    }
+    EXPECT_EQ(timeOuts, (QList<int>{1000, 1000, 1000, 1000}));
+}
+
+TEST_F(StimInstruments, AReadThatWaitsLetsTheWindowWork) {
+    for (const bool serial : {true, false}) {
+        TScpiSimulator sim(TKind::k33220A);
+        const QString path = sim.OpenPty();
+        const uint16_t port = sim.ListenTcp();
+        sim.Start();
+        // The system's clock: its pump processes the application's events.
+        THPFuncGen fg(Rig.Ports({path}, port));
+        ASSERT_TRUE(fg.Connect(false, serial, !serial, QStringLiteral("127.0.0.1"),
+                               QStringLiteral("COM1")));
+        sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 400);
+        bool reading = false;
+        bool firedDuringRead = false;
+        QTimer::singleShot(0, qApp, [&] { firedDuringRead = reading; });
+        reading = true;
+        EXPECT_TRUE(fg.QuickOPC()) << serial;
+        reading = false;
+        EXPECT_TRUE(firedDuringRead) << serial;
+        // A second exchange asked for while the reply is awaited is refused, not mixed in.
+        QTimer::singleShot(0, qApp, [&] { EXPECT_FALSE(fg.QuickOPC()); });
+        EXPECT_TRUE(fg.QuickOPC()) << serial;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(fg.Connected());
+    }
 }
 
 // One operation and the commands it sends over a serial line; over TCP every
@@ -376,7 +524,10 @@ TEST_F(StimInstruments, ErrorQueueIsReadUntilEmptyButNotForEver) {
     EXPECT_FALSE(fg->GetError());
     EXPECT_EQ(Boxes.Last().Text,
               QStringLiteral("Device error detected. Time out while receiving error code."));
+    // It is lost, and found again by the next search.
+    EXPECT_TRUE(fg->Lost());
     sim.SetSilent(false);
+    ASSERT_TRUE(fg->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
     sim.SetEndlessErrors(true);
 
     // The self test refuses to run on a device whose queue does not run empty.

@@ -97,6 +97,26 @@ protected:
     }
 
     QString Status() const { return FForm->PnStatus()->Text(); }
+    // Clicks Button with an operator who answers each page of the test wizard
+    // (once it waits, Next enabled) through Answer; the number of pages answered.
+    int RunWithOperator(QPushButton* Button,
+                        const std::function<void(TSysTamselWizard&, int Page)>& Answer) {
+        int pages = 0;
+        QTimer operatorTimer;
+        QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+            TSysTamselWizard* wizard = FForm->TestWizard();
+            if (!wizard || !wizard->BtnNext()->isEnabled())
+                return;
+            Answer(*wizard, ++pages);
+        });
+        operatorTimer.start(1);
+        Button->click();
+        operatorTimer.stop();
+        return pages;
+    }
+    int RunAnsweringNext(QPushButton* Button) {
+        return RunWithOperator(Button, [](TSysTamselWizard& W, int) { W.BtnNext()->click(); });
+    }
     int Triggers() const { return int(FSim.Commands().count(QStringLiteral("*TRG"))); }
     void ChooseBurstMode(int Mode) {
         FForm->CobBurstMode()->setCurrentIndex(Mode);
@@ -160,18 +180,7 @@ TEST_F(BrevikWindow, SystemStepOneFindsTheCalibratorOrRefusesToStart) {
     MakeForm();
     Detect();
     FBoxes.Clear();
-    int pages = 0;
-    QTimer operatorTimer;
-    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
-        TSysTamselWizard* wizard = FForm->TestWizard();
-        if (!wizard || !wizard->BtnNext()->isEnabled())
-            return;
-        ++pages;
-        wizard->BtnNext()->click();
-    });
-    operatorTimer.start(1);
-    FForm->BtnSFTest()->click();
-    operatorTimer.stop();
+    const int pages = RunAnsweringNext(FForm->BtnSFTest());
     ASSERT_GE(FBoxes.Count(), 1);
     EXPECT_TRUE(FBoxes.Records().front().Text.endsWith(QStringLiteral(" detected on COM1")))
         << FBoxes.Records().front().Text.toStdString();
@@ -186,26 +195,18 @@ TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
     std::deque<bool> answers{true, true, true, true, false};
     QStringList headers;
     QStringList captions;
-    int prompts = 0;
-    QTimer operatorTimer;
-    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
-        TSysTamselWizard* wizard = FForm->TestWizard();
-        if (!wizard || !wizard->BtnNext()->isEnabled())
-            return;
-        if (++prompts == 1)
-            test::SaveWidgetImage(*wizard, QStringLiteral("brevik_test_wizard"));
-        headers.append(wizard->LbTitle()->text() + QLatin1Char(' ') + wizard->LbHeader()->text());
-        captions.append(wizard->BtnCancel()->text());
+    const int prompts = RunWithOperator(FForm->BtnEndTest(), [&](TSysTamselWizard& W, int Page) {
+        if (Page == 1)
+            test::SaveWidgetImage(W, QStringLiteral("brevik_test_wizard"));
+        headers.append(W.LbTitle()->text() + QLatin1Char(' ') + W.LbHeader()->text());
+        captions.append(W.BtnCancel()->text());
         EXPECT_FALSE(FForm->BtnClose()->isEnabled());
         EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
         const bool next = !answers.empty() && answers.front();
         if (!answers.empty())
             answers.pop_front();
-        (next ? wizard->BtnNext() : wizard->BtnCancel())->click();
+        (next ? W.BtnNext() : W.BtnCancel())->click();
     });
-    operatorTimer.start(1);
-    FForm->BtnEndTest()->click();
-    operatorTimer.stop();
 
     EXPECT_EQ(prompts, 5);
     EXPECT_TRUE(answers.empty());
@@ -222,6 +223,74 @@ TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
     EXPECT_EQ(FOptions, QStringList{QStringLiteral("Select system type: Krym-5|Krym-6")});
     EXPECT_EQ(DefReadAppInteger(QStringLiteral("Korvex Brevik"), QStringLiteral("SystemType"), 0),
               4);
+}
+
+TEST_F(BrevikWindow, ALostGeneratorStopsChannelStepOneAndSaysSo) {
+    Detect();
+    FForm->FuncGen().ConnectionInterface().SetTimeOut(300);
+    // The generator falls silent once the duration block has begun.
+    FRig.OnPump = [this] {
+        for (const TScpiSimulator::TTrigger& t : FSim.Triggers()) {
+            if (t.Counter == 70)
+                FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kSilent);
+        }
+    };
+    const int prompts = RunAnsweringNext(FForm->BtnEndTest());
+    FRig.OnPump = nullptr;
+    EXPECT_EQ(prompts, 2) << "no next channel is offered";
+    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq aborted. Function "
+                                       "Generator lost on 127.0.0.1:%1: no reply.")
+                            .arg(FPort));
+    EXPECT_FALSE(FForm->Running());
+    // Without a generator the tests wait for the next detection.
+    EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+    EXPECT_FALSE(FAdapter->State().Recording);
+}
+
+TEST_F(BrevikWindow, StopWorksDuringASlowRead) {
+    Detect();
+    // Every reply comes late, and the waits process the window's messages.
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 40);
+    FRig.OnPump = [] { QCoreApplication::processEvents(); };
+    bool stoppedWhileReading = false;
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!FForm->FuncGen().ConnectionInterface().Reading() || !FForm->TestWizard() ||
+            FForm->TestWizard()->BtnNext()->isEnabled())
+            return;
+        stopper.stop();
+        stoppedWhileReading = true;
+        FForm->BtnBreak()->click();
+    });
+    const int prompts = RunWithOperator(FForm->BtnEndTest(), [&](TSysTamselWizard& W, int Page) {
+        if (Page == 2)
+            stopper.start(1);
+        W.BtnNext()->click();
+    });
+    FRig.OnPump = nullptr;
+    EXPECT_TRUE(stoppedWhileReading);
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq aborted"));
+    EXPECT_TRUE(FForm->FuncGen().Connected());
+}
+
+TEST_F(BrevikWindow, AFailedSearchSaysItEnded) {
+    FSim.SetSilent(true);
+    QTimer::singleShot(0, qApp, [] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->BtnNext()->click();
+        // "C&lose" once the search has failed.
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
+            if (dialog->BtnNext()->isEnabled())
+                dialog->BtnNext()->click();
+        });
+        poll->start(10);
+    });
+    FForm->FormActivate();
+    EXPECT_FALSE(FForm->FuncGen().Connected());
+    EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: Search ended: no Function Generator found."));
 }
 
 TEST_F(BrevikWindow, ApplyAndTriggerSendTheirCommands) {

@@ -5,7 +5,7 @@
 // adapter's counter at every trigger.
 
 #include "apps/stimulator/core/hp_func_gen.h"
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
 

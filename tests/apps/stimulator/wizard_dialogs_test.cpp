@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -122,6 +123,7 @@ TEST_F(DetectionDialog, FindsTheGeneratorOnLoopbackAndClosesAtOnce) {
         // to the connection, which then skips USB.
         EXPECT_FALSE(dialog->ChkVISA()->isEnabled());
         dialog->ChkSerial()->setChecked(false);
+        dialog->ChkTCP()->setChecked(true);
         dialog->EdtHost()->setText(QStringLiteral("127.0.0.1"));
         dialog->BtnNext()->click();
         searching = dialog->LbStatus()->text();
@@ -137,6 +139,27 @@ TEST_F(DetectionDialog, FindsTheGeneratorOnLoopbackAndClosesAtOnce) {
     bool serial = true;
     ASSERT_TRUE(ReadSetting(QStringLiteral("ConnectSerial"), serial));
     EXPECT_FALSE(serial);
+}
+
+TEST_F(DetectionDialog, TheSearchingTextNamesUsbtmcWhenTheDriverIsThere) {
+    TInstrumentPorts ports = FRig.Ports({}, FPort);
+    ports.UsbTmc.SysClassDir = FRig.Dir.path() + QStringLiteral("/usbmisc");
+    ASSERT_TRUE(QDir().mkpath(ports.UsbTmc.SysClassDir));
+    THPFuncGen gen(ports, &FRig.StimClock);
+    QString searching;
+    Later([&searching] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->ChkVISA()->isEnabled());
+        for (QCheckBox* box : {dialog->ChkSerial(), dialog->ChkTCP(), dialog->ChkVISA()})
+            box->setChecked(true);
+        dialog->EdtHost()->setText(QStringLiteral("127.0.0.1"));
+        dialog->BtnNext()->click();
+        searching = dialog->LbStatus()->text();
+    });
+    ASSERT_TRUE(TfmHPInit::ExecuteDetect(&gen));
+    EXPECT_EQ(searching,
+              QStringLiteral("Searching Serial COM ports, Network, USBTMC\n\nPlease wait..."));
 }
 
 TEST_F(DetectionDialog, FailureShowsTheHintAndRetryReturnsToTheChoice) {

@@ -1,5 +1,6 @@
 // The line transports on a pseudo-terminal, a loopback socket and a fake sysfs
-// tree: replies, time-outs, the serial settings and the USB resource names.
+// tree: replies, time-outs, the serial settings and the USB resource names, and
+// peers that drip bytes without a line end, flood or answer late.
 
 #include "platform/instruments/marker_port.h"
 #include "platform/instruments/network_scan.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <memory>
 
 #include <fcntl.h>
@@ -24,6 +26,30 @@ namespace korvex::instruments {
 namespace {
 
 using test::TScpiSimulator;
+using TMisbehaviour = TScpiSimulator::TMisbehaviour;
+
+int64_t MSSince(std::chrono::steady_clock::time_point Start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 Start)
+        .count();
+}
+
+// A serial port on the simulator's pseudo-terminal, or a loopback connection.
+std::unique_ptr<TLineTransport> OpenTo(TScpiSimulator& Sim, bool Serial) {
+    if (Serial) {
+        auto port = std::make_unique<TSerialPort>();
+        const QString path = Sim.OpenPty();
+        Sim.Start();
+        EXPECT_TRUE(port->Open(path));
+        EXPECT_TRUE(port->Apply({}));
+        return port;
+    }
+    const uint16_t number = Sim.ListenTcp();
+    Sim.Start();
+    auto socket = std::make_unique<TTcpTransport>();
+    EXPECT_TRUE(socket->Connect(QStringLiteral("127.0.0.1"), number, 2000));
+    return socket;
+}
 
 TEST(SerialPort, ReadsAReplyUpToItsTerminator) {
     TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
@@ -50,6 +76,88 @@ TEST(SerialPort, ReturnsAReplyWithoutTerminatorAfterTheTimeOut) {
     const TReadResult r = port.ReadLine("\n", 150);
     EXPECT_EQ(r.Status, TReadStatus::rsTimeOut);
     EXPECT_EQ(r.Data, QByteArray("1"));
+}
+
+TEST(LineTransport, AReadEndsByItsTimeOutFromItsStartAndAFloodIsAnIOError) {
+    // A peer that sends a byte every 20 ms would keep a time-out that starts
+    // again with every byte from ever running out; a flood would fill memory.
+    struct TRow {
+        TMisbehaviour What;
+        int TimeOutMS;
+        TReadStatus Status;
+    };
+    const TRow rows[] = {
+        {TMisbehaviour::kDrip, 300, TReadStatus::rsTimeOut},
+        {TMisbehaviour::kFlood, 8000, TReadStatus::rsIOError},
+    };
+    for (const bool serial : {true, false}) {
+        for (const TRow& row : rows) {
+            SCOPED_TRACE(testing::Message() << (serial ? "serial " : "tcp ") << int(row.What));
+            TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
+            sim.SetMisbehaviour(row.What, 0, 20);
+            std::unique_ptr<TLineTransport> t = OpenTo(sim, serial);
+            ASSERT_TRUE(t->Send("*IDN?\r\n"));
+            const auto start = std::chrono::steady_clock::now();
+            const TReadResult r = t->ReadLine("\n", row.TimeOutMS);
+            EXPECT_EQ(r.Status, row.Status);
+            // Generous: the peers go on for many seconds more.
+            EXPECT_LT(MSSince(start), row.TimeOutMS + 4000);
+            if (row.What == TMisbehaviour::kDrip) {
+                EXPECT_TRUE(r.Data.startsWith("+0.0001,")) << r.Data.constData();
+            } else {
+                EXPECT_TRUE(r.Data.isEmpty());
+            }
+            EXPECT_LE(r.Data.size(), TLineTransport::MaxReplyLength);
+        }
+    }
+}
+
+TEST(LineTransport, AReadThatWaitsCallsItsWaitingHandler) {
+    for (const bool serial : {true, false}) {
+        TScpiSimulator sim(TScpiSimulator::TKind::k33120A);
+        sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 300);
+        std::unique_ptr<TLineTransport> t = OpenTo(sim, serial);
+        int calls = 0;
+        t->SetOnWaiting([&calls] { ++calls; });
+        ASSERT_TRUE(t->Send("*OPC?\r\n"));
+        const TReadResult r = t->ReadLine("\n", 5000);
+        EXPECT_EQ(r.Data, QByteArray("1\n"));
+        // The reply came no sooner than 300 ms later: 25 ms slices at least a few times.
+        EXPECT_GE(calls, 3) << serial;
+    }
+}
+
+TEST(SerialPort, GivesBackTheTerminalSettingsFoundAtOpen) {
+    TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
+    const QString path = sim.OpenPty();
+    const int observer = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOCTTY);
+    ASSERT_GE(observer, 0);
+    // A terminal as a login shell leaves it: canonical input with echo, 4800 baud.
+    termios before{};
+    ASSERT_EQ(::tcgetattr(observer, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    ::cfsetispeed(&before, B4800);
+    ::cfsetospeed(&before, B4800);
+    ASSERT_EQ(::tcsetattr(observer, TCSANOW, &before), 0);
+    for (const bool byDestructor : {false, true}) {
+        {
+            TSerialPort port;
+            ASSERT_TRUE(port.Open(path));
+            ASSERT_TRUE(port.Apply({}));
+            termios raw{};
+            ASSERT_EQ(::tcgetattr(observer, &raw), 0);
+            EXPECT_FALSE(raw.c_lflag & ICANON);
+            EXPECT_EQ(::cfgetospeed(&raw), speed_t(B9600));
+            if (!byDestructor)
+                port.Close();
+        }
+        termios after{};
+        ASSERT_EQ(::tcgetattr(observer, &after), 0);
+        EXPECT_TRUE(after.c_lflag & ICANON) << byDestructor;
+        EXPECT_TRUE(after.c_lflag & ECHO) << byDestructor;
+        EXPECT_EQ(::cfgetospeed(&after), speed_t(B4800)) << byDestructor;
+    }
+    ::close(observer);
 }
 
 TEST(SerialPort, AppliesTheLineSettingsAndOpensExclusively) {

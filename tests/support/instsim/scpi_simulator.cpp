@@ -5,31 +5,55 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvex::test {
 
 namespace {
 
-void WriteAll(int Fd, const QByteArray& Data) {
+// Writes what the descriptor takes at once; -1 when the peer is gone. A socket
+// whose peer has gone gives an error, not the signal SIGPIPE.
+ssize_t WriteSome(int Fd, const char* Data, size_t Size) {
+    ssize_t n = ::send(Fd, Data, Size, MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK)
+        n = ::write(Fd, Data, Size);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return n;
+}
+
+// False when the peer is gone; gives up after a second without progress.
+bool WriteAll(int Fd, const QByteArray& Data) {
     qsizetype done = 0;
-    while (done < Data.size()) {
-        const ssize_t n = ::write(Fd, Data.constData() + done, size_t(Data.size() - done));
+    int idle = 0;
+    while (done < Data.size() && idle < 10) {
+        const ssize_t n = WriteSome(Fd, Data.constData() + done, size_t(Data.size() - done));
+        if (n < 0)
+            return false;
         if (n > 0) {
             done += n;
-        } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            idle = 0;
+        } else {
             pollfd p{Fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
-        } else {
-            return;
+            ++idle;
         }
     }
+    return done == Data.size();
+}
+
+int64_t NowMS() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QString Sci(double Value) {
@@ -194,13 +218,71 @@ void TScpiSimulator::Serve(TPeer& Peer) {
         Peer.Input.remove(0, end + 1);
         while (line.endsWith('\r'))
             line.chop(1);
-        const QByteArray reply = Answer(QString::fromLatin1(line));
-        if (!reply.isNull())
-            WriteAll(Peer.Fd, reply);
+        TMisbehaviour what = TMisbehaviour::kNone;
+        int param = 0;
+        const QByteArray reply = Answer(QString::fromLatin1(line), what, param);
+        if (!reply.isNull() && !Misbehave(Peer, reply, what, param))
+            return;
     }
 }
 
-QByteArray TScpiSimulator::Answer(const QString& Line) {
+bool TScpiSimulator::Pause(int MS) const {
+    const int64_t end = NowMS() + MS;
+    while (!FStop) {
+        const int64_t left = end - NowMS();
+        if (left <= 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(left, 10)));
+    }
+    return false;
+}
+
+bool TScpiSimulator::Misbehave(TPeer& Peer, const QByteArray& Reply, TMisbehaviour What,
+                               int Param) {
+    const int64_t end = NowMS() + MisbehaviourLimitMS;
+    switch (What) {
+    case TMisbehaviour::kNone:
+        return WriteAll(Peer.Fd, Reply);
+    case TMisbehaviour::kLate:
+        return Pause(Param) && WriteAll(Peer.Fd, Reply);
+    case TMisbehaviour::kSilent:
+        return true;
+    case TMisbehaviour::kClose:
+        if (Peer.Fd == FPtyMaster)
+            FPtyMaster = -1;
+        ::close(Peer.Fd);
+        Peer.Fd = -1;
+        return false;
+    case TMisbehaviour::kDrip: {
+        // A device that streams readings of its own and never ends a line.
+        const QByteArray text("+0.0001,");
+        for (qsizetype i = 0; NowMS() < end; ++i) {
+            if (WriteSome(Peer.Fd, text.constData() + i % text.size(), 1) < 0 ||
+                !Pause(std::max(Param, 1)))
+                return false;
+        }
+        return true;
+    }
+    case TMisbehaviour::kFlood: {
+        const QByteArray chunk(4096, '7');
+        qsizetype sent = 0;
+        while (sent < FloodLimitBytes && NowMS() < end && !FStop) {
+            const ssize_t n = WriteSome(Peer.Fd, chunk.constData(), size_t(chunk.size()));
+            if (n < 0)
+                return false;
+            if (n == 0) {
+                pollfd p{Peer.Fd, POLLOUT, 0};
+                ::poll(&p, 1, 100);
+            }
+            sent += n;
+        }
+        return true;
+    }
+    }
+    return true;
+}
+
+QByteArray TScpiSimulator::Answer(const QString& Line, TMisbehaviour& What, int& Param) {
     std::scoped_lock lock(FMutex);
     FLog.append(Line);
     if (FSilent)
@@ -250,9 +332,16 @@ QByteArray TScpiSimulator::Answer(const QString& Line) {
     } else if (cmd == QStringLiteral("DATA:NVOL:CAT?")) {
         reply = FCatalogue;
     } else if (cmd.startsWith(QStringLiteral("DATA:ATTR:PTPEAK?"))) {
-        reply = Sci(arg == QStringLiteral("LOAMPV2")   ? 0.1
-                    : arg == QStringLiteral("HIAMPV2") ? 2.0
-                                                       : 1.0);
+        // A waveform that is not stored makes the query an error: no reply.
+        if (FPeakReplies.contains(arg))
+            reply = FPeakReplies.value(arg);
+        else if (!FCatalogue.contains(QLatin1Char('"') + arg + QLatin1Char('"'),
+                                      Qt::CaseInsensitive))
+            hasReply = false;
+        else
+            reply = Sci(arg == QStringLiteral("LOAMPV2")   ? 0.1
+                        : arg == QStringLiteral("HIAMPV2") ? 2.0
+                                                           : 1.0);
     } else if (cmd == QStringLiteral("VOLT? MIN")) {
         reply = QStringLiteral("0.0100");
     } else if (cmd == QStringLiteral("VOLT? MAX")) {
@@ -302,6 +391,11 @@ QByteArray TScpiSimulator::Answer(const QString& Line) {
     }
     if (!hasReply)
         return {};
+    if (FMisbehaviour != TMisbehaviour::kNone && FReplies >= FMisbehaveAfter) {
+        What = FMisbehaviour;
+        Param = FMisbehaveParam;
+    }
+    ++FReplies;
     QByteArray bytes = reply.toLatin1();
     if (!FUnterminated)
         bytes += FTerminator;
@@ -344,6 +438,18 @@ void TScpiSimulator::SetSilent(bool Value) {
     FSilent = Value;
 }
 
+void TScpiSimulator::SetMisbehaviour(TMisbehaviour What, int AfterReplies, int Param) {
+    std::scoped_lock lock(FMutex);
+    FMisbehaviour = What;
+    FMisbehaveAfter = FReplies + AfterReplies;
+    FMisbehaveParam = Param;
+}
+
+int TScpiSimulator::Replies() const {
+    std::scoped_lock lock(FMutex);
+    return FReplies;
+}
+
 void TScpiSimulator::SetUnterminated(bool Value) {
     std::scoped_lock lock(FMutex);
     FUnterminated = Value;
@@ -362,6 +468,11 @@ void TScpiSimulator::SetEndlessErrors(bool Value) {
 void TScpiSimulator::SetMisreads(int Count) {
     std::scoped_lock lock(FMutex);
     FMisreads = Count;
+}
+
+void TScpiSimulator::SetPeakReply(const QString& Name, const QString& Reply) {
+    std::scoped_lock lock(FMutex);
+    FPeakReplies.insert(Name, Reply);
 }
 
 void TScpiSimulator::SetCatalogue(const QString& Value) {

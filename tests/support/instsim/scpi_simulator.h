@@ -5,8 +5,12 @@
 // identification (a decoy), over a pseudo-terminal (a serial port) and over
 // loopback TCP. It serves on a thread of its own, logs every command line and,
 // with a marker adapter attached, records the adapter's counter at each trigger.
+// It can misbehave as instruments and cables do: answer late, drip bytes without
+// a line end, flood, fall silent or close the connection, from a given reply on.
+// Every misbehaviour ends by itself within a bounded time.
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +28,18 @@ class TTraceLog;
 class TScpiSimulator {
 public:
     enum class TKind { k33120A, k33220A, kM2000 };
+
+    enum class TMisbehaviour {
+        kNone,
+        kLate,   // each reply comes Param ms late
+        kDrip,   // in place of the reply one byte every Param ms, never a line end
+        kFlood,  // in place of the reply bytes as fast as the peer takes them, no line end
+        kSilent, // no reply at all
+        kClose,  // the connection is closed (a pseudo-terminal hangs up)
+    };
+    // The longest a drip or a flood goes on, and the most bytes a flood sends.
+    static constexpr int MisbehaviourLimitMS = 20000;
+    static constexpr int FloodLimitBytes = 32 * 1024 * 1024;
 
     struct TTrigger {
         int Counter = -1; // the adapter's counter, -1 without an adapter
@@ -60,6 +76,11 @@ public:
     void SetTrace(TTraceLog* Trace);
     // Answers nothing at all.
     void SetSilent(bool Value);
+    // Misbehaves from the reply after the first AfterReplies replies on (0: from
+    // the first); Param as the kind says.
+    void SetMisbehaviour(TMisbehaviour What, int AfterReplies = 0, int Param = 0);
+    // The replies sent (or misbehaved in place of) so far.
+    int Replies() const;
     // Sends the replies without their terminator.
     void SetUnterminated(bool Value);
     // Entries of the error queue, each answered once before "no error".
@@ -68,7 +89,11 @@ public:
     void SetEndlessErrors(bool Value);
     // The calibrator reads back a wrong value for the next Count queries.
     void SetMisreads(int Count);
+    // The catalogue of stored waveforms; the peak of one not in it is not answered.
     void SetCatalogue(const QString& Value);
+    // The reply to the peak query of the waveform Name (upper case), in place of
+    // its real peak-to-peak value.
+    void SetPeakReply(const QString& Name, const QString& Reply);
 
     // The calibrator's output value, its operate state and range lock.
     double DCOutput() const;
@@ -81,8 +106,13 @@ private:
     };
     void Run();
     void Serve(TPeer& Peer);
-    // The reply to one command line; null for a command without a reply.
-    QByteArray Answer(const QString& Line);
+    // The reply to one command line; null for a command without a reply. What
+    // tells what to do in place of sending it.
+    QByteArray Answer(const QString& Line, TMisbehaviour& What, int& Param);
+    // Sends a reply the way What says; false when the connection is gone.
+    bool Misbehave(TPeer& Peer, const QByteArray& Reply, TMisbehaviour What, int Param);
+    // Sleeps MS unless the simulator stops first; false when it stops.
+    bool Pause(int MS) const;
 
     TKind FKind;
     QString FIdentity;
@@ -100,11 +130,16 @@ private:
     TFakeMarkerAdapter* FAdapter = nullptr;
     TTraceLog* FTrace = nullptr;
     bool FSilent = false;
+    TMisbehaviour FMisbehaviour = TMisbehaviour::kNone;
+    int FMisbehaveAfter = 0;
+    int FMisbehaveParam = 0;
+    int FReplies = 0;
     bool FUnterminated = false;
     std::deque<QString> FErrors;
     bool FEndlessErrors = false;
     int FMisreads = 0;
     QString FCatalogue;
+    QMap<QString, QString> FPeakReplies;
     // Instrument state.
     double FFrequency = 1000;
     double FAmplitude = 0.1;

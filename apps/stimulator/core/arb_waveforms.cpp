@@ -1,4 +1,4 @@
-#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/core/arb_waveforms.h"
 
 #include "apps/stimulator/core/hp_func_gen.h"
 

@@ -1,7 +1,7 @@
-#include "apps/stimulator/core/test_run.h"
+#include "apps/stimulator/core/verification_run.h"
 
 #include "apps/stimulator/core/burst_trigger.h"
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 
 namespace korvex {
 
@@ -15,6 +15,7 @@ QString TTestRun::BeginTest(const QString& Title) {
     if (FTrigger)
         FTrigger->Stop();
     FSignals->SetUserBreak(false);
+    FSignals->ClearLostInstrument();
     FTestStr = Title;
     return Title.isEmpty() ? QString() : Title + QStringLiteral(" in progress...");
 }
@@ -23,6 +24,9 @@ QString TTestRun::EndTest() {
     FRunning = false;
     if (FTestStr.isEmpty())
         return {};
+    const QString& lost = FSignals->LostInstrument();
+    if (!lost.isEmpty())
+        return FTestStr + QStringLiteral(" aborted. ") + lost;
     return FTestStr +
            (FSignals->UserBreak() ? QStringLiteral(" aborted") : QStringLiteral(" completed"));
 }

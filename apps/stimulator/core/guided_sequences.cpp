@@ -3,8 +3,8 @@
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
+#include "apps/stimulator/core/signal_blocks.h"
 #include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/test_signals.h"
 #include "apps/stimulator/marker_table.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/message_service.h"
@@ -99,6 +99,9 @@ void TTestSignals::SetDCStep(TM200xCalibrator* Calib, int Step, bool Prompt, flo
             Wait(2000);
             return;
         }
+        // A calibrator that no longer answers is not asked again and again.
+        if (CheckLost(Calib))
+            return;
         const dialogs::TModalResult answer = dialogs::MessageDlg(
             QStringLiteral("Error setting output voltage!"), dialogs::TMsgDlgType::mtWarning,
             {dialogs::TMsgDlgBtn::mbAbort, dialogs::TMsgDlgBtn::mbRetry});
@@ -172,7 +175,7 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
     FProgress += Done + Br;
     ShowProgress();
 
-    if (FUserBreak)
+    if (Broken())
         return;
     if (M200xCalib) {
         FProgress += QStringLiteral("<br>Preparing DC-generator...");
@@ -191,14 +194,14 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
                            cdCancel, true))
             break;
         SetDCStep(M200xCalib, n, true, volts);
-        if (FUserBreak)
+        if (Broken())
             break;
         LPT_SetRecordEnable(true);
         Wait(400);
         LPT_SetRecordEnable(false);
         LPT_IncPCTD2x();
         Wait(150, false);
-        if (FUserBreak)
+        if (Broken())
             break;
     }
     LPT_SetPCTDto(mk::NoMarker);
@@ -222,7 +225,7 @@ bool TTestSignals::WaitPulserSettling() {
                                                         "second(s) ..."),
                                          {double(seconds), remaining / 1000.0}),
                              cdCancel, false) &&
-               !FUserBreak;
+               !Broken();
         Wait(100);
     } while (goOn && !timer.TimeOut(false));
     return goOn;
@@ -323,7 +326,7 @@ void TTestSignals::ChanStep1_TestProcEndTest(float AFrequency) {
                                          "channel to <b>On</b>, at all others to <b>Off</b>.") +
                           Br + Br;
     bool first = true;
-    while (!FUserBreak) {
+    while (!Broken()) {
         QString prompt = ChannelByChannel + QStringLiteral("1. ");
         if (IsKrym5())
             prompt += ConnectBlock(first, true) +
@@ -344,32 +347,32 @@ void TTestSignals::ChanStep1_TestProcEndTest(float AFrequency) {
         if (first)
             SendVersion();
         InitDirac(mk::ChannelStart);
-        if (FUserBreak)
+        if (Broken())
             return;
         FProgress += Done + Br + Br + QStringLiteral("Test 1 & 2 of 6: Hits & cascaded hits ...");
         ShowProgress();
         LPT_SetPCTDto(mk::CascadeTest);
         DiracSteps(0.18f, 6250, 3);
-        if (FUserBreak)
+        if (Broken())
             return;
         DiracSteps(0.12f, 3500, 12);
-        if (FUserBreak)
+        if (Broken())
             return;
         InitDirac(mk::EndOfTest);
         FProgress += Done + Br + QStringLiteral("Test 3 of 6: Duration variation ...");
         ShowProgress();
         DurationVariation(0.1f, AFrequency);
-        if (FUserBreak)
+        if (Broken())
             return;
         FProgress += Done + Br + QStringLiteral("Test 4 of 6: Frequency variation ...");
         ShowProgress();
         FrequencyVariation(0.25f);
-        if (FUserBreak)
+        if (Broken())
             return;
         FProgress += Done + Br + QStringLiteral("Test 5 of 6: Amplitude variation ...");
         ShowProgress();
         AmplitudeVariation(AFrequency);
-        if (FUserBreak)
+        if (Broken())
             return;
         FProgress += Done + Br + QStringLiteral("Test 6 of 6: Continuous variation ...");
         ShowProgress();
@@ -394,7 +397,7 @@ void TTestSignals::ChanStep2_TestProcEndTestFilter2() {
         FProgress = QStringLiteral("Frequency variation test in progress ...");
         ShowProgress();
         FrequencyVariation(0.25f);
-        if (FUserBreak)
+        if (Broken())
             return;
         first = false;
     }

@@ -1,8 +1,8 @@
-#include "apps/stimulator/core/test_signals.h"
+#include "apps/stimulator/core/signal_blocks.h"
 
+#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/test_waveforms.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
@@ -50,6 +50,39 @@ TTestSignals::~TTestSignals() {
 
 bool TTestSignals::GeneratorConnected() const {
     return FHPFuncGen && FHPFuncGen->Connected();
+}
+
+bool TTestSignals::CheckLost(const TIEEE488Instrument* Instrument) {
+    if (!Instrument || !Instrument->Lost())
+        return false;
+    if (FLostInstrument.isEmpty())
+        FLostInstrument = Instrument->LostMessage();
+    FUserBreak = true;
+    return true;
+}
+
+bool TTestSignals::Broken() {
+    CheckLost(FHPFuncGen);
+    return FUserBreak;
+}
+
+bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
+    // A peak-to-peak value of the arbitrary-waveform scale (-1 to +1); anything
+    // else, -1 for a reply that could not be read above all, would turn every
+    // level of the block into one the generator cannot give.
+    const float peak = FHPFuncGen->ArbWavePeak(Waveform);
+    if (std::isfinite(peak) && peak > 0 && peak <= 2) {
+        Limit = 10.0f * peak;
+        return true;
+    }
+    if (!CheckLost(FHPFuncGen)) {
+        FUserBreak = true;
+        MessageDlg(rtl::Format(QStringLiteral("Cannot read the peak value of the waveform "
+                                              "\"%s\".\rThe amplitude variation is stopped."),
+                               {Waveform}),
+                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+    return false;
 }
 
 void TTestSignals::Wait(int MS, bool Pump) {
@@ -209,8 +242,13 @@ void TTestSignals::LPT_LEDCheck() {
 // ---- Signal primitives ----
 
 void TTestSignals::InitDirac(int APCTD) {
-    if (!GeneratorConnected())
+    if (!GeneratorConnected()) {
+        // A block broken off by a lost generator ends here too: nothing more may
+        // be recorded under its marker.
+        if (FHPFuncGen && FHPFuncGen->Lost() && (FLPTByte & RecordEnableBit))
+            LPT_SetRecordEnable(false);
         return;
+    }
     FHPFuncGen->TriggerModeSingle(true, 1);
     LPT_SetRecordEnable(false);
     Wait(50);
@@ -262,7 +300,7 @@ void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
         Wait(int(std::trunc(width / 1000.0f)) + 100);
         LPT_IncPCTD2x();
         Wait(50);
-        if (FUserBreak)
+        if (Broken())
             break;
         width *= factor;
     }
@@ -288,7 +326,7 @@ void TTestSignals::FrequencyVariation(float AAmplitude) {
         f = f * 0.9f;
         Wait(50);
         LPT_IncPCTD2x();
-        if (FUserBreak)
+        if (Broken())
             break;
     }
     InitDirac(mk::EndOfTest);
@@ -302,7 +340,11 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
     const float f = float(Sin2WaveFreq(AFrequency));
     const float g = float(std::pow(10.0, 0.05)); // 1 dB
     FHPFuncGen->ArbWaveSetActive(QStringLiteral("LOAMPV2"), false);
-    float limit = 10.0f * FHPFuncGen->ArbWavePeak(QStringLiteral("LOAMPV2"));
+    // Without its limit no level of the block is sent, and not the closing ones:
+    // the generator that failed the query gets no more commands.
+    float limit = 0;
+    if (!AmplitudeLimit(QStringLiteral("LOAMPV2"), limit))
+        return;
     float a = float(std::pow(10.0, 1.45) * 50.0 * 2.0 / 1e6);
     FHPFuncGen->SetAmp(a);
     FHPFuncGen->SetFreq(f);
@@ -325,13 +367,14 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
                 LPT_SetRecordEnable(false);
                 Wait(400);
                 FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
-                limit = 10.0f * FHPFuncGen->ArbWavePeak(QStringLiteral("HIAMPV2"));
+                if (!AmplitudeLimit(QStringLiteral("HIAMPV2"), limit))
+                    return;
                 Wait(200);
                 LPT_SetRecordEnable(true);
             }
             LPT_IncPCTD2x();
         }
-        if (FUserBreak)
+        if (Broken())
             break;
     }
     FHPFuncGen->SetAmp(0.05);
@@ -362,7 +405,7 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
         LPT_IncPCTD2x();
         LPT_SetRecordEnable(false);
         a = a * 3.98107f; // +12 dB
-        if (FUserBreak)
+        if (Broken())
             break;
     }
     Wait(100);

@@ -2,9 +2,9 @@
 // bytes of the counter protocol, and the markers and triggers of each signal
 // primitive against the counter-marker table.
 
+#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
-#include "apps/stimulator/core/test_run.h"
-#include "apps/stimulator/core/test_waveforms.h"
+#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/apps/stimulator/signals_rig.h"
@@ -277,6 +277,62 @@ TEST(StimPrimitives, ABreakDuringTheFrequencyBlockStillEndsWithMarker2) {
     ASSERT_GE(m.size(), 3);
     EXPECT_LT(m.size(), 20);
     EXPECT_EQ(m.last(), mk::EndOfTest);
+}
+
+TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
+    struct TRow {
+        const char* Name;
+        std::function<void(test::TScpiSimulator&)> Arrange;
+        const char* Waveform; // whose peak query fails
+        bool Lost;            // the query went unanswered: the generator is lost
+    };
+    const TRow rows[] = {
+        {"low waveform missing",
+         [](auto& sim) { sim.SetCatalogue(QStringLiteral("\"SINC\",\"HIAMPV2\",\"DIRAC\"")); },
+         "LOAMPV2", true},
+        {"low peak out of scale",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+9.9E+37")); },
+         "LOAMPV2", false},
+        {"high peak zero",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+0.0E+00")); },
+         "HIAMPV2", false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        dialogs::TScriptedResponder boxes;
+        dialogs::TScopedMessageService scope(boxes);
+        TSignalsRig rig;
+        rig.Gen->ConnectionInterface().SetTimeOut(300);
+        row.Arrange(rig.Sim);
+        rig.Signals->AmplitudeVariation(200000);
+        EXPECT_TRUE(rig.Signals->UserBreak());
+        const QStringList c = rig.Sim.Commands();
+        const qsizetype query =
+            c.lastIndexOf(QStringLiteral("DATA:ATTR:PTPeak? ") + QLatin1String(row.Waveform));
+        ASSERT_GE(query, 0);
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (!c[i].startsWith(QStringLiteral("SOUR:VOLT ")))
+                continue;
+            EXPECT_LT(i, query) << "a level after the failed query: " << c[i].toStdString();
+            const double level = c[i].mid(10).toDouble();
+            EXPECT_GT(level, 0) << c[i].toStdString();
+            EXPECT_LE(level, 10) << c[i].toStdString();
+        }
+        if (row.Lost) {
+            EXPECT_EQ(boxes.Count(), 0);
+            EXPECT_TRUE(rig.Signals->LostInstrument().endsWith(QStringLiteral(": no reply.")))
+                << rig.Signals->LostInstrument().toStdString();
+            EXPECT_EQ(c.size(), query + 1) << "nothing goes to a lost generator";
+        } else {
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Last().Text,
+                      QStringLiteral("Cannot read the peak value of the waveform \"%1\".\rThe "
+                                     "amplitude variation is stopped.")
+                          .arg(QLatin1String(row.Waveform)));
+            EXPECT_TRUE(rig.Signals->LostInstrument().isEmpty());
+        }
+        EXPECT_FALSE(rig.Adapter->State().Recording);
+    }
 }
 
 TEST(StimPrimitives, NothingHappensWithoutAConnectedGenerator) {

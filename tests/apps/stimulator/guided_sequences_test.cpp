@@ -4,6 +4,7 @@
 // KORVEX_UPDATE_GOLDEN=1 writes the traces anew.
 
 #include "apps/stimulator/core/m200x_calibrator.h"
+#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/apps/stimulator/signals_rig.h"
@@ -13,6 +14,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 
@@ -191,6 +193,87 @@ TEST(StimSequences, ABreakDuringAChannelEndsTheChannelLoop) {
         EXPECT_TRUE(rig.Signals->UserBreak());
         EXPECT_EQ(rig.Kinds.count(cdNextDone), 1) << "the next channel is not offered";
         EXPECT_EQ(rig.TriggerMarkers().last(), mk::EndOfTest);
+    }
+}
+
+TEST(StimSequences, ALostGeneratorStopsChannelStepOneWithinOneTimeOut) {
+    using TMisbehaviour = TScpiSimulator::TMisbehaviour;
+    for (const TMisbehaviour what : {TMisbehaviour::kSilent, TMisbehaviour::kClose}) {
+        SCOPED_TRACE(int(what));
+        TSequenceRig rig(stKrym6, true, false);
+        const int timeOut = 300;
+        rig.Gen->ConnectionInterface().SetTimeOut(timeOut);
+        rig.Answers = {true, true, true};
+        TTestRun run(*rig.Signals, nullptr);
+        run.BeginTest(QStringLiteral("Channel Verification: Tests@Freq"));
+        // The generator falls silent (or hangs up) in the middle of the duration block.
+        qsizetype sentAtLoss = -1;
+        rig.OnPump = [&] {
+            if (sentAtLoss < 0 && rig.TriggersAt(mk::DurationSteps.Value(2)) > 0) {
+                sentAtLoss = rig.Sim.CommandCount();
+                rig.Sim.SetMisbehaviour(what);
+            }
+        };
+        const auto start = std::chrono::steady_clock::now();
+        rig.Signals->ChanStep1_TestProcEndTest(200000);
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+        ASSERT_GE(sentAtLoss, 0);
+        // One time-out, and generous room for a loaded machine.
+        EXPECT_LT(ms, timeOut + 5000);
+        // The command under way and its handshake at most; then nothing.
+        EXPECT_LE(rig.Sim.CommandCount() - sentAtLoss, 3);
+        EXPECT_EQ(rig.Kinds.count(cdNextDone), 1) << "the next channel is not offered";
+        EXPECT_TRUE(rig.Signals->UserBreak());
+        const QString lost =
+            QStringLiteral("Function Generator lost on %1: %2.")
+                .arg(rig.Gen->Connection(), what == TMisbehaviour::kSilent
+                                                ? QStringLiteral("no reply")
+                                                : QStringLiteral("connection failed"));
+        EXPECT_EQ(rig.Signals->LostInstrument(), lost);
+        EXPECT_EQ(run.EndTest(),
+                  QStringLiteral("Channel Verification: Tests@Freq aborted. ") + lost);
+        EXPECT_FALSE(rig.Adapter->State().Recording);
+    }
+}
+
+TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
+    struct TRow {
+        const char* Name;
+        bool Calibrator;
+        int Prompts;
+        std::function<void(TSequenceRig&)> Run;
+    };
+    const TRow rows[] = {
+        {"system step 1, generator", false, 1,
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }},
+        {"system step 1, calibrator", true, 1,
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }},
+        {"channel step 1", false, 1, [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); }},
+        {"channel step 2", false, 2,
+         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSequenceRig rig(stKrym6, true, row.Calibrator);
+        TIEEE488Instrument& silent =
+            row.Calibrator ? static_cast<TIEEE488Instrument&>(*rig.Calib) : *rig.Gen;
+        silent.ConnectionInterface().SetTimeOut(300);
+        (row.Calibrator ? *rig.CalSim : rig.Sim).SetSilent(true);
+        rig.Answers = {true, true, true, true};
+        TTestRun run(*rig.Signals, nullptr);
+        run.BeginTest(QStringLiteral("Step"));
+        const auto start = std::chrono::steady_clock::now();
+        row.Run(rig);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count(),
+                  5000);
+        EXPECT_EQ(rig.Prompts, row.Prompts);
+        EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. %1 lost on %2: no reply.")
+                                     .arg(silent.IDDescription(), silent.Connection()));
+        EXPECT_FALSE(rig.Adapter->State().Recording);
     }
 }
 

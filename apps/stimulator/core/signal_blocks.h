@@ -19,6 +19,7 @@
 namespace korvex {
 
 class THPFuncGen;
+class TIEEE488Instrument;
 class TM200xCalibrator;
 class TStimClock;
 
@@ -74,6 +75,10 @@ public:
 
     uint8_t LPTByte() const { return FLPTByte; }
     bool UserBreak() const { return FUserBreak; }
+    // The instrument lost during the run ("Function Generator lost on COM1: no
+    // reply."); empty when none was. A lost instrument breaks the run off.
+    const QString& LostInstrument() const { return FLostInstrument; }
+    void ClearLostInstrument() { FLostInstrument.clear(); }
     void SetUserBreak(bool Value) { FUserBreak = Value; }
     int RMSDelay() const { return FRMSDelay; }
     void SetRMSDelay(int Value) { FRMSDelay = Value; }
@@ -94,6 +99,14 @@ protected:
 
 private:
     bool GeneratorConnected() const;
+    // The break test between two steps: set by a break request, or now when
+    // the generator has been lost.
+    bool Broken();
+    // Notes a lost instrument and breaks the run off; false when it is not lost.
+    bool CheckLost(const TIEEE488Instrument* Instrument);
+    // The limit of the amplitude block for the active waveform: 10 x its peak-to-
+    // peak value. False, with the run broken off, when the peak cannot be read.
+    bool AmplitudeLimit(const QString& Waveform, float& Limit);
     void Wait(int MS, bool Pump = true);
     void SetFlag(uint8_t Bit, bool Yes);
     // Step procedure helpers.
@@ -119,6 +132,7 @@ private:
     QString FDCBlockName = QStringLiteral("DC-Block");
     // The progress text that a step procedure shows and extends.
     QString FProgress;
+    QString FLostInstrument;
 };
 
 // The local printers known to the print system (lpstat -v), as "port=printer
