@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 namespace korvex {
 namespace {
 
@@ -247,6 +250,33 @@ TEST(Diagram2DPaint, MarginsGrowToFitTheYLabels) {
         const int Needed = D.AxisL().TextWidthLo() / Target.TextWidth();
         ASSERT_GT(Needed, 5);
         EXPECT_FLOAT_EQ(D.CharsAtLeft(), Left < 0 ? -1.0f : float(Needed)) << Left;
+    }
+}
+
+// Data at the float maximum plus the border: the axes stay finite, every tick
+// loop ends and the paint returns with labels and ticks drawn.
+TEST(Diagram2DPaint, RangesUpToTheFloatMaximumPaint) {
+    for (TScale Scale : {scLog, scLin}) {
+        QWidget Host;
+        TDiagram2D D(&Host);
+        D.XScale() = Scale;
+        D.YScale() = Scale;
+        D.SetUserUnitsX(1, 3e38f, 0.05f);
+        D.SetUserUnitsY(1, std::numeric_limits<float>::infinity(), 0.05f);
+        for (float V : {D.XUsLo(), D.XUsHi(), D.YUsLo(), D.YUsHi()})
+            EXPECT_TRUE(std::isfinite(V)) << V;
+        TRecordingCanvas Paper;
+        TTargetInfo Target(tdPreview, &Paper, 96);
+        Target.SetOutRect(QRect(0, 0, 400, 300));
+        D.Print(&Target);
+        // Log labels are powers of ten, linear ones plain texts: two axes' worth.
+        const auto Labels = Paper.CallsNamed(Scale == scLog ? QStringLiteral("PowerOfTen")
+                                                            : QStringLiteral("TextOut"));
+        EXPECT_GE(Labels.size(), 4u) << Scale;
+        // Numbers this large carry an exponent ("3.1E38"), not 39 digits.
+        for (const TCanvasCall& C : Paper.CallsNamed(QStringLiteral("TextOut")))
+            EXPECT_LE(C.Text.size(), 8) << C.Text.toStdString();
+        EXPECT_LT(Paper.CallsNamed(QStringLiteral("LineTo")).size(), 2000u) << Scale;
     }
 }
 
