@@ -7,6 +7,7 @@
 #include "diagram/planes/multi_graph.h"
 #include "diagram/scatter/multi_corr.h"
 #include "lib/model/field_evaluator.h"
+#include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
 #include "platform/dialogs/scripted_responder.h"
 
@@ -20,7 +21,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -82,6 +85,74 @@ TEST(CombiDiagram2D, ClickPriorityLeftThenRightThenHandler) {
     TMouseClickInfo I;
     EXPECT_FALSE(S.D.FindClickedObject(S.D.AxisL().Origin().topLeft() - QPoint(1, 1), I));
     EXPECT_EQ(Asked, 0);
+}
+
+// Points with NaN or an infinite coordinate have no place on the axes: among
+// ordinary points they are not drawn (the picture equals that of the ordinary
+// points alone, as dots and as a line), and a click where NaN would map finds
+// nothing.
+TEST(CombiDiagram2D, PointsWithoutAPlaceAreNeitherDrawnNorFound) {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> Ordinary = {{20, 30}, {50, 70}, {80, 40}};
+    const std::vector<std::pair<float, float>> Odd = {{NaN, NaN}, {NaN, 50},  {50, NaN}, {Inf, 50},
+                                                      {-Inf, 50}, {50, -Inf}, {Inf, Inf}};
+    const auto Picture = [&](bool WithOrdinary, bool WithOdd, Shown& S) {
+        TGraphStyle Line = S.D.MultiCorr().GetPlane(1)->GraphStyle();
+        Line.SetBarStyle(TBarStyles::bsLine);
+        S.D.MultiCorr().SetPlanes(2);
+        S.D.MultiCorr().GetPlane(2)->SetGraphStyle(Line);
+        for (std::size_t k = 0; k < Ordinary.size(); ++k) {
+            for (int Plane : {1, 2}) {
+                TSingleCorr& P = *S.D.MultiCorr().GetPlane(Plane);
+                if (WithOdd)
+                    for (const auto& [x, y] : Odd)
+                        P.StoreDataXY(x, y);
+                if (WithOrdinary)
+                    P.StoreDataXY(Ordinary[k].first, Ordinary[k].second + 10 * (Plane - 1));
+            }
+        }
+        TImageCanvas Image;
+        Image.SetSize(400, 300);
+        Image.Image().fill(Qt::white);
+        TTargetInfo Target(tdBitmap, &Image, 96);
+        Target.SetIsMonochrome(false);
+        Target.SetOutRect(QRect(0, 0, 400, 300));
+        S.D.Print(&Target);
+        return Image.Image();
+    };
+    Shown Plain, Mixed, Empty;
+    const QImage Want = Picture(true, false, Plain);
+    const QImage Got = Picture(true, true, Mixed);
+    test::SaveTestImage(Got, QStringLiteral("combi-nan-points"));
+    ASSERT_EQ(Got.size(), Want.size());
+    int Differ = 0;
+    for (int y = 0; y < Got.height(); ++y)
+        for (int x = 0; x < Got.width(); ++x)
+            Differ += Got.pixel(x, y) != Want.pixel(x, y);
+    EXPECT_EQ(Differ, 0);
+    // The ordinary points do show, and the odd ones alone draw nothing.
+    const QImage None = Picture(false, true, Empty);
+    EXPECT_NE(None, Want);
+    EXPECT_EQ(None, Picture(false, false, Empty));
+
+    // NaN maps to the low end of an axis: the lower-left corner of the drawing
+    // region, and its left and bottom edges.
+    const QRect O = Mixed.D.AxisL().Origin();
+    const QPoint Corner(O.left(), O.bottom());
+    for (QPoint Click : {Corner, QPoint(O.left(), Mixed.D.UserToDisp(50, 50).y()),
+                         QPoint(Mixed.D.UserToDisp(50, 50).x(), O.bottom())}) {
+        TMouseClickInfo I;
+        EXPECT_FALSE(Mixed.D.FindClickedObject(Click, I)) << Click.x() << " " << Click.y();
+        EXPECT_FALSE(I.Valid);
+    }
+    // The ordinary points are still found, by a click and by their index.
+    TMouseClickInfo I;
+    EXPECT_TRUE(Mixed.D.FindClickedObject(Mixed.D.UserToDisp(50, 70), I));
+    EXPECT_FLOAT_EQ(I.CloseXUser, 50);
+    TMouseClickInfo ByIndex;
+    EXPECT_TRUE(Mixed.D.MultiCorr().FindIndex2D(1, 16, Mixed.D.AxisL(), ByIndex));
+    EXPECT_FALSE(Mixed.D.MultiCorr().FindIndex2D(1, 1, Mixed.D.AxisL(), ByIndex));
 }
 
 // Points added after a paint are drawn into the kept picture by the
