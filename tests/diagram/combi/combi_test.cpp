@@ -19,8 +19,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <vector>
@@ -384,6 +386,75 @@ TEST(DiagramContainer, AssignCopiesTheTextsNotTheEvaluator) {
 // A container as the verification reports draw it: a combined diagram with a
 // logarithmic x axis and two point sets, header, legend and comment, exported
 // at 300 dpi and written as a PNG file.
+// With background transparency the picture is cleared to the transparent
+// colour and no control paints its background over it: everything but the
+// drawn frame, axes, texts and points is transparent in the saved PNG.
+TEST(DiagramContainer, TransparentExportLeavesTheBackgroundTransparent) {
+    dialogs::TScriptedResponder Responder;
+    Responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService Scoped(Responder);
+    QWidget Host;
+    TDiagramContainer C(&Host);
+    C.setGeometry(0, 0, 400, 300);
+    auto* D = new TCombiDiagram2D;
+    C.SetDiagram(D);
+    D->SetUserUnitsX(0, 100, 0.05f);
+    D->SetUserUnitsY(0, 100, 0.05f);
+    D->MultiCorr().SetPlanes(1);
+    for (int k = 0; k < 100; ++k)
+        D->MultiCorr().GetPlane(1)->StoreDataXY(float(k), float((k * 37) % 100));
+    C.HeaderTop().SetCaption(QStringLiteral("Channel 3"));
+    C.HeaderTop().show();
+    C.Legend().AddLeft(QStringLiteral("hits"), nullptr);
+    C.Legend().show();
+
+    TSaveOptionsImage Options = StartImageOptions;
+    Options.SelectedType = vifPNG;
+    Options.PNG.Transparency = true;
+    TBitmapSizeInfo Size{dimPixels, 96, 1.0f, 400.0f, 300.0f, 4};
+    TBitmapRes B;
+    B.SetTransparent(true);
+    B.SetTransparentColor(TransparentRgb(Options.PNG));
+    ASSERT_TRUE(RenderContainerToBitmap(C, Size, GetContainerIncludeOptions(C), B));
+    QString Name = test::FreshDir() + QStringLiteral("/transparent.png");
+    ASSERT_TRUE(B.SaveAsImageFile(Name, Options));
+    const QImage Picture(Name);
+    test::SaveTestImage(Picture, QStringLiteral("container-transparent-background"));
+    {
+        // For the eye: the picture laid over blue shows what is transparent.
+        QImage Over(Picture.size(), QImage::Format_RGB32);
+        Over.fill(Qt::blue);
+        QPainter(&Over).drawImage(0, 0, Picture);
+        test::SaveTestImage(Over, QStringLiteral("container-transparent-over-blue"));
+    }
+    ASSERT_EQ(Picture.size(), QSize(400, 300));
+    int Clear = 0, Drawn = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            ++(qAlpha(Picture.pixel(x, y)) == 0 ? Clear : Drawn);
+    // Most of the picture is background; the drawing stays opaque.
+    EXPECT_GT(Clear, 400 * 300 * 6 / 10);
+    EXPECT_GT(Drawn, 2000);
+    // The corners, beside the header and the legend, are background; so is
+    // most of the plot region between the grid lines and points.
+    for (QPoint P : {QPoint(1, 1), QPoint(398, 1), QPoint(1, 298), QPoint(398, 298)})
+        EXPECT_EQ(qAlpha(Picture.pixel(P)), 0) << P.x() << " " << P.y();
+    const QRect Plot = D->AxisL().Origin().adjusted(4, 4, -4, -4);
+    const auto Share = [&](const std::function<bool(QRgb)>& Test, const QImage& I) {
+        int n = 0;
+        for (int y = Plot.top(); y <= Plot.bottom(); ++y)
+            for (int x = Plot.left(); x <= Plot.right(); ++x)
+                n += Test(I.pixel(x, y));
+        return double(n) / (Plot.width() * Plot.height());
+    };
+    EXPECT_GT(Share([](QRgb c) { return qAlpha(c) == 0; }, Picture), 0.8);
+    // Without the option the background is white again.
+    TBitmapRes White;
+    ASSERT_TRUE(RenderContainerToBitmap(C, Size, GetContainerIncludeOptions(C), White));
+    EXPECT_GT(Share([](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }, White.Image()), 0.8);
+    EXPECT_EQ(White.Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST(DiagramContainer, VerificationStyleContainerAt300DpiToPng) {
     dialogs::TScriptedResponder Responder;
     Responder.SetDefaultAnswer(dialogs::mrOk);
