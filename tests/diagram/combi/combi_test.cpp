@@ -383,9 +383,6 @@ TEST(DiagramContainer, AssignCopiesTheTextsNotTheEvaluator) {
     EXPECT_FALSE(Rec.CallsNamed(QStringLiteral("TextOut")).isEmpty());
 }
 
-// A container as the verification reports draw it: a combined diagram with a
-// logarithmic x axis and two point sets, header, legend and comment, exported
-// at 300 dpi and written as a PNG file.
 // With background transparency the picture is cleared to the transparent
 // colour and no control paints its background over it: everything but the
 // drawn frame, axes, texts and points is transparent in the saved PNG.
@@ -455,6 +452,9 @@ TEST(DiagramContainer, TransparentExportLeavesTheBackgroundTransparent) {
     EXPECT_EQ(White.Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// A container as the verification reports draw it: a combined diagram with a
+// logarithmic x axis and two point sets, header, legend and comment, exported
+// at 300 dpi and written as a PNG file.
 TEST(DiagramContainer, VerificationStyleContainerAt300DpiToPng) {
     dialogs::TScriptedResponder Responder;
     Responder.SetDefaultAnswer(dialogs::mrOk);
