@@ -19,7 +19,7 @@ float At(std::span<const float> A, int K) {
 
 // A value that is not a finite number has no place on the axes and leaves the
 // range alone.
-void Track(double& AMin, double& AMax, float AValue) {
+void TrackRange(double& AMin, double& AMax, float AValue) {
     if (!std::isfinite(AValue))
         return;
     AMin = std::min(AMin, double(AValue));
@@ -72,12 +72,12 @@ TTestDiagram MakeTestDiagram(double AWidthMm, double AHeightMm, bool ALogX, int 
                               QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
                               {At(ASteps.PCTD, k), x, third, At(ASteps.Measured, k)});
         d.Plane1.emplace_back(x, y);
-        Track(minX, maxX, x);
-        Track(minY, maxY, y);
+        TrackRange(minX, maxX, x);
+        TrackRange(minY, maxY, y);
         if (d.HasPlane2) {
             const float y2 = At(ASteps.Y2, k);
             d.Plane2.emplace_back(x, y2);
-            Track(minY, maxY, y2);
+            TrackRange(minY, maxY, y2);
         }
     }
     if (d.Empty())
