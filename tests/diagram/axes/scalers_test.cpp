@@ -181,10 +181,9 @@ TEST(Scalers, LabelSearchTerminatesWithoutOverlaps) {
     }
 }
 
-constexpr float Inf = std::numeric_limits<float>::infinity();
-constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
-
 TEST(Scalers, RangeRoutines) {
+    const float Inf = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
     struct {
         const char* Name;
         float Lo, Hi;
@@ -226,6 +225,8 @@ TEST(Scalers, RangeRoutines) {
 }
 
 TEST(Scalers, TicksEndForInfiniteAndNaNEnds) {
+    const float Inf = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
     struct {
         const char* Name;
         TScale Scale;
