@@ -173,7 +173,7 @@ TEST_F(BitmapClipboard, SavingWithTheJpgFilterRenamesThePictureOnDisk) {
 }
 
 // A PNG saved with background transparency and the default key colour marks
-// the Part's light orange ($6FC0FF as $BBGGRR) as its transparent colour, and
+// light orange ($6FC0FF as $BBGGRR) as its transparent colour, and
 // the background the drawing leaves free is transparent.
 TEST_F(BitmapClipboard, APngWithTheDefaultKeyColourMarksLightOrangeTransparent) {
     {
