@@ -58,12 +58,15 @@ function(korvex_separate_sources)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# korvex_discover_tests(<target> [PREFIX p] [LABELS ...])
+# korvex_discover_tests(<target> [PREFIX p] [LABELS ...] [WHOLE_SHUFFLED])
 # Registers the cases of a GoogleTest program with CTest when CTest starts (the
 # program is listed again only after it was rebuilt): one CTest test per test
 # suite, or per case with KORVEX_TEST_CASES=1 (see cmake/KorvexTestList.cmake).
+# WHOLE_SHUFFLED adds one more test, <target>.WholeShuffled, that runs the whole
+# program in one process in a random order, so that cases which depend on what
+# an earlier case left behind show up.
 function(korvex_discover_tests target)
-    cmake_parse_arguments(ARG "" "PREFIX" "LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "WHOLE_SHUFFLED" "PREFIX" "LABELS" ${ARGN})
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_ctest_include.cmake")
     string(CONCAT content
         "set(_korvex_target [==[${target}]==])\n"
@@ -72,6 +75,7 @@ function(korvex_discover_tests target)
         "set(_korvex_labels [==[${ARG_LABELS}]==])\n"
         "set(_korvex_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
         "set(_korvex_timeout 600)\n"
+        "set(_korvex_whole_shuffled [==[${ARG_WHOLE_SHUFFLED}]==])\n"
         "include([==[${PROJECT_SOURCE_DIR}/cmake/KorvexTestList.cmake]==])\n")
     file(GENERATE OUTPUT "${include_file}" CONTENT "${content}")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
@@ -79,13 +83,19 @@ endfunction()
 
 # korvex_test(<target> SOURCES ... [LINKS ...] [LABELS ...])
 # A GoogleTest program with the shared test main (offscreen QApplication, fresh
-# HOME and XDG folders), registered with CTest by korvex_discover_tests.
+# HOME and XDG folders), registered with CTest by korvex_discover_tests. Where
+# KORVEX_TEST_WHOLE_SHUFFLED is set (for a folder and the folders below it), the
+# program is also run whole in a random order (WHOLE_SHUFFLED above).
 function(korvex_test target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
     add_executable(${target} ${ARG_SOURCES})
     korvex_auto_moc(${target} ${ARG_SOURCES})
     target_link_libraries(${target} PRIVATE korvex_test_main ${ARG_LINKS})
-    korvex_discover_tests(${target} LABELS ${ARG_LABELS})
+    set(whole)
+    if(KORVEX_TEST_WHOLE_SHUFFLED)
+        set(whole WHOLE_SHUFFLED)
+    endif()
+    korvex_discover_tests(${target} LABELS ${ARG_LABELS} ${whole})
 endfunction()
 
 # The CMakeLists.txt of an area folder is just korvex_area(): it includes every

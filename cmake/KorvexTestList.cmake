@@ -5,7 +5,9 @@
 # a test of its own, so that "ctest -R Suite.Case" selects exactly one.
 #
 # Set by the caller: _korvex_target, _korvex_exe, _korvex_prefix, _korvex_labels,
-# _korvex_workdir, _korvex_timeout.
+# _korvex_workdir, _korvex_timeout, _korvex_whole_shuffled (TRUE: one more test
+# runs the whole program in one process, in a random order; GoogleTest prints
+# the seed, and --gtest_random_seed=<seed> repeats that order).
 
 if("$ENV{KORVEX_TEST_CASES}" STREQUAL "" OR "$ENV{KORVEX_TEST_CASES}" STREQUAL "0")
     set(_korvex_mode suites)
@@ -59,6 +61,18 @@ if(NOT EXISTS "${_korvex_list}" OR "${_korvex_exe}" IS_NEWER_THAN "${_korvex_lis
     file(WRITE "${_korvex_list}" "${_korvex_text}")
 endif()
 
+# One CTest test running the program with the given arguments.
+macro(_korvex_add_test _korvex_test_name)
+    add_test("${_korvex_prefix}${_korvex_test_name}" "${_korvex_exe}" ${ARGN})
+    set_tests_properties("${_korvex_prefix}${_korvex_test_name}" PROPERTIES
+        WORKING_DIRECTORY "${_korvex_workdir}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT ${_korvex_timeout})
+    if(_korvex_labels)
+        set_tests_properties("${_korvex_prefix}${_korvex_test_name}" PROPERTIES LABELS "${_korvex_labels}")
+    endif()
+endmacro()
+
 set(_korvex_found "")
 include("${_korvex_list}")
 list(LENGTH _korvex_found _korvex_count)
@@ -68,12 +82,8 @@ while(_korvex_i LESS _korvex_count)
     math(EXPR _korvex_i "${_korvex_i} + 1")
     list(GET _korvex_found ${_korvex_i} _korvex_filter)
     math(EXPR _korvex_i "${_korvex_i} + 1")
-    add_test("${_korvex_prefix}${_korvex_name}" "${_korvex_exe}" "--gtest_filter=${_korvex_filter}")
-    set_tests_properties("${_korvex_prefix}${_korvex_name}" PROPERTIES
-        WORKING_DIRECTORY "${_korvex_workdir}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT ${_korvex_timeout})
-    if(_korvex_labels)
-        set_tests_properties("${_korvex_prefix}${_korvex_name}" PROPERTIES LABELS "${_korvex_labels}")
-    endif()
+    _korvex_add_test("${_korvex_name}" "--gtest_filter=${_korvex_filter}")
 endwhile()
+if(_korvex_whole_shuffled)
+    _korvex_add_test("${_korvex_target}.WholeShuffled" --gtest_shuffle)
+endif()

@@ -17,6 +17,15 @@ float At(std::span<const float> A, int K) {
     return size_t(K) < A.size() ? A[size_t(K)] : std::nanf("");
 }
 
+// A value that is not a finite number has no place on the axes and leaves the
+// range alone.
+void TrackRange(double& AMin, double& AMax, float AValue) {
+    if (!std::isfinite(AValue))
+        return;
+    AMin = std::min(AMin, double(AValue));
+    AMax = std::max(AMax, double(AValue));
+}
+
 void LogRange(double& ALow, double& AHigh) {
     double lo = 0.85 * ALow;
     double hi = 1.15 * AHigh;
@@ -63,15 +72,12 @@ TTestDiagram MakeTestDiagram(double AWidthMm, double AHeightMm, bool ALogX, int 
                               QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
                               {At(ASteps.PCTD, k), x, third, At(ASteps.Measured, k)});
         d.Plane1.emplace_back(x, y);
-        minX = std::min(minX, double(x));
-        maxX = std::max(maxX, double(x));
-        minY = std::min(minY, double(y));
-        maxY = std::max(maxY, double(y));
+        TrackRange(minX, maxX, x);
+        TrackRange(minY, maxY, y);
         if (d.HasPlane2) {
             const float y2 = At(ASteps.Y2, k);
             d.Plane2.emplace_back(x, y2);
-            minY = std::min(minY, double(y2));
-            maxY = std::max(maxY, double(y2));
+            TrackRange(minY, maxY, y2);
         }
     }
     if (d.Empty())

@@ -1,5 +1,7 @@
 #include "diagram/axes/nice_steps.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 
@@ -24,6 +26,12 @@ bool TruncToInt64(double X, std::int64_t& Result) {
         return false;
     Result = static_cast<std::int64_t>(X);
     return true;
+}
+
+float FiniteUserValue(double X) {
+    if (std::isnan(X))
+        return static_cast<float>(X);
+    return static_cast<float>(std::clamp(X, -double(FLT_MAX), double(FLT_MAX)));
 }
 
 float NiceStep(bool Nearest, float X) {
@@ -88,8 +96,9 @@ bool CalcNiceAxisRange(std::uint16_t NoOfLabels, float& FirstLabel, float& LastL
                        float Hi, float& Step, bool TimeSteps, bool IntegerSteps) {
     if (std::isnan(Lo) || std::isnan(Hi))
         return false;
+    // Widths beyond the float range stay at its largest value.
     const auto WholeRange = [&] {
-        Step = Hi - Lo;
+        Step = FiniteUserValue(double(Hi) - Lo);
         FirstLabel = Lo;
         LastLabel = Hi;
         return false;
@@ -97,7 +106,7 @@ bool CalcNiceAxisRange(std::uint16_t NoOfLabels, float& FirstLabel, float& LastL
     const double Width = std::fabs(static_cast<double>(Hi) - Lo);
     if (Width < 1e-20 || NoOfLabels <= 2)
         return WholeRange();
-    const float Range = Hi - Lo;
+    const float Range = FiniteUserValue(double(Hi) - Lo);
     const float R = TimeSteps ? NiceTimeStep(Range) : NiceStep(false, Range);
     const float PerLabel = static_cast<float>(R / (NoOfLabels - 1.0));
     float S = TimeSteps ? NiceTimeStep(PerLabel) : NiceStep(true, PerLabel);

@@ -44,5 +44,7 @@ void CutTrailingZeros(QString& Text);
 
 // Trunc toward zero into 64 bits; false when X is not finite or out of range.
 bool TruncToInt64(double X, std::int64_t& Result);
+// X in single precision, limited to the largest finite float values (NaN stays).
+float FiniteUserValue(double X);
 
 } // namespace korvex

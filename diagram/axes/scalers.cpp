@@ -3,6 +3,7 @@
 #include "diagram/axes/nice_steps.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace korvex {
@@ -14,6 +15,9 @@ namespace {
 // round for ever; so would a step too small to advance the values.
 constexpr int MaxSearchRounds = 64;
 constexpr int MaxLabels = 10000;
+// Far more ticks than an axis can show (a log axis over the whole float range
+// has fewer than 800); the axes ask for ticks until GetTickPos says no.
+constexpr int MaxTicks = 10000;
 
 int RoundToInt(double X) {
     const double R = std::nearbyint(X);
@@ -42,8 +46,9 @@ void TScaler::SetScalingFloat(float AUserLo, float AUserHi, float ADispLo, float
     FDispHi = std::max(ADispLo, ADispHi);
     if (AInvert)
         std::swap(FDispLo, FDispHi);
-    FUserLo = std::min(AUserLo, AUserHi);
-    FUserHi = std::max(AUserLo, AUserHi);
+    // Infinite ends would make every step and factor infinite.
+    FUserLo = FiniteUserValue(std::min(AUserLo, AUserHi));
+    FUserHi = FiniteUserValue(std::max(AUserLo, AUserHi));
     CalcFactors();
 }
 
@@ -61,12 +66,14 @@ TLinScaler::TLinScaler(TAxis AAxis) : TScaler(AAxis) {
 }
 
 void TLinScaler::CalcFactors() {
-    const float D = FDispHi - FDispLo, U = FUserHi - FUserLo;
+    // The width of a range across the whole float range exceeds single
+    // precision; its factors do not.
+    const double D = double(FDispHi) - FDispLo, U = double(FUserHi) - FUserLo;
     FUserFactor = 0;
     FDispFactor = 0;
     if (D == 0 || U == 0)
         return;
-    const float UF = D / U;
+    const float UF = static_cast<float>(D / U);
     const float DF = 1 / UF;
     if (!std::isfinite(UF) || !std::isfinite(DF) || UF == 0)
         return;
@@ -77,7 +84,7 @@ void TLinScaler::CalcFactors() {
 }
 
 float TLinScaler::DispToUser(float Disp) const {
-    return static_cast<float>((static_cast<double>(Disp) - FDispLo) * FDispFactor + FUserLo);
+    return FiniteUserValue((static_cast<double>(Disp) - FDispLo) * FDispFactor + FUserLo);
 }
 
 float TLinScaler::UserToDisp(float User) const {
@@ -95,7 +102,8 @@ int TLinScaler::UserToDispRound(float User) const {
 bool TLinScaler::GetTickPos(int Index, float& UserPos, bool& CanSkip) const {
     UserPos = static_cast<float>(FLoTick + static_cast<double>(Index) * FTickStepSize);
     CanSkip = FTicksPerLabel != 0 && (Index - FTickOffset) % FTicksPerLabel == 0;
-    return FTickStepSize > 0 && FUserLo <= UserPos && UserPos <= FUserHi;
+    return Index >= 0 && Index < MaxTicks && FTickStepSize > 0 && FUserLo <= UserPos &&
+           UserPos <= FUserHi;
 }
 
 void TLinScaler::PrepareTicksAndLabels(TCanvas* Canvas, std::uint16_t ANoOfLabels) {
@@ -221,7 +229,7 @@ void TLogScaler::CalcFactors() {
 
 float TLogScaler::DispToUser(float Disp) const {
     const double U = FUserLo * std::pow(10.0, (static_cast<double>(Disp) - FDispLo) * FDispFactor);
-    return std::isfinite(U) ? static_cast<float>(U) : FUserLo;
+    return std::isfinite(U) ? FiniteUserValue(U) : FUserLo;
 }
 
 float TLogScaler::UserToDisp(float User) const {
@@ -275,18 +283,23 @@ bool TLogScaler::GetTickPos(int Index, float& UserPos, bool& CanSkip) const {
     }
     UserPos = static_cast<float>((i + 1) * s);
     CanSkip = i % 9 == 0;
-    return FUserLo <= UserPos && UserPos <= FUserHi;
+    return Index >= 0 && Index < MaxTicks && FUserLo <= UserPos && UserPos <= FUserHi;
 }
 
 // ---- range routines ----
 
 void ExtendUserRange(float& Lo, float& Hi, bool Log, float Border) {
+    // The border of data near the float maximum would carry the range beyond
+    // it: the ends stay at the largest finite values (on a log scale also
+    // above 0).
+    Lo = FiniteUserValue(Lo);
+    Hi = FiniteUserValue(Hi);
     if (!Log) {
         double W = static_cast<double>(Hi) - Lo;
         if (W == 0)
             W = 100;
-        Lo = static_cast<float>(Lo - W * Border);
-        Hi = static_cast<float>(Hi + W * Border);
+        Lo = FiniteUserValue(Lo - W * Border);
+        Hi = FiniteUserValue(Hi + W * Border);
         return;
     }
     if (Hi <= 0)
@@ -296,23 +309,35 @@ void ExtendUserRange(float& Lo, float& Hi, bool Log, float Border) {
     const double LLo = std::log10(static_cast<double>(Lo)),
                  LHi = std::log10(static_cast<double>(Hi));
     const double W = LHi - LLo;
-    Lo = static_cast<float>(std::pow(10.0, LLo - W * Border));
-    Hi = static_cast<float>(std::pow(10.0, LHi + W * Border));
+    const auto Positive = [](double X) {
+        return std::isnan(X) ? static_cast<float>(X)
+                             : static_cast<float>(std::clamp(X, double(FLT_MIN), double(FLT_MAX)));
+    };
+    Lo = Positive(std::pow(10.0, LLo - W * Border));
+    Hi = Positive(std::pow(10.0, LHi + W * Border));
 }
 
 void ValidateUserRange(float& Lo, float& Hi, TScale Scale, float MinWidth) {
+    // An end that is not a number takes the other end (both: the default range
+    // 0..10 follows); infinite ends become the largest finite values.
+    if (std::isnan(Lo))
+        Lo = std::isnan(Hi) ? 0.0f : Hi;
+    if (std::isnan(Hi))
+        Hi = Lo;
+    Lo = FiniteUserValue(Lo);
+    Hi = FiniteUserValue(Hi);
     // Equal within the resolution of the intermediate precision.
     const double Tolerance =
         std::max(std::min(std::fabs(double(Lo)), std::fabs(double(Hi))) * 1e-16, 1e-19);
     if (std::fabs(double(Lo) - Hi) <= Tolerance)
-        Hi = Lo + 10;
+        Hi = FiniteUserValue(double(Lo) + 10);
     else if (Lo > Hi)
         std::swap(Lo, Hi);
     const double C = (double(Lo) + Hi) / 2;
     const double c = std::fabs(C) * MinWidth;
     if (std::fabs(double(Lo) - Hi) < c) {
-        Lo = static_cast<float>(C - c);
-        Hi = static_cast<float>(C + c);
+        Lo = FiniteUserValue(C - c);
+        Hi = FiniteUserValue(C + c);
     }
     if (Scale == scLog) {
         if (Hi <= 0)

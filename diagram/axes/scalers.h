@@ -44,8 +44,8 @@ public:
     virtual float DispToUser(float Disp) const = 0;
     virtual float UserToDisp(float User) const = 0;
     virtual int UserToDispRound(float User) const = 0;
-    // The axes ask for i = 0, 1, 2, ... until false. CanSkip: a label stands
-    // there and draws its own tick.
+    // The axes ask for i = 0, 1, 2, ... until false, which comes for every
+    // range. CanSkip: a label stands there and draws its own tick.
     virtual bool GetTickPos(int Index, float& UserPos, bool& CanSkip) const = 0;
 
     TAxis Axis() const { return FAxis; }
@@ -136,10 +136,12 @@ public:
     float FStartValue = 1;
 };
 
-// Widens Lo..Hi by Border times its width (in decades on a log scale).
+// Widens Lo..Hi by Border times its width (in decades on a log scale); the ends
+// stay finite.
 void ExtendUserRange(float& Lo, float& Hi, bool Log, float Border);
-// Makes Lo..Hi usable: ordered, not empty, at least MinWidth relative to its
-// centre, and positive on a log scale.
+// Makes Lo..Hi usable: finite (an end that is not a number takes the other),
+// ordered, not empty, at least MinWidth relative to its centre, and positive on
+// a log scale.
 void ValidateUserRange(float& Lo, float& Hi, TScale Scale, float MinWidth);
 
 } // namespace korvex

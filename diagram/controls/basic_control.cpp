@@ -366,7 +366,8 @@ void TBasicControl::PaintBorder() {
 }
 
 void TBasicControl::PaintBackground() {
-    if (TargetDisplay() == tdPrinter || TargetDisplay() == tdPreview || FParentBackground)
+    if (TargetDisplay() == tdPrinter || TargetDisplay() == tdPreview || FParentBackground ||
+        FTargetInfo->KeepBackground())
         return;
     Canvas()->Brush = TBrush{FcolBackGround, TBrushStyle::bsSolid};
     Canvas()->FillRect(OutRect());

@@ -54,6 +54,10 @@ public:
     bool UseViewport() const { return FUseViewport; }
     TBkgndColorType BkgndColor() const { return FBkgndColor; }
     void SetBkgndColor(TBkgndColorType Value) { FBkgndColor = Value; }
+    // The target already holds the background (a picture cleared to its
+    // transparent colour): controls do not paint theirs over it.
+    bool KeepBackground() const { return FKeepBackground; }
+    void SetKeepBackground(bool Value) { FKeepBackground = Value; }
 
     // The font adapted last (the cache key); ClearFont forces the next AdaptFont.
     const std::optional<QFont>& Font() const { return FFont; }
@@ -89,6 +93,7 @@ private:
     TTextMetric FTextMetrics;
     std::optional<QFont> FFont;
     TBkgndColorType FBkgndColor = bcWhite;
+    bool FKeepBackground = false;
     bool FUseViewport = false;
     int FWindowX = 1;
     int FWindowY = 1;

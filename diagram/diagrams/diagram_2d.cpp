@@ -210,9 +210,14 @@ void TDiagram2D::paintEvent(QPaintEvent* Event) {
     TDiagramWithHint::paintEvent(Event);
     if (!FZoomDrag.BandShown())
         return;
-    // The rubber band over the picture: navy, 2 pixels, clipped to the plot.
+    // The rubber band over the picture, clipped to the plot: a 2-pixel navy pen
+    // in not-xor mode, which inverts what lies under it (navy on white, light
+    // yellow on the black workspace), so the band shows on any background and
+    // over any curve.
     QPainter P(this);
     P.setClipRect(FAxisL->Origin().adjusted(0, 0, 1, 1));
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     P.setPen(QPen(QColor(0, 0, 128), 2));
     P.setBrush(Qt::NoBrush);
     P.drawRect(QRect(FZoomDrag.StartPt(), FZoomDrag.MovePt()).normalized());

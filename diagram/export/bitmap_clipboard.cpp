@@ -293,7 +293,7 @@ void TfmBitmapClipboard::Save() {
         const TSaveOptionsImage& options = *FGrpExpBmp->SaveOptionsImage();
         if (options.SelectedType == vifPNG && options.PNG.Transparency) {
             bitmap.SetTransparent(true);
-            bitmap.SetTransparentColor(options.PNG.TransparentColor);
+            bitmap.SetTransparentColor(TransparentRgb(options.PNG));
         }
         if (FContainer && RenderContainerToBitmap(*FContainer, FGrpExpBmp->SizeInfo(),
                                                   FGrpInclude->EffectiveOptions(), bitmap)) {

@@ -47,6 +47,10 @@ QString sBitmapCopied =
                    "and use\r\"Paste\" out of \"Edit\" menu to retrieve bitmap.");
 QString sBitmapExportInfo = QStringLiteral("Bitmap Export Information");
 
+QRgb TransparentRgb(const TSaveOptionsPNG& APng) {
+    return ToQColor(APng.TransparentColor & 0xFFFFFF).rgb() & 0xFFFFFF;
+}
+
 int ClampPixelFormatRow(int Row) {
     return std::clamp(Row, 0, int(ExportPixelFormats.size()) - 1);
 }
@@ -117,7 +121,7 @@ bool ReadSaveOptionsImage(TSaveOptionsImage& AOptions, TUserRegistry& ARegistry)
         o.PNG.GrayScale = ARegistry.DefReadBool("pngGrayScale", false);
         o.PNG.Transparency = ARegistry.DefReadBool("pngTransparency", false);
         o.PNG.TransparentColor =
-            QRgb(ARegistry.DefReadInteger("pngTransparentColor", 0x6FC0FF)) & 0xFFFFFF;
+            TColor(ARegistry.DefReadInteger("pngTransparentColor", 0x6FC0FF)) & 0xFFFFFF;
         o.SelectedType = TValidImageFormat(std::clamp(
             ARegistry.DefReadInteger("imgDefault", StartImageOptions.SelectedType), 0, 2));
         AOptions = o;

@@ -6,6 +6,7 @@
 
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/hdc_tools.h"
+#include "platform/canvas/colors.h"
 
 #include <QRgb>
 #include <QString>
@@ -34,8 +35,13 @@ struct TSaveOptionsPNG {
     bool Interlaced = false;
     bool Transparency = false;
     bool GrayScale = false;
-    QRgb TransparentColor = 0x6FC0FF; // 0xRRGGBB
+    // Stored like every colour of the suite, as $00BBGGRR: $6FC0FF is light
+    // orange (red $FF, green $C0, blue $6F).
+    TColor TransparentColor = 0x6FC0FF;
 };
+
+// The transparent colour of the PNG options as the picture's pixel value.
+QRgb TransparentRgb(const TSaveOptionsPNG& APng);
 
 struct TSaveOptionsImage {
     TValidImageFormat SelectedType = vifBMP;

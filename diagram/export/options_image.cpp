@@ -157,9 +157,9 @@ TfmOptionsImage::TfmOptionsImage(QWidget* AOwner) : QDialog(AOwner) {
     FPnPngCol->OnClick = [this] {
         if (!FOptions.PNG.Transparency)
             return;
-        const QColor c = QColorDialog::getColor(QColor(QRgb(FOptions.PNG.TransparentColor)), this);
+        const QColor c = QColorDialog::getColor(ToQColor(FOptions.PNG.TransparentColor), this);
         if (c.isValid()) {
-            FOptions.PNG.TransparentColor = c.rgb() & 0xFFFFFF;
+            FOptions.PNG.TransparentColor = FromQColor(c) & 0xFFFFFF;
             FillControls();
         }
     };
@@ -192,7 +192,7 @@ void TfmOptionsImage::FillControls() {
     FCbPngInterlaced->setChecked(FOptions.PNG.Interlaced);
     FCbPngTransparency->setChecked(FOptions.PNG.Transparency);
     QPalette pal = FPnPngCol->palette();
-    pal.setColor(QPalette::Window, QColor(QRgb(FOptions.PNG.TransparentColor)));
+    pal.setColor(QPalette::Window, ToQColor(FOptions.PNG.TransparentColor));
     FPnPngCol->setPalette(pal);
     FPnPngCol->setAutoFillBackground(true);
     FPnPngCol->setVisible(FOptions.PNG.Transparency);

@@ -92,6 +92,10 @@ bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo
                            int(std::lround(ASizeInfo.Resolution * double(ASizeInfo.FontScale))));
         target.SetOutRect(QRect(0, 0, int(w), int(h)));
         target.SetIsMonochrome(ABitmap.Monochrome());
+        // A transparent picture keeps the transparent colour it was cleared to
+        // as the background of every control: the controls draw their content
+        // on it and leave their own background fill out.
+        target.SetKeepBackground(transparent);
         applied = true;
         ApplyIncludeOptions(AContainer, AIncludeOptions);
         AContainer.Print(target);

@@ -29,6 +29,11 @@ bool RatioFits(double Current, double Stored) {
     return r >= 0.85 && r <= 1.25;
 }
 
+// Every coordinate is a finite number (a 2-D record's Z is 0).
+bool HasPlace(float X, float Y, float Z) {
+    return std::isfinite(X) && std::isfinite(Y) && std::isfinite(Z);
+}
+
 // Restores what a paint bound, however it ends.
 struct TBinding {
     TDrawStyles& Styles;
@@ -126,8 +131,10 @@ bool TSingleCorr::ReadRecords(int32_t End, const std::function<void(const TRecor
             return false;
         for (int32_t i = 0; i < n; ++i) {
             const uint8_t* p = Block.data() + std::size_t(i) * std::size_t(FRecordSize);
-            Visit({rtl::GetI32(p), rtl::GetI32(p + 4), rtl::GetF32(p + 8), rtl::GetF32(p + 12),
-                   Has3D ? rtl::GetF32(p + 16) : 0.0f});
+            const TRecord R{rtl::GetI32(p), rtl::GetI32(p + 4), rtl::GetF32(p + 8),
+                            rtl::GetF32(p + 12), Has3D ? rtl::GetF32(p + 16) : 0.0f};
+            if (HasPlace(R.X, R.Y, R.Z))
+                Visit(R);
         }
     }
     return true;
@@ -460,7 +467,8 @@ bool TSingleCorr::ReadIndexRecord(int AIndex, TRecord& R) {
     R = {rtl::GetI32(B.data()), rtl::GetI32(B.data() + 4), rtl::GetF32(B.data() + 8),
          rtl::GetF32(B.data() + 12),
          B.size() >= std::size_t(CorrRecordSize3D) ? rtl::GetF32(B.data() + 16) : 0.0f};
-    return R.Index == AIndex;
+    // A point without a place on the axes has no pixel to show a hint at.
+    return R.Index == AIndex && HasPlace(R.X, R.Y, R.Z);
 }
 
 bool TSingleCorr::FindIndex2D(int AIndex, const IAxis2D& Axis, TMouseClickInfo& M) {

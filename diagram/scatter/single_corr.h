@@ -147,8 +147,10 @@ private:
         int32_t DSetNo = 0;
         float X = 0, Y = 0, Z = 0;
     };
-    // Reads the records from the current read position up to End, in blocks.
-    // False when a read failed.
+    // Reads the records from the current read position up to End, in blocks,
+    // and visits those whose coordinates are all finite numbers: a point with
+    // NaN or an infinite value has no place on an axis, so it is neither drawn
+    // nor found. False when a read failed.
     bool ReadRecords(int32_t End, const std::function<void(const TRecord&)>& Visit);
     void AppendRecord(const TRecord& R);
     // The visibility test, the binding of the target and the OnPaint rule

@@ -122,7 +122,7 @@ bool TfmPrintPreview::PrintToBitmap(bool AAutomatic, const QString& AFileName) {
         QRgb background = 0xFFFFFF;
         if (options.SelectedType == vifPNG && options.PNG.Transparency) {
             work.SetTransparent(true);
-            work.SetTransparentColor(options.PNG.TransparentColor);
+            work.SetTransparentColor(TransparentRgb(options.PNG));
             background = work.TransparentColor();
         }
         work.Image().fill(QColor(QRgb(background)));
@@ -140,6 +140,7 @@ bool TfmPrintPreview::PrintToBitmap(bool AAutomatic, const QString& AFileName) {
                                  int(std::nearbyint(size.Resolution * double(size.FontScale))));
                 info.SetOutRect(QRect(QPoint(0, 0), pixels));
                 info.SetIsMonochrome(work.Monochrome());
+                info.SetKeepBackground(work.Transparent());
                 info.SetMinPrintPage(page);
                 info.SetMaxPrintPage(page);
                 if (FOnBitmapPaint)

@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 
 namespace korvex {
@@ -532,6 +533,17 @@ TEST(TestDiagramSteps, NotComparedStepsHaveNoPointAndTheRangesFollowTheLimit) {
     EXPECT_DOUBLE_EQ(l.YHigh, 3);
     EXPECT_DOUBLE_EQ(l.XLow, 17);
     EXPECT_NEAR(l.XHigh, 105, 1e-9);
+    // Infinite values and a NaN second plane count into no range.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::array<float, 4> xi{10, inf, 30, 40}, yi{-1, 2, -inf, 0.5f},
+        y2{std::nanf(""), 3, inf, 1};
+    const TTestDiagram i =
+        MakeTestDiagram(55, 20, false, 4, {pctd, xi, {}, measured, yi, y2}, 0.7, 1, lines);
+    EXPECT_EQ(i.Plane1.size(), 4u);
+    EXPECT_DOUBLE_EQ(i.XLow, 10);
+    EXPECT_DOUBLE_EQ(i.XHigh, 40);
+    EXPECT_DOUBLE_EQ(i.YLow, -1.5);
+    EXPECT_DOUBLE_EQ(i.YHigh, 3);
 }
 
 } // namespace

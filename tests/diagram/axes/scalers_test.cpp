@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace korvex {
@@ -180,6 +182,8 @@ TEST(Scalers, LabelSearchTerminatesWithoutOverlaps) {
 }
 
 TEST(Scalers, RangeRoutines) {
+    const float Inf = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
     struct {
         const char* Name;
         float Lo, Hi;
@@ -196,6 +200,17 @@ TEST(Scalers, RangeRoutines) {
         {"extend linear", 0, 10, false, scLin, 0.05f, -0.5f, 10.5f},
         {"extend empty", 3, 3, false, scLin, 0.1f, -7, 13},
         {"extend log", 1, 100, false, scLog, 0.1f, 0.6309573f, 158.48932f},
+        // Data at the float maximum: the border stops at the largest float.
+        {"extend log to the float maximum", 1, 3e38f, false, scLog, 0.05f, 0.0119164f, FLT_MAX},
+        {"extend linear to the float maximum", 0, 3e38f, false, scLin, 0.5f, -1.5e38f, FLT_MAX},
+        {"extend infinite ends", -Inf, Inf, false, scLin, 0.05f, -FLT_MAX, FLT_MAX},
+        {"extend log infinite top", 1, Inf, false, scLog, 0.05f, 0.0118415f, FLT_MAX},
+        {"validate infinite ends", -Inf, Inf, true, scLin, 1e-7f, -FLT_MAX, FLT_MAX},
+        {"validate infinite reversed", Inf, 5, true, scLin, 1e-7f, 5, FLT_MAX},
+        {"validate NaN low end", NaN, 4, true, scLin, 1e-7f, 4, 14},
+        {"validate NaN high end", 4, NaN, true, scLin, 1e-7f, 4, 14},
+        {"validate NaN ends", NaN, NaN, true, scLin, 1e-7f, 0, 10},
+        {"validate log NaN and infinite", NaN, Inf, true, scLog, 1e-7f, 3.4028229e38f, FLT_MAX},
     };
     for (const auto& row : rows) {
         float Lo = row.Lo, Hi = row.Hi;
@@ -205,7 +220,61 @@ TEST(Scalers, RangeRoutines) {
             ExtendUserRange(Lo, Hi, row.Scale == scLog, row.Param);
         EXPECT_NEAR(Lo, row.WantLo, 1e-5 * std::max(1.0f, std::fabs(row.WantLo))) << row.Name;
         EXPECT_NEAR(Hi, row.WantHi, 1e-5 * std::max(1.0f, std::fabs(row.WantHi))) << row.Name;
+        EXPECT_TRUE(std::isfinite(Lo) && std::isfinite(Hi)) << row.Name;
     }
+}
+
+TEST(Scalers, TicksEndForInfiniteAndNaNEnds) {
+    const float Inf = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    struct {
+        const char* Name;
+        TScale Scale;
+        float Lo, Hi;
+    } const rows[] = {
+        {"lin to infinity", scLin, 0, Inf},
+        {"lin infinite both", scLin, -Inf, Inf},
+        {"lin widest float", scLin, -FLT_MAX, FLT_MAX},
+        {"lin NaN low", scLin, NaN, 10},
+        {"log to infinity", scLog, 1, Inf},
+        {"log to the float maximum", scLog, 0.0119f, FLT_MAX},
+        {"log whole float range", scLog, FLT_MIN, FLT_MAX},
+        {"log NaN high", scLog, 1, NaN},
+    };
+    for (const auto& row : rows) {
+        auto S = TScaler::CreateScaler(row.Scale, axXAxis);
+        ConnectHorizontal(*S);
+        S->SetScaling(row.Lo, row.Hi, 0, 1000, false);
+        EXPECT_FALSE(std::isinf(S->UserLo()) || std::isinf(S->UserHi())) << row.Name;
+        EXPECT_TRUE(std::isfinite(S->UserFactor()) && std::isfinite(S->DispFactor())) << row.Name;
+        S->PrepareTicksAndLabels(nullptr, 17);
+        // GetTickPos itself must say no; the bound only keeps a failure finite.
+        int n = 0;
+        float Pos;
+        bool Skip;
+        while (n < 1000000 && S->GetTickPos(n, Pos, Skip)) {
+            EXPECT_TRUE(std::isfinite(Pos)) << row.Name << " " << n;
+            ++n;
+        }
+        EXPECT_LT(n, 1000000) << row.Name;
+        const TAxisLabels& L = S->AxisLabels();
+        for (int i = 1; i <= L.Count(); ++i)
+            EXPECT_TRUE(std::isfinite(L.Labels(i).Value())) << row.Name << " " << i;
+    }
+    // Data up to the float maximum on a log axis: one label a decade up to 1E38.
+    TLogScaler Log(axXAxis);
+    ConnectHorizontal(Log);
+    Log.SetScaling(1, FLT_MAX, 0, 10000, false);
+    Log.PrepareTicksAndLabels(nullptr, 17);
+    ASSERT_EQ(Log.AxisLabels().Count(), 39);
+    EXPECT_EQ(Log.AxisLabels().Labels(39).Text(), QStringLiteral("1E38"));
+    // A linear axis over the whole float range still maps both ends.
+    TLinScaler Lin(axXAxis);
+    Lin.SetScaling(-FLT_MAX, FLT_MAX, 0, 1000, false);
+    EXPECT_FLOAT_EQ(Lin.UserToDisp(-FLT_MAX), 0);
+    EXPECT_FLOAT_EQ(Lin.UserToDisp(0), 500);
+    EXPECT_FLOAT_EQ(Lin.UserToDisp(FLT_MAX), 1000);
+    EXPECT_FLOAT_EQ(Lin.DispToUser(2000), FLT_MAX);
 }
 
 } // namespace

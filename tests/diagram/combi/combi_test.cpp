@@ -7,6 +7,7 @@
 #include "diagram/planes/multi_graph.h"
 #include "diagram/scatter/multi_corr.h"
 #include "lib/model/field_evaluator.h"
+#include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
 #include "platform/dialogs/scripted_responder.h"
 
@@ -18,9 +19,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 
+#include <functional>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -82,6 +87,74 @@ TEST(CombiDiagram2D, ClickPriorityLeftThenRightThenHandler) {
     TMouseClickInfo I;
     EXPECT_FALSE(S.D.FindClickedObject(S.D.AxisL().Origin().topLeft() - QPoint(1, 1), I));
     EXPECT_EQ(Asked, 0);
+}
+
+// Points with NaN or an infinite coordinate have no place on the axes: among
+// ordinary points they are not drawn (the picture equals that of the ordinary
+// points alone, as dots and as a line), and a click where NaN would map finds
+// nothing.
+TEST(CombiDiagram2D, PointsWithoutAPlaceAreNeitherDrawnNorFound) {
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::pair<float, float>> Ordinary = {{20, 30}, {50, 70}, {80, 40}};
+    const std::vector<std::pair<float, float>> Odd = {{NaN, NaN}, {NaN, 50},  {50, NaN}, {Inf, 50},
+                                                      {-Inf, 50}, {50, -Inf}, {Inf, Inf}};
+    const auto Picture = [&](bool WithOrdinary, bool WithOdd, Shown& S) {
+        TGraphStyle Line = S.D.MultiCorr().GetPlane(1)->GraphStyle();
+        Line.SetBarStyle(TBarStyles::bsLine);
+        S.D.MultiCorr().SetPlanes(2);
+        S.D.MultiCorr().GetPlane(2)->SetGraphStyle(Line);
+        for (std::size_t k = 0; k < Ordinary.size(); ++k) {
+            for (int Plane : {1, 2}) {
+                TSingleCorr& P = *S.D.MultiCorr().GetPlane(Plane);
+                if (WithOdd)
+                    for (const auto& [x, y] : Odd)
+                        P.StoreDataXY(x, y);
+                if (WithOrdinary)
+                    P.StoreDataXY(Ordinary[k].first, Ordinary[k].second + 10 * (Plane - 1));
+            }
+        }
+        TImageCanvas Image;
+        Image.SetSize(400, 300);
+        Image.Image().fill(Qt::white);
+        TTargetInfo Target(tdBitmap, &Image, 96);
+        Target.SetIsMonochrome(false);
+        Target.SetOutRect(QRect(0, 0, 400, 300));
+        S.D.Print(&Target);
+        return Image.Image();
+    };
+    Shown Plain, Mixed, Empty;
+    const QImage Want = Picture(true, false, Plain);
+    const QImage Got = Picture(true, true, Mixed);
+    test::SaveTestImage(Got, QStringLiteral("combi-nan-points"));
+    ASSERT_EQ(Got.size(), Want.size());
+    int Differ = 0;
+    for (int y = 0; y < Got.height(); ++y)
+        for (int x = 0; x < Got.width(); ++x)
+            Differ += Got.pixel(x, y) != Want.pixel(x, y);
+    EXPECT_EQ(Differ, 0);
+    // The ordinary points do show, and the odd ones alone draw nothing.
+    const QImage None = Picture(false, true, Empty);
+    EXPECT_NE(None, Want);
+    EXPECT_EQ(None, Picture(false, false, Empty));
+
+    // NaN maps to the low end of an axis: the lower-left corner of the drawing
+    // region, and its left and bottom edges.
+    const QRect O = Mixed.D.AxisL().Origin();
+    const QPoint Corner(O.left(), O.bottom());
+    for (QPoint Click : {Corner, QPoint(O.left(), Mixed.D.UserToDisp(50, 50).y()),
+                         QPoint(Mixed.D.UserToDisp(50, 50).x(), O.bottom())}) {
+        TMouseClickInfo I;
+        EXPECT_FALSE(Mixed.D.FindClickedObject(Click, I)) << Click.x() << " " << Click.y();
+        EXPECT_FALSE(I.Valid);
+    }
+    // The ordinary points are still found, by a click and by their index.
+    TMouseClickInfo I;
+    EXPECT_TRUE(Mixed.D.FindClickedObject(Mixed.D.UserToDisp(50, 70), I));
+    EXPECT_FLOAT_EQ(I.CloseXUser, 50);
+    TMouseClickInfo ByIndex;
+    EXPECT_TRUE(Mixed.D.MultiCorr().FindIndex2D(1, 16, Mixed.D.AxisL(), ByIndex));
+    EXPECT_FALSE(Mixed.D.MultiCorr().FindIndex2D(1, 1, Mixed.D.AxisL(), ByIndex));
 }
 
 // Points added after a paint are drawn into the kept picture by the
@@ -308,6 +381,75 @@ TEST(DiagramContainer, AssignCopiesTheTextsNotTheEvaluator) {
     T.SetOutRect(QRect(0, 0, 400, 300));
     C.Print(T);
     EXPECT_FALSE(Rec.CallsNamed(QStringLiteral("TextOut")).isEmpty());
+}
+
+// With background transparency the picture is cleared to the transparent
+// colour and no control paints its background over it: everything but the
+// drawn frame, axes, texts and points is transparent in the saved PNG.
+TEST(DiagramContainer, TransparentExportLeavesTheBackgroundTransparent) {
+    dialogs::TScriptedResponder Responder;
+    Responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService Scoped(Responder);
+    QWidget Host;
+    TDiagramContainer C(&Host);
+    C.setGeometry(0, 0, 400, 300);
+    auto* D = new TCombiDiagram2D;
+    C.SetDiagram(D);
+    D->SetUserUnitsX(0, 100, 0.05f);
+    D->SetUserUnitsY(0, 100, 0.05f);
+    D->MultiCorr().SetPlanes(1);
+    for (int k = 0; k < 100; ++k)
+        D->MultiCorr().GetPlane(1)->StoreDataXY(float(k), float((k * 37) % 100));
+    C.HeaderTop().SetCaption(QStringLiteral("Channel 3"));
+    C.HeaderTop().show();
+    C.Legend().AddLeft(QStringLiteral("hits"), nullptr);
+    C.Legend().show();
+
+    TSaveOptionsImage Options = StartImageOptions;
+    Options.SelectedType = vifPNG;
+    Options.PNG.Transparency = true;
+    TBitmapSizeInfo Size{dimPixels, 96, 1.0f, 400.0f, 300.0f, 4};
+    TBitmapRes B;
+    B.SetTransparent(true);
+    B.SetTransparentColor(TransparentRgb(Options.PNG));
+    ASSERT_TRUE(RenderContainerToBitmap(C, Size, GetContainerIncludeOptions(C), B));
+    QString Name = test::FreshDir() + QStringLiteral("/transparent.png");
+    ASSERT_TRUE(B.SaveAsImageFile(Name, Options));
+    const QImage Picture(Name);
+    test::SaveTestImage(Picture, QStringLiteral("container-transparent-background"));
+    {
+        // For the eye: the picture laid over blue shows what is transparent.
+        QImage Over(Picture.size(), QImage::Format_RGB32);
+        Over.fill(Qt::blue);
+        QPainter(&Over).drawImage(0, 0, Picture);
+        test::SaveTestImage(Over, QStringLiteral("container-transparent-over-blue"));
+    }
+    ASSERT_EQ(Picture.size(), QSize(400, 300));
+    int Clear = 0, Drawn = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            ++(qAlpha(Picture.pixel(x, y)) == 0 ? Clear : Drawn);
+    // Most of the picture is background; the drawing stays opaque.
+    EXPECT_GT(Clear, 400 * 300 * 6 / 10);
+    EXPECT_GT(Drawn, 2000);
+    // The corners, beside the header and the legend, are background; so is
+    // most of the plot region between the grid lines and points.
+    for (QPoint P : {QPoint(1, 1), QPoint(398, 1), QPoint(1, 298), QPoint(398, 298)})
+        EXPECT_EQ(qAlpha(Picture.pixel(P)), 0) << P.x() << " " << P.y();
+    const QRect Plot = D->AxisL().Origin().adjusted(4, 4, -4, -4);
+    const auto Share = [&](const std::function<bool(QRgb)>& Test, const QImage& I) {
+        int n = 0;
+        for (int y = Plot.top(); y <= Plot.bottom(); ++y)
+            for (int x = Plot.left(); x <= Plot.right(); ++x)
+                n += Test(I.pixel(x, y));
+        return double(n) / (Plot.width() * Plot.height());
+    };
+    EXPECT_GT(Share([](QRgb c) { return qAlpha(c) == 0; }, Picture), 0.8);
+    // Without the option the background is white again.
+    TBitmapRes White;
+    ASSERT_TRUE(RenderContainerToBitmap(C, Size, GetContainerIncludeOptions(C), White));
+    EXPECT_GT(Share([](QRgb c) { return (c & 0xFFFFFF) == 0xFFFFFF; }, White.Image()), 0.8);
+    EXPECT_EQ(White.Image().pixel(1, 1) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 // A container as the verification reports draw it: a combined diagram with a

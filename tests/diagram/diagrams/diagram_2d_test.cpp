@@ -9,6 +9,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 namespace korvex {
 namespace {
 
@@ -172,9 +175,6 @@ TEST(Diagram2DZoom, EscapeAndLostGrabCancelTheBand) {
     QTest::mousePress(&S.D, Qt::LeftButton, Qt::NoModifier, S.C);
     QTest::mouseMove(&S.D, S.C + QPoint(50, 30));
     EXPECT_TRUE(S.D.ZoomDrag().BandShown());
-    // The band is painted over the picture, in navy.
-    const QImage Shown = S.D.grab().toImage();
-    EXPECT_EQ(Shown.pixelColor(S.C + QPoint(20, 0)), QColor(0, 0, 128));
     QTest::keyClick(&S.D, Qt::Key_Escape);
     EXPECT_FALSE(S.D.ZoomDrag().BandShown());
     EXPECT_TRUE(S.D.ZoomDrag().Moving());
@@ -193,6 +193,56 @@ TEST(Diagram2DZoom, EscapeAndLostGrabCancelTheBand) {
     EXPECT_FALSE(S.D.ZoomDrag().BandShown());
     QTest::mouseRelease(&S.D, Qt::LeftButton, Qt::NoModifier, S.C + QPoint(60, 30));
     EXPECT_EQ(S.D.MouseZoomHistory().Count(), 0u);
+}
+
+// The band inverts what lies under it (a navy pen in not-xor mode): on the
+// black workspace it is light yellow, on the white one navy, so it differs
+// clearly from the background either way, and it goes with the drag.
+TEST(Diagram2DZoom, TheBandShowsOnABlackAndOnAWhiteWorkspace) {
+    struct {
+        const char* Name;
+        TBkgndColorType Scheme;
+        QColor Background, Band;
+    } const rows[] = {
+        {"zoom-band-on-black", bcBlack, QColor(0, 0, 0), QColor(255, 255, 127)},
+        {"zoom-band-on-white", bcWhite, QColor(255, 255, 255), QColor(0, 0, 128)},
+    };
+    for (const auto& row : rows) {
+        ShownDiagram2D S;
+        S.D.SetBkgndColor(row.Scheme);
+        S.D.repaint();
+        // Started off the grid lines through the centre.
+        const QPoint From = S.C + QPoint(6, 6);
+        // Points of the band's top and left edges that lie off the grid lines.
+        const QImage Before = S.D.grab().toImage();
+        const auto Free = [&](QPoint From, QPoint Step) {
+            QPoint P = From;
+            while (Before.pixelColor(P) != row.Background && P.x() < From.x() + 45 &&
+                   P.y() < From.y() + 25)
+                P += Step;
+            return P;
+        };
+        const QPoint Top = Free(From + QPoint(5, 0), {1, 0});
+        const QPoint Left = Free(From + QPoint(0, 5), {0, 1});
+        ASSERT_EQ(Before.pixelColor(Top), row.Background) << row.Name;
+        ASSERT_EQ(Before.pixelColor(Left), row.Background) << row.Name;
+        QTest::mousePress(&S.D, Qt::LeftButton, Qt::NoModifier, From);
+        QTest::mouseMove(&S.D, From + QPoint(50, 30));
+        ASSERT_TRUE(S.D.ZoomDrag().BandShown()) << row.Name;
+        const QImage Shown = S.D.grab().toImage();
+        test::SaveTestImage(Shown, QString::fromLatin1(row.Name));
+        for (QPoint P : {Top, Left}) {
+            const QColor C = Shown.pixelColor(P);
+            EXPECT_EQ(C, row.Band) << row.Name;
+            // Far from the background in brightness.
+            EXPECT_GT(std::abs(qGray(C.rgb()) - qGray(row.Background.rgb())), 80) << row.Name;
+        }
+        // Inside the band the picture is unchanged.
+        EXPECT_EQ(Shown.pixelColor(QPoint(Top.x(), Left.y())),
+                  Before.pixelColor(QPoint(Top.x(), Left.y())));
+        QTest::mouseRelease(&S.D, Qt::LeftButton, Qt::NoModifier, From + QPoint(50, 30));
+        EXPECT_FALSE(S.D.ZoomDrag().BandShown());
+    }
 }
 
 TEST(Diagram2DZoom, RightAxisCoversTheSamePixels) {
@@ -247,6 +297,33 @@ TEST(Diagram2DPaint, MarginsGrowToFitTheYLabels) {
         const int Needed = D.AxisL().TextWidthLo() / Target.TextWidth();
         ASSERT_GT(Needed, 5);
         EXPECT_FLOAT_EQ(D.CharsAtLeft(), Left < 0 ? -1.0f : float(Needed)) << Left;
+    }
+}
+
+// Data at the float maximum plus the border: the axes stay finite, every tick
+// loop ends and the paint returns with labels and ticks drawn.
+TEST(Diagram2DPaint, RangesUpToTheFloatMaximumPaint) {
+    for (TScale Scale : {scLog, scLin}) {
+        QWidget Host;
+        TDiagram2D D(&Host);
+        D.XScale() = Scale;
+        D.YScale() = Scale;
+        D.SetUserUnitsX(1, 3e38f, 0.05f);
+        D.SetUserUnitsY(1, std::numeric_limits<float>::infinity(), 0.05f);
+        for (float V : {D.XUsLo(), D.XUsHi(), D.YUsLo(), D.YUsHi()})
+            EXPECT_TRUE(std::isfinite(V)) << V;
+        TRecordingCanvas Paper;
+        TTargetInfo Target(tdPreview, &Paper, 96);
+        Target.SetOutRect(QRect(0, 0, 400, 300));
+        D.Print(&Target);
+        // Log labels are powers of ten, linear ones plain texts: two axes' worth.
+        const auto Labels = Paper.CallsNamed(Scale == scLog ? QStringLiteral("PowerOfTen")
+                                                            : QStringLiteral("TextOut"));
+        EXPECT_GE(Labels.size(), 4u) << Scale;
+        // Numbers this large carry an exponent ("3.1E38"), not 39 digits.
+        for (const TCanvasCall& C : Paper.CallsNamed(QStringLiteral("TextOut")))
+            EXPECT_LE(C.Text.size(), 8) << C.Text.toStdString();
+        EXPECT_LT(Paper.CallsNamed(QStringLiteral("LineTo")).size(), 2000u) << Scale;
     }
 }
 

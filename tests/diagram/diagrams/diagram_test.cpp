@@ -156,6 +156,7 @@ TEST(DiagramWithHint, CtrlRightClickKeepsTheParentMenuClosed) {
     QCoreApplication::sendEvent(D, &Plain);
     EXPECT_TRUE(Parent.PopupMenu()->isVisible());
     Parent.PopupMenu()->hide();
+    QTest::mouseRelease(D, Qt::RightButton, Qt::NoModifier, P);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/diagram/export/stand_in_container.h"
+#include "tests/platform/imaging/picture_headers.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
@@ -169,6 +170,41 @@ TEST_F(BitmapClipboard, SavingWithTheJpgFilterRenamesThePictureOnDisk) {
     EXPECT_EQ(dlg.GrpExpBmp()->SelectedType(), vifJPG);
     EXPECT_EQ(Key(false)->ReadInteger("imgDefault"), int(vifJPG));
     LastPictureFileName = savedLast;
+}
+
+// A PNG saved with background transparency and the default key colour marks
+// light orange ($6FC0FF as $BBGGRR) as its transparent colour, and
+// the background the drawing leaves free is transparent.
+TEST_F(BitmapClipboard, APngWithTheDefaultKeyColourMarksLightOrangeTransparent) {
+    {
+        TSaveOptionsImage o = StartImageOptions;
+        o.SelectedType = vifPNG;
+        o.PNG.Transparency = true;
+        o.PNG.PixelFormat = 4;
+        auto reg = Key(true);
+        WriteSaveOptionsImage(o, *reg);
+    }
+    const QString dir = test::FreshDir();
+    const QString savedLast = LastPictureFileName;
+    LastPictureFileName = dir + "/plot.png";
+    TfmBitmapClipboard dlg;
+    TModalScript script({[&](QWidget*) { dlg.BtnSave()->click(); },
+                         [&](QWidget* save) { QMetaObject::invokeMethod(save, "accept"); },
+                         [](QWidget* info) { Click(info, "BtnOK"); }});
+    dlg.Execute(&FContainer);
+    LastPictureFileName = savedLast;
+    EXPECT_TRUE(script.Done());
+    const QString name = dir + "/plot.png";
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const testing::TPictureHeader h = testing::ReadPngHeader(f.readAll());
+    ASSERT_TRUE(h.Valid);
+    EXPECT_TRUE(h.HasTransparency);
+    EXPECT_EQ(h.TransparentRgb.value_or(0), 0xFFC06Fu);
+    const QImage picture(name);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(qAlpha(picture.pixel(picture.width() - 1, picture.height() - 1)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(1, 20)), 255); // the drawing
 }
 
 TEST_F(BitmapClipboard, TheViewerIsStartedWithTheFileOrPaste) {

@@ -82,8 +82,8 @@ TEST(BitmapRes, SavedFilesCarryDepthResolutionAndFormatOptions) {
         o.JPG.GrayScale = row.Grey;
         if (row.Transparency) {
             b.SetTransparent(true);
-            b.SetTransparentColor(o.PNG.TransparentColor);
-            b.Image().fill(QColor(QRgb(o.PNG.TransparentColor)));
+            b.SetTransparentColor(TransparentRgb(o.PNG));
+            b.Image().fill(ToQColor(o.PNG.TransparentColor));
         }
         QString name = dir + "/" + QString::fromLatin1(row.Name).replace(' ', '_') + ".bmp";
         ASSERT_TRUE(b.SaveAsImageFile(name, o));
@@ -113,7 +113,8 @@ TEST(BitmapRes, SavedFilesCarryDepthResolutionAndFormatOptions) {
             EXPECT_EQ(h.Interlaced, row.Interlaced);
             EXPECT_EQ(h.HasTransparency, row.Transparency);
             if (row.Transparency) {
-                EXPECT_EQ(h.TransparentRgb.value_or(0), 0x6FC0FFu);
+                // The default key colour, light orange.
+                EXPECT_EQ(h.TransparentRgb.value_or(0), 0xFFC06Fu);
             }
         }
     }

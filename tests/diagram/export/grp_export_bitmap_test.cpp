@@ -105,6 +105,8 @@ TEST(OptionsImage, FillsFromTheOptionsAndReadsChangesBack) {
     dlg.CbPngTransparency()->setChecked(true);
     EXPECT_TRUE(dlg.Options().PNG.Transparency);
     EXPECT_TRUE(dlg.PnPngCol()->isVisibleTo(&dlg));
+    // The swatch shows the stored $BBGGRR colour: the default is light orange.
+    EXPECT_EQ(dlg.PnPngCol()->palette().color(QPalette::Window), QColor(0xFF, 0xC0, 0x6F));
     dlg.TbJpgCompression()->setValue(85);
     EXPECT_EQ(dlg.Options().JPG.Compression, 85);
     EXPECT_EQ(dlg.Options().BMP.PixelFormat, 4);

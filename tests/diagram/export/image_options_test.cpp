@@ -24,7 +24,10 @@ TEST_F(ImageOptionsRegistry, StartValuesAreTheFixedDefaults) {
     EXPECT_EQ(StartImageOptions.JPG.Compression, 95);
     EXPECT_TRUE(StartImageOptions.JPG.Progressive);
     EXPECT_EQ(StartImageOptions.PNG.Compression, 7);
+    // $6FC0FF as every stored colour: $BBGGRR, light orange.
     EXPECT_EQ(StartImageOptions.PNG.TransparentColor, 0x6FC0FFu);
+    EXPECT_EQ(ToQColor(StartImageOptions.PNG.TransparentColor), QColor(0xFF, 0xC0, 0x6F));
+    EXPECT_EQ(TransparentRgb(StartImageOptions.PNG), 0xFFC06Fu);
     EXPECT_EQ(StartBitmapSize.DimUnits, dimPixels);
     EXPECT_EQ(StartBitmapSize.Resolution, 120);
     EXPECT_FLOAT_EQ(StartBitmapSize.Width, 300.0f);
