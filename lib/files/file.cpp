@@ -75,7 +75,12 @@ bool TFile::OpenCreate() {
     const QByteArray name = QFile::encodeName(FFileName);
     bool replace = true;
     struct stat st;
-    if (::lstat(name.constData(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    const bool exists = ::lstat(name.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        FError = EISDIR;
+        return false;
+    }
+    if (exists) {
         // A file that another open of the suite holds cannot be deleted (as on
         // a system with mandatory sharing); it is emptied in place instead,
         // which its share mode may refuse. Any other old file, or a symbolic

@@ -17,7 +17,7 @@ struct TUsbTmcPaths {
 };
 
 struct TUsbTmcResource {
-    QString Resource;   // "USB0::0x0957::0x0407::MY44012345::INSTR"
+    QString Resource;   // "USB0::0x4711::0x0815::BR00012345::INSTR"
     QString DevicePath; // "/dev/usbtmc0"
 };
 

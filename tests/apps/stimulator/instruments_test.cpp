@@ -67,7 +67,7 @@ protected:
 };
 
 TEST_F(StimInstruments, SerialDetectionSkipsADecoyAndKeepsTheFirstAcceptedPort) {
-    TScpiSimulator decoy(TKind::k33220A, QStringLiteral("FLUKE,45,0,1.0"));
+    TScpiSimulator decoy(TKind::k33220A, QStringLiteral("Ostler,DM-45,0,1.0"));
     TScpiSimulator gen(TKind::k33220A);
     const QString decoyPath = decoy.OpenPty();
     const QString genPath = gen.OpenPty();
@@ -133,7 +133,7 @@ TEST_F(StimInstruments, TheAutomaticSerialSearchStopsAtCom9) {
 }
 
 TEST_F(StimInstruments, NetworkScanSkipsADecoyAndSmallNetworksOnly) {
-    TScpiSimulator decoy(TKind::k33120A, QStringLiteral("Agilent,34401A,0,1"));
+    TScpiSimulator decoy(TKind::k33120A, QStringLiteral("Brindle,DM-45,0,1"));
     TScpiSimulator gen(TKind::k33120A);
     const uint16_t port = decoy.ListenTcp(QStringLiteral("127.0.0.1"));
     ASSERT_NE(port, 0);
@@ -176,7 +176,7 @@ TEST_F(StimInstruments, UsbSearchComesFirstAndNamesTheResource) {
     QDir().mkpath(ports.UsbTmc.SysClassDir + "/usbtmc0/device");
     QDir().mkpath(ports.UsbTmc.DevDir);
     for (auto [name, text] :
-         {std::pair{"idVendor", "0957"}, {"idProduct", "0407"}, {"serial", "MY44012345"}}) {
+         {std::pair{"idVendor", "4711"}, {"idProduct", "0815"}, {"serial", "BR00012345"}}) {
         QFile f(ports.UsbTmc.SysClassDir + "/usbtmc0/" + name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -185,7 +185,7 @@ TEST_F(StimInstruments, UsbSearchComesFirstAndNamesTheResource) {
     auto fg = Make<THPFuncGen>(ports);
     ASSERT_TRUE(fg->Connect(true, true, true, QStringLiteral("127.0.0.1"), QString()));
     EXPECT_EQ(fg->ConnectionInterface().ConnectType(), ctVisaCom);
-    EXPECT_EQ(fg->Connection(), QStringLiteral("USB0::0x0957::0x0407::MY44012345::INSTR"));
+    EXPECT_EQ(fg->Connection(), QStringLiteral("USB0::0x4711::0x0815::BR00012345::INSTR"));
     EXPECT_EQ(Status.first(), QStringLiteral("Searching USB devices"));
     EXPECT_TRUE(Status.filter(QStringLiteral("Opening port")).isEmpty());
 }
@@ -208,7 +208,7 @@ TEST_F(StimInstruments, AReplyWithoutTerminatorComesAfterTheTimeOutOnSerialOnly)
         ASSERT_TRUE(fg->SendCommand(QStringLiteral("*IDN?")));
     }
     EXPECT_EQ(onSerial->GetReply(),
-              QStringLiteral("Agilent Technologies,33220A,MY44012345,2.02-2.02-22-2"));
+              QStringLiteral("Brindle Instruments,33220A,BR00012345,2.02-2.02-22-2"));
     EXPECT_EQ(onTcp->GetReply(), QString());
 }
 

@@ -61,7 +61,7 @@ TEST(SerialPort, ReadsAReplyUpToItsTerminator) {
     ASSERT_TRUE(port.Send("*IDN?\r\n"));
     const TReadResult r = port.ReadLine("\n", 2000);
     EXPECT_EQ(r.Status, TReadStatus::rsData);
-    EXPECT_EQ(r.Data, QByteArray("Agilent Technologies,33220A,MY44012345,2.02-2.02-22-2\n"));
+    EXPECT_EQ(r.Data, QByteArray("Brindle Instruments,33220A,BR00012345,2.02-2.02-22-2\n"));
 }
 
 TEST(SerialPort, ReturnsAReplyWithoutTerminatorAfterTheTimeOut) {
@@ -198,7 +198,7 @@ TEST(TcpTransport, ConnectsToALoopbackPeerAndRefusesAClosedPort) {
     TTcpTransport t;
     ASSERT_TRUE(t.Connect(QStringLiteral("127.0.0.1"), port, 500));
     ASSERT_TRUE(t.Send("*IDN?\r\n"));
-    EXPECT_EQ(t.ReadLine("\n", 2000).Data, QByteArray("HEWLETT-PACKARD,33120A,0,7.0-5.0-1.0\n"));
+    EXPECT_EQ(t.ReadLine("\n", 2000).Data, QByteArray("BRINDLE,33120A,0,7.0-5.0-1.0\n"));
     sim.reset();
     EXPECT_EQ(t.ReadLine("\n", 200).Status, TReadStatus::rsIOError);
     TTcpTransport closed;
@@ -245,14 +245,14 @@ TEST(UsbTmc, NamesEachDeviceByItsUsbIdentification) {
             f.write(QByteArray(text) + "\n");
         }
     };
-    device("usbtmc1", "0957", "0407", "MY44012345");
+    device("usbtmc1", "4711", "0815", "BR00012345");
     device("usbtmc0", "0957", "0400", "my1");
     QDir().mkpath(sys + "/hiddev0");
     const QList<TUsbTmcResource> r = UsbTmcResources({sys, "/dev"});
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r[0].Resource, QStringLiteral("USB0::0x0957::0x0400::my1::INSTR"));
     EXPECT_EQ(r[0].DevicePath, QStringLiteral("/dev/usbtmc0"));
-    EXPECT_EQ(r[1].Resource, QStringLiteral("USB0::0x0957::0x0407::MY44012345::INSTR"));
+    EXPECT_EQ(r[1].Resource, QStringLiteral("USB0::0x4711::0x0815::BR00012345::INSTR"));
     EXPECT_TRUE(UsbTmcAvailable({sys, "/dev"}));
     EXPECT_FALSE(UsbTmcAvailable({dir.path() + "/none", "/dev"}));
 }

@@ -97,12 +97,15 @@ TEST_F(TTreeFixture, DoubleClickOnAFolderNode) {
     FTree.show();
     QSignalSpy activated(&FTree, &TTreeViewSpecial::DblClick);
     const QPoint group = FTree.visualItemRect(FGroup).center();
+    // Qt's double click ends on the second press; the release follows as a mouse sends it.
     QTest::mouseDClick(FTree.viewport(), Qt::LeftButton, {}, group);
+    QTest::mouseRelease(FTree.viewport(), Qt::LeftButton, {}, group);
     EXPECT_TRUE(FGroup->isExpanded());
     EXPECT_EQ(activated.count(), 0);
 
     FTree.SetWantDblClick(true);
     QTest::mouseDClick(FTree.viewport(), Qt::LeftButton, {}, group);
+    QTest::mouseRelease(FTree.viewport(), Qt::LeftButton, {}, group);
     EXPECT_TRUE(FGroup->isExpanded());
     EXPECT_EQ(activated.count(), 1);
 }

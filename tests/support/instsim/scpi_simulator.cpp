@@ -65,13 +65,13 @@ QString Sci(double Value) {
 TScpiSimulator::TScpiSimulator(TKind Kind, QString Identity) : FKind(Kind) {
     switch (Kind) {
     case TKind::k33120A:
-        FIdentity = QStringLiteral("HEWLETT-PACKARD,33120A,0,7.0-5.0-1.0");
+        FIdentity = QStringLiteral("BRINDLE,33120A,0,7.0-5.0-1.0");
         break;
     case TKind::k33220A:
-        FIdentity = QStringLiteral("Agilent Technologies,33220A,MY44012345,2.02-2.02-22-2");
+        FIdentity = QStringLiteral("Brindle Instruments,33220A,BR00012345,2.02-2.02-22-2");
         break;
     case TKind::kM2000:
-        FIdentity = QStringLiteral("MEATEST,M2000,512003,1.05");
+        FIdentity = QStringLiteral("OSTLER,M2000,512003,1.05");
         break;
     }
     if (!Identity.isEmpty())
