@@ -3,6 +3,9 @@
 #include "lib/files/file.h"
 #include "platform/rtl/ansi.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -61,6 +64,19 @@ void AppendNumber(QByteArray& Out, uint64_t Value) {
     Out.append(text, end - text);
 }
 
+// Why File could not be opened: the system's reason, or what stands in the
+// place of a file that is no regular file.
+QString OpenFailure(const TFile& File) {
+    if (File.Error() != 0)
+        return File.GetErrorMessage();
+    const QFileInfo info(File.FileName());
+    if (info.isDir())
+        return QStringLiteral("a folder has that name");
+    if (info.exists())
+        return QStringLiteral("that name is no regular file");
+    return SysErrorMessage(ENOENT);
+}
+
 // Value right-aligned in the nine characters at Field (Value fits them).
 void PutField(char* Field, uint32_t Value) {
     char text[16];
@@ -94,7 +110,8 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FFileName = FileName;
     auto file = std::make_unique<TFile>(FileName);
     if (!file->OpenCreate()) {
-        FErrorText = QStringLiteral("Can't open File '") + FileName + u'\'';
+        FErrorText = QStringLiteral("Can't open File '") + FileName + QStringLiteral("': ") +
+                     OpenFailure(*file) + u'.';
         return false;
     }
     FFileToWrite = std::move(file);
@@ -198,6 +215,12 @@ bool TWardexDataFile::WriteEnd() {
     return ok;
 }
 
+bool TWardexDataFile::CloseIncomplete() {
+    const bool ok = !FFileToWrite || Flush();
+    Abandon();
+    return ok;
+}
+
 void TWardexDataFile::Abandon() {
     FFileToWrite.reset();
     FBuffer.clear();
@@ -206,14 +229,20 @@ void TWardexDataFile::Abandon() {
 bool TWardexDataFile::PatchHeader(const QString& FileName) {
     TFile file(FileName);
     char head[kPatchSize];
-    const bool ok = file.OpenWrite(fsRead) && file.Read(head, kPatchSize) && [&] {
+    const bool opened = file.OpenWrite(fsRead);
+    const bool ok = opened && file.Read(head, kPatchSize) && [&] {
         PutField(head, FMaxTime);
         PutField(head + kCountFieldOffset, FHitCounter);
         return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
     }();
-    if (!ok && !Failed())
-        FErrorText = QStringLiteral("Error writing file '%1': the header could not be completed.")
-                         .arg(FileName);
+    if (!ok && !Failed()) {
+        const QString reason = !opened             ? OpenFailure(file)
+                               : file.Error() != 0 ? file.GetErrorMessage()
+                                                   : QStringLiteral("the file is too short");
+        FErrorText =
+            QStringLiteral("Error writing file '%1': the header could not be completed (%2).")
+                .arg(FileName, reason);
+    }
     return ok;
 }
 
