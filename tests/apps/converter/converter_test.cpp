@@ -63,6 +63,8 @@ struct TGoldenRow {
     // The filter's condition on the channel: only this one (above 0), above 1
     // (-1), none (0).
     int FilterChannel = 0;
+    // Further channels of the event builder with their functions.
+    std::vector<std::pair<int, TEvChanFunc>> Functions = {};
 };
 
 std::vector<TGoldenRow> GoldenRows() {
@@ -126,6 +128,20 @@ std::vector<TGoldenRow> GoldenRows() {
          {1, 2, 3},
          {"filterevents.dat"},
          -1});
+    // Channels 1 and 2 Normal, 3 Guard, 4 Combined: a Normal hit less than
+    // FHCDT (2 ms) after the guard hit opens no event, nor does a Combined hit;
+    // the Normal hit at 20 ms opens one that the Combined and the Normal hit
+    // after it join (one line, channel 2); the lone Combined hit at 40 ms makes
+    // no event, the Normal one at 50 ms makes its own.
+    rows.push_back(
+        {"guardcombined",
+         {FixtureHit(3, 10000), FixtureHit(1, 11000), FixtureHit(4, 11500), FixtureHit(2, 20000),
+          FixtureHit(4, 20300), FixtureHit(1, 20500), FixtureHit(4, 40000), FixtureHit(1, 50000)},
+         GoldenInfo(),
+         {1, 2},
+         {"guardcombined.dat"},
+         0,
+         {{3, ecoGuard}, {4, ecoCombined}}});
     return rows;
 }
 
@@ -155,6 +171,8 @@ TEST_F(Converter, WritesTheGoldenDataFiles) {
         ASSERT_TRUE(converter.Setup(pri));
         for (int ch : row.EventChannels)
             converter.EventProcessor()->EventBuilder().SetChanFunction(ch, ecoNorm);
+        for (const auto& [ch, function] : row.Functions)
+            converter.EventProcessor()->EventBuilder().SetChanFunction(ch, function);
         TFilter& filter = converter.FilterProcessor()->Filter();
         if (row.FilterChannel > 0)
             filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, row.FilterChannel);
