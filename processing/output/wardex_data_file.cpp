@@ -52,12 +52,6 @@ const char* const kFixedHeaderLines[] = {
     "0,\"S\"",
 };
 
-void AppendNumber(QByteArray& Out, int64_t Value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
-    Out.append(text, end - text);
-}
-
 void AppendNumber(QByteArray& Out, uint64_t Value) {
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
@@ -153,17 +147,22 @@ QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, 
 
 void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet, int32_t FileNo,
                                      int32_t Split, float Factor) {
-    AppendNumber(out, DataSet.Time);
-    out.append(',');
-    AppendNumber(out, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split);
-    out.append(',');
-    AppendNumber(out, uint64_t(DataSet.Duration));
-    out.append(',');
     uint64_t energy = 0;
     RoundToU64(double(DataSet.SigStren) / double(Factor), energy);
-    AppendNumber(out, energy);
-    out.append(',');
-    AppendNumber(out, int64_t(DataSet.Amplitude));
+    // The whole line in a fixed buffer first (five numbers of at most 20
+    // digits and a sign, four commas), then one append.
+    char line[5 * 21 + 4];
+    char* const end = line + sizeof line;
+    char* p = std::to_chars(line, end, DataSet.Time).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, uint64_t(DataSet.Duration)).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, energy).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, int64_t(DataSet.Amplitude)).ptr;
+    out.append(line, p - line);
 }
 
 void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
@@ -268,7 +267,9 @@ bool TWardexDataFile::Flush() {
     if (FBuffer.isEmpty())
         return true;
     const bool ok = FFileToWrite->Write(FBuffer.constData(), FBuffer.size());
-    FBuffer.clear();
+    // Emptied but kept: clear() would give the memory back after every flush
+    // and the next lines would grow the buffer again.
+    FBuffer.resize(0);
     if (!ok)
         FailWrite();
     return ok;
