@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the suite's button glyphs, program icon and About-box logo as XPM files.
+"""Draws the suite's button glyphs, tool-bar pictures, program icon and About-box
+logo as XPM files.
 
 Every glyph bitmap holds two 16x16 glyphs side by side: the normal one and
 the disabled one (grey with a white emboss), as the bitmap buttons expect.
@@ -223,6 +224,83 @@ GLYPHS = {
     "................"],
 }
 
+# Single 16x16 pictures (no disabled half): tool-bar actions take the whole
+# picture and let the style draw the disabled state.
+PICTURES = {
+ # The filter editor's AND/OR: a green plus with a dark rim.
+ 'resbmpstdBtnPlus': [
+    "................",
+    "......kkkk......",
+    "......kGGk......",
+    "......kGGk......",
+    "......kGGk......",
+    "......kGGk......",
+    ".kkkkkkGGkkkkkk.",
+    ".kGGGGGGGGGGGGk.",
+    ".kGGGGGGGGGGGGk.",
+    ".kkkkkkGGkkkkkk.",
+    "......kGGk......",
+    "......kGGk......",
+    "......kGGk......",
+    "......kGGk......",
+    "......kkkk......",
+    "................"],
+ # Delete: a red cross.
+ 'resbmpstdDelete': [
+    "................",
+    "................",
+    "..rr........rr..",
+    "..rrr......rrr..",
+    "...rrr....rrr...",
+    "....rrr..rrr....",
+    ".....rrrrrr.....",
+    "......rrrr......",
+    "......rrrr......",
+    ".....rrrrrr.....",
+    "....rrr..rrr....",
+    "...rrr....rrr...",
+    "..rrr......rrr..",
+    "..rr........rr..",
+    "................",
+    "................"],
+ # Edit: a yellow pencil with a grey tip, drawn on a sheet.
+ 'resbmpstdEdit': [
+    "................",
+    ".kkkkkkkkk......",
+    ".kwwwwwwwk...mm.",
+    ".kwggggwwk..myYm",
+    ".kwwwwwwwk.myYm.",
+    ".kwgggggwkmyYm..",
+    ".kwwwwwwwmyYm...",
+    ".kwggggwmyYm....",
+    ".kwwwwwmyYmk....",
+    ".kwgggmyYmwk....",
+    ".kwwwwlYmwwk....",
+    ".kwggglkwwwk....",
+    ".kwwwwwwwwwk....",
+    ".kwwwwwwwwwk....",
+    ".kkkkkkkkkkk....",
+    "................"],
+ # The settings library: three bound books on a shelf.
+ 'bmpLibrary': [
+    "................",
+    "...nnn..........",
+    "...nBn.rrr......",
+    "...nBn.rRr.GGG..",
+    "...nnn.rRr.GwG..",
+    "...nBn.rrr.GwG..",
+    "...nBn.rRr.GGG..",
+    "...nBn.rRr.GwG..",
+    "...nBn.rRr.GwG..",
+    "...nBn.rRr.GwG..",
+    "...nnn.rrr.GwG..",
+    "...nBn.rRr.GGG..",
+    "...nnn.rrr.GGG..",
+    ".YYYYYYYYYYYYYY.",
+    ".kkkkkkkkkkkkkk.",
+    "................"],
+}
+
 MAINICON = [
     "nnnnnnnnnnnnnnnn",
     "nmmmmmmmmmmmmmmn",
@@ -303,6 +381,9 @@ def main():
         assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
         both = [a + b for a, b in zip(rows, disabled(rows))]
         write_xpm(os.path.join(here, 'glyphs', name + '.xpm'), name, both)
+    for name, rows in PICTURES.items():
+        assert len(rows) == 16 and all(len(r) == 16 for r in rows), name
+        write_xpm(os.path.join(here, 'glyphs', name + '.xpm'), name, rows)
     write_xpm(os.path.join(here, 'glyphs', 'MAINICON.xpm'), 'MAINICON', MAINICON)
     write_xpm(os.path.join(here, 'glyphs', 'fminfo_Header.xpm'), 'fminfo_Header', logo())
 

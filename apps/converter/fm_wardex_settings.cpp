@@ -71,10 +71,13 @@ bool TfmWardexSettings::Execute(TWardexConvInfo& Info) {
 void TfmWardexSettings::OkClick() {
     // Moving the focus stores the edit being left before the dialog closes.
     FBtnOK->setFocus();
+    FTextRefused = false;
     for (QLineEdit* edit : {FEdDate, FEdTitle, FEdEnergy, FEdSplit})
         if (edit->isModified())
             StoreEdit(edit);
-    accept();
+    // A refused date or title keeps the dialog open for another text.
+    if (!FTextRefused)
+        accept();
 }
 
 void TfmWardexSettings::StoreEdit(QLineEdit* Edit) {
@@ -84,10 +87,19 @@ void TfmWardexSettings::StoreEdit(QLineEdit* Edit) {
     Edit->setModified(false);
     try {
         const QString text = Edit->text();
-        if (Edit == FEdDate) {
-            FInfo.DateString = text;
-        } else if (Edit == FEdTitle) {
-            FInfo.TestTitle = text;
+        if (Edit == FEdDate || Edit == FEdTitle) {
+            // A character the data file cannot hold is refused here, where it
+            // was typed; the value stays as it was.
+            const bool date = Edit == FEdDate;
+            const QString refusal =
+                CheckAnsiText(text, date ? QStringLiteral("date") : QStringLiteral("test title"));
+            if (!refusal.isEmpty()) {
+                FTextRefused = true;
+                LocalMessageDlg(refusal, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK},
+                                0, this);
+            } else {
+                (date ? FInfo.DateString : FInfo.TestTitle) = text;
+            }
         } else if (Edit == FEdEnergy) {
             const float value = float(rtl::StrToFloat(text));
             if (!std::isfinite(value))

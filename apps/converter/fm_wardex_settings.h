@@ -38,6 +38,8 @@ private:
 
     TWardexConvInfo FInfo;
     bool FStoring = false;
+    // A date or title with characters outside Windows-1252 was refused.
+    bool FTextRefused = false;
     QLineEdit* FEdDate;
     QLineEdit* FEdTitle;
     QLineEdit* FEdEnergy;

@@ -1,6 +1,7 @@
 #include "apps/converter/wardex_converter.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/sources/companion_files.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
@@ -124,6 +125,31 @@ QString TWardexConverter::OutputFileName(int32_t FileNo) const {
     return rtl::Format(QStringLiteral("%s%d%s"), {base, FileNo, FOutFileName.mid(base.size())});
 }
 
+QString TWardexConverter::OutputRefusal(const QString& FileName) const {
+    if (!FDataSource)
+        return QString();
+    // The recording and the files read with it: a data file written over one
+    // of them would destroy what is being converted.
+    const QString setup = FDataSource->ParMasterFileName();
+    const QString inputs[] = {FInpFileName, setup, FDataSource->FeatureFileName(),
+                              FDataSource->TraFile(),
+                              CompanionFileName(FInpFileName, QStringLiteral(".pridta"))};
+    for (const QString& input : inputs) {
+        if (input.isEmpty() || input == sNone || !SameFile(FileName, input))
+            continue;
+        if (input == FInpFileName)
+            return QStringLiteral("The output file '%1' is the file being converted. The "
+                                  "conversion would destroy it; nothing has been written. "
+                                  "Give the recording a name that does not end in \".dat\".")
+                .arg(FileName);
+        return QStringLiteral("The output file '%1' is the file '%2' that belongs to the "
+                              "recording '%3'. The conversion would destroy it; nothing has "
+                              "been written.")
+            .arg(FileName, input, FInpFileName);
+    }
+    return QString();
+}
+
 void TWardexConverter::ShowError(const QString& Text) {
     FErrorText = Text;
     FErrorShown = true;
@@ -175,15 +201,21 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
 }
 
 bool TWardexConverter::ConvertFile(const QString& FileName) {
-    // The event processor has a client only while its builder has channels:
-    // without, the output takes the sets of the filter stage.
-    TDataServer* server = FDtEvent->EventBuilder().Count() > 0
-                              ? static_cast<TDataServer*>(FDtEvent)
-                              : static_cast<TDataServer*>(FDtFilter);
-    if (FDtWardex->DataServer() != server) {
-        FDtWardex->SetDataServer(server);
-        FDataSource->BuildClientLists();
+    if (const QString refusal = OutputRefusal(FileName); !refusal.isEmpty()) {
+        ShowError(refusal);
+        return false;
     }
+    // The event processor has a client only while its builder has channels:
+    // without, the output takes the sets of the filter stage, and the event
+    // processor, switched off, is left out of the filter's client lists, so
+    // that it receives nothing.
+    const bool events = FDtEvent->EventBuilder().Count() > 0;
+    TDataServer* server =
+        events ? static_cast<TDataServer*>(FDtEvent) : static_cast<TDataServer*>(FDtFilter);
+    if (FDtWardex->DataServer() != server)
+        FDtWardex->SetDataServer(server);
+    FDtEvent->SetEnabled(events);
+    // The reset rebuilds the client lists of the whole chain.
     FDataSource->Reset();
 
     if (!FWriter.CreateFile(FileName)) {
@@ -212,6 +244,18 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
             timer.SetTime(kStatusPeriodMS);
         }
     } while (!UserBreak() && !FWriter.Failed() && step == prMoreData);
+
+    if (step == prErrorBreak && !FWriter.Failed()) {
+        // A set that cannot be read: the sets after it are missing from the
+        // file, which keeps the lines before it but gets no end line and no
+        // patched header.
+        FWriter.CloseIncomplete();
+        const QString reason = FDataSource->ReadError().isEmpty()
+                                   ? QStringLiteral("The recording cannot be read to its end.")
+                                   : FDataSource->ReadError();
+        FErrorText = reason + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        return false;
+    }
 
     if (FWriter.Failed() && !FWriter.Refused()) {
         FWriter.Abandon();

@@ -82,6 +82,10 @@ public:
     // The name of output file FileNo (1 for the first): OutFileName, then
     // "<base><n><ext>" (data.dat, data2.dat, data3.dat, ...).
     QString OutputFileName(int32_t FileNo) const;
+    // Why FileName must not be written: it is the input or one of the files
+    // read with it (setup, feature, transient and attribute files), by name or
+    // as the same file on disk. Empty when it may be written.
+    QString OutputRefusal(const QString& FileName) const;
     const QString& InpFileName() const { return FInpFileName; }
     const QString& OutFileName() const { return FOutFileName; }
 

@@ -90,6 +90,17 @@ void TThRunThread::Execute() {
             if (waitOnline)
                 SleepNow(WaitOnlineSleep, {});
         }
+        // A set that the file names but that cannot be read ends the analysis
+        // short of the end of the data: said as such, never as a finished run.
+        if (FStatistics.ProcessResult == prErrorBreak && !FDataSource->ReadError().isEmpty()) {
+            {
+                std::scoped_lock lock(FErrorMutex);
+                FErrorText = FDataSource->ReadError() +
+                             QStringLiteral("\rAnalysis processing aborted after set ") +
+                             FormatWithThousands(FDataSource->LastSetNo());
+            }
+            ShowAbortMessage();
+        }
     } catch (const std::exception& e) {
         FStatistics.ProcessResult = prErrorBreak;
         {

@@ -40,6 +40,14 @@ constexpr float ExpectedRAT = 0.2f;   // ms
     throw std::runtime_error(AMessage.toStdString());
 }
 
+// A result file or report document named after the PRI file must never be
+// the PRI file itself (a link of it, say): writing it would destroy the data.
+void RefuseResultOverInput(const QString& AResultName, const QString& APriFileName) {
+    if (SameFile(AResultName, APriFileName))
+        Raise(QStringLiteral("The result file '%1' is the PRI file '%2'; it is not written.")
+                  .arg(AResultName, APriFileName));
+}
+
 QString Verdict(TTestResult R) {
     return VerdictText[std::min<size_t>(size_t(R), 2)];
 }
@@ -113,6 +121,7 @@ struct TVerificationReport::TWork {
     // desktop's program is started from the window thread (the worker waits).
     void Present(const QString& APriFileName, bool ASystem) {
         Report.FReportFileName = ReportDocumentName(APriFileName, ASystem);
+        RefuseResultOverInput(Report.FReportFileName, APriFileName);
         try {
             Word.EnableUpdate(true);
             Word.SetVisible(true);
@@ -320,7 +329,8 @@ bool TVerificationReport::ConfirmError(const QString& AText) {
     return ok;
 }
 
-void TVerificationReport::OpenResultFile(const QString& AFileName) {
+void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName) {
+    RefuseResultOverInput(AFileName, APriFileName);
     FStream = OpenForAppend(AFileName);
     if (!FStream)
         throw EWordError(QStringLiteral("The result file cannot be opened."));
@@ -334,7 +344,7 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("PelkP.template.docx");
     try {
-        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".plk.txt")));
+        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".plk.txt")), APriFileName);
         WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                                {"PCTD", "Shbe.Cor", "Sh.Be", "Measured"}));
         work.WorkDocument = work.Word.OpenDocument(templatePath, true, true);
@@ -604,7 +614,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("Sys.template.docx");
     try {
-        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".sys.txt")));
+        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".sys.txt")), APriFileName);
         work.ResultDocument = work.Word.AddDocument(templatePath);
         if (!work.ResultDocument)
             throw EWordError(templatePath);

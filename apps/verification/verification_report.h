@@ -104,7 +104,8 @@ private:
     void AppendSummaryLine(const QString& AFileName);
     bool ConfirmError(const QString& AText);
     bool Running() const;
-    void OpenResultFile(const QString& AFileName);
+    // Refuses a result file that is the PRI file APriFileName.
+    void OpenResultFile(const QString& AFileName, const QString& APriFileName);
     // Fills the work document for one channel; false when the report was stopped.
     bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork,
                      QStringList& AMessages);

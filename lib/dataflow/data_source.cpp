@@ -290,6 +290,7 @@ bool TDataSource::DoReset() {
     FHitCounter = 0;
     FStepEnd = false;
     FEndClosed = false;
+    FReadError.clear();
     return result;
 }
 
@@ -367,6 +368,9 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
             if (UserBreak())
                 return prUserBreak;
             return FStepEnd ? prTermCriterion : prWaitOnline;
+        case rrReadError:
+            // No end of data: the sets after the unreadable one are never seen.
+            return prErrorBreak;
         case rrDelivered: break;
         }
         FEndClosed = false;

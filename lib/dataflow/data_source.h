@@ -125,12 +125,17 @@ public:
     void SetOnStructure(TDataControlProc AValue) { FOnStructure = std::move(AValue); }
     bool Running() const { return FRunning; }
     void SetRunning(bool AValue) { FRunning = AValue; }
+    // Why the last step ended with prErrorBreak: the set that could not be read
+    // and the reason. Empty after a reset.
+    const QString& ReadError() const { return FReadError; }
     // The tick clock of MaxTimeMS (nullptr: the system clock; not owned).
     void SetTickClock(const ITickClock* AClock) { FStepTimer = TBdTimer(AClock); }
 
 protected:
-    // The outcome of reading one set in RunStep.
-    enum TReadResult : uint8_t { rrDelivered, rrEndOfData, rrWaitOnline };
+    // The outcome of reading one set in RunStep. rrReadError: a set that the
+    // file says it holds cannot be read (ReadError tells which and why); the
+    // step ends with prErrorBreak.
+    enum TReadResult : uint8_t { rrDelivered, rrEndOfData, rrWaitOnline, rrReadError };
 
     // Held by a step from its start to its end; a source whose step needs more
     // than RunStep (a file lock) takes one around it, before its own locks. Steps
@@ -182,6 +187,7 @@ protected:
 
     QString FTraFile;
     QString FSetupFileName;
+    QString FReadError;
     QString FFeatureFile;
     QString FBaseFileName;
 

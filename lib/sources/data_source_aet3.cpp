@@ -428,10 +428,37 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
     return result;
 }
 
+TDataSource::TReadResult TDataSourceAET3::EndOrUnreadable(int32_t ASetNo) {
+    // The header counts the sets written completely: one beyond them is the end
+    // of the data. One within them that cannot be read is a fault of the file
+    // (cut short, or a read error), never a quiet end: what follows it would be
+    // lost unseen. (A file still being recorded, followed through the
+    // receiver, waits at its last complete set before this is asked.)
+    if (ASetNo > FPRIFile->SetsOnFile())
+        return rrEndOfData;
+    const int64_t pageEnd = TPrimaryFilePage::DataStart +
+                            int64_t(TPrimaryFilePage::PageSize) *
+                                ((int64_t(ASetNo) - 1) / TPrimaryFilePage::SetsPerPage + 1);
+    const int64_t size = FPRIFile->Size();
+    QString reason;
+    if (size < pageEnd)
+        reason = QStringLiteral("the file ends after %1 bytes, before the end of the page that "
+                                "holds it (the file has been cut short)")
+                     .arg(size);
+    else if (FPRIFile->Error() != 0)
+        reason = FPRIFile->GetErrorMessage();
+    else
+        reason = QStringLiteral("the read failed");
+    FReadError = QStringLiteral("Set %1 of the file '%2' cannot be read: %3.")
+                     .arg(ASetNo)
+                     .arg(FFileName, reason);
+    return rrReadError;
+}
+
 TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
     if (!FPRIFile->GetSet(FFirstSetNo, ASet)) {
         if (!GetReceiver() || !GetReceiver()->Online())
-            return rrEndOfData;
+            return EndOrUnreadable(FFirstSetNo);
         // Nothing written yet: the recording starts afresh.
         FEndOfFile = true;
         MarkerList().Clear();
@@ -454,7 +481,7 @@ TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
             FInfo->DeAllocateDataSet(paxSet);
         }
         if (!FPRIFile->GetSet(FFirstSetNo, ASet))
-            return rrEndOfData;
+            return EndOrUnreadable(FFirstSetNo);
     }
     if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
         FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
@@ -480,7 +507,7 @@ TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
     } else if (!FPRIFile->GetNextSet(set)) {
         // No further set (yet).
         if (!ReceiverOnlineRunning())
-            return rrEndOfData;
+            return EndOrUnreadable(FPRIFile->CurrentSetNo() + 1);
         FEndOfFile = true;
         return rrWaitOnline;
     }

@@ -86,6 +86,9 @@ private:
 
     // The first set of a pass, with the parametric set and the label in force.
     TReadResult ReadFirstSet(TAnySet& ASet);
+    // After a failed read of set ASetNo: the end of the data when the file
+    // holds no such set, else rrReadError with ReadError naming the set and why.
+    TReadResult EndOrUnreadable(int32_t ASetNo);
     // The label list and markers again, the file left on its current set.
     void RebuildLabels();
     bool ClientsFor(uint8_t AKind) const;

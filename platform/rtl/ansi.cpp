@@ -59,4 +59,20 @@ QByteArray StringToAnsi(const QString& Text) {
     return out;
 }
 
+QString NonAnsiChars(const QString& Text) {
+    QString out;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        uint8_t b;
+        if (c.isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+            const QString pair = Text.mid(i++, 2);
+            if (!out.contains(pair))
+                out += pair;
+        } else if (!UnicodeToAnsiChar(c.unicode(), b) && !out.contains(c)) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace korvex::rtl

@@ -23,5 +23,8 @@ QString AnsiToString(const QByteArray& Bytes);
 QString AnsiToString(const char* Bytes, size_t Size);
 // A surrogate pair counts as one character and gives one '?'.
 QByteArray StringToAnsi(const QString& Text);
+// The characters of Text that Windows-1252 cannot hold (each once, in the
+// order met; a surrogate pair as one character); empty when all fit.
+QString NonAnsiChars(const QString& Text);
 
 } // namespace korvex::rtl

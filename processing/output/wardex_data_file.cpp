@@ -3,6 +3,9 @@
 #include "lib/files/file.h"
 #include "platform/rtl/ansi.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -49,16 +52,23 @@ const char* const kFixedHeaderLines[] = {
     "0,\"S\"",
 };
 
-void AppendNumber(QByteArray& Out, int64_t Value) {
+void AppendNumber(QByteArray& Out, uint64_t Value) {
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
     Out.append(text, end - text);
 }
 
-void AppendNumber(QByteArray& Out, uint64_t Value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
-    Out.append(text, end - text);
+// Why File could not be opened: the system's reason, or what stands in the
+// place of a file that is no regular file.
+QString OpenFailure(const TFile& File) {
+    if (File.Error() != 0)
+        return File.GetErrorMessage();
+    const QFileInfo info(File.FileName());
+    if (info.isDir())
+        return QStringLiteral("a folder has that name");
+    if (info.exists())
+        return QStringLiteral("that name is no regular file");
+    return SysErrorMessage(ENOENT);
 }
 
 // Value right-aligned in the nine characters at Field (Value fits them).
@@ -94,7 +104,8 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FFileName = FileName;
     auto file = std::make_unique<TFile>(FileName);
     if (!file->OpenCreate()) {
-        FErrorText = QStringLiteral("Can't open File '") + FileName + u'\'';
+        FErrorText = QStringLiteral("Can't open File '") + FileName + QStringLiteral("': ") +
+                     OpenFailure(*file) + u'.';
         return false;
     }
     FFileToWrite = std::move(file);
@@ -136,17 +147,22 @@ QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, 
 
 void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet, int32_t FileNo,
                                      int32_t Split, float Factor) {
-    AppendNumber(out, DataSet.Time);
-    out.append(',');
-    AppendNumber(out, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split);
-    out.append(',');
-    AppendNumber(out, uint64_t(DataSet.Duration));
-    out.append(',');
     uint64_t energy = 0;
     RoundToU64(double(DataSet.SigStren) / double(Factor), energy);
-    AppendNumber(out, energy);
-    out.append(',');
-    AppendNumber(out, int64_t(DataSet.Amplitude));
+    // The whole line in a fixed buffer first (five numbers of at most 20
+    // digits and a sign, four commas), then one append.
+    char line[5 * 21 + 4];
+    char* const end = line + sizeof line;
+    char* p = std::to_chars(line, end, DataSet.Time).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, uint64_t(DataSet.Duration)).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, energy).ptr;
+    *p++ = ',';
+    p = std::to_chars(p, end, int64_t(DataSet.Amplitude)).ptr;
+    out.append(line, p - line);
 }
 
 void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
@@ -198,6 +214,12 @@ bool TWardexDataFile::WriteEnd() {
     return ok;
 }
 
+bool TWardexDataFile::CloseIncomplete() {
+    const bool ok = !FFileToWrite || Flush();
+    Abandon();
+    return ok;
+}
+
 void TWardexDataFile::Abandon() {
     FFileToWrite.reset();
     FBuffer.clear();
@@ -206,14 +228,20 @@ void TWardexDataFile::Abandon() {
 bool TWardexDataFile::PatchHeader(const QString& FileName) {
     TFile file(FileName);
     char head[kPatchSize];
-    const bool ok = file.OpenWrite(fsRead) && file.Read(head, kPatchSize) && [&] {
+    const bool opened = file.OpenWrite(fsRead);
+    const bool ok = opened && file.Read(head, kPatchSize) && [&] {
         PutField(head, FMaxTime);
         PutField(head + kCountFieldOffset, FHitCounter);
         return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
     }();
-    if (!ok && !Failed())
-        FErrorText = QStringLiteral("Error writing file '%1': the header could not be completed.")
-                         .arg(FileName);
+    if (!ok && !Failed()) {
+        const QString reason = !opened             ? OpenFailure(file)
+                               : file.Error() != 0 ? file.GetErrorMessage()
+                                                   : QStringLiteral("the file is too short");
+        FErrorText =
+            QStringLiteral("Error writing file '%1': the header could not be completed (%2).")
+                .arg(FileName, reason);
+    }
     return ok;
 }
 
@@ -239,7 +267,9 @@ bool TWardexDataFile::Flush() {
     if (FBuffer.isEmpty())
         return true;
     const bool ok = FFileToWrite->Write(FBuffer.constData(), FBuffer.size());
-    FBuffer.clear();
+    // Emptied but kept: clear() would give the memory back after every flush
+    // and the next lines would grow the buffer again.
+    FBuffer.resize(0);
     if (!ok)
         FailWrite();
     return ok;

@@ -45,7 +45,7 @@ public:
     void StartConversion(const TWardexConvInfo& Info);
     // The next file of the conversion: counters 0, file number + 1, then the
     // file created (an existing one is overwritten). False when it cannot be
-    // created; ErrorText then holds "Can't open File '<name>'".
+    // created; ErrorText then holds "Can't open File '<name>': <the system's reason>.".
     bool CreateFile(const QString& FileName);
     // The 34 header lines; False (ErrorText "Error writing file") when they
     // cannot be written.
@@ -61,6 +61,10 @@ public:
     bool PatchHeader(const QString& FileName);
     // Closes the file without an end line (after a failure).
     void Abandon();
+    // Writes out the lines so far and closes the file without an end line
+    // and without patching its header: the input ended in a fault, and the
+    // file must not look complete. False when the write failed.
+    bool CloseIncomplete();
 
     // A write failed or a value was refused: the file is incomplete, nothing
     // more is written to it, and ErrorText tells why.

@@ -40,7 +40,12 @@ TWardexConvInfo DefaultWardexConvInfo();
 // The header holds texts between double quotes, one per line: a text with a
 // line break or a double quote would break its 34 lines. Empty when all texts
 // of Info fit, else the refusal in the program's words.
+// Also refused: a character that Windows-1252, the file's code page, cannot
+// hold (it would become "?").
 QString CheckHeaderTexts(const TWardexConvInfo& Info);
+// The refusal of a header text Text (its name in the message Name) that holds
+// characters outside Windows-1252; empty when it has none.
+QString CheckAnsiText(const QString& Text, const QString& Name);
 
 // Rounding of an attribute value into a column: to the nearest integer, halves
 // to even; false for a value that is not finite. Values outside the column's

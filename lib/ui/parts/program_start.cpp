@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 namespace korvex {
@@ -22,6 +23,10 @@ namespace korvex {
 void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release) {
     QCoreApplication::setApplicationName(ApplicationTitle);
     SetBuildInfo(Release);
+    // A write beyond the file-size limit (ulimit -f) then fails with EFBIG
+    // like one to a full disk, and the program reports the file incomplete;
+    // the signal's default would end the program on the spot.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Qt takes LC_ALL from the environment; numbers of the C library stay plain.
     std::setlocale(LC_NUMERIC, "C");
     rtl::SetUserFormatSettings(rtl::StartupFormatSettings(QLocale::system()));

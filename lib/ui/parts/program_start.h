@@ -3,7 +3,8 @@
 // Start-up of a program of the suite: its application title and release
 // constants, number and date texts from the user's locale with "." and "-"
 // fixed (so that file texts never depend on it), the C locale for the C
-// library's number functions, the dialog font and the program icon. The
+// library's number functions, the dialog font and the program icon; the
+// file-size-limit signal is ignored, so that such a write fails with EFBIG. The
 // temporary-file list is deleted when the program ends (FinishProgram).
 
 #include "lib/ui/parts/version_info.h"

@@ -6,9 +6,11 @@
 // them through before committing them).
 
 #include "apps/converter/wardex_converter.h"
+#include "lib/files/file_utils.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "processing/event_processor.h"
 #include "processing/filter_processor.h"
+#include "processing/output/dt_wardex_conv.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -59,6 +63,8 @@ struct TGoldenRow {
     // The filter's condition on the channel: only this one (above 0), above 1
     // (-1), none (0).
     int FilterChannel = 0;
+    // Further channels of the event builder with their functions.
+    std::vector<std::pair<int, TEvChanFunc>> Functions = {};
 };
 
 std::vector<TGoldenRow> GoldenRows() {
@@ -122,6 +128,20 @@ std::vector<TGoldenRow> GoldenRows() {
          {1, 2, 3},
          {"filterevents.dat"},
          -1});
+    // Channels 1 and 2 Normal, 3 Guard, 4 Combined: a Normal hit less than
+    // FHCDT (2 ms) after the guard hit opens no event, nor does a Combined hit;
+    // the Normal hit at 20 ms opens one that the Combined and the Normal hit
+    // after it join (one line, channel 2); the lone Combined hit at 40 ms makes
+    // no event, the Normal one at 50 ms makes its own.
+    rows.push_back(
+        {"guardcombined",
+         {FixtureHit(3, 10000), FixtureHit(1, 11000), FixtureHit(4, 11500), FixtureHit(2, 20000),
+          FixtureHit(4, 20300), FixtureHit(1, 20500), FixtureHit(4, 40000), FixtureHit(1, 50000)},
+         GoldenInfo(),
+         {1, 2},
+         {"guardcombined.dat"},
+         0,
+         {{3, ecoGuard}, {4, ecoCombined}}});
     return rows;
 }
 
@@ -151,6 +171,8 @@ TEST_F(Converter, WritesTheGoldenDataFiles) {
         ASSERT_TRUE(converter.Setup(pri));
         for (int ch : row.EventChannels)
             converter.EventProcessor()->EventBuilder().SetChanFunction(ch, ecoNorm);
+        for (const auto& [ch, function] : row.Functions)
+            converter.EventProcessor()->EventBuilder().SetChanFunction(ch, function);
         TFilter& filter = converter.FilterProcessor()->Filter();
         if (row.FilterChannel > 0)
             filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, row.FilterChannel);
@@ -308,7 +330,10 @@ TEST_F(Converter, AFileThatCannotBeCreatedIsNotCounted) {
     EXPECT_EQ(converter.FileCount(), 2);
     EXPECT_EQ(converter.FilesCreated(), 1);
     ASSERT_EQ(FBoxes.Count(), 1);
-    EXPECT_EQ(FBoxes.Last().Text, "Can't open File '" + FDir + "/blocked2.dat'");
+    // The system's reason after the name.
+    EXPECT_EQ(FBoxes.Last().Text,
+              "Can't open File '" + FDir + "/blocked2.dat': " + SysErrorMessage(EISDIR) + u'.')
+        << qPrintable(FBoxes.Last().Text);
 }
 
 // A write that fails in the middle of a file (a full disk) ends the
@@ -337,6 +362,117 @@ TEST_F(Converter, AFailedWriteSaysTheFileIsIncomplete) {
     EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/full2.dat")));
     EXPECT_TRUE(FBoxes.Records().isEmpty());
+}
+
+// An output name that is the recording itself, by name or as the same file
+// on disk, or one of the files read with it: refused before anything is
+// written, and the files stay as they were.
+TEST_F(Converter, NeverWritesOverItsInput) {
+    const struct {
+        const char* Name;
+        const char* Input;  // the recording's name
+        const char* Linked; // a link made at the output's name ("" none)
+        const char* Target; // the link's target, beside the recording
+        bool Hard;
+        const char* Kept; // the file the refusal names
+    } rows[] = {
+        {"a recording named .dat", "rec.dat", "", "", false, "rec.dat"},
+        {"the output a hard link of the recording", "hard.pri", "hard.dat", "hard.pri", true,
+         "hard.pri"},
+        {"the output a link to the setup file", "setup.pri", "setup.dat", "setup.kac", false,
+         "setup.kac"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        const QString pri = FDir + u'/' + QLatin1String(row.Input);
+        ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(2, 20000)}));
+        const QString out = ChangeFileExt(pri, QStringLiteral(".dat"));
+        const QString kept = FDir + u'/' + QLatin1String(row.Kept);
+        if (*row.Linked) {
+            const QString target = FDir + u'/' + QLatin1String(row.Target);
+            ASSERT_TRUE(row.Hard ? ::link(qPrintable(target), qPrintable(out)) == 0
+                                 : QFile::link(target, out));
+        }
+        const QByteArray before = test::FileBytes(kept);
+        const QByteArray recording = test::FileBytes(pri);
+        ASSERT_FALSE(before.isEmpty());
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        EXPECT_EQ(converter.OutFileName(), out);
+        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+        EXPECT_EQ(converter.FilesCreated(), 0);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_TRUE(FBoxes.Last().Text.startsWith("The output file '" + out + "' is the file"))
+            << qPrintable(FBoxes.Last().Text);
+        EXPECT_TRUE(FBoxes.Last().Text.contains(QStringLiteral("nothing has been written")));
+        if (kept != pri)
+            EXPECT_TRUE(FBoxes.Last().Text.contains(kept));
+        EXPECT_EQ(converter.ErrorText(), FBoxes.Last().Text);
+        EXPECT_EQ(test::FileBytes(kept), before);
+        EXPECT_EQ(test::FileBytes(pri), recording);
+    }
+}
+
+// A recording cut inside a page: the sets the header counts beyond the cut
+// cannot be read. The run fails with the set and the reason, the data file is
+// left without its end line and unpatched, and no status calls it completed.
+TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
+    const QString pri = FDir + QStringLiteral("/cut.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+    {
+        QFile file(pri);
+        ASSERT_GT(file.size(), 40000);
+        ASSERT_TRUE(file.resize(40000));
+    }
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    QStringList statuses;
+    converter.SetOnStatus(
+        [&statuses](TWardexConverter*, const QString& Status) { statuses << Status; });
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_EQ(converter.ErrorText(),
+              "Set 513 of the file '" + pri +
+                  "' cannot be read: the file ends after 40000 bytes, before the end of the page "
+                  "that holds it (the file has been cut short). The file '" +
+                  FDir + "/cut.dat' is incomplete.");
+    EXPECT_FALSE(statuses.contains(QStringLiteral("Conversion completed.")));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/cut.dat"));
+    ASSERT_GT(lines.size(), 34);
+    EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+    EXPECT_EQ(lines[1], QStringLiteral("         ,\"T\""));
+    EXPECT_FALSE(lines.back().endsWith(QStringLiteral(",\"E\"")));
+    // The whole file converts to its end.
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+    ASSERT_TRUE(converter.Setup(pri));
+    EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+    EXPECT_TRUE(test::DataFileLines(FDir + QStringLiteral("/cut.dat")).back().endsWith(",\"E\""));
+}
+
+// Without channels in the event builder the event processor is left out of
+// the chain's client lists: it receives nothing. With channels it takes the
+// hits and the output takes its events.
+TEST_F(Converter, TheEventProcessorReceivesHitsOnlyWithChannels) {
+    const QString pri =
+        Fixture(QStringLiteral("evoff"), {FixtureHit(1, 10000), FixtureHit(2, 10100)});
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    const auto hitClients = [&converter] {
+        const auto* list = converter.FilterProcessor()->ClientList(ckHit);
+        return list ? *list : std::vector<TDataControl*>{};
+    };
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(hitClients(),
+              std::vector<TDataControl*>{static_cast<TDataControl*>(converter.Output())});
+    EXPECT_EQ(test::DataFileLines(FDir + QStringLiteral("/evoff.dat")).size(), 35 + 2);
+    converter.EventProcessor()->EventBuilder().SetChanFunction(1, ecoNorm);
+    converter.EventProcessor()->EventBuilder().SetChanFunction(2, ecoNorm);
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(hitClients(),
+              std::vector<TDataControl*>{static_cast<TDataControl*>(converter.EventProcessor())});
+    EXPECT_EQ(test::DataFileLines(FDir + QStringLiteral("/evoff.dat")).size(), 35 + 1);
 }
 
 TEST_F(Converter, WithoutASetupEverythingIsNotAvailable) {

@@ -121,6 +121,25 @@ TEST_F(WardexWindow, FromTheFileChoiceToTheSummary) {
               QStringLiteral("No Primary Data File (PRI) specified."));
 }
 
+// A recording whose name ends in ".dat" would be its own output: Start
+// refuses it before anything is written, the recording keeps every byte and
+// the status never says the conversion was completed.
+TEST_F(WardexWindow, ARecordingNamedLikeItsOutputIsRefused) {
+    const QString rec = Fixture(QStringLiteral("rec.dat"), {FixtureHit(1, 10000)});
+    const QByteArray before = test::FileBytes(rec);
+    Browse(rec);
+    EXPECT_EQ(FForm->GbFile()->LbCaption(), rec);
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    EXPECT_FALSE(FForm->Running());
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(FBoxes.Records()[0].Text.startsWith("The output file '" + rec +
+                                                    "' is the file being converted."));
+    EXPECT_EQ(FBoxes.Records()[1].Text, QStringLiteral("0 output file(s) have been created."));
+    EXPECT_NE(FForm->Status()->Text(), QStringLiteral("Conversion completed."));
+    EXPECT_EQ(test::FileBytes(rec), before);
+}
+
 // Many steps of 1000 sets, so that the window handles its messages while the
 // conversion runs.
 QString LongFixture(const QString& Dir) {
@@ -234,6 +253,58 @@ TEST(WardexSettings, EditsAreStoredOnLeavingAndKeptInRange) {
     EXPECT_EQ(dialog.Values().EnergyFactor, 2.5f);
     EXPECT_EQ(dialog.Values().SplitChannel, 60);
     EXPECT_EQ(dialog.Values().TestTitle, QStringLiteral("Tank 7"));
+}
+
+// The data file is written in Windows-1252: a date or title with characters
+// it cannot hold is refused with a box naming them, and the value stays; OK
+// then keeps the dialog open. Characters of Windows-1252 beyond ASCII pass.
+TEST(WardexSettings, RefusesCharactersTheDataFileCannotHold) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+    TfmWardexSettings dialog;
+    TWardexConvInfo info = DefaultWardexConvInfo();
+    info.TestTitle = QStringLiteral("Tank 7");
+    info.DateString = QStringLiteral("16.12.2026");
+    dialog.SetValues(info);
+    dialog.show();
+    const struct {
+        const char* Name;
+        QLineEdit* Edit;
+        QString Typed;
+        QString Refused; // the characters the box names; empty: stored
+    } rows[] = {
+        {"title in Greek", dialog.EdTitle(), QStringLiteral("Δοκιμή 7"), QStringLiteral("Δοκιμή")},
+        {"date with a CJK sign", dialog.EdDate(), QStringLiteral("2026年12月16日"),
+         QStringLiteral("年月日")},
+        {"title outside the BMP", dialog.EdTitle(), QStringLiteral("Tank \U0001F680"),
+         QStringLiteral("\U0001F680")},
+        {"title of Windows-1252", dialog.EdTitle(), QStringLiteral("Prüfung – 5 €"), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        boxes.Clear();
+        const QString before = row.Edit->text();
+        row.Edit->setText(row.Typed);
+        row.Edit->setModified(true);
+        QTest::mouseClick(dialog.BtnOK(), Qt::LeftButton);
+        if (row.Refused.isEmpty()) {
+            EXPECT_EQ(boxes.Count(), 0);
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(dialog.Values().TestTitle, row.Typed);
+            continue;
+        }
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Last().Type, TMsgDlgType::mtError);
+        EXPECT_TRUE(boxes.Last().Text.contains("\"" + row.Refused + "\""))
+            << qPrintable(boxes.Last().Text);
+        EXPECT_EQ(row.Edit->text(), before);
+        EXPECT_TRUE(dialog.isVisible());
+    }
+    EXPECT_EQ(dialog.Values().DateString, QStringLiteral("16.12.2026"));
+    // The conversion refuses such a text as well, before any file is made.
+    info.TestTitle = QStringLiteral("Δ");
+    EXPECT_TRUE(CheckHeaderTexts(info).contains(QStringLiteral("Windows-1252")));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // program: the files it writes and its failures; and wardex_drive, the
 // demo's driver of the window.
 
+#include "lib/files/sys_error.h"
 #include "processing/filter_processor.h"
 #include "report/library/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace korvex {
 namespace {
@@ -123,6 +126,27 @@ TEST(WardexDrive, ConvertsThroughTheWindowAndSavesIt) {
     const auto refused = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {dir + "/none.pri"});
     EXPECT_EQ(refused.Exit, 1);
     EXPECT_EQ(refused.Lines.back(), dir + QStringLiteral("/none.pri not found."));
+}
+
+// Under a file-size limit (ulimit -f) a write beyond it fails with EFBIG as
+// on a full disk: the program, started the way every program of the suite
+// starts, is not killed by the limit's signal, reports the file incomplete
+// and ends normally.
+TEST(WardexDrive, AFileSizeLimitGivesTheIncompleteFile) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/limit.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 20000, 4));
+    // 100 blocks of 512 bytes: far less than the data file needs.
+    const auto run =
+        RunTool(QStringLiteral("/bin/sh"), {"-c", "ulimit -f 100 && exec \"$0\" \"$@\"",
+                                            QStringLiteral(WARDEX_DRIVE_PATH), pri});
+    ASSERT_EQ(run.Exit, 1) << qPrintable(run.Error);
+    const QString data = dir + QStringLiteral("/limit.dat");
+    const QString incomplete = "box: Error writing file '" + data + "': " + SysErrorMessage(EFBIG) +
+                               ". The file '" + data + "' is incomplete. -> OK";
+    EXPECT_TRUE(run.Lines.contains(incomplete)) << qPrintable(run.Lines.join(u'\n'));
+    EXPECT_FALSE(run.Lines.contains(QStringLiteral("status: Conversion completed.")));
+    EXPECT_LE(QFileInfo(data).size(), 100 * 512);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QLocale>
 #include <QThread>
 
@@ -237,6 +238,21 @@ private:
     int32_t FSetNo;
 };
 
+// Runs the analysis thread on Source until it has ended and is gone.
+TRunStatistics RunToTheEnd(TFileDataSource& Source) {
+    auto* thread = new TThRunThread(pmRun, &Source);
+    std::atomic<bool> done{false};
+    TRunStatistics statistics;
+    thread->SetOnEndExecute(
+        [&](QObject* t) { statistics = static_cast<TThRunThread*>(t)->Statistics(); });
+    thread->SetOnTerminate([&](QObject*) { done = true; });
+    bool destroyed = false;
+    QObject::connect(thread, &QObject::destroyed, [&] { destroyed = true; });
+    thread->Start();
+    PumpUntil([&] { return done.load() && destroyed; });
+    return statistics;
+}
+
 TEST_F(AnalysisRun, AnExceptionInTheAnalysisNamesTheSetWithThousandsSeparators) {
     const rtl::TScopedUserFormatSettings english(
         rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
@@ -251,22 +267,36 @@ TEST_F(AnalysisRun, AnExceptionInTheAnalysisNamesTheSetWithThousandsSeparators) 
     TDataControl::New<TFailingControl>(12345)->SetDataServer(source.get());
     source->BuildClientLists();
     source->Reset();
-    auto* thread = new TThRunThread(pmRun, source.get());
-    std::atomic<bool> done{false};
-    TRunStatistics statistics;
-    thread->SetOnEndExecute(
-        [&](QObject* t) { statistics = static_cast<TThRunThread*>(t)->Statistics(); });
-    thread->SetOnTerminate([&](QObject*) { done = true; });
-    bool destroyed = false;
-    QObject::connect(thread, &QObject::destroyed, [&] { destroyed = true; });
-    thread->Start();
-    PumpUntil([&] { return done.load() && destroyed; });
+    const TRunStatistics statistics = RunToTheEnd(*source);
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
     EXPECT_EQ(FResponder.Last().Text, "Unexpected Error occurred.\rDivision by zero\r"
                                       "Analysis processing aborted after set 12,345");
     EXPECT_EQ(statistics.ProcessResult, prErrorBreak);
     EXPECT_TRUE(statistics.Valid);
+}
+
+// A recording cut short: the set after the cut cannot be read, and the
+// analysis ends with the set number, the reason and the last set analysed.
+TEST_F(AnalysisRun, ARecordingCutShortEndsTheAnalysisWithTheSetNumber) {
+    const QString path = test::FreshDir() + "/cut.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 3000;
+    o.KeepManifest = false;
+    ASSERT_TRUE(test::GeneratePriFile(path, o));
+    ASSERT_TRUE(QFile::resize(path, 40000));
+    bool exists = false;
+    auto source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    const TRunStatistics statistics = RunToTheEnd(*source);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Set 513 of the file '" + path +
+                  "' cannot be read: the file ends after 40000 bytes, before the end of the page "
+                  "that holds it (the file has been cut short).\rAnalysis processing aborted "
+                  "after set 512");
+    EXPECT_EQ(statistics.ProcessResult, prErrorBreak);
 }
 
 } // namespace

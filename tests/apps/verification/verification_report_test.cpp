@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -311,6 +313,25 @@ TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
     EXPECT_EQ(outcome.ReportFileName, QString());
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+}
+
+// The result file beside the PRI file, when it is the PRI file itself (a hard
+// link of it), is refused: the recording keeps every byte.
+TEST_F(VerificationReport, AResultFileThatIsThePriFileIsRefused) {
+    const QString pri = ChannelRun();
+    const QString result = FDir + "/channel.plk.txt";
+    ASSERT_EQ(::link(qPrintable(pri), qPrintable(result)), 0);
+    QFile file(pri);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "The result file '" + result + "' is the PRI file '" + pri + "'; it is not written.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {

@@ -16,14 +16,17 @@
 #include "report/output/fm_ask_page_size.h"
 #include "report/output/fm_report_output.h"
 #include "report/texts/common_texts.h"
+#include "report/tree/tool_bar.h"
 #include "tests/processing/processing_fixture.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -153,6 +156,39 @@ TEST_F(FilterProcessorDialog, ReportSubtitleNamesTheDataFile) {
     const QString shown = ReportWindowText([&] { form.ReportClicked(); });
     EXPECT_TRUE(shown.contains(QStringLiteral("File: /data/run.pri"))) << shown.toStdString();
     TDataControl::Free(named);
+}
+
+// The tool bar of the filter editor shows its pictures (the green plus of
+// Add, the edit pencil, the red cross of Delete) and Export shows the
+// library's books.
+TEST_F(FilterProcessorDialog, ToolBarAndExportShowTheirPictures) {
+    TfmFilterProcessor form;
+    form.Setup(*Processor);
+    form.show();
+    TGrpFilter* editor = form.GrpFilter();
+    for (QAction* action :
+         {editor->ActAddAnd(), editor->ActAddOr(), editor->ActEdt(), editor->ActDel()})
+        EXPECT_FALSE(action->icon().isNull()) << qPrintable(action->text());
+    EXPECT_FALSE(form.BtnExport()->icon().isNull());
+    const QImage bar = editor->ToolBar()->grab().toImage();
+    const QImage button = form.BtnExport()->grab().toImage();
+    const auto count = [](const QImage& Image, QRgb Color) {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x)
+                n += (Image.pixel(x, y) & 0xFFFFFF) == (Color & 0xFFFFFF);
+        return n;
+    };
+    // Add is enabled on the bar; Edit and Delete wait for a selected
+    // condition, so their pictures are read as they are drawn when enabled.
+    const auto normal = [](QAction* Action) {
+        return Action->icon().pixmap(16, 16, QIcon::Normal).toImage();
+    };
+    EXPECT_GE(count(bar, qRgb(0x00, 0x80, 0x00)), 30);                      // the plus
+    EXPECT_GE(count(normal(editor->ActDel()), qRgb(0xC0, 0x00, 0x00)), 30); // the cross
+    EXPECT_GE(count(normal(editor->ActEdt()), qRgb(0xFF, 0xD0, 0x40)), 5);  // the pencil
+    EXPECT_GE(count(button, qRgb(0x00, 0x33, 0x66)), 10);                   // a book's binding
+    test::SaveWidgetImage(form, QStringLiteral("filter_processor_pictures"));
 }
 
 TEST_F(FilterProcessorDialog, EmptyFilterShowsOnePassAndCancelKeepsItEmpty) {

@@ -6,7 +6,8 @@
 // counts each time (so it wraps around every five or six sets, the first time
 // at the second set) while the digital counter PCTD counts the sets, a pause
 // of several pages' worth of hits without parametric sets (the count carries
-// across it), and three labels with their date and time. The file must hold
+// across it), and three labels with their date and time. The hits' energies
+// grow with their amplitudes, from about 1 to 300 energy units. The file must hold
 // wrap-arounds for the counter extender to have work: their number is printed,
 // and a file without any is an error.
 
@@ -16,8 +17,34 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+
+namespace {
+
+// The energy of the raw value 1 in this recording: the squared coding's
+// 1.862e-4, times the gain correction (10^(34 / 20))^2 of channels whose
+// calculated gain is 0 dB, as the recording has no setup file.
+constexpr double kUnitsPerRawValue = 1.862e-4 * 2511.886;
+
+// The energy code of the newer generation for an energy of Units energy
+// units: the raw value as 2^e * (1 + m / 512), coded as e in the top 7 bits
+// and m in the low 9. Codes below 512 stand for raw values under 2, less than
+// one unit: such a recording shows an energy of 0 on every line.
+uint16_t EnergyCode(double Units) {
+    double raw = std::max(1.0, Units / kUnitsPerRawValue);
+    int exponent = 0;
+    while (raw >= 2.0 && exponent < 127) {
+        raw /= 2.0;
+        ++exponent;
+    }
+    const int mantissa = std::min(511, int((raw - 1.0) * 512.0));
+    return uint16_t((exponent << 9) | mantissa);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -48,7 +75,12 @@ int main(int argc, char** argv) {
             fields.Amplitude = uint8_t(45 + hit % 40);
             fields.Duration = uint16_t(100 + hit % 900);
             fields.Counts = uint16_t(3 + hit % 60);
-            fields.Energy = uint16_t(10 + hit % 500);
+            // The energy grows with the amplitude, as in a real recording:
+            // about 2 units at the lowest amplitude code, 300 at the highest,
+            // spread by the duration.
+            const double decibels = fields.Amplitude;
+            const double spread = 0.6 + 0.8 * (fields.Duration - 100) / 900.0;
+            fields.Energy = EnergyCode(std::pow(10.0, (decibels - 40.0) / 20.0) * 2.0 * spread);
             writer.Hit(uint8_t(1 + hit % 4), time, 0, fields);
             if (hit % 100 == 0)
                 for (uint8_t channel = 1; channel <= 4; ++channel)

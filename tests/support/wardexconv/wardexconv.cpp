@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -71,9 +72,16 @@ std::optional<std::vector<TEvChanEntry>> ParseEvents(const QString& Text) {
     return entries;
 }
 
+// Counted block by block: the file is never held in memory as a whole.
 qsizetype LineCount(const QString& Path) {
     QFile file(Path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    qsizetype lines = 0;
+    char block[1 << 16];
+    for (qint64 n; (n = file.read(block, sizeof block)) > 0;)
+        lines += std::count(block, block + n, '\n');
+    return lines;
 }
 
 } // namespace
