@@ -1,7 +1,9 @@
 // `cmake --install` of this build into a temporary prefix: the files land in
 // bin/ and share/, the resource lookup of a program in the installed bin/
-// resolves into share/korvex/, and every installed program shows its window.
+// resolves into share/korvex/, every help topic that the sources name has its
+// installed page, and every installed program shows its window.
 
+#include "platform/shell/help_service.h"
 #include "platform/shell/resource_folders.h"
 
 #include "tests/support/test_env.h"
@@ -9,16 +11,47 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace korvex {
 namespace {
 
 const QStringList kPrograms = {"wardex", "quorrel", "zuntel", "brevik", "sortex", "listrum"};
+
+// The help topics that the programs' sources name: every quoted path below one
+// of the help pages' top folders, in the sources of every layer.
+QStringList TopicsNamedInTheSources() {
+    static const QRegularExpression topic(
+        QStringLiteral(R"re("((?:pondra|common|sortane|report)/[A-Za-z0-9_/]+)")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> topics;
+    for (const char* layer :
+         {"platform", "lib", "diagram", "report", "processing", "tra", "apps"}) {
+        QDirIterator files(QStringLiteral(KORVEX_SOURCE_DIR "/") + layer, {"*.cpp", "*.h"},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+                if (!line.contains('/') || line.trimmed().startsWith("#include"))
+                    continue;
+                for (const auto& match : topic.globalMatch(line))
+                    topics.insert(match.captured(1));
+            }
+        }
+    }
+    QStringList sorted(topics.begin(), topics.end());
+    sorted.sort();
+    return sorted;
+}
 
 class Install : public ::testing::Test {
 protected:
@@ -66,6 +99,21 @@ TEST_F(Install, ProgramFolderFindsTheInstalledShareFolder) {
     EXPECT_EQ(ResourceFolderFor(Installed("bin"), "help"), Installed("share/korvex/help"));
     EXPECT_EQ(ResourceFolderFor(Installed("bin"), "templates"),
               Installed("share/korvex/templates"));
+}
+
+TEST_F(Install, EveryHelpTopicOfTheProgramsHasItsInstalledPage) {
+    const QStringList topics = TopicsNamedInTheSources();
+    // The programs' windows, the report and print windows and the library dialog.
+    EXPECT_GE(topics.size(), 15) << topics.join(' ').toStdString();
+    const TScopedHelpFolder installed(Installed("share/korvex/help"));
+    for (const QString& topic : topics) {
+        const QString page = FindHelpFile(topic);
+        EXPECT_TRUE(page.startsWith(Installed("share/korvex/help/"))) << topic.toStdString();
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << topic.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains("<h1>") && text.contains("</html>")) << topic.toStdString();
+    }
 }
 
 TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
