@@ -5,6 +5,8 @@
 
 #include "platform/shell/help_service.h"
 #include "platform/shell/resource_folders.h"
+#include "tra/classify/classifier_file.h"
+#include "tra/files/tr_file_krym4.h"
 
 #include "tests/support/test_env.h"
 
@@ -12,9 +14,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -92,6 +96,74 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         const QString text = QString::fromUtf8(entry.readAll());
         EXPECT_TRUE(text.contains("\nExec=" + program)) << text.toStdString();
         EXPECT_TRUE(text.contains("\nIcon=korvex\n")) << text.toStdString();
+    }
+}
+
+// The bytes a shared-mime-info string value stands for (\r, \n, \xNN).
+QByteArray MimeMagicBytes(const QString& Value) {
+    QByteArray bytes;
+    const QByteArray text = Value.toLatin1();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char escape = text[++i];
+        if (escape == 'x') {
+            bytes += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            bytes += escape == 'r' ? '\r' : escape == 'n' ? '\n' : escape;
+        }
+    }
+    return bytes;
+}
+
+TEST_F(Install, ManualPagesFileTypesAndTheDocumentsOfThePackage) {
+    for (const QString& program : kPrograms) {
+        QFile page(Installed("share/man/man1/" + program + ".1.gz"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << program.toStdString();
+        EXPECT_TRUE(page.read(2) == QByteArray("\x1f\x8b")) << program.toStdString(); // gzip
+    }
+    QFile copyright(Installed("share/doc/korvex/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copyright.readLine().startsWith("Format: https://www.debian.org/"));
+    EXPECT_TRUE(QFileInfo(Installed("share/doc/korvex/changelog.gz")).size() > 0);
+
+    // The desktop entries of the programs that take a file name its type.
+    const QMap<QString, QString> types = {{"zuntel", "application/x-korvex-pri"},
+                                          {"sortex", "application/x-korvex-scf"}};
+    for (const QString& program : kPrograms) {
+        QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.contains("\nKeywords=")) << text.toStdString();
+        EXPECT_EQ(text.contains("\nMimeType=" + types.value(program) + ";\n"),
+                  types.contains(program))
+            << text.toStdString();
+    }
+
+    // The file types, by name and by the files' own identification bytes.
+    QFile xml(Installed("share/mime/packages/korvex.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(&xml));
+    const QMap<QString, QPair<QString, QByteArray>> expected = {
+        {"application/x-korvex-pri", {"*.pri", {}}},
+        {"application/x-korvex-tra", {"*.tra", TTRFileKrym4::IdentificationText()}},
+        {"application/x-korvex-scf", {"*.scf", QByteArray(ClassifierFileId)}}};
+    const QDomNodeList nodes = doc.documentElement().elementsByTagName("mime-type");
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomElement type = nodes.at(i).toElement();
+        const QString name = type.attribute("type");
+        ASSERT_TRUE(expected.contains(name)) << name.toStdString();
+        EXPECT_EQ(type.firstChildElement("glob").attribute("pattern"), expected[name].first);
+        const QDomElement match = type.firstChildElement("magic").firstChildElement("match");
+        EXPECT_EQ(MimeMagicBytes(match.attribute("value")), expected[name].second)
+            << name.toStdString();
+        if (!match.isNull())
+            EXPECT_EQ(match.attribute("offset"), "0");
     }
 }
 
