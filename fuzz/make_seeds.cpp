@@ -99,6 +99,10 @@ void PriSeeds() {
     TPriFixtureOptions cut;
     cut.TruncateBytes = 3000;
     PriFile(Seed("pri_file", "truncated.pri"), cut, false);
+    // The data source reads the same files through its whole tree.
+    PriFile(Seed("data_source", "older.pri"), {}, false);
+    PriFile(Seed("data_source", "newer-gap.pri"), newer, true);
+    PriFile(Seed("data_source", "counters16-lagging.pri"), old16, false);
 }
 
 void RecordSeeds() {
@@ -233,6 +237,14 @@ void IpcSeeds() {
     rtl::PutI64(request + 40, -1);
     WriteBytes(Seed("ipc_request", "message.bin"),
                QByteArray(reinterpret_cast<const char*>(request), sizeof request));
+    // Over a connection: the size of the pieces, then the request with target 0
+    // (the harness's own endpoint) and an anonymous sender, whole and cut short.
+    rtl::PutI64(request + 8, 0);
+    rtl::PutI64(request + 16, 0);
+    const QByteArray whole(reinterpret_cast<const char*>(request), sizeof request);
+    WriteBytes(Seed("ipc_gather", "pieces-of-7.bin"), QByteArray(1, char(6)) + whole);
+    WriteBytes(Seed("ipc_gather", "whole.bin"), QByteArray(1, char(63)) + whole);
+    WriteBytes(Seed("ipc_gather", "cut-short.bin"), QByteArray(1, char(0)) + whole.left(30));
 }
 
 void LibrarySeeds() {

@@ -15,7 +15,6 @@
 #include "lib/ui/parts/panel_status.h"
 #include "lib/ui/parts/version_info.h"
 #include "lib/ui/shell/shell_services.h"
-#include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 #include "tra/classrun/run_classifier.h"
 #include "tra/files/open_transient_file.h"
@@ -573,7 +572,7 @@ void TMainFormSortex::changeEvent(QEvent* Event) {
 
 bool TMainFormSortex::eventFilter(QObject* Watched, QEvent* Event) {
     if (IsFormHelpKey(*this, Watched, Event)) {
-        ShowHelpTopic(HelpTopic());
+        FBtnHelp->Click();
         return true;
     }
     return QWidget::eventFilter(Watched, Event);

@@ -10,7 +10,6 @@
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/parts/panel_progress.h"
 #include "lib/ui/parts/version_info.h"
-#include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 
 #include <QApplication>
@@ -220,7 +219,7 @@ void TMainForm::UpdateControls() {
 }
 
 void TMainForm::ShowHelp() {
-    ShowHelpTopic(HelpTopic());
+    FBtnHelp->Click();
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

@@ -10,7 +10,6 @@
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/parts/panel_progress.h"
-#include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 #include "tra/files/open_transient_file.h"
 
@@ -409,7 +408,7 @@ void TMainFormListrum::UpdateControls() {
 
 bool TMainFormListrum::eventFilter(QObject* Watched, QEvent* Event) {
     if (IsFormHelpKey(*this, Watched, Event)) {
-        ShowHelpTopic(HelpTopic());
+        FBtnHelp->Click();
         return true;
     }
     return QWidget::eventFilter(Watched, Event);

@@ -1,11 +1,11 @@
 #include "diagram/export/bitmap_clipboard.h"
 
 #include "diagram/export/save_dialog_image.h"
+#include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/rtl/format.h"
-#include "platform/shell/help_service.h"
 #include "report/texts/common_texts.h"
 
 #include <QApplication>
@@ -197,8 +197,8 @@ TfmBitmapClipboard::TfmBitmapClipboard(QWidget* AOwner) : QDialog(AOwner) {
     connect(FBtnCopy, &QPushButton::clicked, this, [this] { Copy(); });
     connect(FBtnSave, &QPushButton::clicked, this, [this] { Save(); });
     connect(FBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FBtnHelp, &QPushButton::clicked, this, [] {
-        HelpService().ShowTopic(QStringLiteral("common/Gravin/Gravin_BitmapToClipboard"));
+    connect(FBtnHelp, &QPushButton::clicked, this, [this] {
+        ShowHelpOrTell(QStringLiteral("common/Gravin/Gravin_BitmapToClipboard"), this);
     });
     installEventFilter(this);
 }

@@ -75,6 +75,7 @@ public:
     TSaveDialogImage* SaveDialog() const { return FSaveDialog; }
     QPushButton* BtnCopy() const { return FBtnCopy; }
     QPushButton* BtnSave() const { return FBtnSave; }
+    QPushButton* BtnHelp() const { return FBtnHelp; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -336,15 +336,37 @@ void TDataSource::NoteLocationDelivered() {
 
 TDataSource::TStepGuard::TStepGuard(TDataSource& ASource) : FSource(ASource) {
     FSource.FStepMutex.lock();
-    if (FSource.FStepDepth == 0 && FSource.FResetPending.exchange(false))
-        FSource.DoReset(); // asked for between two steps
+    if (FSource.FStepDepth == 0)
+        FSource.RunKeptForStepEnd(); // asked for between two steps
     ++FSource.FStepDepth;
 }
 
 TDataSource::TStepGuard::~TStepGuard() {
-    if (--FSource.FStepDepth == 0 && FSource.FResetPending.exchange(false))
-        FSource.DoReset(); // asked for during the step: nothing is in flight now
+    if (--FSource.FStepDepth == 0)
+        FSource.RunKeptForStepEnd(); // asked for during the step: nothing is in flight now
     FSource.FStepMutex.unlock();
+}
+
+void TDataSource::RunKeptForStepEnd() {
+    if (FResetPending.exchange(false))
+        DoReset();
+    std::function<void()> deferred;
+    {
+        std::scoped_lock lock(FDeferredMutex);
+        deferred.swap(FDeferred);
+    }
+    // The step lock is still held: no other step starts meanwhile.
+    if (deferred)
+        deferred();
+}
+
+bool TDataSource::DeferToStepEnd(std::function<void()> Action) {
+    std::unique_lock lock(FStepMutex, std::try_to_lock);
+    if (lock.owns_lock() && FStepDepth == 0)
+        return false;
+    std::scoped_lock deferredLock(FDeferredMutex);
+    FDeferred = std::move(Action);
+    return true;
 }
 
 TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS) {

@@ -12,6 +12,8 @@
 // loop pumped inside the step, or from another thread) is not done there: it would
 // free the set that is being handed on and rebuild the client lists being walked.
 // It is kept and done when the step ends, and the step ends after the set in flight.
+// Likewise a source keeps what would replace its file or setup under a running
+// step (DeferToStepEnd) and does it when the step has ended.
 
 #include "lib/dataflow/cal_timings.h"
 #include "lib/dataflow/control_list.h"
@@ -24,6 +26,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -165,6 +168,11 @@ protected:
     void SetOwnBasicData(TBasicData* ABasicData) { FBasicData = ABasicData; }
     // The reset itself; a source that resets more overrides it and calls the base.
     virtual bool DoReset();
+    // False between steps: the caller goes on at once. While a step runs (on any
+    // thread, or around the caller), Action is kept in place of one kept before
+    // and run on the stepping thread when the step has ended, after a pending
+    // Reset; True then.
+    bool DeferToStepEnd(std::function<void()> Action);
 
     // The step loop of every source: at most Counter calls of ReadNextSet, with the
     // ends of the stepping contract (step-end mark, termination, user break,
@@ -193,6 +201,9 @@ protected:
 
 private:
     void RefillUserAttrMap();
+    // With the step lock held and no step running: the Reset and the action kept
+    // for the end of a step.
+    void RunKeptForStepEnd();
 
     // Guards FControls (recursive: a notified control may ask for the list again).
     mutable std::recursive_mutex FControlsMutex;
@@ -216,6 +227,8 @@ private:
     std::recursive_mutex FStepMutex;
     int FStepDepth = 0; // with FStepMutex held
     std::atomic<bool> FResetPending{false};
+    std::mutex FDeferredMutex;
+    std::function<void()> FDeferred; // with FDeferredMutex held
 };
 
 } // namespace korvex

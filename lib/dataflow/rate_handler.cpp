@@ -7,9 +7,14 @@
 namespace korvex {
 
 void TRateHandler::Setup(double AInterval, float AMinDiv, TRateType ARateType) {
-    FInterval = std::fabs(AInterval);
+    // An endless interval would keep every step for good.
+    FInterval = std::isfinite(AInterval) ? std::fabs(AInterval) : 0;
     FMinDiv = AMinDiv;
     FRateType = ARateType;
+    Restart();
+}
+
+void TRateHandler::Restart() {
     FRateValueCum = 0;
     FRate = 0;
     FRateValid = false;
@@ -36,6 +41,8 @@ bool TRateHandler::AddStep(double ARateValue, double ARefValue) {
     // stop the running sum, or the intervals, for good.
     if (!std::isfinite(ARateValue) || !std::isfinite(ARefValue))
         return false;
+    if (Count() > 1 && float(ARefValue) < FList.back().Param)
+        Restart();
     const double t1 = ARefValue - FInterval;
     const double t2 = t1 - FInterval;
     while (FCurrIvIdx < Count() && FList[size_t(FCurrIvIdx)].Param <= t1)

@@ -4,6 +4,10 @@
 // the sum of the values whose reference lies within the last interval, divided by
 // the interval (rtRate) or by the sum of the interval before (rtDeltaR1x) or of the
 // two last intervals (rtDeltaR2x).
+//
+// The references are taken to rise (or stall). A step whose reference lies below
+// the last one begins a new series, as after Setup: what was stored lies ahead of
+// it and would be read as the past (and the list would never shrink again).
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +26,7 @@ public:
     // Entries older than the previous interval are dropped once this many pile up.
     static constexpr int MaxPrevIndex = 32;
 
+    // An interval that is not finite counts as 0 (no valid rtRate).
     void Setup(double AInterval, float AMinDiv, TRateType ARateType);
     // False, and nothing taken, for a value or reference that is not finite.
     bool AddStep(double ARateValue, double ARefValue);
@@ -41,6 +46,8 @@ public:
 
 private:
     TRateEntry& EntryRef(int APosition);
+    // Back to the state after Setup, with the same interval, divisor and type.
+    void Restart();
 
     TRateType FRateType = rtRate;
     double FInterval = 0;

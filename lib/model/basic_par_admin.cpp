@@ -34,17 +34,19 @@ void TBasicParAdmin::ClearQueryFlag() {
     FPaxChannels.ClearQueryFlag();
 }
 
-TAEChannel* TBasicParAdmin::NewAEChannel(uint16_t AHWChannel) {
+TAEChannel* TBasicParAdmin::NewAEChannel(uint16_t AHWChannel, bool AIndex) {
     auto channel = std::make_unique<TAEChannel>(this);
     channel->Setup(AHWChannel, hwccPelkP);
     TAEChannel* result = FAEChannels.Add(std::move(channel));
-    FAEChannels.BuildIndexList();
+    if (AIndex)
+        FAEChannels.BuildIndexList();
     return result;
 }
 
-TPaxChannel* TBasicParAdmin::NewPaxChannel(uint16_t AHWChannel) {
+TPaxChannel* TBasicParAdmin::NewPaxChannel(uint16_t AHWChannel, bool AIndex) {
     TPaxChannel* result = FPaxChannels.Add(std::make_unique<TPaxChannel>(AHWChannel));
-    FPaxChannels.BuildIndexList();
+    if (AIndex)
+        FPaxChannels.BuildIndexList();
     return result;
 }
 

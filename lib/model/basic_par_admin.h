@@ -51,9 +51,11 @@ public:
     void ClearPaxChannels() { FPaxChannels.Clear(); }
 
     // A new channel of the older board on that hardware channel, appended; its
-    // list's index is rebuilt.
-    TAEChannel* NewAEChannel(uint16_t AHWChannel);
-    TPaxChannel* NewPaxChannel(uint16_t AHWChannel);
+    // list's index is rebuilt. Each rebuild sorts and indexes the whole list: a
+    // caller that adds a whole set of channels passes AIndex False and calls
+    // BuildIndexList once after the last one.
+    TAEChannel* NewAEChannel(uint16_t AHWChannel, bool AIndex = true);
+    TPaxChannel* NewPaxChannel(uint16_t AHWChannel, bool AIndex = true);
 
     void EnableAEChannels();
     int EnabledTRChannels() const;

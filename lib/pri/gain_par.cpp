@@ -123,7 +123,7 @@ bool TGainPar::GainToAdmin(const QString& AFileName, TParAdmin& AParAdmin) {
     const float rearmStep = older ? OlderRearmStep_ms : NewerRearmStep_ms;
     for (int c = 1; c <= GainRecChannels; ++c) {
         const size_t i = size_t(c - 1);
-        TAEChannel* ch = AParAdmin.NewAEChannel(uint16_t(c));
+        TAEChannel* ch = AParAdmin.NewAEChannel(uint16_t(c), false);
         ch->SetAEAvailable(g.chflg[i] != 0);
         ch->SetAEEnabled(g.chflg[i] == 2);
         // The input device sets a gain of its own: the recorded gain follows it.
@@ -165,11 +165,13 @@ bool TGainPar::GainToAdmin(const QString& AFileName, TParAdmin& AParAdmin) {
     AParAdmin.SetTRAcqMode(traAEOnly);
 
     for (int p = 0; p < ParCvuInputs; ++p) {
-        TPaxChannel* pax = AParAdmin.NewPaxChannel(uint16_t(p));
+        TPaxChannel* pax = AParAdmin.NewPaxChannel(uint16_t(p), false);
         pax->SetOffset(float(FParCVU.Offset[size_t(p)]) * PaxStep_mV);
         pax->SetFactor(FParCVU.Factor[size_t(p)]);
         pax->SetUnitText(PUnitText(FParCVU.PUnit[size_t(p)]));
     }
+    // Indexed once, with every channel as set above.
+    AParAdmin.BuildIndexList();
     // The channels' gain correction depends on the gains and the energy coding
     // set above.
     AParAdmin.UpdateCorrfactors();

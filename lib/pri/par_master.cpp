@@ -76,6 +76,7 @@ void TParMaster::Clear() {
     FComment->Clear();
     FMarkerList->Clear();
     FParAdminList->Clear();
+    FHandedOut.clear();
     FAcqAdmin->Clear();
     FWrittenBy = wbAcq;
 }
@@ -224,14 +225,19 @@ bool TParMaster::AssignAcqAdmin() {
 
 void TParMaster::CreateFirstAdmin() {
     FParAdminList->Clear();
+    FHandedOut.clear();
     FMarkerList->Clear();
     TParAdmin* admin = FParAdminList->Add(CopyOf(*FAcqAdmin));
     FParAdminList->CreateFileTag();
     admin->SetFirstSet(0, 0);
 }
 
-void TParMaster::DeleteAdmin(int AIndex) {
+bool TParMaster::DeleteAdmin(int AIndex) {
+    const TParAdmin* admin = Items(AIndex);
+    if (!admin || HandedOut(admin))
+        return false;
     FParAdminList->Delete(AIndex);
+    return true;
 }
 
 TParAdmin* TParMaster::Items(int AIndex) const {
@@ -294,9 +300,19 @@ TParAdmin* TParMaster::FindAdminForDataSet(int32_t ADataSetNo, bool IsOnline) {
     for (int i = GetCount(); i >= 2; --i) {
         TParAdmin* admin = Items(i);
         if (admin->FirstAESet() > 0 && admin->FirstAESet() <= ADataSetNo)
-            return admin;
+            return HandOut(admin);
     }
-    return GetFirstAdmin();
+    return HandOut(GetFirstAdmin());
+}
+
+bool TParMaster::HandedOut(const TParAdmin* AAdmin) const {
+    return std::find(FHandedOut.begin(), FHandedOut.end(), AAdmin) != FHandedOut.end();
+}
+
+TParAdmin* TParMaster::HandOut(TParAdmin* AAdmin) {
+    if (AAdmin && !HandedOut(AAdmin))
+        FHandedOut.push_back(AAdmin);
+    return AAdmin;
 }
 
 } // namespace korvex

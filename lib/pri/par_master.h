@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvex {
 
@@ -79,8 +80,11 @@ public:
     bool AssignAcqAdmin();
     // One parameter set equal to the detection set, a new file tag, no markers.
     void CreateFirstAdmin();
-    // 1-based; nothing happens outside 1..Count. The other sets keep their objects.
-    void DeleteAdmin(int AIndex);
+    // 1-based; the other sets keep their objects. A set that FindAdminForDataSet
+    // has handed out is kept: the data source, its decoders and the live hit sets
+    // hold the set in force and its channels. False then, and for an index outside
+    // 1..Count, and nothing happens.
+    bool DeleteAdmin(int AIndex);
     // 1-based; nullptr outside 1..Count.
     TParAdmin* Items(int AIndex) const;
     TParAdmin* GetFirstAdmin() const;
@@ -93,6 +97,8 @@ public:
     // the acquisition program has added to the setup file since it was loaded are
     // taken over first (MergeOnlineUpdates).
     TParAdmin* FindAdminForDataSet(int32_t ADataSetNo, bool IsOnline);
+    // FindAdminForDataSet has handed the set out since the list was last emptied.
+    bool HandedOut(const TParAdmin* AAdmin) const;
 
     TParAdmin& AcqAdmin() const { return *FAcqAdmin; }
     TParAdmin* FirstAdmin() const { return GetFirstAdmin(); }
@@ -118,6 +124,8 @@ private:
     // its object: the data sources, decoders and live hit sets hold the set in
     // force and its channels.
     void MergeOnlineUpdates(const TParMaster& AFile);
+    // Notes the set as handed out and returns it.
+    TParAdmin* HandOut(TParAdmin* AAdmin);
 
     QString FFileName;
     std::unique_ptr<THugeComment> FComment;
@@ -128,6 +136,8 @@ private:
     TKACFileFormat FFileFormat = ffkacDefault;
     TAESystemType FSystemType = stUnknown;
     uint8_t FUnknownSystemType = 0; // a loaded system type beyond stKrym6, else 0
+    // The sets FindAdminForDataSet handed out (of FParAdminList, not owned).
+    std::vector<const TParAdmin*> FHandedOut;
 };
 
 } // namespace korvex

@@ -124,6 +124,9 @@ void TDataSourceAET3::DestroyBasicData() {
 }
 
 void TDataSourceAET3::SetFileName(const QString& Value) {
+    // The running step reads the file and the setup up to its last set.
+    if (DeferToStepEnd([this, Value] { SetFileName(Value); }))
+        return;
     TAEDataSource::SetFileName(Value);
     {
         std::scoped_lock lock(FFileMutex);

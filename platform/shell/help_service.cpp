@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace korvex {
 
@@ -92,6 +93,15 @@ TScopedHelpService::TScopedHelpService(IHelpService& Service)
 
 TScopedHelpService::~TScopedHelpService() {
     gService.store(FPrevious);
+}
+
+TScopedHelpFolder::TScopedHelpFolder(const QString& Folder) {
+    std::scoped_lock lock(gFolderMutex);
+    FPrevious = std::exchange(gFolder, Folder);
+}
+
+TScopedHelpFolder::~TScopedHelpFolder() {
+    SetHelpFolder(FPrevious);
 }
 
 } // namespace korvex

@@ -64,4 +64,17 @@ private:
     IHelpService* FPrevious;
 };
 
+// Makes a help folder current for its lifetime (for tests), then restores the
+// folder set before it.
+class TScopedHelpFolder {
+public:
+    explicit TScopedHelpFolder(const QString& Folder);
+    ~TScopedHelpFolder();
+    TScopedHelpFolder(const TScopedHelpFolder&) = delete;
+    TScopedHelpFolder& operator=(const TScopedHelpFolder&) = delete;
+
+private:
+    QString FPrevious;
+};
+
 } // namespace korvex

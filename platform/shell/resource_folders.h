@@ -1,9 +1,10 @@
 #pragma once
 
 // The folders of the suite's resources: help pages ("help") and document
-// templates ("templates"). An installed program finds them in its share
-// folder beside its own bin folder; a program run from the build finds the
-// build tree's and the source tree's resources.
+// templates ("templates"). An installed program finds them only in its share
+// folder beside its own bin folder; a program run from the build tree finds the
+// build tree's and the source tree's resources too (not in a package build,
+// which names no path of the machine it was built on).
 
 #include <QString>
 
@@ -11,9 +12,10 @@ namespace korvex {
 
 // The folder of one kind of resource for a program in ProgramFolder: the first
 // existing of <program folder>/<share folder>/<kind> (the installed layout,
-// "../share/korvex"), <program folder>/resources/<kind>, the build tree's
-// resources/<kind> (made at build time) and the source tree's resources/<kind>.
-// The last candidate when none exists.
+// "../share/korvex"), <program folder>/resources/<kind> and, for a program in
+// the build tree, the build tree's resources/<kind> (made at build time) and the
+// source tree's resources/<kind>. When none exists: the source tree's for a
+// program in the build tree, else the installed one.
 QString ResourceFolderFor(const QString& ProgramFolder, const QString& Kind);
 
 // ResourceFolderFor(QCoreApplication::applicationDirPath(), Kind).

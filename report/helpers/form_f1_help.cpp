@@ -1,5 +1,6 @@
 #include "report/helpers/form_f1_help.h"
 
+#include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/key_filter.h"
 #include "platform/shell/help_service.h"
@@ -22,7 +23,7 @@ TFormF1Help::~TFormF1Help() {
 
 bool TFormF1Help::eventFilter(QObject* Watched, QEvent* Event) {
     if (!FHelpJump.isEmpty() && IsFormHelpKey(*this, Watched, Event)) {
-        ShowHelpTopic(FHelpJump);
+        ShowHelpOrTell(FHelpJump, this);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

@@ -3,6 +3,7 @@
 #include "diagram/controls/target_info.h"
 #include "diagram/export/save_dialog_image.h"
 #include "lib/ui/core/tick_clock.h"
+#include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/canvas/painter_canvas.h"
@@ -232,7 +233,7 @@ void TfmPrintPreview::BuildForm() {
         }
     });
     connect(FBtnBitmap, &QPushButton::clicked, this, [this] { PrintToBitmap(false, QString()); });
-    connect(FBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(FHelpJump); });
+    connect(FBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpOrTell(FHelpJump, this); });
     connect(FUpDown, &QScrollBar::valueChanged, this, [this](int Page) {
         if (Page != FPrintPages.CurrentPage && FUpDown->isVisible())
             ShowPage(Page);
@@ -669,7 +670,7 @@ void TfmPrintPreview::BtnOKClick() {
 
 bool TfmPrintPreview::eventFilter(QObject* Watched, QEvent* Event) {
     if (IsFormHelpKey(*this, Watched, Event)) {
-        ShowHelpTopic(FHelpJump);
+        ShowHelpOrTell(FHelpJump, this);
         return true;
     }
     if (Watched == FScrollBox->viewport() && Event->type() == QEvent::Wheel) {

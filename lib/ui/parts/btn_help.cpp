@@ -12,15 +12,20 @@ TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
     SetBitBtnStyle(bbsHelp);
 }
 
+bool ShowHelpOrTell(const QString& Topic, QWidget* Parent) {
+    if (ShowHelpTopic(Topic))
+        return true;
+    LocalMessageDlg(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {Topic}),
+                    dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
+    return false;
+}
+
 void TBtnHelp::Click() {
     if (FHelpJump.isEmpty()) {
         TBitBtnResource::Click();
         return;
     }
-    // A topic without a page would leave the click without any answer.
-    if (!ShowHelpTopic(FHelpJump))
-        LocalMessageDlg(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {FHelpJump}),
-                        dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+    ShowHelpOrTell(FHelpJump, this);
 }
 
 } // namespace korvex

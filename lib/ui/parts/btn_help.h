@@ -6,6 +6,11 @@
 
 namespace korvex {
 
+// Opens the help topic; a topic that cannot be shown is reported in an error
+// box over Parent ("Help topic "..." not found."). Every way into the help
+// (buttons, F1) goes through here, so that no request stays without an answer.
+bool ShowHelpOrTell(const QString& Topic, QWidget* Parent);
+
 class TBtnHelp : public TBitBtnResource {
     Q_OBJECT
 public:

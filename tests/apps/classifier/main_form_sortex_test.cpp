@@ -9,9 +9,11 @@
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/bit_btn_resource.h"
+#include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/help_service.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
 #include "tests/support/classifier/sortex_sample.h"
@@ -388,6 +390,25 @@ TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
     EXPECT_EQ(FForm->ClassifierFile(), QStringLiteral("<none>"));
     FForm.reset();
     FreeCommandLine();
+}
+
+TEST_F(SortexWindow, F1AndTheHelpButtonOpenTheTopicOrSayItHasNoPage) {
+    TRecordingHelpService help;
+    TScopedHelpService helpScope(help);
+    MakeForm();
+    QTest::keyClick(FForm->BtnStart(), Qt::Key_F1);
+    QTest::mouseClick(FForm->BtnHelp(), Qt::LeftButton);
+    ASSERT_EQ(help.Calls().size(), 2);
+    for (const auto& call : help.Calls()) {
+        EXPECT_EQ(call.Topic, QStringLiteral("Sortane/Classifier/Prog_Classifier"));
+        EXPECT_FALSE(call.File.isEmpty());
+    }
+    EXPECT_EQ(FBoxes.Count(), 0);
+    const TScopedHelpFolder empty(test::FreshDir());
+    QTest::keyClick(FForm->BtnStart(), Qt::Key_F1);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("Help topic \"Sortane/Classifier/Prog_Classifier\" not found."));
 }
 
 } // namespace

@@ -467,6 +467,14 @@ TEST_F(ListrumWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     ASSERT_EQ(FHelp.Calls().size(), 2);
     for (const auto& call : FHelp.Calls())
         EXPECT_EQ(call.Topic, QStringLiteral("pondra/Fathel/Utilities/Fathel_Listrum"));
+    EXPECT_EQ(FBoxes.Count(), 0);
+    // Without the page F1 says so, as the button does.
+    const TScopedHelpFolder empty(test::FreshDir());
+    QTest::keyClick(FForm->BtnClose(), Qt::Key_F1);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("Help topic \"pondra/Fathel/Utilities/Fathel_Listrum\" not found."));
 }
 
 } // namespace

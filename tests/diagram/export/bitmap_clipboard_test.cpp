@@ -2,6 +2,7 @@
 #include "diagram/export/options_image.h"
 #include "diagram/export/save_dialog_image.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "platform/shell/help_service.h"
 #include "platform/shell/launcher.h"
 #include "tests/diagram/export/stand_in_container.h"
 #include "tests/platform/imaging/picture_headers.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -240,6 +242,24 @@ TEST_F(BitmapClipboard, TheViewerIsStartedWithTheFileOrPaste) {
         EXPECT_EQ(launcher.Requests().last().Arguments, row.Arguments);
     }
     ImageViewerPath = saved;
+}
+
+TEST_F(BitmapClipboard, HelpButtonAndF1SayWhenTheTopicHasNoPage) {
+    TRecordingHelpService help;
+    TScopedHelpService helpScope(help);
+    TfmBitmapClipboard dlg;
+    dlg.show();
+    dlg.BtnHelp()->click();
+    EXPECT_EQ(FResponder.Count(), 0); // the page is there
+    {
+        const TScopedHelpFolder empty(test::FreshDir());
+        dlg.BtnHelp()->click();
+        QTest::keyClick(&dlg, Qt::Key_F1);
+    }
+    ASSERT_EQ(help.Calls().size(), 3);
+    ASSERT_EQ(FResponder.Count(), 2);
+    for (const auto& box : FResponder.Records())
+        EXPECT_EQ(box.Text, "Help topic \"common/Gravin/Gravin_BitmapToClipboard\" not found.");
 }
 
 TEST_F(BitmapClipboard, WithoutTheViewerOnlyOkShowsCentred) {

@@ -335,6 +335,42 @@ TEST(RateHandler, AStalledReferenceKeepsTheListBounded) {
     }
 }
 
+// A reference that steps back (a clock set back, a falling pressure) begins a new
+// series: the rates are those of a handler that saw only the steps from there on,
+// and a saw-tooth reference keeps the list short.
+TEST(RateHandler, AReferenceThatStepsBackBeginsANewSeries) {
+    for (TRateType type : {rtRate, rtDeltaR1x, rtDeltaR2x}) {
+        SCOPED_TRACE(int(type));
+        TRateHandler h;
+        h.Setup(10, 0.001f, type);
+        for (int i = 0; i <= 50; ++i)
+            h.AddStep(1 + i % 3, i);
+        TRateHandler fresh;
+        fresh.Setup(10, 0.001f, type);
+        for (int i = 0; i <= 40; ++i) {
+            const double value = 2 + i % 5;
+            const double ref = 12 + 0.5 * i;
+            EXPECT_EQ(h.AddStep(value, ref), fresh.AddStep(value, ref));
+            EXPECT_DOUBLE_EQ(h.Rate(), fresh.Rate()) << ref;
+            EXPECT_DOUBLE_EQ(h.CumulatedValue(), fresh.CumulatedValue()) << ref;
+        }
+        int most = 0;
+        for (int tooth = 0; tooth < 5000; ++tooth)
+            for (int i = 0; i < 10; ++i) {
+                h.AddStep(1, i);
+                most = std::max(most, h.Count());
+            }
+        EXPECT_LE(most, 11);
+        if (type == rtRate)
+            EXPECT_NEAR(h.Rate(), 1.0, 1e-9); // the ten steps of the last tooth
+    }
+    TRateHandler endless;
+    endless.Setup(std::numeric_limits<double>::infinity(), 0.001f, rtRate);
+    EXPECT_FALSE(endless.AddStep(1, 1));
+    EXPECT_FALSE(endless.AddStep(1, 2));
+    EXPECT_EQ(endless.Rate(), 0);
+}
+
 TEST(RateHandler, ANonFiniteStepIsNotTaken) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     TRateHandler h;

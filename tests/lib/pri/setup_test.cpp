@@ -528,8 +528,13 @@ TEST(ParMaster, DeleteAdminKeepsTheOtherSets) {
     EXPECT_EQ(master.Items(2), third);
     EXPECT_EQ(third->GetAEChannel(1), channel);
     EXPECT_EQ(master.FindAdminForDataSet(1500, false), third);
-    master.DeleteAdmin(1);
+    // The set handed out is held by its receiver: it stays.
+    EXPECT_FALSE(master.DeleteAdmin(2));
+    ASSERT_EQ(master.Count(), 2);
+    EXPECT_EQ(third->GetAEChannel(1), channel);
+    EXPECT_TRUE(master.DeleteAdmin(1));
     EXPECT_EQ(master.Items(1), third);
+    EXPECT_FALSE(master.DeleteAdmin(2)); // outside 1..Count
 }
 
 TEST(ParMaster, HardwareDetectResults) {

@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <atomic>
@@ -309,6 +310,47 @@ TEST(SourceReset, FromTheWindowThreadWhileAWorkerSteps) {
 
 // Freeing a PRI source stops its receivers before its tree, its basic data and
 // its file go, so no notification reaches a half-freed source.
+// A data handler names another file, or deletes the parameter set in force, while
+// its set is being handed on. The step goes on with the file, the setup and the set
+// it has; the new file is taken when the step has ended.
+TEST(SourceSetup, AHandlerCannotPullTheFileOrTheSetInForceFromUnderTheStep) {
+    const QString path = SteppingFile(0);
+    const QString next = QFileInfo(path).path() + "/next.pri";
+    {
+        TPriFixtureWriter w(next, TPriFixtureOptions{});
+        for (int i = 0; i < 3; ++i)
+            w.Hit(uint8_t(1 + i), 1000 + 500 * i);
+        ASSERT_TRUE(w.Finish());
+    }
+    THookedSource s(path);
+    ASSERT_TRUE(s);
+    int hits = 0;
+    bool deleted = true;
+    s.Hook->OnHit = [&](TDataSetGeneric*) {
+        if (++hits != 5)
+            return;
+        TParMaster& master = s.Source->ParMaster();
+        for (int i = 1; i <= master.Count(); ++i)
+            if (master.Items(i) == s.Source->ParAdmin())
+                deleted = master.DeleteAdmin(i);
+        s.Source->SetFileName(next);
+        EXPECT_EQ(QFileInfo(s.Source->FileName()).fileName(), "stepping.pri");
+    };
+    EXPECT_EQ(s.Run(), prEndOfData);
+    EXPECT_FALSE(deleted);
+    // The whole first file reached the sink, decoded with the set in force.
+    ASSERT_EQ(s.Sink->Sets().size(), size_t(kSinkSets));
+    EXPECT_EQ(s.Sink->Sets().back().Values[0].value_or(-1), 1 + 19 % 3);
+    EXPECT_EQ(SetsOutOfThePools(*s.Source), 0);
+    // Then the next file is the source's.
+    EXPECT_EQ(QFileInfo(s.Source->FileName()).fileName(), "next.pri");
+    s.Sink->Clear();
+    s.Hook->OnHit = nullptr;
+    EXPECT_EQ(s.Run(), prEndOfData);
+    ASSERT_EQ(s.Sink->Sets().size(), 3u);
+    EXPECT_EQ(s.Sink->Sets().back().Values[0].value_or(-1), 3);
+}
+
 TEST(SourceTeardown, ReceiversStopFirst) {
     struct TWatched : TDataSourceAET3 {
         bool* ReceiversGone = nullptr;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -35,10 +36,17 @@ TEST(ResourceFolderFor, TakesTheFirstLayoutThatHoldsTheKind) {
     }
 }
 
-TEST(ResourceFolderFor, FallsBackToTheTreesOfTheBuild) {
-    const QString bin = test::FreshDir();
+// A program of the build tree (as this test is) falls back to the trees of the
+// build; a program elsewhere finds its resources only in its installed place.
+TEST(ResourceFolderFor, OnlyAProgramOfTheBuildTreeFallsBackToTheTrees) {
+    const QString bin = QCoreApplication::applicationDirPath();
     EXPECT_TRUE(QFile::exists(ResourceFolderFor(bin, "help") + "/index.html"));
     EXPECT_TRUE(QFile::exists(ResourceFolderFor(bin, "templates") + "/PelkP.template.docx"));
+
+    const QString root = test::FreshDir();
+    QDir().mkpath(root + "/bin");
+    EXPECT_EQ(ResourceFolderFor(root + "/bin", "help"), root + "/share/korvex/help");
+    EXPECT_EQ(ResourceFolderFor(root + "/bin", "templates"), root + "/share/korvex/templates");
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "report/helpers/list_view_columns.h"
 #include "report/helpers/window_helpers.h"
 
+#include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/help_service.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -133,17 +135,27 @@ TEST(MenuHelpers, ItemsSeparatorsCopiesAndActions) {
 TEST(FormF1Help, F1OpensTheHelpKeyword) {
     TRecordingHelpService help;
     TScopedHelpService scope(help);
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService boxScope(boxes);
     TFormF1Help form;
     auto* edit = new QLineEdit(&form);
     form.show();
     QTest::keyClick(edit, Qt::Key_F1);
     EXPECT_TRUE(help.Calls().isEmpty()); // no keyword: F1 does nothing
 
-    form.SetHelpJump("common/SelectOption");
+    form.SetHelpJump("common/print/PrintSettings");
     QTest::keyClick(edit, Qt::Key_F1);
     QTest::keyClick(edit, Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_EQ(help.Calls().size(), 1);
-    EXPECT_EQ(help.Calls()[0].Topic, "common/SelectOption");
+    EXPECT_EQ(help.Calls()[0].Topic, "common/print/PrintSettings");
+    EXPECT_EQ(boxes.Count(), 0);
+
+    // A keyword without a page is not passed over in silence.
+    form.SetHelpJump("common/SelectOption");
+    QTest::keyClick(edit, Qt::Key_F1);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(boxes.Last().Text, "Help topic \"common/SelectOption\" not found.");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "lib/ui/core/tick_clock.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/printer/fake_printer_backend.h"
+#include "platform/shell/help_service.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
@@ -244,6 +245,26 @@ TEST_F(PrintPreview, AltHIsTheHelpButtonsAloneAndTheHeightTakesAltG) {
         take(l, l->text());
     EXPECT_EQ(withH, QStringList{"&Help"});
     EXPECT_EQ(withG, QStringList{"Hei&ght [mm]:"});
+}
+
+TEST_F(PrintPreview, HelpButtonAndF1SayWhenTheTopicHasNoPage) {
+    TRecordingHelpService help;
+    TScopedHelpService helpScope(help);
+    TfmPrintPreview form;
+    form.show();
+    QTest::mouseClick(form.BtnHelp(), Qt::LeftButton);
+    EXPECT_EQ(FResponder.Count(), 0); // the page is there
+    {
+        const TScopedHelpFolder empty(test::FreshDir());
+        QTest::mouseClick(form.BtnHelp(), Qt::LeftButton);
+        QTest::keyClick(form.EdWidth(), Qt::Key_F1);
+    }
+    ASSERT_EQ(help.Calls().size(), 3);
+    ASSERT_EQ(FResponder.Count(), 2);
+    for (const auto& box : FResponder.Records()) {
+        EXPECT_EQ(box.Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(box.Text, "Help topic \"common/print/PrintSettings\" not found.");
+    }
 }
 
 TEST_F(PrintPreview, EditsRepaintOnlyAfterTheDelay) {

@@ -1,24 +1,61 @@
 // `cmake --install` of this build into a temporary prefix: the files land in
 // bin/ and share/, the resource lookup of a program in the installed bin/
-// resolves into share/korvex/, and every installed program shows its window.
+// resolves into share/korvex/, every help topic that the sources name has its
+// installed page, and every installed program shows its window.
 
+#include "platform/shell/help_service.h"
 #include "platform/shell/resource_folders.h"
+#include "tra/classify/classifier_file.h"
+#include "tra/files/tr_file_krym4.h"
 
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace korvex {
 namespace {
 
 const QStringList kPrograms = {"wardex", "quorrel", "zuntel", "brevik", "sortex", "listrum"};
+
+// The help topics that the programs' sources name: every quoted path below one
+// of the help pages' top folders, in the sources of every layer.
+QStringList TopicsNamedInTheSources() {
+    static const QRegularExpression topic(
+        QStringLiteral(R"re("((?:pondra|common|sortane|report)/[A-Za-z0-9_/]+)")re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> topics;
+    for (const char* layer :
+         {"platform", "lib", "diagram", "report", "processing", "tra", "apps"}) {
+        QDirIterator files(QStringLiteral(KORVEX_SOURCE_DIR "/") + layer, {"*.cpp", "*.h"},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+                if (!line.contains('/') || line.trimmed().startsWith("#include"))
+                    continue;
+                for (const auto& match : topic.globalMatch(line))
+                    topics.insert(match.captured(1));
+            }
+        }
+    }
+    QStringList sorted(topics.begin(), topics.end());
+    sorted.sort();
+    return sorted;
+}
 
 class Install : public ::testing::Test {
 protected:
@@ -62,10 +99,93 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
     }
 }
 
+// The bytes a shared-mime-info string value stands for (\r, \n, \xNN).
+QByteArray MimeMagicBytes(const QString& Value) {
+    QByteArray bytes;
+    const QByteArray text = Value.toLatin1();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            bytes += text[i];
+            continue;
+        }
+        const char escape = text[++i];
+        if (escape == 'x') {
+            bytes += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            bytes += escape == 'r' ? '\r' : escape == 'n' ? '\n' : escape;
+        }
+    }
+    return bytes;
+}
+
+TEST_F(Install, ManualPagesFileTypesAndTheDocumentsOfThePackage) {
+    for (const QString& program : kPrograms) {
+        QFile page(Installed("share/man/man1/" + program + ".1.gz"));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << program.toStdString();
+        EXPECT_TRUE(page.read(2) == QByteArray("\x1f\x8b")) << program.toStdString(); // gzip
+    }
+    QFile copyright(Installed("share/doc/korvex/copyright"));
+    ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(copyright.readLine().startsWith("Format: https://www.debian.org/"));
+    EXPECT_TRUE(QFileInfo(Installed("share/doc/korvex/changelog.gz")).size() > 0);
+
+    // The desktop entries of the programs that take a file name its type.
+    const QMap<QString, QString> types = {{"zuntel", "application/x-korvex-pri"},
+                                          {"sortex", "application/x-korvex-scf"}};
+    for (const QString& program : kPrograms) {
+        QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.contains("\nKeywords=")) << text.toStdString();
+        EXPECT_EQ(text.contains("\nMimeType=" + types.value(program) + ";\n"),
+                  types.contains(program))
+            << text.toStdString();
+    }
+
+    // The file types, by name and by the files' own identification bytes.
+    QFile xml(Installed("share/mime/packages/korvex.xml"));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(&xml));
+    const QMap<QString, QPair<QString, QByteArray>> expected = {
+        {"application/x-korvex-pri", {"*.pri", {}}},
+        {"application/x-korvex-tra", {"*.tra", TTRFileKrym4::IdentificationText()}},
+        {"application/x-korvex-scf", {"*.scf", QByteArray(ClassifierFileId)}}};
+    const QDomNodeList nodes = doc.documentElement().elementsByTagName("mime-type");
+    ASSERT_EQ(nodes.size(), expected.size());
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomElement type = nodes.at(i).toElement();
+        const QString name = type.attribute("type");
+        ASSERT_TRUE(expected.contains(name)) << name.toStdString();
+        EXPECT_EQ(type.firstChildElement("glob").attribute("pattern"), expected[name].first);
+        const QDomElement match = type.firstChildElement("magic").firstChildElement("match");
+        EXPECT_EQ(MimeMagicBytes(match.attribute("value")), expected[name].second)
+            << name.toStdString();
+        if (!match.isNull())
+            EXPECT_EQ(match.attribute("offset"), "0");
+    }
+}
+
 TEST_F(Install, ProgramFolderFindsTheInstalledShareFolder) {
     EXPECT_EQ(ResourceFolderFor(Installed("bin"), "help"), Installed("share/korvex/help"));
     EXPECT_EQ(ResourceFolderFor(Installed("bin"), "templates"),
               Installed("share/korvex/templates"));
+}
+
+TEST_F(Install, EveryHelpTopicOfTheProgramsHasItsInstalledPage) {
+    const QStringList topics = TopicsNamedInTheSources();
+    // The programs' windows, the report and print windows and the library dialog.
+    EXPECT_GE(topics.size(), 15) << topics.join(' ').toStdString();
+    const TScopedHelpFolder installed(Installed("share/korvex/help"));
+    for (const QString& topic : topics) {
+        const QString page = FindHelpFile(topic);
+        EXPECT_TRUE(page.startsWith(Installed("share/korvex/help/"))) << topic.toStdString();
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << topic.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains("<h1>") && text.contains("</html>")) << topic.toStdString();
+    }
 }
 
 TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
