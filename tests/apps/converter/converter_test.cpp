@@ -407,8 +407,9 @@ TEST_F(Converter, NeverWritesOverItsInput) {
         EXPECT_TRUE(FBoxes.Last().Text.startsWith("The output file '" + out + "' is the file"))
             << qPrintable(FBoxes.Last().Text);
         EXPECT_TRUE(FBoxes.Last().Text.contains(QStringLiteral("nothing has been written")));
-        if (kept != pri)
+        if (kept != pri) {
             EXPECT_TRUE(FBoxes.Last().Text.contains(kept));
+        }
         EXPECT_EQ(converter.ErrorText(), FBoxes.Last().Text);
         EXPECT_EQ(test::FileBytes(kept), before);
         EXPECT_EQ(test::FileBytes(pri), recording);

@@ -361,8 +361,9 @@ TEST(RateHandler, AReferenceThatStepsBackBeginsANewSeries) {
                 most = std::max(most, h.Count());
             }
         EXPECT_LE(most, 11);
-        if (type == rtRate)
+        if (type == rtRate) {
             EXPECT_NEAR(h.Rate(), 1.0, 1e-9); // the ten steps of the last tooth
+        }
     }
     TRateHandler endless;
     endless.Setup(std::numeric_limits<double>::infinity(), 0.001f, rtRate);

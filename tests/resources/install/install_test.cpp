@@ -162,8 +162,9 @@ TEST_F(Install, ManualPagesFileTypesAndTheDocumentsOfThePackage) {
         const QDomElement match = type.firstChildElement("magic").firstChildElement("match");
         EXPECT_EQ(MimeMagicBytes(match.attribute("value")), expected[name].second)
             << name.toStdString();
-        if (!match.isNull())
+        if (!match.isNull()) {
             EXPECT_EQ(match.attribute("offset"), "0");
+        }
     }
 }
 
