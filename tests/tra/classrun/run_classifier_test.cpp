@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -68,6 +69,7 @@ public:
             std::scoped_lock lock(Mutex);
             Sets.push_back(AResult.SetNo);
             Classes.push_back(AResult.ResultClass);
+            Indices.push_back(AResult.TRIndex);
             return true;
         });
         Runner.SetOnDataStart([this] {
@@ -85,6 +87,14 @@ public:
         std::scoped_lock lock(Mutex);
         return Sets.size();
     }
+    bool LastStatusIs(const QString& AText) const {
+        return !Statuses.isEmpty() && Statuses.last() == AText;
+    }
+    // Ends an online run (also when a check failed) and waits for it.
+    ~TRunFixture() {
+        Runner.Terminate();
+        Runner.WaitFor();
+    }
     void RunToEnd() {
         Runner.Start();
         Runner.WaitFor();
@@ -97,6 +107,7 @@ public:
     std::mutex Mutex;
     std::vector<int> Sets;
     std::vector<int> Classes;
+    std::vector<int> Indices;
     int DataStarts = 0;
     QStringList Statuses;
     QStringList ReportAtEnd;
@@ -277,6 +288,115 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     EXPECT_EQ(report.count(QStringLiteral("Table Format:")), 1);
     EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      16")));
     EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+// The sets of a new recording: TR indices from 901 on, so that they are told
+// apart from the old sets 101 ...
+test::TTraFixture NewRecording(int Count) {
+    test::TTraFixture tra = test::SortexSampleTra(Count);
+    for (test::TTraFixtureSet& set : tra.Sets)
+        set.TRIndex += 800;
+    return tra;
+}
+
+TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
+    TRunFixture run(test::SortexSampleTra(5));
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+    run.Runner.Start();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
+    }));
+
+    // The acquisition program makes a new file of two sets under the name and
+    // reports it (the old file is gone; the run still holds it open).
+    const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
+    ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(2)));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(run.Tra).constData()), 0);
+    run.Runner.OnlineInvalid(true);
+    run.Runner.OnlineRestart(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.SetCount() == 7 &&
+               run.LastStatusIs(QStringLiteral("Sets processed: 2 of 2 [waiting for data]"));
+    }));
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 1, 2}));
+    EXPECT_EQ(run.Indices, (std::vector<int>{101, 102, 103, 104, 105, 901, 902}));
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       7")));
+}
+
+TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
+    struct TRow {
+        const char* Name;
+        bool Rename; // a new file under the name; else the file is cut in place
+        const char* Note;
+    };
+    for (const TRow& row :
+         {TRow{"recreated without a message", true, " [file recreated: started again at set 1]"},
+          TRow{"shortened in place", false, " [file shortened: started again at set 1]"}}) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture layout = test::SortexSampleTra(10);
+        TRunFixture run(layout);
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]"));
+        }));
+        if (row.Rename) {
+            const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
+            ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(3)));
+            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(),
+                               QFile::encodeName(run.Tra).constData()),
+                      0);
+        } else {
+            ASSERT_TRUE(test::WriteTraFixture(run.Tra, NewRecording(3)));
+        }
+        // No request of the acquisition program: the worker sees it itself.
+        const QString note = QString::fromLatin1(row.Note);
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.SetCount() == 13 &&
+                   run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]") +
+                                    note);
+        }));
+        // A set appended after the change is classified.
+        std::vector<test::TTraFixtureSet> next = test::SortexSampleSets(4, 1);
+        next[0].TRIndex = 904;
+        ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, next));
+        ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 14; }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        EXPECT_EQ(std::vector<int>(run.Indices.begin() + 10, run.Indices.end()),
+                  (std::vector<int>{901, 902, 903, 904}));
+    }
+}
+
+TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
+    const test::TTraFixture layout = test::SortexSampleTra(3);
+    TRunFixture run(layout);
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+    run.Runner.Start();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
+    }));
+    // While the worker sleeps, a running message comes before the recorder has
+    // flushed sets 4 and 5.
+    run.Statuses.clear();
+    run.Runner.OnlineRunning(true, 5);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
+    }));
+    EXPECT_EQ(run.SetCount(), 3u);
+    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
 } // namespace
