@@ -1,6 +1,7 @@
 #include "apps/classifier/main_form_sortex.h"
 
 #include "apps/classifier/command_line.h"
+#include "lib/files/open_refusal.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
@@ -59,6 +60,14 @@ QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
                              ? AFileName
                              : AFileName.left(AFileName.size() - info.suffix().size() - 1);
     return base + AExtension;
+}
+
+// The text for a TRA file that the opening routine refused: held or otherwise
+// refused by the system, or no TRA file.
+QString TraRefusalText(const QString& AFileName) {
+    const QString refusal = TransientFileOpenRefusal(AFileName);
+    return refusal.isEmpty() ? AFileName + QStringLiteral(" is no valid Transient Data File.")
+                             : refusal;
 }
 
 QString FolderOf(const QString& AFileName) {
@@ -267,7 +276,12 @@ bool TMainFormSortex::LoadClassifier(const QString& FileName) {
         if (!Chosen(FTRADir))
             FTRADir = FSCFDir;
     } else {
-        ErrorBox(FileName + QStringLiteral(" is no valid Korvex Classifier File."), this);
+        // The classifier file is read while others may only read it too.
+        const QString refusal = ProbeOpenRefusal(FileName, false, fsRead);
+        ErrorBox(refusal.isEmpty()
+                     ? FileName + QStringLiteral(" is no valid Korvex Classifier File.")
+                     : refusal,
+                 this);
         FClassifierFile = sNone;
     }
     UpdateControls();
@@ -312,7 +326,7 @@ void TMainFormSortex::BtnBrowseTraClick() {
     if (SelectTRAFile(chosen))
         SaveSettings();
     else
-        ErrorBox(chosen + QStringLiteral(" is no valid Transient Data File."), this);
+        ErrorBox(TraRefusalText(chosen), this);
 }
 
 void TMainFormSortex::BtnStartClick() {
@@ -331,8 +345,9 @@ void TMainFormSortex::BtnStartClick() {
     ShowStatus(QStringLiteral("Preparing output files..."));
     FRunClassifier.reset();
     FRunClassifier = std::make_unique<TRunClassifier>();
-    bool started = FRunClassifier->LoadFromFile(FClassifierFile);
-    if (started) {
+    const bool loaded = FRunClassifier->LoadFromFile(FClassifierFile);
+    bool started = loaded;
+    if (loaded) {
         TTRClassifier& classifier = FRunClassifier->TRClassifier();
         classifier.SetTextFile(FReportFileName);
         classifier.SetSplitFile(FSplitFileName);
@@ -346,6 +361,10 @@ void TMainFormSortex::BtnStartClick() {
         started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
     }
     if (!started) {
+        // The TRA file was taken by another program, or changed, since it was
+        // chosen.
+        if (loaded && FRunClassifier->SourceFile() == nullptr)
+            ErrorBox(TraRefusalText(FTraFile), this);
         FRunClassifier.reset();
         FRunning = false;
         UpdateControls();

@@ -4,7 +4,9 @@
 
 #include "apps/classifier/command_line.h"
 #include "apps/classifier/main_form_sortex.h"
+#include "lib/files/file.h"
 #include "lib/online/tra_receiver.h"
+#include "lib/online/user_messager.h"
 #include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/main_thread.h"
@@ -13,8 +15,9 @@
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
-#include "tests/support/drive/serve_worker.h"
+#include "tests/support/acqsim/stopped_scheduler.h"
 #include "tests/support/classifier/sortex_sample.h"
+#include "tests/support/drive/serve_worker.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
 #include "tra/classify/classifier_file.h"
@@ -24,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -299,6 +303,74 @@ TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
     EXPECT_EQ(FForm->ClassifierFile(), QStringLiteral("<none>"));
     FForm.reset();
     FreeCommandLine();
+}
+
+// An acquisition program that is alive but answers nothing (its scheduler's
+// process stopped): the window starts, takes a file and closes after one
+// bounded wait, not one at each step.
+TEST_F(SortexWindow, AHungSchedulerFreezesTheWindowForOneBoundAtMost) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3)));
+    test::TStoppedScheduler scheduler(QStringLiteral(ACQSIM_SCHEDULER_PATH));
+    ASSERT_NE(scheduler.Handle(), 0);
+    ASSERT_TRUE(scheduler.Stop());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    MakeForm();
+    FScfChoice = FScf;
+    FTraChoice = FTra;
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    EXPECT_EQ(FForm->TraFile(), FTra);
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral("Press Start Button to start."));
+    FForm->close();
+    FForm.reset();
+    // The registration at start waited for the bound; the file choice (a
+    // status request) and the close (the unregistration) did not wait. Before,
+    // each of the three took 5 s; the limit stays below one of those.
+    EXPECT_LT(elapsed.elapsed(), TUserMessager::SchedulerSendTimeoutMS + 3500);
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+}
+
+// Files that another program holds are told as in use, not as foreign.
+TEST_F(SortexWindow, FilesHeldByAnotherProgramAreInUse) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3)));
+    MakeForm();
+    FScfChoice = FScf;
+    FTraChoice = FTra;
+    const QString inUse = QStringLiteral(" is in use: another program is writing it.");
+
+    // A classifier file that another program rewrites.
+    {
+        TFile holder(FScf);
+        ASSERT_TRUE(holder.OpenWrite(fsNone));
+        QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Text, FScf + inUse);
+        EXPECT_EQ(FForm->ClassifierFile(), QStringLiteral("<none>"));
+    }
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    EXPECT_EQ(FForm->ClassifierFile(), FScf);
+
+    // A TRA file that Listrum re-indexes.
+    {
+        TFile holder(FTra);
+        ASSERT_TRUE(holder.OpenWrite(fsNone));
+        QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Last().Text, FTra + inUse);
+        EXPECT_EQ(FForm->TraFile(), QStringLiteral("<none>"));
+    }
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    ASSERT_EQ(FForm->TraFile(), FTra);
+
+    // Taken after the choice: Start says so and no run begins.
+    TFile holder(FTra);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text, FTra + inUse);
+    EXPECT_FALSE(FForm->Running());
 }
 
 } // namespace
