@@ -50,10 +50,14 @@ int CheckPrimaryDataFile(const QString& FileName, bool Silent) {
 QString PrimaryDataFileRefusal(const QString& FileName, bool Exists) {
     if (!Exists)
         return FileName + QStringLiteral(" not found.");
-    // The PRI file classes read with all sharing allowed.
-    const QString refusal = ProbeOpenRefusal(FileName, false, fsReadWrite);
+    const QString refusal = PrimaryDataFileOpenRefusal(FileName);
     return refusal.isEmpty() ? FileName + QStringLiteral(" is not a valid Primary Data File.")
                              : refusal;
+}
+
+QString PrimaryDataFileOpenRefusal(const QString& FileName) {
+    // The PRI file classes read with all sharing allowed.
+    return ProbeOpenRefusal(FileName, false, fsReadWrite);
 }
 
 } // namespace korvex

@@ -29,5 +29,8 @@ int CheckPrimaryDataFile(const QString& FileName, bool Silent);
 // it, or the system's reason); else followed by " is not a valid Primary Data
 // File.".
 QString PrimaryDataFileRefusal(const QString& FileName, bool Exists);
+// Only the open refusal of that text; empty when the file opens for reading or
+// is missing.
+QString PrimaryDataFileOpenRefusal(const QString& FileName);
 
 } // namespace korvex
