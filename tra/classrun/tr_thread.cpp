@@ -76,6 +76,8 @@ void TTRThread::Execute() {
     bool reopen = false;
     do {
         TakeSuspendRequest();
+        // The next set is announced but not in the file yet.
+        bool ahead = false;
         while (!failed && !reopen && !Terminated() && !FRestart && !FInvalid &&
                FSetNo < FLastValidSet) {
             const int set = FSetNo + 1;
@@ -87,8 +89,10 @@ void TTRThread::Execute() {
             // count it yet, or its bytes are not all there) is waited for like
             // growth; only a set that is in the file and cannot be read is an
             // error.
-            if (FOnline && !SetIsInFile(*FSourceFile, set))
+            if (FOnline && !SetIsInFile(*FSourceFile, set)) {
+                ahead = true;
                 break;
+            }
             FSetNo = set;
             if (set == 1)
                 UpdateStatus();
@@ -140,7 +144,7 @@ void TTRThread::Execute() {
             if (reopen && ReopenSource())
                 reopen = false;
             FLastValidSet = reopen ? 0 : FSourceFile->SetsOnFile();
-            if (FLastValidSet <= FSetNo)
+            if (FLastValidSet <= FSetNo || ahead)
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
         }
     } while (FOnline && !Terminated() && !failed);

@@ -392,11 +392,30 @@ TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
     EXPECT_EQ(run.SetCount(), 3u);
     ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
+
+    // The header counts two sets more whose bytes are not all written yet.
+    test::TTraFixture ahead = layout;
+    ahead.Sets = test::SortexSampleSets(1, 5);
+    ahead.HeaderSetCount = 7;
+    std::vector<test::TTraFixtureSet> late = test::SortexSampleSets(6, 2);
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 6, late[0]));
+    QFile header(run.Tra);
+    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
+    // The set count of the current generation's header (at byte 332).
+    ASSERT_TRUE(header.seek(332));
+    ASSERT_EQ(header.write(QByteArray("\x07\x00\x00\x00", 4)), 4);
+    header.close();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.SetCount() == 6 &&
+               run.LastStatusIs(QStringLiteral("Sets processed: 6 of 7 [waiting for data]"));
+    }));
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 7, late[1]));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 7; }));
     run.Runner.Terminate();
     run.Runner.WaitFor();
     EXPECT_TRUE(run.Boxes.Records().isEmpty());
     EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
-    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace
