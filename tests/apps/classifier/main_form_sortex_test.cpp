@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 namespace korvex {
@@ -62,6 +63,28 @@ protected:
         FForm->SetClassifierChooser([this](QWidget*) { return FScfChoice; });
         FForm->SetTraChooser([this](QWidget*) { return FTraChoice; });
         FForm->show();
+    }
+
+    // The TRA file as the recording that the acquisition program writes (the
+    // scheduler started before), both files chosen with the browse buttons.
+    void ChooseRecording() {
+        TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
+                                     QStringLiteral("TRAFile"), FTra);
+        MakeForm();
+        FScfChoice = FScf;
+        FTraChoice = FTra;
+        QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+        QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    }
+
+    // Stop (confirmed), the end of the run waited for; the report's bytes.
+    QByteArray StopAndReadReport() {
+        FBoxes.Push(dialogs::mrYes);
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+        EXPECT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+        EXPECT_EQ(FForm->StatusText(), kDone);
+        QFile report(FForm->ReportFileName());
+        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
     }
 
     // Both files chosen with the window's browse buttons, then Start.
@@ -223,15 +246,9 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
 TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     const test::TTraFixture layout = test::SortexSampleTra(3);
     ASSERT_TRUE(test::WriteTraFixture(FTra, layout));
-    TKorvexIniFile ini;
-    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), FTra);
     test::TAcqSchedulerThread scheduler;
     ASSERT_NE(scheduler.Start(), 0);
-    MakeForm();
-    FScfChoice = FScf;
-    FTraChoice = FTra;
-    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
-    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    ChooseRecording();
     scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 3); });
     ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
     EXPECT_EQ(FForm->OnlineInfo(), QStringLiteral("[running]"));
@@ -258,21 +275,58 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     }));
     EXPECT_TRUE(FForm->Running());
 
-    FBoxes.Push(dialogs::mrYes);
-    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
-    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
-    EXPECT_EQ(FForm->StatusText(), kDone);
-    QFile report(FForm->ReportFileName());
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Total sets processed:      10\r\n"));
+    EXPECT_TRUE(StopAndReadReport().contains("Total sets processed:      10\r\n"));
     TFeatureFile features(FForm->OutputFile());
     ASSERT_TRUE(features.OpenRead());
     EXPECT_TRUE(features.IsComplete());
     EXPECT_EQ(features.SetsOnFile(), 5);
     ASSERT_TRUE(features.ReadSet(5, TFeatureFile::NoWait));
     EXPECT_EQ(features.FeatureSet().TRIndex, 105);
-    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
-                    QStringLiteral("<none>"));
+    TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                                 QStringLiteral("<none>"));
+}
+
+// The acquisition program makes a new file under the recording's name: after
+// its invalid and restart messages the window classifies the new sets, not
+// the old ones again.
+TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(5)));
+    test::TAcqSchedulerThread scheduler;
+    ASSERT_NE(scheduler.Start(), 0);
+    ChooseRecording();
+    scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 5); });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->StatusText() == QStringLiteral("Sets processed: 5 of 5 [waiting for data]");
+    }));
+
+    test::TTraFixture fresh = test::SortexSampleTra(2);
+    for (test::TTraFixtureSet& set : fresh.Sets)
+        set.TRIndex += 800;
+    const QString staged = FDir + QStringLiteral("/staged.tra");
+    ASSERT_TRUE(test::WriteTraFixture(staged, fresh));
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(FTra).constData()),
+              0);
+    scheduler.Post([](test::TAcqScheduler& s) {
+        s.SendInvalid();
+        s.SendRestarted();
+        s.SendRunning(0, 2);
+    });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->OnlineInfo() == QStringLiteral("[running]") &&
+               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data]");
+    }));
+    const QByteArray text = StopAndReadReport();
+    EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("       1;      901;"));
+    EXPECT_TRUE(text.contains("       2;      902;"));
+    // The new feature file holds the new sets only.
+    TFeatureFile features(FForm->OutputFile());
+    ASSERT_TRUE(features.OpenRead());
+    EXPECT_EQ(features.SetsOnFile(), 2);
+    TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                                 QStringLiteral("<none>"));
 }
 
 TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
