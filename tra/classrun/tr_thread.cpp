@@ -74,11 +74,16 @@ void TTRThread::Execute() {
     // acquisition program recreated it, or the open file is no longer the one
     // being written.
     bool reopen = false;
+    // After a recreation was reported: the old file is not walked again; the
+    // walk waits until the name names another file or the acquisition program
+    // reports the recording again (restart, resume, suspend, running).
+    bool awaitingNew = false;
+    unsigned invalidAt = 0;
     do {
         TakeSuspendRequest();
         // The next set is announced but not in the file yet.
         bool ahead = false;
-        while (!failed && !reopen && !Terminated() && !FRestart && !FInvalid &&
+        while (!failed && !reopen && !awaitingNew && !Terminated() && !FRestart && !FInvalid &&
                FSetNo < FLastValidSet) {
             const int set = FSetNo + 1;
             // The acquisition program reported sets that the header did not
@@ -108,7 +113,8 @@ void TTRThread::Execute() {
                 FSetNo = 0;
                 FLastValidSet = 0;
                 FInvalid = false;
-                reopen = true;
+                awaitingNew = true;
+                invalidAt = FRequests.load();
                 SetNote(QString());
             }
             if (FRestart) {
@@ -116,6 +122,7 @@ void TTRThread::Execute() {
                 FRestart = false;
                 FLastValidSet = 0;
                 reopen = true;
+                awaitingNew = false;
                 SetNote(QString());
                 if (FOnDataStart) {
                     DoDataStart();
@@ -125,7 +132,11 @@ void TTRThread::Execute() {
                     }
                 }
             }
-            if (!reopen) {
+            if (awaitingNew && (FRequests.load() != invalidAt || NamesAnotherFile(*FSourceFile))) {
+                awaitingNew = false;
+                reopen = true;
+            }
+            if (!reopen && !awaitingNew) {
                 FSourceFile->ReadFileHeader();
                 // A file shorter than what was walked, or another file under
                 // the name, is a new recording: the walk starts again from its
@@ -143,7 +154,7 @@ void TTRThread::Execute() {
             }
             if (reopen && ReopenSource())
                 reopen = false;
-            FLastValidSet = reopen ? 0 : FSourceFile->SetsOnFile();
+            FLastValidSet = reopen || awaitingNew ? 0 : FSourceFile->SetsOnFile();
             if (FLastValidSet <= FSetNo || ahead)
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
         }
@@ -224,11 +235,13 @@ void TTRThread::OnlineInvalid(bool AOnline) {
 }
 
 void TTRThread::OnlineResume(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
 }
 
 void TTRThread::OnlineRestart(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
     if (AOnline) {
@@ -238,6 +251,7 @@ void TTRThread::OnlineRestart(bool AOnline) {
 }
 
 void TTRThread::OnlineSuspend(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
     // The worker checks for an open file: it may replace the object.
@@ -246,6 +260,7 @@ void TTRThread::OnlineSuspend(bool AOnline) {
 }
 
 void TTRThread::OnlineRunning(bool AOnline, int ALastValidSet) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
     if (AOnline)

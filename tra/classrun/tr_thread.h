@@ -5,9 +5,11 @@
 // Online (the acquisition program still writes the file) it waits at the end
 // for more sets, re-reading the file header every 250 ms, and follows the
 // requests of the window thread (the file was recreated, restarted, resumed,
-// suspended or has grown). After a recreation or a restart, and when the file
-// under the name is another one or shorter than what was walked, the file is
-// opened again by its name and the walk starts from its set 1.
+// suspended or has grown). After a recreation the old file is not walked
+// again: the walk waits for the new one. After a restart, a recreation
+// followed by any other report, and when the file under the name is another
+// one or shorter than what was walked, the file is opened again by its name
+// and the walk starts from its set 1.
 
 #include "lib/ui/core/thread_ex.h"
 #include "tra/files/tr_basic_file.h"
@@ -116,6 +118,9 @@ private:
     std::atomic<bool> FRestart{false};
     std::atomic<bool> FInvalid{false};
     std::atomic<bool> FReread{false};
+    // Counts the requests other than OnlineInvalid (the worker tells by it that
+    // the recording was reported again after a recreation).
+    std::atomic<unsigned> FRequests{0};
     // Guards FErrorMsg, read by the window thread after the run, and FNote.
     mutable std::mutex FErrorMutex;
     QString FErrorMsg;

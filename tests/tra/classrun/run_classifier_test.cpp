@@ -262,8 +262,15 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 10; }));
     EXPECT_EQ(run.DataStarts, 2);
 
-    // So does a recreated (invalid) file, without a new data start.
+    // So does a recreated (invalid) file once the recording is reported
+    // again, without a new data start.
+    run.Statuses.clear();
     run.Runner.OnlineInvalid(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+    }));
+    EXPECT_EQ(run.SetCount(), 10u);
+    run.Runner.OnlineResume(true);
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 15; }));
 
     // While suspended the worker reads the header itself.
@@ -307,13 +314,19 @@ TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
         return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
     }));
 
-    // The acquisition program makes a new file of two sets under the name and
-    // reports it (the old file is gone; the run still holds it open).
+    // The acquisition program reports that it creates a new file; the old one
+    // is still under the name meanwhile and is not walked again.
+    run.Statuses.clear();
+    run.Runner.OnlineInvalid(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+    }));
+    // The new file of two sets takes the name (the run still holds the old
+    // one open), and the recording is restarted.
     const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
     ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(2)));
     ASSERT_EQ(
         ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(run.Tra).constData()), 0);
-    run.Runner.OnlineInvalid(true);
     run.Runner.OnlineRestart(true);
     ASSERT_TRUE(test::ServeWorkerUntil([&] {
         return run.SetCount() == 7 &&
