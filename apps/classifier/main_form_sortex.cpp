@@ -1,6 +1,7 @@
 #include "apps/classifier/main_form_sortex.h"
 
 #include "apps/classifier/command_line.h"
+#include "lib/files/open_refusal.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
@@ -58,6 +59,14 @@ QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
                              ? AFileName
                              : AFileName.left(AFileName.size() - info.suffix().size() - 1);
     return base + AExtension;
+}
+
+// The text for a TRA file that the opening routine refused: held or otherwise
+// refused by the system, or no TRA file.
+QString TraRefusalText(const QString& AFileName) {
+    const QString refusal = TransientFileOpenRefusal(AFileName);
+    return refusal.isEmpty() ? AFileName + QStringLiteral(" is no valid Transient Data File.")
+                             : refusal;
 }
 
 QString FolderOf(const QString& AFileName) {
@@ -272,7 +281,12 @@ bool TMainFormSortex::LoadClassifier(const QString& FileName) {
         if (!Chosen(FTRADir))
             FTRADir = FSCFDir;
     } else {
-        ErrorBox(FileName + QStringLiteral(" is no valid Korvex Classifier File."), this);
+        // The classifier file is read while others may only read it too.
+        const QString refusal = ProbeOpenRefusal(FileName, false, fsRead);
+        ErrorBox(refusal.isEmpty()
+                     ? FileName + QStringLiteral(" is no valid Korvex Classifier File.")
+                     : refusal,
+                 this);
         FClassifierFile = sNone;
     }
     UpdateControls();
@@ -317,7 +331,7 @@ void TMainFormSortex::BtnBrowseTraClick() {
     if (SelectTRAFile(chosen))
         SaveSettings();
     else
-        ErrorBox(chosen + QStringLiteral(" is no valid Transient Data File."), this);
+        ErrorBox(TraRefusalText(chosen), this);
 }
 
 void TMainFormSortex::BtnStartClick() {
@@ -362,12 +376,13 @@ void TMainFormSortex::BtnStartClick() {
         started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
     }
     if (!started) {
-        // An output that cannot be created was shown by the runner.
+        // An output that cannot be created was shown by the runner; a TRA file
+        // taken by another program, or changed, since it was chosen says why.
         FRunError = FRunClassifier->ErrorMsg();
         if (FRunError.isEmpty()) {
-            FRunError =
-                loaded ? FTraFile + QStringLiteral(" is no valid Transient Data File.")
-                       : FClassifierFile + QStringLiteral(" is no valid Korvex Classifier File.");
+            FRunError = !loaded ? FClassifierFile +
+                                      QStringLiteral(" is no valid Korvex Classifier File.")
+                                : TraRefusalText(FTraFile);
             ErrorBox(FRunError, this);
         }
         FRunClassifier.reset();

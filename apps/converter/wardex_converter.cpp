@@ -161,6 +161,13 @@ void TWardexConverter::Status(const QString& Text) {
         FOnStatus(this, Text);
 }
 
+void TWardexConverter::SetUserBreak(bool Value) {
+    FUserBreak.store(Value);
+    // The source clears its own flag when a conversion resets it.
+    if (Value && FDataSource)
+        FDataSource->SetUserBreak(true);
+}
+
 bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     SetUserBreak(false);
     FFilesCreated = 0;

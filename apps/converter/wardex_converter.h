@@ -64,7 +64,8 @@ public:
     bool Execute(const TWardexConvInfo& Info);
 
     bool UserBreak() const { return FUserBreak.load(); }
-    void SetUserBreak(bool Value) { FUserBreak.store(Value); }
+    // A stop also ends the data source's step and its wait for feature data.
+    void SetUserBreak(bool Value);
     const TStatusEvent& OnStatus() const { return FOnStatus; }
     void SetOnStatus(TStatusEvent Value) { FOnStatus = std::move(Value); }
 

@@ -3,6 +3,7 @@
 #include "apps/counterext/zuntel.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
+#include "lib/sources/primary_data_source.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
 #include "lib/ui/parts/group_button.h"
@@ -140,9 +141,8 @@ void TMainForm::SelectFile(const QString& FileName) {
     FFileName = name;
     FFileNameValid = IsValidPrimaryDataFile(name, exists);
     if (!FFileNameValid)
-        LocalMessageDlg(name + (exists ? QStringLiteral(" is not a valid Primary Data File.")
-                                       : QStringLiteral(" not found.")),
-                        TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        LocalMessageDlg(PrimaryDataFileRefusal(name, exists), TMsgDlgType::mtError,
+                        {dialogs::TMsgDlgBtn::mbOK}, 0, this);
     FInitialDir = QFileInfo(name).absolutePath();
     // A folder name that the INI file cannot hold costs the setting only.
     const QString error = StoreIniStrings(kIniSection, {{kIniInitialDir, FInitialDir}});

@@ -1,6 +1,7 @@
 #include "apps/counterext/zuntel.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/files/open_refusal.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
@@ -55,7 +56,10 @@ bool TZuntel::OpenExclusive() {
     // Nobody else of the suite may read or write the file while its pages are
     // rewritten, and a file that another program holds open is refused.
     if (!OpenWrite(fsNone))
-        return Fail(FileName() + QStringLiteral(" cannot be opened for writing.") + SystemReason());
+        return Fail(FileName() + QStringLiteral(" cannot be opened for writing") +
+                    (Error() != 0 ? QStringLiteral(": ") + OpenRefusalReason(FileName(), Error())
+                                  : QString()) +
+                    QLatin1Char('.'));
     if (!ReadHeader())
         return Fail(FileName() + QStringLiteral(" is not a valid Primary Data File."));
     if (!ResetRead())

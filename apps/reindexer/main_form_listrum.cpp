@@ -1,6 +1,7 @@
 #include "apps/reindexer/main_form_listrum.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/files/open_refusal.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/core/bd_timer.h"
@@ -57,6 +58,16 @@ QString TraFileBeingWritten() {
                           QStringLiteral("<none>"));
 }
 
+// The text for a file that OpenTransientFile refused: missing, held or
+// otherwise refused by the system, or no TRA file.
+QString RefusalText(const QString& FileName, bool Exists) {
+    if (!Exists)
+        return FileName + QStringLiteral(" not found.");
+    const QString refusal = TransientFileOpenRefusal(FileName);
+    return refusal.isEmpty() ? FileName + QStringLiteral(" is not a valid transient data file.")
+                             : refusal;
+}
+
 } // namespace
 
 QString ListrumTitle() {
@@ -67,10 +78,8 @@ bool IsValidTransientFile(const QString& FileName, QWidget* Parent) {
     bool exists = false;
     if (OpenTransientFile(FileName, exists))
         return true;
-    if (exists)
-        ErrorBox(FileName + QStringLiteral(" is not a valid transient data file."), Parent);
-    else if (FileName != sNone)
-        ErrorBox(FileName + QStringLiteral(" not found."), Parent);
+    if (exists || FileName != sNone)
+        ErrorBox(RefusalText(FileName, exists), Parent);
     return false;
 }
 
@@ -312,13 +321,19 @@ QString TMainFormListrum::Reindex() {
     }
     bool exists = false;
     std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
-    if (!file)
+    if (!file) {
+        // Changed, or taken by another program, since it was chosen.
+        ErrorBox(RefusalText(FFileName, exists), this);
         return failed;
+    }
     try {
         // Nobody else of the suite may read or write the file while its set
         // headers change, and a file that another program holds open is refused.
         if (!file->OpenFileWriteExclusive()) {
-            ErrorBox(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write."),
+            const QString reason = OpenRefusalReason(FFileName, file->File().Error());
+            ErrorBox(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write") +
+                         (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
+                         QLatin1Char('.'),
                      this);
             return failed;
         }

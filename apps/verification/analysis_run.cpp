@@ -115,7 +115,10 @@ void TAnalysisRun::Start(bool ASystem) {
     bool exists = false;
     FDataSource = OpenPrimaryDataSource(fileName, exists);
     if (!FDataSource) {
-        dialogs::MessageDlg(QStringLiteral("Invalid file %1!").arg(fileName),
+        // A file that another program holds is in use, not invalid.
+        const QString refusal = exists ? PrimaryDataFileOpenRefusal(fileName) : QString();
+        dialogs::MessageDlg(refusal.isEmpty() ? QStringLiteral("Invalid file %1!").arg(fileName)
+                                              : refusal,
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
         Refresh();
         return;

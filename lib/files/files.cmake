@@ -6,6 +6,7 @@ korvex_library(korvex_files
         file.cpp
         file_utils.cpp
         memory_stream.cpp
+        open_refusal.cpp
         scrambler.cpp
         share_lock.cpp
         stream.cpp

@@ -138,4 +138,23 @@ bool IsHeldByOthers(int Handle) {
     return false;
 }
 
+TShareUse OthersShareUse(int Handle) {
+    if (Held(Handle, lbWrites) > 0)
+        return suWriting;
+    if (Held(Handle, lbReads) > 0)
+        return suReading;
+    return suUnknown;
+}
+
+TShareUse OthersShareUse(const QByteArray& Name) {
+    // A plain open takes no lock, so it cannot be refused by one.
+    const int fd =
+        Name.isEmpty() ? -1 : ::open(Name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return suUnknown;
+    const TShareUse use = OthersShareUse(fd);
+    ::close(fd);
+    return use;
+}
+
 } // namespace korvex

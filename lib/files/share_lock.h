@@ -27,4 +27,11 @@ int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Shar
 // sense (any of the four locks).
 bool IsHeldByOthers(int Handle);
 
+// What the other opens of the suite do with a file, as their locks tell:
+// writing when any of them writes, else reading when any reads; suUnknown when
+// none holds it, or when the file cannot be looked at.
+enum TShareUse { suUnknown, suReading, suWriting };
+TShareUse OthersShareUse(int Handle);
+TShareUse OthersShareUse(const QByteArray& Name);
+
 } // namespace korvex

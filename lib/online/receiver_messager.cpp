@@ -135,6 +135,7 @@ int64_t TReceiverMessager::HandleMessage(const ipc::TMessage& Message) {
     // registered with, never from any other program of the user.
     if (!FromScheduler(Message))
         return 0;
+    SchedulerSpoke();
     try {
         switch (m) {
         case msg::FileInvalid:

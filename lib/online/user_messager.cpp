@@ -31,8 +31,10 @@ bool TUserMessager::Connect() {
     const int64_t low = version & 0xFFFF;
     if (low == MessagingVersion) {
         FScheduler = std::make_unique<TWindowEntry>(mid_Scheduler, scheduler, true);
-        const ipc::TSendResult r =
-            ipc::SendMessage(WindowHandle(), scheduler, msg::Register, WindowHandle(), 0);
+        FUnreachable = false;
+        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), scheduler, msg::Register,
+                                                    WindowHandle(), 0, SchedulerSendTimeoutMS);
+        FUnreachable = !r.Delivered;
         FConnected = r.Delivered && r.Reply == msg::Acknowledge;
         return FConnected;
     }
@@ -45,12 +47,14 @@ bool TUserMessager::Connect() {
 
 bool TUserMessager::Disconnect(bool Permanently) {
     bool result = false;
-    if (FScheduler) {
-        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), FScheduler->Handle(),
-                                                    msg::Unregister, WindowHandle(), 0);
+    if (FScheduler && !FUnreachable) {
+        const ipc::TSendResult r =
+            ipc::SendMessage(WindowHandle(), FScheduler->Handle(), msg::Unregister, WindowHandle(),
+                             0, SchedulerSendTimeoutMS);
         result = r.Delivered && r.Reply == msg::Acknowledge;
-        FScheduler.reset();
     }
+    FScheduler.reset();
+    FUnreachable = false;
     FConnected = false;
     if (Permanently)
         FCanConnect = false;
@@ -59,9 +63,10 @@ bool TUserMessager::Disconnect(bool Permanently) {
 
 bool TUserMessager::SendToScheduler(uint32_t Msg, int64_t LParam) {
     bool result = false;
-    if (FScheduler && FConnected) {
-        const ipc::TSendResult r =
-            ipc::SendMessage(WindowHandle(), FScheduler->Handle(), Msg, int64_t(ID()), LParam);
+    if (FScheduler && FConnected && !FUnreachable) {
+        const ipc::TSendResult r = ipc::SendMessage(WindowHandle(), FScheduler->Handle(), Msg,
+                                                    int64_t(ID()), LParam, SchedulerSendTimeoutMS);
+        FUnreachable = !r.Delivered;
         result = r.Delivered && r.Reply == msg::Acknowledge;
     }
     FConnected = FConnected && result;
@@ -73,6 +78,8 @@ bool TUserMessager::FromScheduler(const ipc::TMessage& Message) const {
 }
 
 int64_t TUserMessager::HandleMessage(const ipc::TMessage& Message) {
+    if (FromScheduler(Message))
+        SchedulerSpoke();
     try {
         switch (Message.Msg) {
         case msg::ConnectNow:

@@ -3,6 +3,9 @@
 #include "lib/ui/core/succ_approx.h"
 #include "platform/rtl/binary.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -46,11 +49,22 @@ bool FileTextValid(const std::array<uint8_t, FeatureFileTextSize>& Text) {
     return std::memcmp(Text.data(), FeatureFileText, expected) == 0 && Text[expected] == 0;
 }
 
-// Sleeps one pause of a wait in short slices, so that a break ends it soon.
+// Sleeps one pause of a wait in short slices, so that a break ends it soon. On
+// the window thread each slice handles the window's events first: the wait
+// runs inside a step of the window's data source, and its Stop button is what
+// sets the break.
 void SleepingPause(const std::atomic<bool>& UserBreak) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool windowThread = app && QThread::currentThread() == app->thread();
     for (int slept = 0; slept < TFeatureFile::WaitPauseMSec && !UserBreak.load();
-         slept += PauseSliceMSec)
+         slept += PauseSliceMSec) {
+        if (windowThread) {
+            QCoreApplication::processEvents();
+            if (UserBreak.load())
+                break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(PauseSliceMSec));
+    }
 }
 
 } // namespace

@@ -66,7 +66,9 @@ struct TFeatureFileHeader {
 class TFeatureFile {
 public:
     // The pause between two header reads of a wait. It gets the object's break
-    // flag and may return early when that is set.
+    // flag and may return early when that is set. The default one sleeps; on the
+    // window thread it handles the window's events meanwhile, so that a Stop
+    // that sets the break can be pressed.
     using TWaitPause = std::function<void(const std::atomic<bool>& UserBreak)>;
     // Milliseconds that one pause of a wait counts.
     static constexpr int WaitPauseMSec = 100;

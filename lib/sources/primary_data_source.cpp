@@ -1,5 +1,6 @@
 #include "lib/sources/primary_data_source.h"
 
+#include "lib/files/open_refusal.h"
 #include "lib/pri/par_master.h"
 #include "lib/sources/data_source_aeq4.h"
 #include "platform/dialogs/message_service.h"
@@ -41,11 +42,22 @@ int CheckPrimaryDataFile(const QString& FileName, bool Silent) {
     if (auto source = CreatePrimaryDataSource(FileName, true, exists))
         result = source->ParMaster().SystemType();
     if (result == 0 && !Silent)
-        dialogs::MessageDlg(FileName + (exists
-                                            ? QStringLiteral(" is not a valid Primary Data File.")
-                                            : QStringLiteral(" not found.")),
-                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+        dialogs::MessageDlg(PrimaryDataFileRefusal(FileName, exists), dialogs::TMsgDlgType::mtError,
+                            {dialogs::TMsgDlgBtn::mbOK});
     return result;
+}
+
+QString PrimaryDataFileRefusal(const QString& FileName, bool Exists) {
+    if (!Exists)
+        return FileName + QStringLiteral(" not found.");
+    const QString refusal = PrimaryDataFileOpenRefusal(FileName);
+    return refusal.isEmpty() ? FileName + QStringLiteral(" is not a valid Primary Data File.")
+                             : refusal;
+}
+
+QString PrimaryDataFileOpenRefusal(const QString& FileName) {
+    // The PRI file classes read with all sharing allowed.
+    return ProbeOpenRefusal(FileName, false, fsReadWrite);
 }
 
 } // namespace korvex

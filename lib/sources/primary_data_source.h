@@ -23,4 +23,14 @@ TOwnedControl<TDataSourceAET3> OpenPrimaryDataSource(const QString& FileName, bo
 // " is not a valid Primary Data File." or " not found.".
 int CheckPrimaryDataFile(const QString& FileName, bool Silent);
 
+// The text for a file that no source accepts: FileName followed by " not
+// found." when it does not exist; its open refusal when it cannot be opened
+// for reading (in use by another program, with what that program does with
+// it, or the system's reason); else followed by " is not a valid Primary Data
+// File.".
+QString PrimaryDataFileRefusal(const QString& FileName, bool Exists);
+// Only the open refusal of that text; empty when the file opens for reading or
+// is missing.
+QString PrimaryDataFileOpenRefusal(const QString& FileName);
+
 } // namespace korvex

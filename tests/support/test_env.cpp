@@ -7,6 +7,12 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace korvex::test {
 
 namespace {
@@ -46,6 +52,19 @@ QString SaveTestImage(const QImage& image, const QString& name) {
 
 QString SaveWidgetImage(QWidget& widget, const QString& name) {
     return SaveTestImage(widget.grab().toImage(), name);
+}
+
+int BecomeAnotherUser() {
+    constexpr uid_t kOther = 65534;
+    if (::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0 || ::setgroups(0, nullptr) != 0 ||
+        ::setresgid(kOther, kOther, kOther) != 0 || ::setresuid(kOther, kOther, kOther) != 0)
+        return 3;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
+    if (::syscall(SYS_capset, &header, data) != 0)
+        return 4;
+    return 0;
 }
 
 } // namespace korvex::test

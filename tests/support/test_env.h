@@ -23,4 +23,10 @@ QString SaveTestImage(const QImage& image, const QString& name);
 // Renders a widget (shown or not) and saves it as PNG under TestOutputDir().
 QString SaveWidgetImage(QWidget& widget, const QString& name);
 
+// For the child of a fork in a test run as root: becomes user 65534, keeping
+// only the right to pass folder permissions (to reach the test's folders).
+// 0 when done; 3 when the user id could not be changed, 4 when the right
+// could not be kept (the exit statuses the callers use).
+int BecomeAnotherUser();
+
 } // namespace korvex::test

@@ -36,6 +36,10 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     return FClassifier.ProcessSet(ASetNo) && FOnSetProcessed(FClassifier.ResultRecord());
 }
 
+void TRunClassifier::SourceChanged() {
+    FClassifier.SetSource(SourceFile());
+}
+
 void TRunClassifier::DoTerminate() {
     FClassifier.DataEnd();
     TTRThread::DoTerminate();

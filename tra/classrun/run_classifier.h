@@ -41,6 +41,8 @@ public:
 
 protected:
     bool ProcessSet(int ASetNo) override;
+    // The classifier reads the file opened again.
+    void SourceChanged() override;
     // The end lines of the report and the script are written before the
     // window thread learns (OnTerminate) that the run has ended.
     void DoTerminate() override;

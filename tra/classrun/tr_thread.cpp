@@ -5,7 +5,10 @@
 #include "tra/classrun/thread_services.h"
 #include "tra/files/open_transient_file.h"
 
+#include <QFile>
+
 #include <cmath>
+#include <sys/stat.h>
 
 namespace korvex {
 
@@ -18,6 +21,7 @@ TTRThread::~TTRThread() {
 
 bool TTRThread::SetupThread(const QString& AFileName, bool AOnline) {
     FOnline = AOnline;
+    FFileName = AFileName;
     FSourceFile.reset();
     bool exists = false;
     FSourceFile = OpenTransientFile(AFileName, exists);
@@ -43,6 +47,11 @@ QString TTRThread::ErrorMsg() const {
     return FErrorMsg;
 }
 
+QString TTRThread::Note() const {
+    std::scoped_lock lock(FErrorMutex);
+    return FNote;
+}
+
 void TTRThread::Execute() {
     SetThreadName(QStringLiteral("TTRThread"));
     FRestart = false;
@@ -61,16 +70,37 @@ void TTRThread::Execute() {
         }
     }
     bool failed = false;
+    // The file under the name is to be opened again before the next set: the
+    // acquisition program recreated it, or the open file is no longer the one
+    // being written.
+    bool reopen = false;
+    // After a recreation was reported: the old file is not walked again; the
+    // walk waits until the name names another file or the acquisition program
+    // reports the recording again (restart, resume, suspend, running).
+    bool awaitingNew = false;
+    unsigned invalidAt = 0;
     do {
         TakeSuspendRequest();
-        while (!failed && !Terminated() && !FRestart && !FInvalid && FSetNo < FLastValidSet) {
-            const int set = ++FSetNo;
-            if (set == 1)
-                UpdateStatus();
+        // The next set is announced but not in the file yet.
+        bool ahead = false;
+        while (!failed && !reopen && !awaitingNew && !Terminated() && !FRestart && !FInvalid &&
+               FSetNo < FLastValidSet) {
+            const int set = FSetNo + 1;
             // The acquisition program reported sets that the header did not
             // count yet.
             if (FSourceFile->SetsOnFile() < FLastValidSet)
                 FSourceFile->ReadFileHeader();
+            // A set announced before the file holds it (the header does not
+            // count it yet, or its bytes are not all there) is waited for like
+            // growth; only a set that is in the file and cannot be read is an
+            // error.
+            if (FOnline && !SetIsInFile(*FSourceFile, set)) {
+                ahead = true;
+                break;
+            }
+            FSetNo = set;
+            if (set == 1)
+                UpdateStatus();
             failed = !ProcessSet(set);
             if (stopwatch.TimeOut(false)) {
                 UpdateStatus();
@@ -83,11 +113,17 @@ void TTRThread::Execute() {
                 FSetNo = 0;
                 FLastValidSet = 0;
                 FInvalid = false;
+                awaitingNew = true;
+                invalidAt = FRequests.load();
+                SetNote(QString());
             }
             if (FRestart) {
                 FSetNo = 0;
                 FRestart = false;
                 FLastValidSet = 0;
+                reopen = true;
+                awaitingNew = false;
+                SetNote(QString());
                 if (FOnDataStart) {
                     DoDataStart();
                     if (!FDataStart) {
@@ -96,12 +132,66 @@ void TTRThread::Execute() {
                     }
                 }
             }
-            FSourceFile->ReadFileHeader();
-            FLastValidSet = FSourceFile->SetsOnFile();
-            if (FLastValidSet <= FSetNo)
+            if (awaitingNew && (FRequests.load() != invalidAt || NamesAnotherFile(*FSourceFile))) {
+                awaitingNew = false;
+                reopen = true;
+            }
+            if (!reopen && !awaitingNew) {
+                FSourceFile->ReadFileHeader();
+                // A file shorter than what was walked, or another file under
+                // the name, is a new recording: the walk starts again from its
+                // first set.
+                QString note;
+                if (NamesAnotherFile(*FSourceFile))
+                    note = QStringLiteral(" [file recreated: started again at set 1]");
+                else if (FSourceFile->SetsOnFile() < FSetNo)
+                    note = QStringLiteral(" [file shortened: started again at set 1]");
+                if (!note.isEmpty()) {
+                    FSetNo = 0;
+                    reopen = true;
+                    SetNote(note);
+                }
+            }
+            if (reopen && ReopenSource())
+                reopen = false;
+            FLastValidSet = reopen || awaitingNew ? 0 : FSourceFile->SetsOnFile();
+            if (FLastValidSet <= FSetNo || ahead)
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
         }
     } while (FOnline && !Terminated() && !failed);
+}
+
+bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
+    TFileInfo open;
+    struct stat named;
+    if (!AFile.File().GetFileInfo(open))
+        return false;
+    const QByteArray name = QFile::encodeName(AFile.FileName());
+    // A name without a file (being recreated) is left to the next look.
+    if (::stat(name.constData(), &named) != 0)
+        return false;
+    return uint64_t(named.st_dev) != open.Device || uint64_t(named.st_ino) != open.Inode;
+}
+
+bool TTRThread::SetIsInFile(TTRBasicFile& AFile, int ASetNo) {
+    // Counted by the header and all its bytes written.
+    return ASetNo <= AFile.SetsOnFile() && AFile.PositionToSet(ASetNo) &&
+           AFile.File().FilePos() + AFile.FullSetSize() <= AFile.File().Size();
+}
+
+bool TTRThread::ReopenSource() {
+    bool exists = false;
+    std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
+    if (!file)
+        return false;
+    FSourceFile = std::move(file);
+    SourceChanged();
+    return true;
+}
+
+void TTRThread::SetNote(const QString& ANote) {
+    std::scoped_lock lock(FErrorMutex);
+    FNote = ANote;
 }
 
 void TTRThread::TakeSuspendRequest() {
@@ -115,7 +205,7 @@ void TTRThread::UpdateStatus() {
     ProcessThreadMessage();
     if (!FOnTimeUpdate)
         return;
-    FLastStatus = StatusText(FSetNo, FLastValidSet, Sleeping());
+    FLastStatus = StatusText(FSetNo, FLastValidSet, Sleeping()) + Note();
     FLastProgress = ProgressOf(FSetNo, FLastValidSet);
     Synchronize([this] { DoTimeUpdate(); });
 }
@@ -145,11 +235,13 @@ void TTRThread::OnlineInvalid(bool AOnline) {
 }
 
 void TTRThread::OnlineResume(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
 }
 
 void TTRThread::OnlineRestart(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
     if (AOnline) {
@@ -159,13 +251,16 @@ void TTRThread::OnlineRestart(bool AOnline) {
 }
 
 void TTRThread::OnlineSuspend(bool AOnline) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
-    if (AOnline && FSourceFile)
+    // The worker checks for an open file: it may replace the object.
+    if (AOnline)
         FReread = true;
 }
 
 void TTRThread::OnlineRunning(bool AOnline, int ALastValidSet) {
+    ++FRequests;
     FOnline = AOnline;
     FInvalid = false;
     if (AOnline)

@@ -5,7 +5,11 @@
 // Online (the acquisition program still writes the file) it waits at the end
 // for more sets, re-reading the file header every 250 ms, and follows the
 // requests of the window thread (the file was recreated, restarted, resumed,
-// suspended or has grown).
+// suspended or has grown). After a recreation the old file is not walked
+// again: the walk waits for the new one. After a restart, a recreation
+// followed by any other report, and when the file under the name is another
+// one or shorter than what was walked, the file is opened again by its name
+// and the walk starts from its set 1.
 
 #include "lib/ui/core/thread_ex.h"
 #include "tra/files/tr_basic_file.h"
@@ -35,7 +39,8 @@ public:
     ~TTRThread() override;
 
     // Opens AFileName as a TRA file of either generation (a previous file is
-    // closed); True when it could be opened.
+    // closed); True when it could be opened. Online, the name is opened again
+    // when the recording is recreated.
     virtual bool SetupThread(const QString& AFileName, bool AOnline);
 
     // Requests of the window thread; they take effect at the worker's next
@@ -62,7 +67,8 @@ public:
     bool Online() const { return FOnline.load(); }
     // The text of the last error box of the run; empty when none was shown.
     QString ErrorMsg() const;
-    // The open file; the worker reads it while the thread runs.
+    // The open file; the worker reads it, and may replace it by the file under
+    // the same name, while the thread runs.
     TTRBasicFile* SourceFile() const { return FSourceFile.get(); }
 
     // "Sets processed: %0.0n of %0.0n", with " [waiting for data]" while
@@ -77,6 +83,9 @@ protected:
     // OnTimeUpdate with the last progress and status (window thread).
     virtual void DoTimeUpdate();
     void UpdateStatus();
+    // Called in the worker after the file was opened again (SourceFile is
+    // another object then).
+    virtual void SourceChanged() {}
     // Shows AText in an error box in the window thread and waits for it.
     void ShowError(const QString& AText);
     bool RestartRequested() const { return FRestart.load(); }
@@ -86,6 +95,16 @@ private:
     void DoDataStart();
     // The header re-read that OnlineSuspend asked for, in the worker thread.
     void TakeSuspendRequest();
+    // True when the name of the open file now names another file.
+    static bool NamesAnotherFile(TTRBasicFile& AFile);
+    // True when the header counts the set and the file holds all its bytes.
+    static bool SetIsInFile(TTRBasicFile& AFile, int ASetNo);
+    // Opens the file name of the run again; False (the old object kept) while
+    // it cannot be opened.
+    bool ReopenSource();
+    // A text behind the status, telling why the walk started again.
+    void SetNote(const QString& ANote);
+    QString Note() const;
 
     int FLastProgress = 0;
     QString FLastStatus;
@@ -99,9 +118,14 @@ private:
     std::atomic<bool> FRestart{false};
     std::atomic<bool> FInvalid{false};
     std::atomic<bool> FReread{false};
-    // Guards FErrorMsg, read by the window thread after the run.
+    // Counts the requests other than OnlineInvalid (the worker tells by it that
+    // the recording was reported again after a recreation).
+    std::atomic<unsigned> FRequests{0};
+    // Guards FErrorMsg, read by the window thread after the run, and FNote.
     mutable std::mutex FErrorMutex;
     QString FErrorMsg;
+    QString FNote;
+    QString FFileName;
     bool FDataStart = false;
     std::unique_ptr<TTRBasicFile> FSourceFile;
 };

@@ -1,5 +1,6 @@
 #include "tra/files/open_transient_file.h"
 
+#include "lib/files/open_refusal.h"
 #include "tra/files/tr_file_krym4.h"
 #include "tra/files/tr_file_tov3.h"
 
@@ -27,6 +28,10 @@ std::unique_ptr<TTRBasicFile> OpenTransientFile(const QString& AFileName, bool& 
         return file;
     Exists = QFileInfo(AFileName).isFile();
     return nullptr;
+}
+
+QString TransientFileOpenRefusal(const QString& AFileName) {
+    return ProbeOpenRefusal(AFileName, false, TTRBasicFile::ReadShare);
 }
 
 } // namespace korvex

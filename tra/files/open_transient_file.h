@@ -15,4 +15,10 @@ namespace korvex {
 // from an unreadable or foreign one.
 std::unique_ptr<TTRBasicFile> OpenTransientFile(const QString& AFileName, bool& Exists);
 
+// Why an existing file that OpenTransientFile refused could not be opened for
+// reading: in use by another program (and what it does with the file), or the
+// system's reason, both after the file name. Empty when the file opens (then
+// it is no TRA file of either generation) or is missing.
+QString TransientFileOpenRefusal(const QString& AFileName);
+
 } // namespace korvex

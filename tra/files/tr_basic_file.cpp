@@ -172,7 +172,7 @@ bool TTRBasicFile::CreateNewFile() {
 
 bool TTRBasicFile::OpenFileRead() {
     ClearRefusal();
-    return FFile->OpenRead(fsReadWrite) && ReadFileHeader();
+    return FFile->OpenRead(ReadShare) && ReadFileHeader();
 }
 
 bool TTRBasicFile::OpenFileWrite() {

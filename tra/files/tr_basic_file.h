@@ -77,6 +77,8 @@ public:
     virtual bool CreateNewFile();
     virtual bool WriteFileHeader() = 0;
     virtual void InitFileHeader() = 0;
+    // The share mode of OpenFileRead.
+    static constexpr TFileShare ReadShare = fsReadWrite;
     // Opens for reading with all sharing allowed (a file being recorded stays
     // readable), then reads the file header.
     virtual bool OpenFileRead();

@@ -4,7 +4,9 @@
 
 #include "apps/classifier/command_line.h"
 #include "apps/classifier/main_form_sortex.h"
+#include "lib/files/file.h"
 #include "lib/online/tra_receiver.h"
+#include "lib/online/user_messager.h"
 #include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/main_thread.h"
@@ -16,6 +18,7 @@
 #include "platform/shell/help_service.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
+#include "tests/support/acqsim/stopped_scheduler.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/drive/serve_worker.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
@@ -27,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +38,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 namespace korvex {
@@ -63,6 +68,28 @@ protected:
         FForm->SetClassifierChooser([this](QWidget*) { return FScfChoice; });
         FForm->SetTraChooser([this](QWidget*) { return FTraChoice; });
         FForm->show();
+    }
+
+    // The TRA file as the recording that the acquisition program writes (the
+    // scheduler started before), both files chosen with the browse buttons.
+    void ChooseRecording() {
+        TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
+                                     QStringLiteral("TRAFile"), FTra);
+        MakeForm();
+        FScfChoice = FScf;
+        FTraChoice = FTra;
+        QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+        QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    }
+
+    // Stop (confirmed), the end of the run waited for; the report's bytes.
+    QByteArray StopAndReadReport() {
+        FBoxes.Push(dialogs::mrYes);
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+        EXPECT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+        EXPECT_EQ(FForm->StatusText(), kDone);
+        QFile report(FForm->ReportFileName());
+        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
     }
 
     // Both files chosen with the window's browse buttons, then Start.
@@ -310,15 +337,9 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
 TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     const test::TTraFixture layout = test::SortexSampleTra(3);
     ASSERT_TRUE(test::WriteTraFixture(FTra, layout));
-    TKorvexIniFile ini;
-    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), FTra);
     test::TAcqSchedulerThread scheduler;
     ASSERT_NE(scheduler.Start(), 0);
-    MakeForm();
-    FScfChoice = FScf;
-    FTraChoice = FTra;
-    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
-    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    ChooseRecording();
     scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 3); });
     ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
     EXPECT_EQ(FForm->OnlineInfo(), QStringLiteral("[running]"));
@@ -345,21 +366,58 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     }));
     EXPECT_TRUE(FForm->Running());
 
-    FBoxes.Push(dialogs::mrYes);
-    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
-    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
-    EXPECT_EQ(FForm->StatusText(), kDone);
-    QFile report(FForm->ReportFileName());
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Total sets processed:      10\r\n"));
+    EXPECT_TRUE(StopAndReadReport().contains("Total sets processed:      10\r\n"));
     TFeatureFile features(FForm->OutputFile());
     ASSERT_TRUE(features.OpenRead());
     EXPECT_TRUE(features.IsComplete());
     EXPECT_EQ(features.SetsOnFile(), 5);
     ASSERT_TRUE(features.ReadSet(5, TFeatureFile::NoWait));
     EXPECT_EQ(features.FeatureSet().TRIndex, 105);
-    ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
-                    QStringLiteral("<none>"));
+    TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                                 QStringLiteral("<none>"));
+}
+
+// The acquisition program makes a new file under the recording's name: after
+// its invalid and restart messages the window classifies the new sets, not
+// the old ones again.
+TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(5)));
+    test::TAcqSchedulerThread scheduler;
+    ASSERT_NE(scheduler.Start(), 0);
+    ChooseRecording();
+    scheduler.Post([](test::TAcqScheduler& s) { s.SendRunning(0, 5); });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->StatusText() == QStringLiteral("Sets processed: 5 of 5 [waiting for data]");
+    }));
+
+    test::TTraFixture fresh = test::SortexSampleTra(2);
+    for (test::TTraFixtureSet& set : fresh.Sets)
+        set.TRIndex += 800;
+    const QString staged = FDir + QStringLiteral("/staged.tra");
+    ASSERT_TRUE(test::WriteTraFixture(staged, fresh));
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(), QFile::encodeName(FTra).constData()),
+              0);
+    scheduler.Post([](test::TAcqScheduler& s) {
+        s.SendInvalid();
+        s.SendRestarted();
+        s.SendRunning(0, 2);
+    });
+    ASSERT_TRUE(test::ServeWorkerUntil([this] {
+        return FForm->OnlineInfo() == QStringLiteral("[running]") &&
+               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data]");
+    }));
+    const QByteArray text = StopAndReadReport();
+    EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("       1;      901;"));
+    EXPECT_TRUE(text.contains("       2;      902;"));
+    // The new feature file holds the new sets only.
+    TFeatureFile features(FForm->OutputFile());
+    ASSERT_TRUE(features.OpenRead());
+    EXPECT_EQ(features.SetsOnFile(), 2);
+    TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
+                                 QStringLiteral("<none>"));
 }
 
 TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
@@ -409,6 +467,74 @@ TEST_F(SortexWindow, F1AndTheHelpButtonOpenTheTopicOrSayItHasNoPage) {
     ASSERT_EQ(FBoxes.Count(), 1);
     EXPECT_EQ(FBoxes.Last().Text,
               QStringLiteral("Help topic \"Sortane/Classifier/Prog_Classifier\" not found."));
+}
+
+// An acquisition program that is alive but answers nothing (its scheduler's
+// process stopped): the window starts, takes a file and closes after one
+// bounded wait, not one at each step.
+TEST_F(SortexWindow, AHungSchedulerFreezesTheWindowForOneBoundAtMost) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3)));
+    test::TStoppedScheduler scheduler(QStringLiteral(ACQSIM_SCHEDULER_PATH));
+    ASSERT_NE(scheduler.Handle(), 0);
+    ASSERT_TRUE(scheduler.Stop());
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    MakeForm();
+    FScfChoice = FScf;
+    FTraChoice = FTra;
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    EXPECT_EQ(FForm->TraFile(), FTra);
+    EXPECT_EQ(FForm->StatusText(), QStringLiteral("Press Start Button to start."));
+    FForm->close();
+    FForm.reset();
+    // The registration at start waited for the bound; the file choice (a
+    // status request) and the close (the unregistration) did not wait. Before,
+    // each of the three took 5 s; the limit stays below one of those.
+    EXPECT_LT(elapsed.elapsed(), TUserMessager::SchedulerSendTimeoutMS + 3500);
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+}
+
+// Files that another program holds are told as in use, not as foreign.
+TEST_F(SortexWindow, FilesHeldByAnotherProgramAreInUse) {
+    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3)));
+    MakeForm();
+    FScfChoice = FScf;
+    FTraChoice = FTra;
+    const QString inUse = QStringLiteral(" is in use: another program is writing it.");
+
+    // A classifier file that another program rewrites.
+    {
+        TFile holder(FScf);
+        ASSERT_TRUE(holder.OpenWrite(fsNone));
+        QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Text, FScf + inUse);
+        EXPECT_EQ(FForm->ClassifierFile(), QStringLiteral("<none>"));
+    }
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    EXPECT_EQ(FForm->ClassifierFile(), FScf);
+
+    // A TRA file that Listrum re-indexes.
+    {
+        TFile holder(FTra);
+        ASSERT_TRUE(holder.OpenWrite(fsNone));
+        QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Last().Text, FTra + inUse);
+        EXPECT_EQ(FForm->TraFile(), QStringLiteral("<none>"));
+    }
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    ASSERT_EQ(FForm->TraFile(), FTra);
+
+    // Taken after the choice: Start says so and no run begins.
+    TFile holder(FTra);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text, FTra + inUse);
+    EXPECT_FALSE(FForm->Running());
 }
 
 } // namespace

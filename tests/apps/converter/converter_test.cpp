@@ -6,6 +6,7 @@
 // them through before committing them).
 
 #include "apps/converter/wardex_converter.h"
+#include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "processing/event_processor.h"
@@ -498,6 +499,15 @@ TEST_F(Converter, WithoutASetupEverythingIsNotAvailable) {
     EXPECT_FALSE(converter.SetupValid());
     ASSERT_EQ(FBoxes.Count(), 1);
     EXPECT_EQ(FBoxes.Last().Text, junk + QStringLiteral(" is not a valid Primary Data File."));
+
+    // A PRI file that another program rewrites in place is in use, not foreign.
+    const QString held = Fixture(QStringLiteral("held"), {FixtureHit(1, 10000)});
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    EXPECT_FALSE(converter.Setup(held));
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Text,
+              held + QStringLiteral(" is in use: another program is writing it."));
 }
 
 TEST_F(Converter, EventBuilderText) {

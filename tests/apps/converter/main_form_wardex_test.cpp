@@ -6,16 +6,18 @@
 #include "apps/converter/main_form_wardex.h"
 #include "apps/converter/wardex_converter.h"
 #include "apps/converter/wardex_release.h"
-#include "processing/filteredit/fm_filter_processor.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"
+#include "processing/filteredit/fm_filter_processor.h"
 #include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/acqsim/acq_recording.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -178,6 +180,49 @@ TEST_F(WardexWindow, ARunLocksTheChainAndStopEndsAfterTheFile) {
     EXPECT_NE(lines[0], QStringLiteral("         ,\"U\""));
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/long2.dat")));
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+// A classifier run still writes the feature file beside the recording (or died
+// while writing it): it holds the features of the first hit only, and the
+// source waits for those of the second. The window goes on handling its
+// events meanwhile, and Stop ends the wait.
+TEST_F(WardexWindow, StopEndsTheWaitForAnUnfinishedFeatureFile) {
+    test::TAcqRecording recording(FDir + QStringLiteral("/growing.pri"));
+    recording.Parametric(1, 0, 0);
+    for (uint8_t tr = 1; tr <= 3; ++tr)
+        recording.Hit(tr, tr);
+    std::array<uint8_t, 16> ids{};
+    ids[0] = uint8_t(A_FFT5);
+    recording.EnableFeatures(ids, 1);
+    recording.SetFeatureLimit(2);
+    ASSERT_TRUE(recording.Publish()) << recording.ErrorText().toStdString();
+    FForm->SelectFile(recording.PriPath());
+    ASSERT_TRUE(FForm->BtnStart()->isEnabled());
+
+    int ticks = 0;
+    bool stopped = false;
+    QElapsedTimer sinceStop;
+    QTimer ticker;
+    ticker.setInterval(20);
+    QObject::connect(&ticker, &QTimer::timeout, FForm.get(), [&] {
+        if (!FForm->Running() || stopped || ++ticks < 5)
+            return;
+        stopped = true;
+        sinceStop.start();
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    });
+    ticker.start();
+    QElapsedTimer run;
+    run.start();
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    const qint64 runMS = run.elapsed();
+    const qint64 afterStopMS = stopped ? sinceStop.elapsed() : -1;
+    ticker.stop();
+    EXPECT_TRUE(stopped) << "the window handled no events during the run";
+    EXPECT_GE(afterStopMS, 0);
+    EXPECT_LT(afterStopMS, 1000);
+    EXPECT_LT(runMS, 5000) << "the source waits 10 s for the missing features";
+    EXPECT_FALSE(FForm->Running());
 }
 
 TEST_F(WardexWindow, ClosingDuringARunAsksToStopFirst) {

@@ -5,6 +5,7 @@
 #include "apps/counterext/main_form.h"
 #include "apps/counterext/program_start.h"
 #include "apps/counterext/zuntel.h"
+#include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/tick_clock.h"
@@ -113,6 +114,10 @@ TEST_F(ZuntelWindow, BrowseChecksTheFileAndKeepsItsFolder) {
         f.write(QByteArray(30000, '\x07'));
     }
     const QString missing = FDir + QStringLiteral("/missing.pri");
+    // Listrum or another Zuntel rewrites this one in place.
+    const QString held = WriteFixture(QStringLiteral("held.pri"));
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
     struct TRow {
         const char* Name;
         QString File;
@@ -123,6 +128,8 @@ TEST_F(ZuntelWindow, BrowseChecksTheFileAndKeepsItsFolder) {
         {"a valid file", good, true, QString()},
         {"no PRI file", bad, false, bad + QStringLiteral(" is not a valid Primary Data File.")},
         {"a missing file", missing, false, missing + QStringLiteral(" not found.")},
+        {"a file in use", held, false,
+         held + QStringLiteral(" is in use: another program is writing it.")},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -264,8 +271,9 @@ TEST_F(ZuntelWindow, AFileInUseGivesAnErrorBox) {
     FForm->BtnStart()->click();
     ASSERT_EQ(FBoxes.Count(), 2);
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
-    EXPECT_TRUE(FBoxes.Last().Text.startsWith(path));
-    EXPECT_TRUE(FBoxes.Last().Text.contains(QStringLiteral("used by another process")));
+    EXPECT_EQ(FBoxes.Last().Text,
+              path +
+                  QStringLiteral(" cannot be opened for writing: another program is reading it."));
     EXPECT_FALSE(FForm->Running());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
 }

@@ -103,7 +103,8 @@ TEST(ZuntelDrive, ARunThatIsNotDoneExitsWithOne) {
     };
     const TRow rows[] = {
         {"no PRI file", bad, bad, QStringLiteral(" is not a valid Primary Data File.")},
-        {"a file in use", held, held, QStringLiteral("used by another process")},
+        {"a file in use", held, held,
+         QStringLiteral(" cannot be opened for writing: another program is reading it.")},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);

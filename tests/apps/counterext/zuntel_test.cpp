@@ -155,7 +155,7 @@ TEST(Zuntel, RefusedFilesAreLeftAlone) {
              reader = std::make_unique<TPrimaryFileSet>(Path);
              ASSERT_TRUE(reader->OpenFileRead());
          },
-         QStringLiteral("used by another process."), true},
+         QStringLiteral(" cannot be opened for writing: another program is reading it."), true},
         {"the acquisition program writes it",
          [](const QString& Path) {
              TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),

@@ -164,8 +164,20 @@ TEST_F(ListrumWindow, BrowseRefusesForeignAndMissingFiles) {
     ASSERT_EQ(FBoxes.Count(), 2);
     EXPECT_EQ(FBoxes.Last().Text, missing + QStringLiteral(" not found."));
     EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+
     EXPECT_FALSE(IsValidTransientFile(QStringLiteral("<none>")));
     EXPECT_EQ(FBoxes.Count(), 2);
+
+    // A file that another program rewrites in place is in use, not foreign.
+    const QString held = WriteFile(QStringLiteral("held.tra"), 4);
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    FChoice = held;
+    QTest::mouseClick(FForm->GbFile()->Button(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text,
+              held + QStringLiteral(" is in use: another program is writing it."));
+    EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
 }
 
 TEST_F(ListrumWindow, TheEditsHoldTheRangeWithinTheFile) {
@@ -356,8 +368,9 @@ TEST_F(ListrumWindow, AFileHeldOpenOrBeingRecordedIsNotRewritten) {
         FForm->BtnStart()->click();
         ASSERT_EQ(FBoxes.Count(), 3);
         EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
-        EXPECT_EQ(FBoxes.Last().Text,
-                  QStringLiteral("Can't open ") + path + QStringLiteral(" for write."));
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Can't open ") + path +
+                                          QStringLiteral(" for write: another program is reading "
+                                                         "it."));
         EXPECT_EQ(StatusText(), kFailed);
     }
     {

@@ -3,6 +3,7 @@
 #include "apps/verification/dt_verify_system.h"
 #include "apps/verification/th_run_thread.h"
 #include "lib/dataflow/data_set_generic.h"
+#include "lib/files/file.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/scripted_responder.h"
@@ -51,6 +52,10 @@ struct TStageLog {
     QStringList Get() {
         std::scoped_lock lock(Mutex);
         return Calls;
+    }
+    void Clear() {
+        std::scoped_lock lock(Mutex);
+        Calls.clear();
     }
 };
 
@@ -137,16 +142,32 @@ TEST_F(AnalysisRun, ConfigurationErrorEndsTheStartBeforeAnyFileIsOpened) {
 }
 
 TEST_F(AnalysisRun, AFileNoSourceAcceptsIsRefused) {
-    TAnalysisRun run;
-    Chain(run);
     const QString missing = test::FreshDir() + "/missing.pri";
-    run.SetPelkpDataFileName(missing);
-    run.Start(false);
-    PumpUntil([&] { return run.CanClose(); });
-    ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtError);
-    EXPECT_EQ(FResponder.Last().Text, "Invalid file " + missing + "!");
-    EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+    // Another program rewrites this one in place: in use, not invalid.
+    const QString held = ChannelRunFile();
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    struct TRow {
+        const char* Name;
+        QString File;
+        QString Text;
+    };
+    for (const TRow& row :
+         {TRow{"missing", missing, "Invalid file " + missing + "!"},
+          TRow{"in use", held, held + " is in use: another program is writing it."}}) {
+        SCOPED_TRACE(row.Name);
+        FResponder.Clear();
+        FLog.Clear();
+        TAnalysisRun run;
+        Chain(run);
+        run.SetPelkpDataFileName(row.File);
+        run.Start(false);
+        PumpUntil([&] { return run.CanClose(); });
+        ASSERT_EQ(FResponder.Count(), 1);
+        EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(FResponder.Last().Text, row.Text);
+        EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+    }
 }
 
 TEST_F(AnalysisRun, AReportErrorIsShownWhenTheReportEnds) {

@@ -445,6 +445,10 @@ TEST(PriSource, CheckPrimaryDataFileTexts) {
     junk.close();
     const QString t3 = Generate("ok3.pri", 0, 30, 2);
     const QString q4 = Generate("ok4.pri", 1, 30, 2);
+    // Another program rewrites this one in place (as Zuntel does).
+    const QString held = Generate("held.pri", 0, 30, 2);
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
     struct Row {
         const char* name;
         QString file;
@@ -454,6 +458,7 @@ TEST(PriSource, CheckPrimaryDataFileTexts) {
         {"missing", dir + "/missing.pri", 0, dir + "/missing.pri not found."},
         {"not a PRI file", dir + "/junk.pri", 0,
          dir + "/junk.pri is not a valid Primary Data File."},
+        {"in use by another program", held, 0, held + " is in use: another program is writing it."},
         {"older generation", t3, stTov3, ""},
         {"newer generation", q4, stKrym4, ""},
     };

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/binary.h"
 #include "tests/support/acqsim/wait_until.h"
+#include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include <grp.h>
-#include <linux/capability.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -340,15 +337,8 @@ TEST(IpcEndpoint, APeerWhoseRequestIsLateIsDropped) {
 // answer, 1 answered, 2 no connection, 3 the user id could not be changed, 4 the
 // permission right could not be kept.
 [[noreturn]] void ConnectAsAnotherUser(const sockaddr_un& addr, const std::vector<uint8_t>& req) {
-    constexpr uid_t kOther = 65534;
-    if (::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0 || ::setgroups(0, nullptr) != 0 ||
-        ::setresgid(kOther, kOther, kOther) != 0 || ::setresuid(kOther, kOther, kOther) != 0)
-        ::_exit(3);
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2] = {};
-    data[0].effective = data[0].permitted = 1u << CAP_DAC_OVERRIDE;
-    if (::syscall(SYS_capset, &header, data) != 0)
-        ::_exit(4);
+    if (const int failed = test::BecomeAnotherUser())
+        ::_exit(failed);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0)
         ::_exit(2);

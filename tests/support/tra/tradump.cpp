@@ -65,9 +65,14 @@ int main(int argc, char** argv) {
         return Fail(QStringLiteral("usage: tradump FILE [--sets a-b]"));
     bool exists = false;
     const auto file = OpenTransientFile(path, exists);
-    if (!file)
+    if (!file) {
+        // A file that cannot be opened says why (in use, or the system's reason).
+        const QString refusal = exists ? TransientFileOpenRefusal(path) : QString();
+        if (!refusal.isEmpty())
+            return Fail(refusal);
         return Fail(path + (exists ? QStringLiteral(": not a TRA file of either generation")
                                    : QStringLiteral(": no such file")));
+    }
     for (const QString& line : test::TraHeaderLines(*file))
         Put(line);
     if (!ranged)

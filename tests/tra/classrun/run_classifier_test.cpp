@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -70,6 +71,7 @@ public:
             std::scoped_lock lock(Mutex);
             Sets.push_back(AResult.SetNo);
             Classes.push_back(AResult.ResultClass);
+            Indices.push_back(AResult.TRIndex);
             return true;
         });
         Runner.SetOnDataStart([this] {
@@ -87,6 +89,14 @@ public:
         std::scoped_lock lock(Mutex);
         return Sets.size();
     }
+    bool LastStatusIs(const QString& AText) const {
+        return !Statuses.isEmpty() && Statuses.last() == AText;
+    }
+    // Ends an online run (also when a check failed) and waits for it.
+    ~TRunFixture() {
+        Runner.Terminate();
+        Runner.WaitFor();
+    }
     void RunToEnd() {
         Runner.Start();
         Runner.WaitFor();
@@ -99,6 +109,7 @@ public:
     std::mutex Mutex;
     std::vector<int> Sets;
     std::vector<int> Classes;
+    std::vector<int> Indices;
     int DataStarts = 0;
     QStringList Statuses;
     QStringList ReportAtEnd;
@@ -313,8 +324,15 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 10; }));
     EXPECT_EQ(run.DataStarts, 2);
 
-    // So does a recreated (invalid) file, without a new data start.
+    // So does a recreated (invalid) file once the recording is reported
+    // again, without a new data start.
+    run.Statuses.clear();
     run.Runner.OnlineInvalid(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+    }));
+    EXPECT_EQ(run.SetCount(), 10u);
+    run.Runner.OnlineResume(true);
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 15; }));
 
     // While suspended the worker reads the header itself.
@@ -339,6 +357,140 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     EXPECT_EQ(report.count(QStringLiteral("Table Format:")), 1);
     EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      16")));
     EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+// The sets of a new recording: TR indices from 901 on, so that they are told
+// apart from the old sets 101 ...
+test::TTraFixture NewRecording(int Count) {
+    test::TTraFixture tra = test::SortexSampleTra(Count);
+    for (test::TTraFixtureSet& set : tra.Sets)
+        set.TRIndex += 800;
+    return tra;
+}
+
+TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
+    TRunFixture run(test::SortexSampleTra(5));
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+    run.Runner.Start();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
+    }));
+
+    // The acquisition program reports that it creates a new file; the old one
+    // is still under the name meanwhile and is not walked again.
+    run.Statuses.clear();
+    run.Runner.OnlineInvalid(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+    }));
+    // The new file of two sets takes the name (the run still holds the old
+    // one open), and the recording is restarted.
+    const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
+    ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(2)));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(run.Tra).constData()), 0);
+    run.Runner.OnlineRestart(true);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.SetCount() == 7 &&
+               run.LastStatusIs(QStringLiteral("Sets processed: 2 of 2 [waiting for data]"));
+    }));
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 1, 2}));
+    EXPECT_EQ(run.Indices, (std::vector<int>{101, 102, 103, 104, 105, 901, 902}));
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       7")));
+}
+
+TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
+    struct TRow {
+        const char* Name;
+        bool Rename; // a new file under the name; else the file is cut in place
+        const char* Note;
+    };
+    for (const TRow& row :
+         {TRow{"recreated without a message", true, " [file recreated: started again at set 1]"},
+          TRow{"shortened in place", false, " [file shortened: started again at set 1]"}}) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture layout = test::SortexSampleTra(10);
+        TRunFixture run(layout);
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]"));
+        }));
+        if (row.Rename) {
+            const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
+            ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(3)));
+            ASSERT_EQ(::rename(QFile::encodeName(fresh).constData(),
+                               QFile::encodeName(run.Tra).constData()),
+                      0);
+        } else {
+            ASSERT_TRUE(test::WriteTraFixture(run.Tra, NewRecording(3)));
+        }
+        // No request of the acquisition program: the worker sees it itself.
+        const QString note = QString::fromLatin1(row.Note);
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.SetCount() == 13 &&
+                   run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]") +
+                                    note);
+        }));
+        // A set appended after the change is classified.
+        std::vector<test::TTraFixtureSet> next = test::SortexSampleSets(4, 1);
+        next[0].TRIndex = 904;
+        ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, next));
+        ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 14; }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        EXPECT_EQ(std::vector<int>(run.Indices.begin() + 10, run.Indices.end()),
+                  (std::vector<int>{901, 902, 903, 904}));
+    }
+}
+
+TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
+    const test::TTraFixture layout = test::SortexSampleTra(3);
+    TRunFixture run(layout);
+    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+    run.Runner.Start();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
+    }));
+    // While the worker sleeps, a running message comes before the recorder has
+    // flushed sets 4 and 5.
+    run.Statuses.clear();
+    run.Runner.OnlineRunning(true, 5);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
+    }));
+    EXPECT_EQ(run.SetCount(), 3u);
+    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
+
+    // The header counts two sets more whose bytes are not all written yet.
+    test::TTraFixture ahead = layout;
+    ahead.Sets = test::SortexSampleSets(1, 5);
+    ahead.HeaderSetCount = 7;
+    std::vector<test::TTraFixtureSet> late = test::SortexSampleSets(6, 2);
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 6, late[0]));
+    QFile header(run.Tra);
+    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
+    // The set count of the current generation's header (at byte 332).
+    ASSERT_TRUE(header.seek(332));
+    ASSERT_EQ(header.write(QByteArray("\x07\x00\x00\x00", 4)), 4);
+    header.close();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.SetCount() == 6 &&
+               run.LastStatusIs(QStringLiteral("Sets processed: 6 of 7 [waiting for data]"));
+    }));
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 7, late[1]));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 7; }));
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 } // namespace
