@@ -144,6 +144,8 @@ TMainFormSortex::TMainFormSortex(QWidget* Parent)
     for (TBitBtnResource* button : {FBtnShowReport, FBtnShowSplit})
         button->SetBitBtnStyle(bbsNotePad);
     FPnStatus->SetHeader(QStringLiteral("Status:"));
+    // A refusal has two lines, where and why, and a path may take a line.
+    FPnStatus->SetTextLines(3);
     FPnStatus->SetTextColor(kPurple);
     FBtnHelp->setText(QStringLiteral("&Help"));
     FBtnHelp->SetHelpJump(HelpTopic());
@@ -247,11 +249,15 @@ void TMainFormSortex::LoadSettings() {
 }
 
 void TMainFormSortex::SaveSettings() {
-    TKorvexIniFile ini;
-    ini.WriteString(kSection, QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile));
-    ini.WriteString(kSection, QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile));
-    ini.WriteString(kSection, QStringLiteral("LastSCFFile"), FClassifierFile);
-    ini.WriteString(kSection, QStringLiteral("LastTRAFile"), FTraFile);
+    // A name that the INI file cannot hold (a line break) or a file that
+    // cannot be written costs the settings, not the program.
+    const QString error =
+        StoreIniStrings(kSection, {{QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile)},
+                                   {QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile)},
+                                   {QStringLiteral("LastSCFFile"), FClassifierFile},
+                                   {QStringLiteral("LastTRAFile"), FTraFile}});
+    if (!error.isEmpty())
+        ErrorBox(error, this);
 }
 
 bool TMainFormSortex::LoadClassifier(const QString& FileName) {
@@ -324,14 +330,25 @@ void TMainFormSortex::BtnStartClick() {
             FRunClassifier->Terminate();
         return;
     }
-    FRunning = true;
     FDone = false;
-    FRunError.clear();
+    // Checked before anything is created: an output never empties an input.
+    FRunError = OutputClash({{QStringLiteral("feature file"), FOutputFile},
+                             {QStringLiteral("report file"), FReportFileName},
+                             {QStringLiteral("splitting file"), FSplitFileName}},
+                            {{QStringLiteral("transient data file"), FTraFile},
+                             {QStringLiteral("classifier file"), FClassifierFile}});
+    if (!FRunError.isEmpty()) {
+        ErrorBox(FRunError, this);
+        UpdateControls();
+        return;
+    }
+    FRunning = true;
     UpdateControls();
     ShowStatus(QStringLiteral("Preparing output files..."));
     FRunClassifier.reset();
     FRunClassifier = std::make_unique<TRunClassifier>();
-    bool started = FRunClassifier->LoadFromFile(FClassifierFile);
+    const bool loaded = FRunClassifier->LoadFromFile(FClassifierFile);
+    bool started = loaded;
     if (started) {
         TTRClassifier& classifier = FRunClassifier->TRClassifier();
         classifier.SetTextFile(FReportFileName);
@@ -346,6 +363,14 @@ void TMainFormSortex::BtnStartClick() {
         started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
     }
     if (!started) {
+        // An output that cannot be created was shown by the runner.
+        FRunError = FRunClassifier->ErrorMsg();
+        if (FRunError.isEmpty()) {
+            FRunError =
+                loaded ? FTraFile + QStringLiteral(" is no valid Transient Data File.")
+                       : FClassifierFile + QStringLiteral(" is no valid Korvex Classifier File.");
+            ErrorBox(FRunError, this);
+        }
         FRunClassifier.reset();
         FRunning = false;
         UpdateControls();
@@ -396,13 +421,39 @@ void TMainFormSortex::ThreadTerminate() {
 }
 
 void TMainFormSortex::ShowStatus(const QString& AText) {
-    // A line break of a message text is a carriage return.
-    FPnStatus->SetText(QString(AText).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // A line break of a message text is a carriage return. The panel wraps
+    // the text into its lines: a path too wide for a line is shortened, and
+    // what does not fit ends in "..."; the whole text is the tool tip.
+    FStatusText = QString(AText).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const TFontMeasure measure(FPnStatus->StatusLabel()->font());
+    const int width = FPnStatus->StatusLabel()->width();
+    QStringList lines;
+    for (const QString& line : FStatusText.split(QLatin1Char('\n'))) {
+        // A path is shortened so that its line fits (to a third of the width
+        // at least, else to the width: it then takes a line of its own).
+        QStringList words = line.split(QLatin1Char(' '));
+        for (QString& word : words) {
+            const int others = measure.TextWidth(line) - measure.TextWidth(word);
+            if (others + measure.TextWidth(word) <= width || !word.contains(QLatin1Char('/')))
+                continue;
+            word =
+                FitPathToWidth(measure, word, width - others >= width / 3 ? width - others : width);
+        }
+        lines << words.join(QLatin1Char(' '));
+    }
+    WrapTextLines(measure, lines, width, 0);
+    if (lines.size() > FPnStatus->TextLines()) {
+        const QString rest = lines.mid(FPnStatus->TextLines() - 1).join(QLatin1Char(' '));
+        lines = lines.mid(0, FPnStatus->TextLines() - 1);
+        lines << FitTextToWidth(measure, rest, width);
+    }
+    FPnStatus->SetText(lines.join(QLatin1Char('\n')));
+    FPnStatus->setToolTip(FStatusText);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString TMainFormSortex::StatusText() const {
-    return FPnStatus->Text();
+    return FStatusText;
 }
 
 void TMainFormSortex::SetOnlineInfo(const QString& AInfo) {
@@ -487,11 +538,11 @@ void TMainFormSortex::UpdateControls() {
         ShowStatus(QStringLiteral("Select Classifier file."));
     else if (!tra)
         ShowStatus(QStringLiteral("Select TRA-file to start."));
-    else if (FDone)
+    else if (!FRunError.isEmpty())
         // A run that failed or was refused keeps its error text.
-        ShowStatus(FRunError.isEmpty()
-                       ? QStringLiteral("Done. Click on \"Show Report File\" for results.")
-                       : FRunError);
+        ShowStatus(FRunError);
+    else if (FDone)
+        ShowStatus(QStringLiteral("Done. Click on \"Show Report File\" for results."));
     else
         ShowStatus(QStringLiteral("Press Start Button to start."));
 }

@@ -63,7 +63,8 @@ public:
 
     bool Running() const { return FRunning; }
     bool Done() const { return FDone; }
-    // The error of the last run; empty when it ended normally.
+    // The error of the last run or the refusal of a start; empty when the
+    // last run ended normally.
     const QString& RunError() const { return FRunError; }
     const QString& ClassifierFile() const { return FClassifierFile; }
     const QString& TraFile() const { return FTraFile; }
@@ -71,6 +72,7 @@ public:
     const QString& ReportFileName() const { return FReportFileName; }
     const QString& SplitFileName() const { return FSplitFileName; }
     const QString& OnlineInfo() const { return FOnlineInfo; }
+    // The whole status text (the panel may show it shortened).
     QString StatusText() const;
     TTRAReceiver& Receiver() const { return *FTRAReceiver; }
 
@@ -82,6 +84,7 @@ public:
     TBitBtnResource* BtnShowSplit() const { return FBtnShowSplit; }
     TBtnHelp* BtnHelp() const { return FBtnHelp; }
     TBtnInfo* BtnInfo() const { return FBtnInfo; }
+    TPanelStatus* PnStatus() const { return FPnStatus; }
     QLabel* LbResultFile() const { return FLbResultFile; }
     QLabel* LbReportFile() const { return FLbReportFile; }
     QLabel* LbSplittingFile() const { return FLbSplittingFile; }
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<TRunClassifier> FRunClassifier;
     bool FDone = false;
     QString FRunError;
+    QString FStatusText;
     std::unique_ptr<TFeatureFile> FFeatureFile;
     bool FUpdateRunning = true;
     std::unique_ptr<TTRAReceiver> FTRAReceiver;

@@ -145,8 +145,10 @@ void TMainForm::SelectFile(const QString& FileName) {
                                        : QStringLiteral(" not found.")),
                         TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
     FInitialDir = QFileInfo(name).absolutePath();
-    TKorvexIniFile ini;
-    ini.WriteString(kIniSection, kIniInitialDir, FInitialDir);
+    // A folder name that the INI file cannot hold costs the setting only.
+    const QString error = StoreIniStrings(kIniSection, {{kIniInitialDir, FInitialDir}});
+    if (!error.isEmpty())
+        LocalMessageDlg(error, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
     FPnStatus->SetProgress(0);
     UpdateControls();
 }

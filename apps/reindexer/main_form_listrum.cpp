@@ -24,8 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace korvex {
@@ -40,6 +42,10 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kEditWidth = 80;
 constexpr int kStatusIntervalMS = 250;
+// Set numbers and TR indices are 32-bit signed in both generations of the
+// file: up to 2,147,483,647, ten digits.
+constexpr int32_t kLargestNumber = std::numeric_limits<int32_t>::max();
+constexpr int kNumberDigits = 10;
 
 void ErrorBox(const QString& Text, QWidget* Parent) {
     LocalMessageDlg(Text, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
@@ -100,7 +106,7 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
     FLbStartIndex->setBuddy(FEdStartIndex);
     FLbEndSet->setBuddy(FEdEndSet);
     for (QLineEdit* edit : {FEdStartSet, FEdStartIndex, FEdEndSet}) {
-        edit->setMaxLength(7);
+        edit->setMaxLength(kNumberDigits);
         // Digits only: any other key beeps and is dropped.
         edit->installEventFilter(new TEditKeyFilter(kfDigits, edit));
     }
@@ -209,9 +215,11 @@ void TMainFormListrum::SelectFile(const QString& FileName) {
 
 bool TMainFormListrum::TakeNumber(QLineEdit* Edit, int32_t Previous, int32_t& Value) {
     bool ok = false;
-    const int32_t number = Edit->text().trimmed().toInt(&ok);
+    // Ten digits can be more than a set number can be: such a number is the
+    // largest one (and then limited like any other).
+    const qlonglong number = Edit->text().trimmed().toLongLong(&ok);
     if (ok) {
-        Value = number;
+        Value = int32_t(std::min<qlonglong>(number, kLargestNumber));
         return true;
     }
     Edit->setText(QString::number(Previous));
@@ -293,6 +301,16 @@ QString TMainFormListrum::Reindex() {
                  this);
         return failed;
     }
+    // The indices of the range must stay 32-bit TR indices.
+    if (int64_t(FStartIndex) + (int64_t(FEndSet) - FStartSet) > kLargestNumber) {
+        ErrorBox(QStringLiteral("The TR indices from %1 for sets %2 to %3 would exceed %4.")
+                     .arg(FStartIndex)
+                     .arg(FStartSet)
+                     .arg(FEndSet)
+                     .arg(kLargestNumber),
+                 this);
+        return failed;
+    }
     bool exists = false;
     std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
     if (!file)
@@ -306,7 +324,9 @@ QString TMainFormListrum::Reindex() {
             return failed;
         }
         if (!file->ReadFileHeader() || !file->CheckFormat()) {
-            ErrorBox(QStringLiteral("Error reading ") + FFileName + QStringLiteral("."), this);
+            ErrorBox(QStringLiteral("Error reading ") + FFileName + QStringLiteral(".") +
+                         QLatin1Char('\r') + file->ErrorText(),
+                     this);
             return failed;
         }
         int32_t index = FStartIndex;
@@ -325,7 +345,8 @@ QString TMainFormListrum::Reindex() {
             }
             if (FUserBreak.load()) {
                 if (!file->File().FlushFileBuffers()) {
-                    ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral("."),
+                    ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral(".") +
+                                 QLatin1Char('\r') + file->File().GetErrorMessage(),
                              this);
                     return failed;
                 }
@@ -333,19 +354,25 @@ QString TMainFormListrum::Reindex() {
                        QStringLiteral(": the sets before it are re-indexed.");
             }
             if (!file->ReadSetHeader(set)) {
-                ErrorBox(QStringLiteral("Error reading set ") + QString::number(set), this);
+                ErrorBox(QStringLiteral("Error reading set ") + QString::number(set) +
+                             QLatin1Char('\r') + file->ErrorText(),
+                         this);
                 return failed;
             }
             // Only the 4 bytes of the index change; the rest of the header
             // stays as it is on disk.
             file->SetTRIndex(index);
             if (!file->WriteSetTRIndex(set)) {
-                ErrorBox(QStringLiteral("Error writing set ") + QString::number(set), this);
+                ErrorBox(QStringLiteral("Error writing set ") + QString::number(set) +
+                             QLatin1Char('\r') + file->ErrorText(),
+                         this);
                 return failed;
             }
         }
         if (!file->File().FlushFileBuffers()) {
-            ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral("."), this);
+            ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral(".") +
+                         QLatin1Char('\r') + file->File().GetErrorMessage(),
+                     this);
             return failed;
         }
     } catch (const std::exception&) {

@@ -93,9 +93,8 @@ QString TPlkInputDevicesList::DevicesFolder() {
     return ini.ReadString(kSection, kFolderKey, DefaultFolder());
 }
 
-void TPlkInputDevicesList::SetDevicesFolder(const QString& AFolder) {
-    TKorvexIniFile ini;
-    ini.WriteString(kSection, kFolderKey, AFolder);
+bool TPlkInputDevicesList::SetDevicesFolder(const QString& AFolder) {
+    return StoreIniStrings(kSection, {{kFolderKey, AFolder}}).isEmpty();
 }
 
 QString TPlkInputDevicesList::DefaultFileName() {

@@ -40,7 +40,9 @@ public:
 
     // The folder setting and the file in it.
     static QString DevicesFolder();
-    static void SetDevicesFolder(const QString& AFolder);
+    // False when the setting cannot be stored (a folder name with a line
+    // break, an INI file that cannot be written).
+    static bool SetDevicesFolder(const QString& AFolder);
     static QString DefaultFileName();
 
     // LoadFromFile of the default file.

@@ -23,4 +23,16 @@ QString TKorvexIniFile::IniFilePath() {
 
 TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath()) {}
 
+QString StoreIniStrings(const QString& ASection,
+                        const std::vector<std::pair<QString, QString>>& AValues) {
+    try {
+        TKorvexIniFile ini;
+        for (const auto& [key, value] : AValues)
+            ini.WriteString(ASection, key, value);
+    } catch (const EIniFileException& E) {
+        return QStringLiteral("The settings cannot be stored: ") + E.Message();
+    }
+    return QString();
+}
+
 } // namespace korvex

@@ -5,6 +5,9 @@
 
 #include "platform/ini/ini_file.h"
 
+#include <utility>
+#include <vector>
+
 namespace korvex {
 
 class TKorvexIniFile : public TIniFile {
@@ -15,5 +18,12 @@ public:
     // when it is missing) and kept for the rest of the run.
     static QString IniFilePath();
 };
+
+// Writes the (key, value) pairs into ASection of the suite's INI file. Empty
+// when they were stored; else the text for the user with the reason (a value
+// that the file cannot hold, such as a name with a line break, or a file that
+// cannot be written). Never raises.
+QString StoreIniStrings(const QString& ASection,
+                        const std::vector<std::pair<QString, QString>>& AValues);
 
 } // namespace korvex

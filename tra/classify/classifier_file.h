@@ -135,6 +135,14 @@ class TTRClassifierData;
 uint16_t ChooseNearestClass(const double* ADistances, int ACount, const TVector& AClassDistances,
                             TSortexQuality& Quality);
 
+// A file of a run with what it is ("report file", "transient data file", ...).
+using TNamedFile = std::pair<QString, QString>;
+// The refusal text when an output of a run is one of its inputs or another of
+// its outputs (SameFile); empty when every output is a file of its own. Names
+// that are empty or "<none>" are not written and not compared.
+QString OutputClash(const std::vector<TNamedFile>& AOutputs,
+                    const std::vector<TNamedFile>& AInputs);
+
 // The stored content of a classifier with its reader and writer, and the
 // classification of the sets of a TRA file with it: the features of a set are
 // the dB spectra of half-overlapping Hamming windows of the samples behind the
@@ -221,10 +229,13 @@ public:
 
     // Opens the report and the splitting script that have a name (created
     // anew; others may read them meanwhile), writes their headers and clears
-    // the counts. True.
+    // the counts. False, reported (ReportError) with the file's name and the
+    // system's reason, when an output is the source or the classifier file,
+    // or cannot be created or written; no output is left open then.
     bool DataStart();
     // The end lines of the open outputs (the statistics so far); closes them.
-    void DataEnd();
+    // False, reported, when a line cannot be written.
+    bool DataEnd();
 
     // The names of the report and the splitting script; empty or "<none>":
     // not written.
@@ -240,6 +251,8 @@ public:
     int SamplesToRead() const { return FSamplesToRead; }
     int StartSample() const { return FStartSample; }
     const TVector* SourceVector() const { return FSourceVector.get(); }
+    // The distances of the last set from every class, class 1 first.
+    const std::vector<double>& Distances() const { return FDistances; }
     const TVector* TrafoVector() const { return FTrafoVector.get(); }
 
 private:
@@ -251,7 +264,9 @@ private:
     bool ReportError(const QString& AText);
     // Lines 2 to the class lines of the report (the splitting script has them too).
     QStringList HeaderBlock() const;
-    void WriteSetLines();
+    // False, reported, when a line cannot be written.
+    bool WriteSetLines();
+    bool WriteOutput(TFile* AStream, const QStringList& ALines);
     void CloseOutputs();
 
     int FSampleRate = 0;

@@ -5,6 +5,7 @@
 #include "tra/files/tr_basic_file.h"
 
 #include "lib/files/file.h"
+#include "lib/files/file_utils.h"
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
@@ -21,21 +22,51 @@ bool Named(const QString& AFileName) {
     return !AFileName.isEmpty() && AFileName != QStringLiteral("<none>");
 }
 
-void WriteLines(TFile* AStream, const QStringList& ALines) {
+// True when the lines were written or there is no output to write them to.
+bool WriteLines(TFile* AStream, const QStringList& ALines) {
     if (!AStream)
-        return;
+        return true;
     QByteArray bytes;
     for (const QString& line : ALines)
         bytes += rtl::StringToAnsi(line) + "\r\n";
-    AStream->WriteString(bytes);
+    return AStream->WriteString(bytes);
 }
 
-std::unique_ptr<TFile> CreateOutput(const QString& AFileName) {
+QString WriteErrorText(const TFile& AStream) {
+    return QStringLiteral("Error writing file ") + AStream.FileName() + QStringLiteral(": ") +
+           AStream.GetErrorMessage();
+}
+
+} // namespace
+
+QString OutputClash(const std::vector<TNamedFile>& AOutputs,
+                    const std::vector<TNamedFile>& AInputs) {
+    for (std::size_t i = 0; i < AOutputs.size(); ++i) {
+        const auto& [kind, name] = AOutputs[i];
+        if (!Named(name))
+            continue;
+        std::vector<TNamedFile> others = AInputs;
+        others.insert(others.end(), AOutputs.begin(), AOutputs.begin() + std::ptrdiff_t(i));
+        for (const auto& [otherKind, otherName] : others)
+            if (Named(otherName) && SameFile(name, otherName))
+                return QStringLiteral("The %1 %2 would overwrite the %3 %4; nothing has been "
+                                      "written.")
+                    .arg(kind, name, otherKind, otherName);
+    }
+    return QString();
+}
+
+namespace {
+
+std::unique_ptr<TFile> CreateOutput(const QString& AFileName, QString& AError) {
     if (!Named(AFileName))
         return nullptr;
     auto stream = std::make_unique<TFile>(AFileName);
-    if (!stream->OpenCreate())
+    if (!stream->OpenCreate()) {
+        AError = QStringLiteral("Cannot create file ") + AFileName + QStringLiteral(": ") +
+                 stream->GetErrorMessage();
         return nullptr;
+    }
     return stream;
 }
 
@@ -56,12 +87,35 @@ QStringList TTRClassifier::HeaderBlock() const {
     return lines;
 }
 
+bool TTRClassifier::WriteOutput(TFile* AStream, const QStringList& ALines) {
+    if (WriteLines(AStream, ALines))
+        return true;
+    return ReportError(WriteErrorText(*AStream));
+}
+
 bool TTRClassifier::DataStart() {
     FTotalSets = 0;
+    FLastError.clear();
     CloseOutputs();
-    FTextStrm = CreateOutput(FReportFileName);
-    FSplitStrm = CreateOutput(FSplitFileName);
+    FResultVector = std::make_unique<TLongintVector>(FNoOfClasses);
+    // Checked before anything is created: an output never empties an input.
+    const QString clash = OutputClash(
+        {{QStringLiteral("report file"), FReportFileName},
+         {QStringLiteral("splitting file"), FSplitFileName}},
+        {{QStringLiteral("transient data file"), FSourceFile ? FSourceFile->FileName() : QString()},
+         {QStringLiteral("classifier file"), FClassifierFile}});
+    if (!clash.isEmpty())
+        return ReportError(clash);
+    QString error;
+    FTextStrm = CreateOutput(FReportFileName, error);
+    if (error.isEmpty())
+        FSplitStrm = CreateOutput(FSplitFileName, error);
+    if (!error.isEmpty()) {
+        CloseOutputs();
+        return ReportError(error);
+    }
     const QStringList header = HeaderBlock();
+    bool ok = true;
     if (FTextStrm) {
         QStringList lines;
         lines << QStringLiteral("Report file originally created as ") + FReportFileName << header
@@ -69,9 +123,9 @@ bool TTRClassifier::DataStart() {
               << QStringLiteral("   SetNo; TR-Index; Result Class; Dst-Ratio; Hit-Ratio; "
                                 "Off-Ratio; Result ID")
               << QStringLiteral("   ") + QString(73, QLatin1Char('-'));
-        WriteLines(FTextStrm.get(), lines);
+        ok = WriteOutput(FTextStrm.get(), lines);
     }
-    if (FSplitStrm) {
+    if (ok && FSplitStrm) {
         QStringList lines;
         lines << QStringLiteral("Splitting script file for use with Korvex Quendle, originally "
                                 "created as ") +
@@ -79,24 +133,33 @@ bool TTRClassifier::DataStart() {
               << header << QString() << QStringLiteral("Table Format:")
               << QStringLiteral("   Result Class;     TR-Index")
               << QStringLiteral("   ") + QString(26, QLatin1Char('-'));
-        WriteLines(FSplitStrm.get(), lines);
+        ok = WriteOutput(FSplitStrm.get(), lines);
     }
-    FResultVector = std::make_unique<TLongintVector>(FNoOfClasses);
-    return true;
+    if (!ok)
+        CloseOutputs();
+    return ok;
 }
 
-void TTRClassifier::WriteSetLines() {
+bool TTRClassifier::WriteSetLines() {
     const TSortexResult& r = FResultRecord;
-    WriteLines(FTextStrm.get(), {Line(QStringLiteral("%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s"),
-                                      {r.SetNo, r.TRIndex, int(r.ResultClass),
-                                       double(r.Quality.DistRatio), double(r.Quality.HitRatio),
-                                       double(r.Quality.OffRatio), rtl::AnsiToString(r.Caption)})});
-    WriteLines(FSplitStrm.get(),
-               {Line(QStringLiteral("%15d; %12d"), {int(r.ResultClass), r.TRIndex})});
+    return WriteOutput(FTextStrm.get(),
+                       {Line(QStringLiteral("%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s"),
+                             {r.SetNo, r.TRIndex, int(r.ResultClass), double(r.Quality.DistRatio),
+                              double(r.Quality.HitRatio), double(r.Quality.OffRatio),
+                              rtl::AnsiToString(r.Caption)})}) &&
+           WriteOutput(FSplitStrm.get(),
+                       {Line(QStringLiteral("%15d; %12d"), {int(r.ResultClass), r.TRIndex})});
 }
 
-void TTRClassifier::DataEnd() {
+bool TTRClassifier::DataEnd() {
     const QString total = Line(QStringLiteral("Total sets processed: %7d"), {FTotalSets});
+    // After a failure of the run only a new failure is reported: most often
+    // the same full disk.
+    const bool failedBefore = !FLastError.isEmpty();
+    const auto write = [this, failedBefore](TFile* AStream, const QStringList& ALines) {
+        return failedBefore ? WriteLines(AStream, ALines) : WriteOutput(AStream, ALines);
+    };
+    bool ok = true;
     if (FTextStrm) {
         QStringList lines;
         lines << QString() << QStringLiteral("Statistics:") << total << QString();
@@ -107,11 +170,13 @@ void TTRClassifier::DataEnd() {
                            rtl::AnsiToString(FClfDataList[k].Caption())});
         }
         lines << QString() << QStringLiteral("<End of File>");
-        WriteLines(FTextStrm.get(), lines);
+        ok = write(FTextStrm.get(), lines);
     }
-    WriteLines(FSplitStrm.get(), {QString(), total, QStringLiteral("<End of File>")});
+    // The script gets its end lines even when the report could not take them.
+    ok = write(FSplitStrm.get(), {QString(), total, QStringLiteral("<End of File>")}) && ok;
     CloseOutputs();
     FResultVector.reset();
+    return ok;
 }
 
 void TTRClassifier::CloseOutputs() {

@@ -178,8 +178,7 @@ bool TTRClassifier::ProcessSet(int ASetNo) {
         FResultVector->SetElement(FResultRecord.ResultClass,
                                   FResultVector->GetElement(FResultRecord.ResultClass) + 1);
     ++FTotalSets;
-    WriteSetLines();
-    return true;
+    return WriteSetLines();
 }
 
 uint16_t TTRClassifier::ChooseClass(TSortexQuality& Quality) {

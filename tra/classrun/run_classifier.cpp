@@ -16,8 +16,8 @@ bool TRunClassifier::SetupThread(const QString& AFileName, bool AOnline) {
     if (!TTRThread::SetupThread(AFileName, AOnline))
         return false;
     FClassifier.SetSource(SourceFile());
-    FClassifier.DataStart();
-    return true;
+    // A report or script that cannot be created or written is no run.
+    return FClassifier.DataStart();
 }
 
 bool TRunClassifier::ProcessSet(int ASetNo) {

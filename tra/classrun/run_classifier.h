@@ -26,7 +26,9 @@ public:
     void ShowData(rtl::TStringList& AList) const { FClassifier.ShowData(AList); }
 
     // The inherited set-up; when the file opened, the classifier is prepared
-    // for it and the report and the splitting script get their headers.
+    // for it and the report and the splitting script get their headers. False
+    // when the file does not open, or when an output is an input or cannot be
+    // created or written (shown and kept as ErrorMsg).
     bool SetupThread(const QString& AFileName, bool AOnline) override;
 
     void SetOnSetProcessed(TSetProcessedEvent AValue) { FOnSetProcessed = std::move(AValue); }

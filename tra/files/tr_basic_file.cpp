@@ -47,10 +47,14 @@ QString TRTimeString(int64_t TimeOfSet, int64_t TimeBase) {
     if (!std::isfinite(d) || std::fabs(d) > 2.0e9L)
         return invalid;
     try {
-        return rtl::Format(QStringLiteral("%3d %s %*.*f"),
-                           {int(std::trunc(d)),
-                            rtl::FormatDateTime(QStringLiteral("hh:mm:ss"), rtl::TDateTime(d)),
-                            digits, std::max(0, digits - 3), rtl::Frac(t) * 1000.0L});
+        // Only the time of day is formatted as a date-time: a day count beyond
+        // the last date of the calendar (the year 9999) still has its time.
+        const long double timeOfDay = std::fabs(d - std::trunc(d));
+        return rtl::Format(
+            QStringLiteral("%3d %s %*.*f"),
+            {int(std::trunc(d)),
+             rtl::FormatDateTime(QStringLiteral("hh:mm:ss"), rtl::TDateTime(double(timeOfDay))),
+             digits, std::max(0, digits - 3), rtl::Frac(t) * 1000.0L});
     } catch (const rtl::EConvertError&) {
         return invalid;
     }
@@ -259,7 +263,8 @@ bool TTRBasicFile::GetASCIISetInfo(int32_t ASetNo, QStringList& AStringList) {
 
 bool TTRBasicFile::GetASCIISetData(int32_t ASetNo, QStringList& AStringList) {
     AStringList.clear();
-    if (!ReadSetHeader(ASetNo))
+    // The samples are shown in LinUnit: the set needs its scale.
+    if (!ReadSetHeader(ASetNo) || !CheckSetScale())
         return false;
     AStringList << QStringLiteral("[DATA]");
     const QString picture = QStringLiteral("+000000e+00;-000000e+00;+000000e+00");

@@ -89,6 +89,11 @@ public:
     virtual bool ReadFileHeader() = 0;
     virtual bool CheckFormat() = 0;
     virtual bool ReadSetHeader(int32_t ASetNo) = 0;
+    // Whether the set read last has a sample scale (VScaleFactor, the
+    // thresholds); refused with the reason when it has none. Only a caller
+    // that converts samples to LinUnit asks: reading and rewriting set
+    // headers and raw samples does not need the scale.
+    virtual bool CheckSetScale() { return true; }
     virtual bool WriteSetHeader(int32_t ASetNo) = 0;
     // Reads SamplesToRead samples from OffsetSamples of set ASetNo (whose
     // header is read first) into Data.

@@ -125,10 +125,15 @@ bool TTRFileTov3::CheckFormat() {
 bool TTRFileTov3::ReadSetHeader(int32_t ASetNo) {
     if (!ReadSetHeaderBytes(ASetNo, FSetHeader.data(), kSetHeaderSize))
         return false;
+    FSetNo = ASetNo;
+    return true;
+}
+
+bool TTRFileTov3::CheckSetScale() {
     // The gain step scales every sample; a step beyond the table has no scale.
     if (GainStep() >= kGainSteps)
         return Refuse(QStringLiteral("Set %1 of %2 has gain step %3 (0 to 5 expected).")
-                          .arg(ASetNo)
+                          .arg(FSetNo)
                           .arg(FFileName)
                           .arg(GainStep()));
     return true;

@@ -45,8 +45,8 @@ public:
     float ThresholdPos() const override;
     float ThresholdNeg() const override;
     bool InternTriggered() const override;
-    // The gain step's factor x 0.0122 mV per sample step; ReadSetHeader
-    // refuses a set with a step outside 0 .. 5.
+    // The gain step's factor x 0.0122 mV per sample step; CheckSetScale
+    // refuses a set with a step outside 0 .. 5 (whose factor here is 0.0122).
     float VScaleFactor() const override;
     float VScaleOffset() const override { return 0.5f; }
     uint16_t Channel() const override;
@@ -62,7 +62,10 @@ public:
     // The header sizes 256 and 32, a non-zero sample-rate code, a set count
     // that is not negative and a set size that is not negative and even.
     bool CheckFormat() override;
+    // Any gain step is read: only a caller that scales the samples needs one
+    // of the table (CheckSetScale).
     bool ReadSetHeader(int32_t ASetNo) override;
+    bool CheckSetScale() override;
     bool WriteSetHeader(int32_t ASetNo) override;
     void SetTRIndex(int32_t AValue) override;
     bool WriteSetTRIndex(int32_t ASetNo) override;
@@ -78,6 +81,8 @@ private:
 
     TFileHeader FFileHeader{};
     TSetHeader FSetHeader{};
+    // The set whose header was read last.
+    int32_t FSetNo = 0;
 };
 
 } // namespace korvex

@@ -160,6 +160,9 @@ bool TMatrix::Inverse() {
     auto at = [n](std::vector<double>& d, int r, int c) -> double& {
         return d[std::size_t(r - 1) * std::size_t(n) + std::size_t(c - 1)];
     };
+    // The pivots (row, column) in the order taken.
+    std::vector<std::pair<int, int>> pivots;
+    pivots.reserve(std::size_t(n));
     while (rows.Count() > 0) {
         int p = 0;
         int q = 0;
@@ -174,6 +177,7 @@ bool TMatrix::Inverse() {
                 }
         if (p == 0)
             return false;
+        pivots.emplace_back(p, q);
         const long double v = GetElement(p, q);
         for (int r = 1; r <= n; ++r)
             for (int c = 1; c <= n; ++c) {
@@ -190,6 +194,13 @@ bool TMatrix::Inverse() {
             }
         FData = next;
     }
+    // The exchange of pivot (p, q) makes row p stand for unknown q and column
+    // q for equation p: element (p_k, q_l) of the table is element (q_k, p_l)
+    // of the inverse.
+    for (const auto& [pk, qk] : pivots)
+        for (const auto& [pl, ql] : pivots)
+            at(next, qk, pl) = GetElement(pk, ql);
+    FData = next;
     return true;
 }
 

@@ -46,7 +46,10 @@ public:
     // (r, c) += AVector(c) × AVector(r) for c <= r: the lower triangle only.
     void AddCovarianceVector(const TVector& AVector);
     // In place by exchange steps; False when no pivot above 1e-10 is left (the
-    // matrix then holds the steps done so far).
+    // matrix then holds the steps done so far). A pivot off the diagonal
+    // leaves the rows and columns of the exchanged table permuted; they are
+    // put back, so that a True result is the inverse whichever pivots were
+    // taken.
     bool Inverse();
     // Expansion along column 1; 0 for fewer than 2 rows.
     double Determinant() const;

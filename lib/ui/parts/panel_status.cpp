@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace korvex {
 
 namespace {
@@ -76,10 +78,15 @@ void TPanelStatus::SetTextColor(const QColor& Color) {
     SetLabelColor(FLbStatus, Color);
 }
 
+void TPanelStatus::SetTextLines(int Lines) {
+    FTextLines = std::max(Lines, 1);
+    SetSize();
+}
+
 void TPanelStatus::SetSize() {
     const QFontMetrics statusMetrics(FLbStatus->font());
     const QFontMetrics headerMetrics(FLbHeader->font());
-    const int labelHeight = statusMetrics.height();
+    const int labelHeight = statusMetrics.height() * FTextLines;
     const int innerHeight = labelHeight + 8;
     const int height = innerHeight + 8;
     if (minimumHeight() != height || maximumHeight() != height)

@@ -25,6 +25,9 @@ public:
     void SetHeaderWidth(int Width);
     QColor TextColor() const;
     virtual void SetTextColor(const QColor& Color);
+    // The lines of text the panel shows at once (1 unless set; at least 1).
+    int TextLines() const { return FTextLines; }
+    void SetTextLines(int Lines);
     // Places header, inner panel and status label and sets the height.
     virtual void SetSize();
 
@@ -43,6 +46,7 @@ private:
     QLabel* FLbStatus;
     QColor FTextColor;
     int FHeaderWidth = -1;
+    int FTextLines = 1;
 };
 
 } // namespace korvex

@@ -10,11 +10,12 @@
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/bit_btn_resource.h"
 #include "lib/ui/parts/group_button.h"
+#include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/launcher.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
-#include "tests/support/drive/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
+#include "tests/support/drive/serve_worker.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
 #include "tra/classify/classifier_file.h"
@@ -25,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -170,6 +173,21 @@ TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {
     EXPECT_EQ(FBoxes.Records()[0].Text, text);
     EXPECT_EQ(FForm->RunError(), text);
     EXPECT_EQ(FForm->StatusText(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    // The whole text stands in the panel, wrapped into its lines with the path
+    // shortened; the whole text is the tool tip.
+    const QLabel* shown = FForm->PnStatus()->StatusLabel();
+    const QStringList lines = shown->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << shown->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("File incompatibility detected in ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/tones.tra at set 3:")));
+    EXPECT_EQ(lines[1] + QLatin1Char(' ') + lines[2],
+              QStringLiteral("Reading exceeds page length. 164 samples expected but 128 "
+                             "detected."));
+    EXPECT_GE(shown->height(), 3 * QFontMetrics(shown->font()).height());
+    for (const QString& line : lines)
+        EXPECT_LE(QFontMetrics(shown->font()).horizontalAdvance(line), shown->width());
+    EXPECT_EQ(FForm->PnStatus()->toolTip(), FForm->StatusText());
+    test::SaveWidgetImage(*FForm, QStringLiteral("sortex-refused-set"));
     // The report still has its footer with the sets classified before.
     QFile report(FForm->ReportFileName());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
@@ -191,6 +209,77 @@ TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
     QFile report(FForm->ReportFileName());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().contains("Total sets processed:       0\r\n"));
+}
+
+TEST_F(SortexWindow, ARecordingNamedLikeAnOutputIsNeverWrittenOver) {
+    struct TRow {
+        const char* Name;
+        const char* Kind;
+    };
+    for (const TRow& row : {TRow{"rec.txt", "report file"}, TRow{"rec.txs", "splitting file"},
+                            TRow{"rec.trf", "feature file"}}) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        FTra = FDir + QStringLiteral("/") + QLatin1String(row.Name);
+        RunOn(test::SortexSampleTra(3));
+        // The writer makes the same bytes for the same sets.
+        const QString original = FDir + QStringLiteral("/original.tra");
+        ASSERT_TRUE(test::WriteTraFixture(original, test::SortexSampleTra(3)));
+        const QByteArray before = test::ReadFileBytes(original);
+        const QString text = QStringLiteral("The %1 %2 would overwrite the transient data file %2; "
+                                            "nothing has been written.")
+                                 .arg(QLatin1String(row.Kind), FTra);
+        ASSERT_EQ(FBoxes.Records().size(), 1);
+        EXPECT_EQ(FBoxes.Records()[0].Text, text);
+        EXPECT_EQ(FForm->StatusText(), text);
+        EXPECT_FALSE(FForm->Done());
+        EXPECT_EQ(test::ReadFileBytes(FTra), before);
+        for (const char* extension : {".txt", ".txs", ".trf"}) {
+            if (!FTra.endsWith(QLatin1String(extension))) {
+                EXPECT_FALSE(
+                    QFileInfo::exists(FDir + QStringLiteral("/rec") + QLatin1String(extension)))
+                    << extension;
+            }
+        }
+        ASSERT_TRUE(QFile::remove(FTra));
+    }
+}
+
+TEST_F(SortexWindow, AReportThatCannotBeCreatedEndsTheRunWithItsNameNotDone) {
+    ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/tones.txt")));
+    RunOn(test::SortexSampleTra(3));
+    const QString text =
+        QStringLiteral("Cannot create file ") + FDir + QStringLiteral("/tones.txt: Is a directory");
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FForm->StatusText(), text);
+    EXPECT_FALSE(FForm->Done());
+    EXPECT_FALSE(QFileInfo::exists(FForm->OutputFile()));
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+}
+
+TEST_F(SortexWindow, ALineBreakInAChosenNameCostsTheSettingsNotTheProgram) {
+    const QString scf = FDir + QStringLiteral("/two\nlines.scf");
+    const QString tra = FDir + QStringLiteral("/two\nlines.tra");
+    ASSERT_TRUE(test::WriteScf(scf, test::SortexSampleScf()));
+    ASSERT_TRUE(test::WriteTraFixture(tra, test::SortexSampleTra(2)));
+    MakeForm();
+    FScfChoice = scf;
+    FTraChoice = tra;
+    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    ASSERT_GE(FBoxes.Records().size(), 2);
+    for (const auto& box : FBoxes.Records()) {
+        EXPECT_TRUE(box.Text.startsWith(QStringLiteral("The settings cannot be stored: Unable to "
+                                                       "write to ")))
+            << box.Text.toStdString();
+        EXPECT_TRUE(box.Text.endsWith(QStringLiteral(": line break in value")));
+    }
+    EXPECT_EQ(FForm->ClassifierFile(), scf);
+    EXPECT_EQ(FForm->TraFile(), tra);
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    EXPECT_EQ(FForm->StatusText(), kDone);
 }
 
 TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {

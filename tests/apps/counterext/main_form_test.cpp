@@ -152,6 +152,20 @@ TEST_F(ZuntelWindow, BrowseChecksTheFileAndKeepsItsFolder) {
     EXPECT_EQ(TMainForm().InitialDir(), FDir);
 }
 
+TEST_F(ZuntelWindow, AFolderThatTheSettingsCannotHoldIsReportedNotAnAbort) {
+    ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/two\nlines")));
+    const QString path = WriteFixture(QStringLiteral("two\nlines/good.pri"));
+    FBoxes.SetDefaultAnswer(mrOk);
+    Browse(path);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_TRUE(FBoxes.Last().Text.startsWith(
+        QStringLiteral("The settings cannot be stored: Unable to write to ")));
+    EXPECT_TRUE(FBoxes.Last().Text.endsWith(QStringLiteral(": line break in value")));
+    EXPECT_TRUE(FForm->FileNameValid());
+    EXPECT_EQ(StatusText(), kStartText);
+}
+
 TEST_F(ZuntelWindow, ARunShowsItsProgressAndEndsWithConversionDone) {
     const QString path = WriteFixture(QStringLiteral("run.pri"));
     Browse(path);

@@ -118,7 +118,8 @@ TEST_F(ListrumWindow, StartsWithoutAFile) {
     for (QLineEdit* edit : {FForm->EdStartSet(), FForm->EdEndSet(), FForm->EdStartIndex()}) {
         EXPECT_FALSE(edit->isEnabled());
         EXPECT_TRUE(edit->text().isEmpty());
-        EXPECT_EQ(edit->maxLength(), 7);
+        // Every set number and TR index of the format: up to 2,147,483,647.
+        EXPECT_EQ(edit->maxLength(), 10);
     }
     test::SaveWidgetImage(*FForm, QStringLiteral("listrum_start"));
 }
@@ -187,8 +188,12 @@ TEST_F(ListrumWindow, TheEditsHoldTheRangeWithinTheFile) {
         {"start index 0 becomes 1", &TMainFormListrum::EdStartIndex, QStringLiteral("0"), 5, 20, 1},
         {"letters are dropped as they are typed", &TMainFormListrum::EdStartIndex,
          QStringLiteral("7x7"), 5, 20, 77},
-        {"more than seven digits are cut", &TMainFormListrum::EdStartIndex,
-         QStringLiteral("123456789"), 5, 20, 1234567},
+        {"more than ten digits are cut", &TMainFormListrum::EdStartIndex,
+         QStringLiteral("123456789012"), 5, 20, 1234567890},
+        {"ten digits above the largest index are the largest", &TMainFormListrum::EdStartIndex,
+         QStringLiteral("9999999999"), 5, 20, 2147483647},
+        {"ten digits above the file's sets are its last set", &TMainFormListrum::EdEndSet,
+         QStringLiteral("9999999999"), 5, 30, 100},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -382,10 +387,78 @@ TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
     FBoxes.Push(mrOk);
     FForm->BtnStart()->click();
     ASSERT_EQ(FBoxes.Count(), 3);
-    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Error reading set 7"));
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Error reading set 7\rThe header of set 7 cannot "
+                                                 "be read from ") +
+                                      path + QLatin1Char('.'));
     EXPECT_EQ(StatusText(), kFailed);
     const std::vector<int32_t> indices = Indices(path);
     EXPECT_EQ(indices[5], 6); // the sets before stay re-indexed
+}
+
+TEST_F(ListrumWindow, AFileOfMillionsOfSetsKeepsItsWholeRange) {
+    // A sparse file: its header counts 12,345,678 sets, the last two written.
+    FFixture = TTraFixture();
+    FFixture.SamplesPerSet = 64;
+    FFixture.Sets = test::TraSampleSets(1, 500);
+    FFixture.HeaderSetCount = 12345678;
+    const QString path = FDir + QStringLiteral("/huge.tra");
+    ASSERT_TRUE(test::WriteTraFixture(path, FFixture));
+    for (int32_t n : {12345677, 12345678})
+        ASSERT_TRUE(test::WriteTraSetAt(path, FFixture, n, FFixture.Sets[0]));
+    Browse(path);
+    EXPECT_EQ(FForm->EdEndSet()->text(), QStringLiteral("12345678"));
+
+    // Merely entering and leaving the edit keeps the end set.
+    FForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
+    FForm->EdEndSet()->setFocus();
+    ASSERT_TRUE(FForm->EdEndSet()->hasFocus());
+    FForm->EdStartIndex()->setFocus();
+    EXPECT_EQ(FForm->EndSet(), 12345678);
+    EXPECT_EQ(FForm->EdEndSet()->text(), QStringLiteral("12345678"));
+
+    SetRange(12345677, 12345678, 9);
+    FBoxes.Push(mrYes);
+    FForm->BtnStart()->click();
+    EXPECT_EQ(StatusText(), kDone);
+    bool exists = false;
+    const auto file = OpenTransientFile(path, exists);
+    ASSERT_NE(file, nullptr);
+    for (int32_t n : {12345677, 12345678}) {
+        ASSERT_TRUE(file->ReadSetHeader(n));
+        EXPECT_EQ(file->TRIndex(), 9 + n - 12345677) << n;
+    }
+}
+
+TEST_F(ListrumWindow, AGainStepThatListrumDoesNotUseDoesNotStopIt) {
+    FFixture = TTraFixture();
+    FFixture.Generation = TTraGeneration::Tov3;
+    FFixture.SamplesPerSet = 64;
+    FFixture.Sets = test::TraSampleSets(2, 500);
+    FFixture.Sets[1].GainStep = 6;
+    const QString path = FDir + QStringLiteral("/gain6.tra");
+    ASSERT_TRUE(test::WriteTraFixture(path, FFixture));
+    Browse(path);
+    SetRange(1, 2, 40);
+    FBoxes.Push(mrYes);
+    FForm->BtnStart()->click();
+    EXPECT_EQ(FBoxes.Count(), 2) << FBoxes.Last().Text.toStdString();
+    EXPECT_EQ(StatusText(), kDone);
+    EXPECT_EQ(Indices(path), (std::vector<int32_t>{40, 41}));
+}
+
+TEST_F(ListrumWindow, IndicesBeyondTheLargestTRIndexAreRefused) {
+    const QString path = WriteFile(QStringLiteral("top.tra"), 10);
+    Browse(path);
+    SetRange(2, 5, 2147483645);
+    const QByteArray before = test::ReadFileBytes(path);
+    FBoxes.Push(mrYes);
+    FBoxes.Push(mrOk);
+    FForm->BtnStart()->click();
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The TR indices from 2147483645 for sets 2 to 5 "
+                                                 "would exceed 2147483647."));
+    EXPECT_EQ(StatusText(), kFailed);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
 }
 
 TEST_F(ListrumWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {

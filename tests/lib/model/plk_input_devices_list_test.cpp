@@ -153,7 +153,9 @@ TEST(InputDevices, InstanceReadsTheDefaultFileWhileItHasNoDevices) {
     const QString folder = test::FreshDir() + QStringLiteral("/bin");
     EXPECT_EQ(TPlkInputDevicesList::DevicesFolder(),
               QDir::homePath() + QStringLiteral("/korvex/bin"));
-    TPlkInputDevicesList::SetDevicesFolder(folder);
+    EXPECT_TRUE(TPlkInputDevicesList::SetDevicesFolder(folder));
+    // A name that the settings cannot hold is not taken, and nothing aborts.
+    EXPECT_FALSE(TPlkInputDevicesList::SetDevicesFolder(folder + QStringLiteral("\nother")));
     EXPECT_EQ(TPlkInputDevicesList::DefaultFileName(),
               folder + QStringLiteral("/Plk2InputDevices.xml"));
 

@@ -94,6 +94,16 @@ TEST(MahalanobisClassifier, Cases) {
             EXPECT_NEAR(d, row.Distance, 1e-12);
     }
 
+    // A positive-definite covariance whose inversion needs pivots off the
+    // diagonal (condition number 8.1e12): the distance is the true one. The
+    // expected value is that of the exact rational inverse (Python fractions).
+    TMahalanobisClassifier ill(3);
+    ill.SetAverages(VectorOf({1, 2, 3}));
+    EXPECT_TRUE(ill.SetCovarianceMatrix(
+        MatrixOf({{1, 1, 0.5}, {1, 1 + 6e-13, 0.5 + 2e-10}, {0.5, 0.5 + 2e-10, 1.25}})));
+    EXPECT_NEAR(ill.GetDistance(VectorOf({1 + 0.3, 2 + 0.3000001, 3 - 0.2})), 0.4787389645796348,
+                1e-3);
+
     TClassifier euclid(2);
     euclid.SetAverages(VectorOf({10, 20}));
     EXPECT_TRUE(euclid.SetCovarianceMatrix(MatrixOf({{0, 0}, {0, 0}})));

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -271,6 +272,162 @@ TEST(SetClassification, TheSampleKindsFallIntoTheirClasses) {
     EXPECT_EQ(run.Classifier.ClassData(3), nullptr);
     EXPECT_EQ(run.Classifier.ClassData(2)->Caption(), QByteArray("High tone"));
     run.Classifier.DataEnd();
+}
+
+} // namespace
+} // namespace korvex
+
+namespace korvex {
+namespace {
+
+// Three windows, a band of eight lines, a cut of seven features from all
+// three windows and the level, a real 3 x 7 LDA matrix and three classes with
+// full covariances: the numbers below were computed outside the project by
+// tests/support/classifier/lda_expected.py (the fixture's bursts, a direct DFT
+// of the Hamming-windowed segments, decibels, the LDA product, the exact
+// inverse of every covariance in fractions, the nearest class). Run it to
+// print this table again; the fixture here and there must agree.
+TEST(SetClassification, AnLdaClassifierWithFullCovariancesAndThreeWindows) {
+    struct TBurst {
+        double Bin, Amplitude, Decay;
+    };
+    const TBurst bursts[] = {{12, 3000, 20}, {24, 2500, 60}, {12, 1500, 80},
+                             {24, 2000, 15}, {18, 2800, 40}, {12, 2200, 25}};
+    struct TExpected {
+        int Set;
+        std::vector<double> Trafo;
+        std::vector<double> Distances;
+        uint16_t Class;
+        double DistRatio, HitRatio, OffRatio;
+    };
+    const TExpected expected[] = {
+        {1,
+         {-8.614484276, -17.81985431, -60.74305208},
+         {0.9396798555, 12.94368226, 26.22204079},
+         1,
+         0.187935971,
+         0.0725975682,
+         0.0702907679},
+        {2,
+         {-18.7716055, -21.6699012, -89.5218829},
+         {22.91107665, 22.24829672, 1.180473288},
+         3,
+         0.168639041,
+         0.053059041,
+         0.0764227791},
+        {3,
+         {-13.99569925, -21.73396256, -56.83413821},
+         {5.05663278, 1.412332268, 30.30888501},
+         2,
+         0.235388711,
+         0.279302913,
+         0.115205125},
+        {4,
+         {-14.06680602, -15.42019634, -89.9371406},
+         {21.88484662, 26.01730435, 1.181130747},
+         3,
+         0.168732964,
+         0.0539702548,
+         0.0721914289},
+        {5,
+         {-14.84292338, -22.16542023, -54.66036527},
+         {6.148813539, 0.9158024213, 32.5353633},
+         2,
+         0.152633737,
+         0.148939696,
+         0.0693790076},
+        {6,
+         {-9.682293707, -19.4487468, -58.66395738},
+         {0.9448717868, 9.543328109, 28.0665793},
+         1,
+         0.188974357,
+         0.0990086243,
+         0.0735217636},
+    };
+
+    TSetup setup;
+    test::TScfSpec& scf = setup.Scf;
+    scf.NoOfClasses = 3;
+    scf.IsLDATrafo = 1;
+    scf.NormalizeBy = 1; // RMS
+    scf.NoOfWindows = 3;
+    scf.WindowSize = 32;
+    scf.LowFFT = 2;
+    scf.HighFFT = 9;
+    scf.TriggerOffset = -4;
+    scf.PreDimensions = 25;
+    scf.PostDimensions = 3;
+    scf.SampleRate = 10000000;
+    scf.CutIndex = {3, 6, 11, 14, 19, 22, 25};
+    scf.MarkedFeatures.assign(25, 0);
+    for (int16_t place : scf.CutIndex)
+        scf.MarkedFeatures[std::size_t(place - 1)] = 1;
+    scf.LdaLines = 3;
+    scf.LdaColumns = 7;
+    scf.Lda = {0.9, -0.4, 0.3,   0.2,  -0.5, 0.1, 0.05, 0.1, 0.7, -0.2, 0.6,
+               0.3, -0.8, -0.02, -0.3, 0.2,  0.8, -0.1, 0.4, 0.5, 0.1};
+    scf.Distances = {5, 6, 7};
+    scf.Classes = {
+        {"Short low",
+         -1,
+         3,
+         -1,
+         {1.0, 0.6, -0.3, 0.6, 2.0, 0.4, -0.3, 0.4, 3.0},
+         -1,
+         1,
+         {-9.0, -18.5, -59.5}},
+        {"Long low",
+         -1,
+         3,
+         -1,
+         {0.5, -0.2, 0.1, -0.2, 0.8, 0.3, 0.1, 0.3, 2.5},
+         -1,
+         2,
+         {-14.5, -22.0, -55.5}},
+        {"High",
+         -1,
+         3,
+         -1,
+         {6.0, 4.5, 0.5, 4.5, 8.0, -1.0, 0.5, -1.0, 1.5},
+         -1,
+         3,
+         {-16.5, -18.5, -89.5}},
+    };
+    setup.Tra = test::SortexSampleTra(0);
+    for (const TBurst& b : bursts) {
+        test::TTraFixtureSet set;
+        set.PreTrigger = 20;
+        set.Wave = {test::TTraWave::Burst, b.Bin, b.Amplitude, b.Decay};
+        setup.Tra.Sets.push_back(set);
+    }
+
+    TClassified run(setup);
+    ASSERT_TRUE(run.Loaded) << run.Classifier.LoadError().toStdString();
+    ASSERT_TRUE(run.Classifier.DataStart());
+    // The transform works in single precision: a line 70 dB below the peak
+    // of its window is right to about 1e-3 dB, and the distances to 3e-4.
+    // A wrong window order, LDA product or covariance inverse is off by
+    // whole units.
+    const auto near = [](double AValue, double AExpected) {
+        return std::fabs(AValue - AExpected) <= 1e-3 * std::max(1.0, std::fabs(AExpected));
+    };
+    for (const TExpected& row : expected) {
+        SCOPED_TRACE(row.Set);
+        ASSERT_TRUE(run.Process(row.Set));
+        const TVector& trafo = *run.Classifier.TrafoVector();
+        ASSERT_EQ(trafo.Dimensions(), 3);
+        for (int a = 1; a <= 3; ++a)
+            EXPECT_PRED2(near, trafo.GetElement(a), row.Trafo[std::size_t(a - 1)]) << a;
+        ASSERT_EQ(run.Classifier.Distances().size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_PRED2(near, run.Classifier.Distances()[k], row.Distances[k]) << k + 1;
+        const TSortexResult& result = run.Classifier.ResultRecord();
+        EXPECT_EQ(result.ResultClass, row.Class);
+        EXPECT_PRED2(near, result.Quality.DistRatio, row.DistRatio);
+        EXPECT_PRED2(near, result.Quality.HitRatio, row.HitRatio);
+        EXPECT_PRED2(near, result.Quality.OffRatio, row.OffRatio);
+    }
+    EXPECT_TRUE(run.Reports.empty());
 }
 
 } // namespace

@@ -6,13 +6,15 @@
 
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/scripted_responder.h"
-#include "tests/support/drive/serve_worker.h"
 #include "tests/support/classifier/sortex_sample.h"
+#include "tests/support/drive/serve_worker.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -208,6 +210,66 @@ TEST(RunClassifier, ARefusedSetEndsTheRunWithItsTextAndTheCountsSoFar) {
     EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       2")));
     EXPECT_TRUE(report.contains(QStringLiteral("    Hits in class # 2:      1 50.0% (High tone)")));
     EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+}
+
+TEST(RunClassifier, AnOutputThatIsAnInputOrCannotBeCreatedIsNoRun) {
+    struct TRow {
+        const char* Name;
+        QString Report, Split; // names in the run's folder
+        bool Folder;           // a folder of the script's name is in the way
+        QString Text;          // the refusal, %1 the folder
+    };
+    const TRow rows[] = {
+        {"the report is the recording", QStringLiteral("tones.tra"), QStringLiteral("tones.txs"),
+         false,
+         QStringLiteral("The report file %1/tones.tra would overwrite the transient data file "
+                        "%1/tones.tra; nothing has been written.")},
+        {"the script is the classifier", QStringLiteral("tones.txt"), QStringLiteral("tones.scf"),
+         false,
+         QStringLiteral("The splitting file %1/tones.scf would overwrite the classifier file "
+                        "%1/tones.scf; nothing has been written.")},
+        {"a folder of the script's name", QStringLiteral("tones.txt"), QStringLiteral("tones.txs"),
+         true, QStringLiteral("Cannot create file %1/tones.txs: Is a directory")},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRunFixture run(test::SortexSampleTra(3));
+        if (row.Folder) {
+            ASSERT_TRUE(QDir().mkpath(run.Folder + QStringLiteral("/") + row.Split));
+        }
+        run.Runner.TRClassifier().SetTextFile(run.Folder + QStringLiteral("/") + row.Report);
+        run.Runner.TRClassifier().SetSplitFile(run.Folder + QStringLiteral("/") + row.Split);
+        const QByteArray tra = test::ReadFileBytes(run.Tra);
+        const QByteArray scf = test::ReadFileBytes(run.Scf);
+        EXPECT_FALSE(run.Runner.SetupThread(run.Tra, false));
+        const QString text = row.Text.arg(run.Folder);
+        ASSERT_EQ(run.Boxes.Records().size(), 1);
+        EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
+        EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
+        EXPECT_EQ(test::ReadFileBytes(run.Tra), tra);
+        EXPECT_EQ(test::ReadFileBytes(run.Scf), scf);
+    }
+}
+
+TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
+    TRunFixture run(test::SortexSampleTra(40));
+    const QString report = run.Folder + QStringLiteral("/tones.txt");
+    // The report ends inside a line.
+    run.Runner.SetOnTerminate([&run](QObject*) { run.Terminated = true; });
+    {
+        // A disk that is full after the headers and a few set lines.
+        test::TFileSizeLimit full(900);
+        ASSERT_TRUE(full.Active());
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+    }
+    EXPECT_TRUE(run.Terminated);
+    EXPECT_LT(run.Sets.size(), 40u);
+    const QString text =
+        QStringLiteral("Error writing file ") + report + QStringLiteral(": File too large");
+    ASSERT_FALSE(run.Boxes.Records().isEmpty());
+    EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
+    EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
 }
 
 TEST(RunClassifier, AStopEndsTheRunWithACompleteFooter) {

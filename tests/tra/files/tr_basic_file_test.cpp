@@ -37,6 +37,8 @@ TEST(TRTimeString, ShowsTheDecimalsTheTimeBaseResolves) {
         {"1.5 s and a tick at 5 MHz", 7500001, 5000000, "  0 00:00:01 500.0002"},
         {"1.5 s and a tick at 8 MHz", 12000001, 8000000, "  0 00:00:01 500.000125"},
         {"a day and 1:02:03.004 at 10 MHz", 901230040000, 10000000, "  1 01:02:03  4.0000"},
+        {"3,000,000 days (after the year 9999) and 1:30:00 at 10 MHz", 2592000054000000000,
+         10000000, "3000000 01:30:00  0.0000"},
         {"time base 0", 15000000, 0, " XX XX:XX:XX XXX.XXXX"},
         {"negative time base", 15000000, -5, " XX XX:XX:XX XXX.XXXX"},
     };

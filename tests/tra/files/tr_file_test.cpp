@@ -392,7 +392,7 @@ TEST(TRFiles, CheckFormatRefusesHeadersWhoseSetsCannotBeRead) {
     }
 }
 
-TEST(TRFileTov3, ASetWithAGainStepBeyondTheTableIsRefused) {
+TEST(TRFileTov3, AGainStepBeyondTheTableStopsOnlyWhatScalesTheSamples) {
     TTraFixture fixture;
     fixture.Generation = TTraGeneration::Tov3;
     fixture.Sets = test::TraSampleSets(2);
@@ -402,11 +402,19 @@ TEST(TRFileTov3, ASetWithAGainStepBeyondTheTableIsRefused) {
     TTRFileTov3 file(path);
     ASSERT_TRUE(file.OpenFileRead());
     ASSERT_TRUE(file.CheckFormat());
-    EXPECT_TRUE(file.ReadSetHeader(1));
-    EXPECT_FALSE(file.ReadSetHeader(2));
-    EXPECT_TRUE(file.ErrorText().contains(QStringLiteral("gain step 6")));
+    EXPECT_TRUE(file.ReadSetHeader(1) && file.CheckSetScale());
+    // The header and the raw samples are read; the scale is refused.
+    EXPECT_TRUE(file.ReadSetHeader(2));
+    EXPECT_EQ(file.TRIndex(), fixture.Sets[1].TRIndex);
     std::vector<uint8_t> bytes(8);
-    EXPECT_FALSE(file.SeekAndRead(2, 0, 4, bytes.data()));
+    EXPECT_TRUE(file.SeekAndRead(2, 0, 4, bytes.data()));
+    EXPECT_FALSE(file.CheckSetScale());
+    EXPECT_EQ(file.ErrorText(), QStringLiteral("Set 2 of ") + path +
+                                    QStringLiteral(" has gain step 6 (0 to 5 expected)."));
+    // The sample dump shows volts: it needs the scale.
+    QStringList dump;
+    EXPECT_FALSE(file.GetASCIISetData(2, dump));
+    EXPECT_TRUE(file.GetASCIISetData(1, dump));
 }
 
 TEST(TRFiles, TheIndexWriteChangesOnlyTheFourIndexBytes) {

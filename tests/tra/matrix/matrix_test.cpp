@@ -12,6 +12,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace korvex {
@@ -186,7 +188,58 @@ TEST(Matrix, EdgeCases) {
         for (std::size_t i = 0; i < after.size(); ++i)
             EXPECT_NEAR(after[i], row.After[i], 1e-12) << i;
     }
+}
 
+// Pivots off the diagonal: the exchange steps leave the table permuted, and
+// Inverse puts it back. The expected inverses are exact: sevenths, and for the
+// covariance the rational inverse of its stored doubles (Gauss-Jordan in
+// Python's fractions, rounded to doubles). Its condition number is 8.1e12:
+// after pivot (1, 1) the remaining diagonal element is 6e-13, below the
+// tolerance, so the pivots are (1, 1), (2, 3) and (3, 2).
+TEST(Matrix, InverseIsTheInverseWhicheverPivotsItTakes) {
+    struct TRow {
+        const char* Name;
+        std::vector<std::vector<double>> Input;
+        std::vector<double> Inverse; // row after row
+        double Residual;             // the largest |(inverse x input - identity)(r, c)|
+    };
+    const double s = 1.0 / 7;
+    const TRow rows[] = {
+        {"anti-diagonal", {{0, 2}, {1, 0}}, {0, 1, 0.5, 0}, 1e-15},
+        {"first row without a diagonal pivot",
+         {{0, 1, 2}, {3, 0, 1}, {1, 1, 0}},
+         {-s, 2 * s, s, s, -2 * s, 6 * s, 3 * s, s, -3 * s},
+         1e-15},
+        {"ill-conditioned covariance",
+         {{1, 1, 0.5}, {1, 1 + 6e-13, 0.5 + 2e-10}, {0.5, 0.5 + 2e-10, 1.25}},
+         {1666765331876.7402, -1666765332042.1667, 332.85309399018973, -1666765332042.1667,
+          1666765332208.8435, -333.35309402352505, 332.85309399018973, -333.35309402352505,
+          1.0000000666706244},
+         // The product of entries of 1e12 with entries of 1 cancels to a few
+         // digits; the entries themselves are right to 1e-9.
+         1e-2},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TMatrix m = MatrixOf(row.Input);
+        ASSERT_TRUE(m.Inverse());
+        const std::vector<double> inverse = Rows(m);
+        ASSERT_EQ(inverse.size(), row.Inverse.size());
+        for (std::size_t i = 0; i < inverse.size(); ++i)
+            EXPECT_NEAR(inverse[i], row.Inverse[i], 1e-9 * std::max(1.0, std::fabs(row.Inverse[i])))
+                << i;
+        TMatrix product(m.Dimensions());
+        product.Multiply(m, MatrixOf(row.Input));
+        for (int r = 1; r <= m.Dimensions(); ++r)
+            for (int c = 1; c <= m.Dimensions(); ++c)
+                EXPECT_NEAR(product.GetElement(r, c), r == c ? 1 : 0, row.Residual) << r << c;
+    }
+    // A singular matrix still has no inverse.
+    TMatrix singular = MatrixOf({{1, 2}, {2, 4}});
+    EXPECT_FALSE(singular.Inverse());
+}
+
+TEST(Matrix, DeterminantAndProducts) {
     EXPECT_DOUBLE_EQ(MatrixOf({{2, 0, 1}, {1, 3, 2}, {1, 1, 2}}).Determinant(), 6);
     EXPECT_DOUBLE_EQ(MatrixOf({{4, 7}, {2, 6}}).Determinant(), 10);
 
