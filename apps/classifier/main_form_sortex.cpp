@@ -392,10 +392,14 @@ bool TMainFormSortex::ThreadDataStart() {
 bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
     // The window thread waits in a synchronised call or does not touch the
     // feature file while the worker runs.
+    // The feature records are written in blocks: a block that cannot be
+    // written is named by its first set.
+    if (!FFeatureFile || (FFeatureFile->PendingSets() == 0 && !FFeatureFile->WriteFailed()))
+        FFirstPendingSetNo = ResultRecord.SetNo;
     if (FFeatureFile && FFeatureFile->WriteNextSet(SortexFeatureSet(ResultRecord)))
         return true;
     const QString text =
-        QStringLiteral("Could not write set ") + QString::number(ResultRecord.SetNo);
+        QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     RunInMainThread([this, &text] {
         FRunError = text;
         ShowStatus(text);
@@ -410,7 +414,11 @@ void TMainFormSortex::ThreadTimeUpdate(float, const QString& AStatus) {
 }
 
 void TMainFormSortex::ThreadTerminate() {
-    // The report and the splitting script have their end lines already.
+    // The report and the splitting script have their end lines already; the
+    // feature records still held go to the file here.
+    if (FFeatureFile && !FFeatureFile->UpdateFeatureWriteDirectory() &&
+        FFeatureFile->WriteFailed() && FRunError.isEmpty())
+        FRunError = QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     FFeatureFile.reset();
     if (FRunError.isEmpty() && FRunClassifier)
         FRunError = FRunClassifier->ErrorMsg();

@@ -132,6 +132,8 @@ private:
     QString FRunError;
     QString FStatusText;
     std::unique_ptr<TFeatureFile> FFeatureFile;
+    // The set whose feature record opens the block not yet written.
+    int FFirstPendingSetNo = 0;
     bool FUpdateRunning = true;
     std::unique_ptr<TTRAReceiver> FTRAReceiver;
     QString FOnlineInfo;

@@ -33,6 +33,10 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     }
     if (!FOnSetProcessed)
         return true;
+    // After the last set known the run waits or ends: its lines go to the
+    // files now rather than with the next block.
+    if (ASetNo >= LastValidSet())
+        FClassifier.FlushAfterSet();
     return FClassifier.ProcessSet(ASetNo) && FOnSetProcessed(FClassifier.ResultRecord());
 }
 
