@@ -8,11 +8,11 @@
 // into memory beforehand) in the same run.
 
 #include "bench/support/bench_util.h"
-#include "lib/pri/feature_file.h"
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 #include "tra/classify/classifier.h"
 #include "tra/classify/classifier_file.h"
+#include "tra/classrun/run_classifier.h"
 #include "tra/fft/fft.h"
 #include "tra/files/open_transient_file.h"
 
@@ -240,13 +240,7 @@ void BM_ClassifierRun(benchmark::State& state) {
     classifier.SetTextFile(gDir + QStringLiteral("/run.txt"));
     classifier.SetSplitFile(gDir + QStringLiteral("/run.txs"));
     classifier.SetSource(file.get());
-    TFeatureInfoRecord info;
-    info.SetSize = 46;
-    info.NoOfFeatures = 7;
-    info.Features[3] = A_Class;
-    info.Features[4] = A_FFT5;
-    info.Features[5] = A_FFT6;
-    info.Features[6] = A_FFT7;
+    const TFeatureInfoRecord info = SortexFeatureInfo();
     const double residentBefore = bench::ResidentMiB();
     int64_t passes = 0;
     bool agrees = true;
@@ -266,15 +260,7 @@ void BM_ClassifierRun(benchmark::State& state) {
             const TSortexResult& r = classifier.ResultRecord();
             agrees = agrees && std::size_t(n) <= gBareClasses.size() &&
                      r.ResultClass == gBareClasses[std::size_t(n - 1)];
-            TFeatureSet set;
-            set.Channel = uint8_t(r.Channel & 0xff);
-            set.Time = r.TimeOfSet;
-            set.TRIndex = r.TRIndex;
-            set.FeatureData[3] = float(r.ResultClass);
-            set.FeatureData[4] = r.Quality.DistRatio;
-            set.FeatureData[5] = r.Quality.HitRatio;
-            set.FeatureData[6] = r.Quality.OffRatio;
-            if (!features.WriteNextSet(set)) {
+            if (!features.WriteNextSet(SortexFeatureSet(r))) {
                 state.SkipWithError("a feature record was not written");
                 return;
             }
