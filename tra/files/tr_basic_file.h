@@ -99,6 +99,10 @@ public:
     // header is read first) into Data.
     virtual bool SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
                              void* Data);
+    // The same when the header read last is not that of ASetNo; else only the
+    // samples are read (a walk that has just read the set header reads it
+    // once, not twice).
+    bool ReadSetSamples(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
     // Writes SamplesToWrite samples from Data at OffsetSamples of set ASetNo
     // (the set header is neither read nor written).
     virtual bool SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToWrite,
@@ -157,6 +161,12 @@ protected:
     std::unique_ptr<TTRSetList> FSetList;
 
 private:
+    // Refuses samples that are not all in a set.
+    bool SampleRangeValid(int32_t OffsetSamples, int32_t SamplesToRead);
+    // The samples of ASetNo, with the set header in memory as it is.
+    bool ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
+    // Whose set header the last header read brought; 0 after a failed one.
+    int32_t FHeaderSetNo = 0;
     QString FRefusal;
 };
 
