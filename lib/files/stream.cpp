@@ -71,6 +71,21 @@ int64_t THandleStream::Read(void* Buffer, int64_t Count) {
     return done;
 }
 
+int64_t THandleStream::ReadAt(int64_t Position, void* Buffer, int64_t Count) {
+    int64_t done = 0;
+    auto* p = static_cast<char*>(Buffer);
+    while (done < Count) {
+        const ssize_t n = ::pread(FHandle, p + done, size_t(std::min(Count - done, kMaxChunk)),
+                                  off_t(Position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 int64_t THandleStream::Write(const void* Buffer, int64_t Count) {
     int64_t done = 0;
     const auto* p = static_cast<const char*>(Buffer);

@@ -112,9 +112,11 @@ bool TTRBasicFile::SeekToSet(int32_t ASetNo, int64_t Position) {
 
 bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size) {
     FHeaderSetNo = 0;
-    if (!PositionToSet(ASetNo))
+    // A set number outside the file is refused with its reason.
+    if ((ASetNo < 1 || ASetNo > SetsOnFile()) && !SeekToSet(ASetNo, 0))
         return false;
-    if (!FFile->Read(Header, Size))
+    // One positioned read: a walk reads a header for every set.
+    if (!FFile->ReadAt(GetSetPosition(ASetNo), Header, Size))
         return Refuse(QStringLiteral("The header of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));
@@ -208,9 +210,11 @@ bool TTRBasicFile::SampleRangeValid(int32_t OffsetSamples, int32_t SamplesToRead
 
 bool TTRBasicFile::ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
                                    void* Data) {
-    if (!PositionToSample(ASetNo, OffsetSamples))
+    // The checks of the set and the offset; the read is positioned.
+    if (!TTRBasicFile::PositionToSample(ASetNo, OffsetSamples))
         return false;
-    if (!FFile->Read(Data, int64_t(SamplesToRead) * BytesPerSample()))
+    if (!FFile->ReadAt(GetSamplePosition(ASetNo, OffsetSamples), Data,
+                       int64_t(SamplesToRead) * BytesPerSample()))
         return Refuse(QStringLiteral("The samples of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));

@@ -44,6 +44,10 @@ public:
     // Seeks to sample OffsetSamples of set ASetNo. The base only checks the
     // set number; the generations seek.
     virtual bool PositionToSample(int32_t ASetNo, int32_t OffsetSamples);
+    // The byte offsets of the set header of ASetNo and of its sample
+    // OffsetSamples (not checked).
+    virtual int64_t GetSetPosition(int32_t ASetNo) const = 0;
+    virtual int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const = 0;
     virtual QString ErrorText() const;
 
     virtual int32_t SetsOnFile() const = 0;
@@ -150,8 +154,9 @@ protected:
     bool WriteAt(int64_t Position, const void* Data, int64_t Size);
     // Refuses a set number outside 1 .. SetsOnFile, else seeks to Position.
     bool SeekToSet(int32_t ASetNo, int64_t Position);
-    // PositionToSet, then the Size bytes of a set header; a field of Size
-    // bytes at Offset in the set header.
+    // The Size bytes of a set header in one positioned read (the file
+    // position stays); PositionToSet, then the Size bytes of a set header; a
+    // field of Size bytes at Offset in the set header.
     bool ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size);
     bool WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size);
     bool WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size);
