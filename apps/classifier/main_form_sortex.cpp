@@ -79,31 +79,6 @@ QString SortexTitle() {
     return QStringLiteral("Korvex Classifier");
 }
 
-TFeatureInfoRecord SortexFeatureInfo() {
-    TFeatureInfoRecord info;
-    // The 82-byte record without the nine feature places that stay unused.
-    info.SetSize = 46;
-    info.NoOfFeatures = 7;
-    info.Features.fill(A_none);
-    info.Features[3] = A_Class;
-    info.Features[4] = A_FFT5;
-    info.Features[5] = A_FFT6;
-    info.Features[6] = A_FFT7;
-    return info;
-}
-
-TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
-    TFeatureSet set;
-    set.Channel = uint8_t(AResult.Channel & 0xff);
-    set.Time = AResult.TimeOfSet;
-    set.TRIndex = AResult.TRIndex;
-    set.FeatureData[3] = float(AResult.ResultClass);
-    set.FeatureData[4] = AResult.Quality.DistRatio;
-    set.FeatureData[5] = AResult.Quality.HitRatio;
-    set.FeatureData[6] = AResult.Quality.OffRatio;
-    return set;
-}
-
 QString WriteAccessDeniedText(const QString& AFileName) {
     const QStringList lines = {
         QStringLiteral("Error: Write access to file %1 has been denied.").arg(AFileName),
@@ -406,10 +381,14 @@ bool TMainFormSortex::ThreadDataStart() {
 bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
     // The window thread waits in a synchronised call or does not touch the
     // feature file while the worker runs.
+    // The feature records are written in blocks: a block that cannot be
+    // written is named by its first set.
+    if (!FFeatureFile || (FFeatureFile->PendingSets() == 0 && !FFeatureFile->WriteFailed()))
+        FFirstPendingSetNo = ResultRecord.SetNo;
     if (FFeatureFile && FFeatureFile->WriteNextSet(SortexFeatureSet(ResultRecord)))
         return true;
     const QString text =
-        QStringLiteral("Could not write set ") + QString::number(ResultRecord.SetNo);
+        QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     RunInMainThread([this, &text] {
         FRunError = text;
         ShowStatus(text);
@@ -424,7 +403,11 @@ void TMainFormSortex::ThreadTimeUpdate(float, const QString& AStatus) {
 }
 
 void TMainFormSortex::ThreadTerminate() {
-    // The report and the splitting script have their end lines already.
+    // The report and the splitting script have their end lines already; the
+    // feature records still held go to the file here.
+    if (FFeatureFile && !FFeatureFile->UpdateFeatureWriteDirectory() &&
+        FFeatureFile->WriteFailed() && FRunError.isEmpty())
+        FRunError = QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     FFeatureFile.reset();
     if (FRunError.isEmpty() && FRunClassifier)
         FRunError = FRunClassifier->ErrorMsg();

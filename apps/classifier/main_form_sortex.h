@@ -35,10 +35,6 @@ struct TFeatureSet;
 // Sortex's application title, "Korvex Classifier".
 QString SortexTitle();
 
-// The description of the feature file of a run, and the record of a set.
-TFeatureInfoRecord SortexFeatureInfo();
-TFeatureSet SortexFeatureSet(const TSortexResult& AResult);
-
 // The box shown when the feature file cannot be created.
 QString WriteAccessDeniedText(const QString& AFileName);
 
@@ -132,6 +128,8 @@ private:
     QString FRunError;
     QString FStatusText;
     std::unique_ptr<TFeatureFile> FFeatureFile;
+    // The set whose feature record opens the block not yet written.
+    int FFirstPendingSetNo = 0;
     bool FUpdateRunning = true;
     std::unique_ptr<TTRAReceiver> FTRAReceiver;
     QString FOnlineInfo;

@@ -151,10 +151,16 @@ bool TFile::Write(const void* Buffer, int64_t Size) {
 }
 
 bool TFile::Read(void* Buffer, int64_t Size) {
+    return ReadAt(-1, Buffer, Size);
+}
+
+bool TFile::ReadAt(int64_t Position, void* Buffer, int64_t Size) {
     if (!FStream || Size < 0)
         return false;
     errno = 0;
-    if (Size == 0 || FStream->Read(Buffer, Size) == Size)
+    // A position below 0: at the file position.
+    if (Size == 0 || (Position < 0 ? FStream->Read(Buffer, Size)
+                                   : FStream->ReadAt(Position, Buffer, Size)) == Size)
         return true;
     // The end of the file is no system error.
     if (errno != 0 && errno != EINTR)

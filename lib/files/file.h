@@ -70,6 +70,9 @@ public:
     // GetErrorMessage can tell why (a full disk, a file too large).
     bool Write(const void* Buffer, int64_t Size);
     bool Read(void* Buffer, int64_t Size);
+    // Read at byte Position in one system call; the file position is left
+    // where it was (a Position below 0: Read at the file position).
+    bool ReadAt(int64_t Position, void* Buffer, int64_t Size);
     // The UTF-16 code units of S, 2 bytes each in little-endian, no terminator.
     bool WriteString(const QString& S);
     // The bytes of S.

@@ -57,11 +57,15 @@ THandleStream::~THandleStream() {
         ::close(FHandle);
 }
 
-int64_t THandleStream::Read(void* Buffer, int64_t Count) {
+namespace {
+
+// Moves Count bytes in chunks of at most kMaxChunk through AMove(done, chunk)
+// (a read or write call that returns the bytes moved or -1), again after an
+// interruption, until the call moves nothing or fails; the bytes moved.
+template <typename TMove> int64_t MoveInChunks(int64_t Count, TMove AMove) {
     int64_t done = 0;
-    auto* p = static_cast<char*>(Buffer);
     while (done < Count) {
-        const ssize_t n = ::read(FHandle, p + done, size_t(std::min(Count - done, kMaxChunk)));
+        const ssize_t n = AMove(done, size_t(std::min(Count - done, kMaxChunk)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -71,18 +75,25 @@ int64_t THandleStream::Read(void* Buffer, int64_t Count) {
     return done;
 }
 
+} // namespace
+
+int64_t THandleStream::Read(void* Buffer, int64_t Count) {
+    auto* p = static_cast<char*>(Buffer);
+    return MoveInChunks(Count,
+                        [&](int64_t done, size_t n) { return ::read(FHandle, p + done, n); });
+}
+
+int64_t THandleStream::ReadAt(int64_t Position, void* Buffer, int64_t Count) {
+    auto* p = static_cast<char*>(Buffer);
+    return MoveInChunks(Count, [&](int64_t done, size_t n) {
+        return ::pread(FHandle, p + done, n, off_t(Position + done));
+    });
+}
+
 int64_t THandleStream::Write(const void* Buffer, int64_t Count) {
-    int64_t done = 0;
     const auto* p = static_cast<const char*>(Buffer);
-    while (done < Count) {
-        const ssize_t n = ::write(FHandle, p + done, size_t(std::min(Count - done, kMaxChunk)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
+    return MoveInChunks(Count,
+                        [&](int64_t done, size_t n) { return ::write(FHandle, p + done, n); });
 }
 
 int64_t THandleStream::Seek(int64_t Offset, TSeekOrigin Origin) {

@@ -58,6 +58,9 @@ public:
     ~THandleStream() override;
 
     int64_t Read(void* Buffer, int64_t Count) override;
+    // Count bytes from byte Position (pread): one system call instead of a
+    // seek and a read; the position is left where it was.
+    int64_t ReadAt(int64_t Position, void* Buffer, int64_t Count);
     int64_t Write(const void* Buffer, int64_t Count) override;
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
     int64_t Size() override;

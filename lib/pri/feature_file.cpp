@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -152,44 +153,77 @@ bool TFeatureFile::OpenCreate(const TFeatureInfoRecord& FeatureInfo) {
     FHeader.SetSize = FeatureInfo.SetSize;
     FHeader.NoOfFeatures = FeatureInfo.NoOfFeatures;
     FHeader.Features = FeatureInfo.Features;
+    FSetNo = 0;
+    FWrittenSets = 0;
+    FWrittenLastTRIndex = 0;
+    FWriteFailed = false;
+    FPending.clear();
     bool ok = UpdateFeatureWriteDirectory();
     FFile.Close();
     ok = FFile.OpenWrite(fsRead) && ok;
-    FSetNo = 0;
     return ok;
 }
 
 bool TFeatureFile::WriteNextSet(const TFeatureSet& AFeatureSet) {
-    if (FSetNo == INT_MAX)
+    if (FSetNo == INT_MAX || FWriteFailed)
         return false;
     std::array<uint8_t, FeatureSetSlotSize> bytes;
     EncodeFeatureSet(AFeatureSet, bytes);
-    if (!FFile.Seek(SetPosition(int64_t(FSetNo) + 1), soBeginning) ||
-        !FFile.Write(bytes.data(), FHeader.SetSize))
-        return false;
+    // Only SetSize bytes of a slot are written; the rest reads as zero.
+    std::fill(bytes.begin() + FHeader.SetSize, bytes.end(), uint8_t(0));
+    FPending.insert(FPending.end(), bytes.begin(), bytes.end());
     ++FSetNo;
     FHeader.SetsOnFile = FSetNo;
     FHeader.LastTRIndex = AFeatureSet.TRIndex;
     FHdrUpToDate = false;
+    return PendingSets() < PendingSetsMax || WritePendingSets();
+}
+
+bool TFeatureFile::WritePendingSets() {
+    if (FWriteFailed)
+        return false;
+    if (FPending.empty())
+        return true;
+    const int64_t size = int64_t(FPending.size()) - (FeatureSetSlotSize - FHeader.SetSize);
+    if (!FFile.Seek(SetPosition(int64_t(FWrittenSets) + 1), soBeginning) ||
+        !FFile.Write(FPending.data(), size)) {
+        // The sets of the block are lost: the header counts those on file,
+        // and no later set may take their slots.
+        FWriteFailed = true;
+        FSetNo = FWrittenSets;
+        FHeader.SetsOnFile = FWrittenSets;
+        FHeader.LastTRIndex = FWrittenLastTRIndex;
+        FPending.clear();
+        return false;
+    }
+    FWrittenSets = FSetNo;
+    FWrittenLastTRIndex = FHeader.LastTRIndex;
+    FPending.clear();
     return true;
 }
 
 bool TFeatureFile::UpdateFeatureWriteDirectory() {
+    // The header never counts a set that is not on file.
+    const bool written = WritePendingSets();
     std::array<uint8_t, FeatureFileHeaderSize> bytes;
     EncodeFeatureFileHeader(FHeader, bytes);
     FHdrUpToDate = FFile.Seek(0, soBeginning) && FFile.Write(bytes.data(), FeatureFileHeaderSize);
-    return FHdrUpToDate;
+    return FHdrUpToDate && written;
 }
 
 bool TFeatureFile::TruncateDataFile() {
-    return UpdateFeatureWriteDirectory() &&
-           FFile.Seek(SetPosition(int64_t(FHeader.SetsOnFile) + 1), soBeginning) &&
-           FFile.TruncateFile();
+    // After a block that could not be written the file still ends behind the
+    // sets that the header counts.
+    const bool written = UpdateFeatureWriteDirectory();
+    return FHdrUpToDate && FFile.Seek(SetPosition(int64_t(FHeader.SetsOnFile) + 1), soBeginning) &&
+           FFile.TruncateFile() && written;
 }
 
 bool TFeatureFile::ClearDataOnFile() {
     FHeader.SetsOnFile = 0;
     FSetNo = 0;
+    FWrittenSets = 0;
+    FPending.clear();
     return TruncateDataFile();
 }
 

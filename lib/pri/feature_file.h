@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace korvex {
 
@@ -87,11 +88,20 @@ public:
     // SetSize lies outside 18..82 or more than 16 features are given); the file is
     // then held open for writing, others may read.
     bool OpenCreate(const TFeatureInfoRecord& FeatureInfo);
-    // Writes SetSize bytes of the set into the next slot; the header on disk is
-    // not touched (see UpdateFeatureWriteDirectory).
+    // Takes the set into the next slot; the header on disk is not touched (see
+    // UpdateFeatureWriteDirectory). The slots are written in blocks of
+    // PendingSetsMax sets and before every header write, SetSize bytes each (the
+    // rest of a slot is zero, as an unwritten part of the file reads). False
+    // when a block cannot be written: the header then counts only the sets on
+    // file and every later write fails.
+    static constexpr int PendingSetsMax = 512;
     bool WriteNextSet(const TFeatureSet& AFeatureSet);
-    // Writes the header, so that readers see the sets written so far.
+    // Writes the sets held, then the header, so that readers see the sets
+    // written so far; False when either write failed.
     bool UpdateFeatureWriteDirectory();
+    // Sets taken but not yet written, and whether a block could not be written.
+    int PendingSets() const { return FSetNo - FWrittenSets; }
+    bool WriteFailed() const { return FWriteFailed; }
     // Writes the header and ends the file at 512 + 82 * (SetsOnFile + 1).
     bool TruncateDataFile();
     // Forgets all sets, then TruncateDataFile.
@@ -143,6 +153,7 @@ public:
 
 private:
     bool SetIsMissing(int ASetNo) const;
+    bool WritePendingSets();
 
     TFile FFile;
     TFeatureFileHeader FHeader;
@@ -152,6 +163,12 @@ private:
     bool FHdrUpToDate = false;
     std::atomic<bool> FUserBreak{false};
     TWaitPause FWaitPause;
+    // Writer: the slots of the sets after FWrittenSets, the last one ending
+    // after SetSize bytes.
+    std::vector<uint8_t> FPending;
+    int FWrittenSets = 0;
+    int32_t FWrittenLastTRIndex = 0;
+    bool FWriteFailed = false;
 };
 
 // Byte forms of the two records, shared by writer and reader.

@@ -35,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -236,6 +237,18 @@ public:
     // The end lines of the open outputs (the statistics so far); closes them.
     // False, reported, when a line cannot be written.
     bool DataEnd();
+    // The set lines are kept in memory and written in blocks: when
+    // FlushSetCount sets or FlushBytes bytes are held, when FlushIntervalMS
+    // have passed since the last write, after the set that FlushAfterSet asked
+    // for, and at DataEnd. False, reported with the file's name and the
+    // system's reason, when a block cannot be written; its lines are dropped.
+    static constexpr int FlushSetCount = 512;
+    static constexpr int FlushBytes = 64 * 1024;
+    static constexpr int FlushIntervalMS = 250;
+    bool FlushOutputs();
+    // The lines of the next set classified are written with it (the last set
+    // known to be on file: the run waits or ends after it).
+    void FlushAfterSet() { FFlushRequested = true; }
 
     // The names of the report and the splitting script; empty or "<none>":
     // not written.
@@ -266,7 +279,7 @@ private:
     QStringList HeaderBlock() const;
     // False, reported, when a line cannot be written.
     bool WriteSetLines();
-    bool WriteOutput(TFile* AStream, const QStringList& ALines);
+    bool WriteOutput(TFile* AStream, const QByteArray& ABytes);
     void CloseOutputs();
 
     int FSampleRate = 0;
@@ -310,6 +323,12 @@ private:
     // Outputs of a run; nullptr when not written.
     std::unique_ptr<TFile> FTextStrm;
     std::unique_ptr<TFile> FSplitStrm;
+    // Set lines not yet written, and the sets they hold.
+    QByteArray FTextPending;
+    QByteArray FSplitPending;
+    int FPendingSets = 0;
+    bool FFlushRequested = false;
+    std::chrono::steady_clock::time_point FLastFlush;
     std::unique_ptr<TLongintVector> FResultVector;
     int FTotalSets = 0;
 };

@@ -22,14 +22,17 @@ bool Named(const QString& AFileName) {
     return !AFileName.isEmpty() && AFileName != QStringLiteral("<none>");
 }
 
-// True when the lines were written or there is no output to write them to.
-bool WriteLines(TFile* AStream, const QStringList& ALines) {
-    if (!AStream)
-        return true;
+// The lines in the file's encoding, each ended by CR LF.
+QByteArray LineBytes(const QStringList& ALines) {
     QByteArray bytes;
     for (const QString& line : ALines)
         bytes += rtl::StringToAnsi(line) + "\r\n";
-    return AStream->WriteString(bytes);
+    return bytes;
+}
+
+// True when the bytes were written or there is no output to write them to.
+bool WriteLines(TFile* AStream, const QByteArray& ABytes) {
+    return !AStream || ABytes.isEmpty() || AStream->WriteString(ABytes);
 }
 
 QString WriteErrorText(const TFile& AStream) {
@@ -87,8 +90,8 @@ QStringList TTRClassifier::HeaderBlock() const {
     return lines;
 }
 
-bool TTRClassifier::WriteOutput(TFile* AStream, const QStringList& ALines) {
-    if (WriteLines(AStream, ALines))
+bool TTRClassifier::WriteOutput(TFile* AStream, const QByteArray& ABytes) {
+    if (WriteLines(AStream, ABytes))
         return true;
     return ReportError(WriteErrorText(*AStream));
 }
@@ -123,7 +126,7 @@ bool TTRClassifier::DataStart() {
               << QStringLiteral("   SetNo; TR-Index; Result Class; Dst-Ratio; Hit-Ratio; "
                                 "Off-Ratio; Result ID")
               << QStringLiteral("   ") + QString(73, QLatin1Char('-'));
-        ok = WriteOutput(FTextStrm.get(), lines);
+        ok = WriteOutput(FTextStrm.get(), LineBytes(lines));
     }
     if (ok && FSplitStrm) {
         QStringList lines;
@@ -133,22 +136,45 @@ bool TTRClassifier::DataStart() {
               << header << QString() << QStringLiteral("Table Format:")
               << QStringLiteral("   Result Class;     TR-Index")
               << QStringLiteral("   ") + QString(26, QLatin1Char('-'));
-        ok = WriteOutput(FSplitStrm.get(), lines);
+        ok = WriteOutput(FSplitStrm.get(), LineBytes(lines));
     }
     if (!ok)
         CloseOutputs();
+    FLastFlush = std::chrono::steady_clock::now();
     return ok;
 }
 
 bool TTRClassifier::WriteSetLines() {
     const TSortexResult& r = FResultRecord;
-    return WriteOutput(FTextStrm.get(),
-                       {Line(QStringLiteral("%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s"),
-                             {r.SetNo, r.TRIndex, int(r.ResultClass), double(r.Quality.DistRatio),
-                              double(r.Quality.HitRatio), double(r.Quality.OffRatio),
-                              rtl::AnsiToString(r.Caption)})}) &&
-           WriteOutput(FSplitStrm.get(),
-                       {Line(QStringLiteral("%15d; %12d"), {int(r.ResultClass), r.TRIndex})});
+    if (FTextStrm)
+        FTextPending +=
+            LineBytes({Line(QStringLiteral("%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s"),
+                            {r.SetNo, r.TRIndex, int(r.ResultClass), double(r.Quality.DistRatio),
+                             double(r.Quality.HitRatio), double(r.Quality.OffRatio),
+                             rtl::AnsiToString(r.Caption)})});
+    if (FSplitStrm)
+        FSplitPending +=
+            LineBytes({Line(QStringLiteral("%15d; %12d"), {int(r.ResultClass), r.TRIndex})});
+    ++FPendingSets;
+    const bool due =
+        FFlushRequested || FPendingSets >= FlushSetCount ||
+        FTextPending.size() + FSplitPending.size() >= FlushBytes ||
+        std::chrono::steady_clock::now() - FLastFlush >= std::chrono::milliseconds(FlushIntervalMS);
+    return !due || FlushOutputs();
+}
+
+bool TTRClassifier::FlushOutputs() {
+    FFlushRequested = false;
+    FPendingSets = 0;
+    FLastFlush = std::chrono::steady_clock::now();
+    // The script's block is not written after the report's failed: the run
+    // ends with that failure.
+    const bool ok =
+        WriteOutput(FTextStrm.get(), FTextPending) && WriteOutput(FSplitStrm.get(), FSplitPending);
+    // Emptied, not freed: the next block reuses the memory.
+    FTextPending.resize(0);
+    FSplitPending.resize(0);
+    return ok;
 }
 
 bool TTRClassifier::DataEnd() {
@@ -156,8 +182,11 @@ bool TTRClassifier::DataEnd() {
     // When the run has failed already, end lines that cannot be written are
     // not reported once more (most often it is the same full disk).
     const bool failedBefore = !FLastError.isEmpty();
-    const auto write = [this, failedBefore](TFile* AStream, const QStringList& ALines) {
-        return failedBefore ? WriteLines(AStream, ALines) : WriteOutput(AStream, ALines);
+    // The set lines still held go out with the end lines.
+    const auto write = [this, failedBefore](TFile* AStream, const QByteArray& APending,
+                                            const QStringList& ALines) {
+        const QByteArray bytes = APending + LineBytes(ALines);
+        return failedBefore ? WriteLines(AStream, bytes) : WriteOutput(AStream, bytes);
     };
     bool ok = true;
     if (FTextStrm) {
@@ -170,10 +199,12 @@ bool TTRClassifier::DataEnd() {
                            rtl::AnsiToString(FClfDataList[k].Caption())});
         }
         lines << QString() << QStringLiteral("<End of File>");
-        ok = write(FTextStrm.get(), lines);
+        ok = write(FTextStrm.get(), FTextPending, lines);
     }
     // The script gets its end lines even when the report could not take them.
-    ok = write(FSplitStrm.get(), {QString(), total, QStringLiteral("<End of File>")}) && ok;
+    ok = write(FSplitStrm.get(), FSplitPending,
+               {QString(), total, QStringLiteral("<End of File>")}) &&
+         ok;
     CloseOutputs();
     FResultVector.reset();
     return ok;
@@ -185,6 +216,10 @@ void TTRClassifier::CloseOutputs() {
             (*stream)->Close();
         stream->reset();
     }
+    FTextPending.clear();
+    FSplitPending.clear();
+    FPendingSets = 0;
+    FFlushRequested = false;
 }
 
 } // namespace korvex

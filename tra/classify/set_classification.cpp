@@ -141,7 +141,8 @@ bool TTRClassifier::ProcessSet(int ASetNo) {
                            QString::number(end) + QStringLiteral(" samples expected but ") +
                            QString::number(file.SamplesPerSet()) + QStringLiteral(" detected."));
     FStartSample = int(start);
-    if (!file.SeekAndRead(ASetNo, FStartSample, FSamplesToRead, FSourceData.data()))
+    // The walk has read the header of the set: only the samples are read.
+    if (!file.ReadSetSamples(ASetNo, FStartSample, FSamplesToRead, FSourceData.data()))
         return ReportError(QStringLiteral("Error reading file ") + file.FileName() +
                            QStringLiteral(" at set ") + s);
 

@@ -9,5 +9,5 @@ korvex_library(korvex_traclassrun
         tr_thread.cpp
         run_classifier.cpp
         features.cpp
-    LINKS korvex_traclassify korvex_trafiles korvex_tramatrix korvex_text
+    LINKS korvex_traclassify korvex_prifeature korvex_trafiles korvex_tramatrix korvex_text
           korvex_uicore korvex_messages korvex_files korvex_rtl Qt6::Core)

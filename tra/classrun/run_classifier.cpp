@@ -4,6 +4,31 @@
 
 namespace korvex {
 
+TFeatureInfoRecord SortexFeatureInfo() {
+    TFeatureInfoRecord info;
+    // The 82-byte record without the nine feature places that stay unused.
+    info.SetSize = 46;
+    info.NoOfFeatures = 7;
+    info.Features.fill(A_none);
+    info.Features[3] = A_Class;
+    info.Features[4] = A_FFT5;
+    info.Features[5] = A_FFT6;
+    info.Features[6] = A_FFT7;
+    return info;
+}
+
+TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
+    TFeatureSet set;
+    set.Channel = uint8_t(AResult.Channel & 0xff);
+    set.Time = AResult.TimeOfSet;
+    set.TRIndex = AResult.TRIndex;
+    set.FeatureData[3] = float(AResult.ResultClass);
+    set.FeatureData[4] = AResult.Quality.DistRatio;
+    set.FeatureData[5] = AResult.Quality.HitRatio;
+    set.FeatureData[6] = AResult.Quality.OffRatio;
+    return set;
+}
+
 TRunClassifier::TRunClassifier() {
     FClassifier.SetOnError([this](const QString& AText) { ShowError(AText); });
 }
@@ -33,6 +58,10 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     }
     if (!FOnSetProcessed)
         return true;
+    // After the last set known the run waits or ends: its lines go to the
+    // files now rather than with the next block.
+    if (ASetNo >= LastValidSet())
+        FClassifier.FlushAfterSet();
     return FClassifier.ProcessSet(ASetNo) && FOnSetProcessed(FClassifier.ResultRecord());
 }
 

@@ -4,12 +4,18 @@
 // and writes the report and the splitting script (headers at set-up, the end
 // lines when the run ends, however it ends).
 
+#include "lib/pri/feature_file.h"
 #include "tra/classify/classifier_file.h"
 #include "tra/classrun/tr_thread.h"
 
 #include <functional>
 
 namespace korvex {
+
+// The feature file of a run: seven places (the class and the three ratios in
+// places 4 to 7) and one record per classified set.
+TFeatureInfoRecord SortexFeatureInfo();
+TFeatureSet SortexFeatureSet(const TSortexResult& AResult);
 
 // Called in the worker thread after every classified set; False ends the run.
 using TSetProcessedEvent = std::function<bool(const TSortexResult& ResultRecord)>;

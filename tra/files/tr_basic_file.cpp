@@ -111,12 +111,16 @@ bool TTRBasicFile::SeekToSet(int32_t ASetNo, int64_t Position) {
 }
 
 bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size) {
-    if (!PositionToSet(ASetNo))
+    FHeaderSetNo = 0;
+    // A set number outside the file is refused with its reason.
+    if ((ASetNo < 1 || ASetNo > SetsOnFile()) && !SeekToSet(ASetNo, 0))
         return false;
-    if (!FFile->Read(Header, Size))
+    // One positioned read: a walk reads a header for every set.
+    if (!FFile->ReadAt(GetSetPosition(ASetNo), Header, Size))
         return Refuse(QStringLiteral("The header of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));
+    FHeaderSetNo = ASetNo;
     return true;
 }
 
@@ -171,26 +175,29 @@ bool TTRBasicFile::CreateNewFile() {
 }
 
 bool TTRBasicFile::OpenFileRead() {
+    FHeaderSetNo = 0;
     ClearRefusal();
     return FFile->OpenRead(ReadShare) && ReadFileHeader();
 }
 
 bool TTRBasicFile::OpenFileWrite() {
+    FHeaderSetNo = 0;
     ClearRefusal();
     return FFile->OpenWrite(fsRead) && ReadFileHeader();
 }
 
 bool TTRBasicFile::OpenFileWriteExclusive() {
+    FHeaderSetNo = 0;
     ClearRefusal();
     return FFile->OpenWrite(fsNone) && ReadFileHeader();
 }
 
 void TTRBasicFile::CloseFile() {
+    FHeaderSetNo = 0;
     FFile->Close();
 }
 
-bool TTRBasicFile::SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
-                               void* Data) {
+bool TTRBasicFile::SampleRangeValid(int32_t OffsetSamples, int32_t SamplesToRead) {
     const int32_t perSample = BytesPerSample();
     if (OffsetSamples < 0 || SamplesToRead < 0 || perSample <= 0 ||
         int64_t(OffsetSamples) + SamplesToRead > BytesPerSet() / perSample)
@@ -198,15 +205,36 @@ bool TTRBasicFile::SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t Sa
                           .arg(OffsetSamples)
                           .arg(int64_t(OffsetSamples) + SamplesToRead - 1)
                           .arg(FFileName));
-    // The samples are scaled by the header of their own set: without it they
-    // would be read with the values of the set read before.
-    if (!ReadSetHeader(ASetNo) || !PositionToSample(ASetNo, OffsetSamples))
+    return true;
+}
+
+bool TTRBasicFile::ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
+                                   void* Data) {
+    // The checks of the set and the offset; the read is positioned.
+    if (!TTRBasicFile::PositionToSample(ASetNo, OffsetSamples))
         return false;
-    if (!FFile->Read(Data, int64_t(SamplesToRead) * perSample))
+    if (!FFile->ReadAt(GetSamplePosition(ASetNo, OffsetSamples), Data,
+                       int64_t(SamplesToRead) * BytesPerSample()))
         return Refuse(QStringLiteral("The samples of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));
     return true;
+}
+
+bool TTRBasicFile::SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
+                               void* Data) {
+    // The samples are scaled by the header of their own set: without it they
+    // would be read with the values of the set read before.
+    return SampleRangeValid(OffsetSamples, SamplesToRead) && ReadSetHeader(ASetNo) &&
+           ReadSamplesHere(ASetNo, OffsetSamples, SamplesToRead, Data);
+}
+
+bool TTRBasicFile::ReadSetSamples(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
+                                  void* Data) {
+    if (FHeaderSetNo != ASetNo || ASetNo < 1)
+        return SeekAndRead(ASetNo, OffsetSamples, SamplesToRead, Data);
+    return SampleRangeValid(OffsetSamples, SamplesToRead) &&
+           ReadSamplesHere(ASetNo, OffsetSamples, SamplesToRead, Data);
 }
 
 bool TTRBasicFile::SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToWrite,

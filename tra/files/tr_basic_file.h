@@ -44,6 +44,10 @@ public:
     // Seeks to sample OffsetSamples of set ASetNo. The base only checks the
     // set number; the generations seek.
     virtual bool PositionToSample(int32_t ASetNo, int32_t OffsetSamples);
+    // The byte offsets of the set header of ASetNo and of its sample
+    // OffsetSamples (not checked).
+    virtual int64_t GetSetPosition(int32_t ASetNo) const = 0;
+    virtual int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const = 0;
     virtual QString ErrorText() const;
 
     virtual int32_t SetsOnFile() const = 0;
@@ -101,6 +105,10 @@ public:
     // header is read first) into Data.
     virtual bool SeekAndRead(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead,
                              void* Data);
+    // The same when the header read last is not that of ASetNo; else only the
+    // samples are read (a walk that has just read the set header reads it
+    // once, not twice).
+    bool ReadSetSamples(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
     // Writes SamplesToWrite samples from Data at OffsetSamples of set ASetNo
     // (the set header is neither read nor written).
     virtual bool SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToWrite,
@@ -148,8 +156,9 @@ protected:
     bool WriteAt(int64_t Position, const void* Data, int64_t Size);
     // Refuses a set number outside 1 .. SetsOnFile, else seeks to Position.
     bool SeekToSet(int32_t ASetNo, int64_t Position);
-    // PositionToSet, then the Size bytes of a set header; a field of Size
-    // bytes at Offset in the set header.
+    // The Size bytes of a set header in one positioned read (the file
+    // position stays); PositionToSet, then the Size bytes of a set header; a
+    // field of Size bytes at Offset in the set header.
     bool ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size);
     bool WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size);
     bool WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size);
@@ -159,6 +168,12 @@ protected:
     std::unique_ptr<TTRSetList> FSetList;
 
 private:
+    // Refuses samples that are not all in a set.
+    bool SampleRangeValid(int32_t OffsetSamples, int32_t SamplesToRead);
+    // The samples of ASetNo, with the set header in memory as it is.
+    bool ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
+    // Whose set header the last header read brought; 0 after a failed one.
+    int32_t FHeaderSetNo = 0;
     QString FRefusal;
 };
 

@@ -47,6 +47,11 @@ int64_t TTRFileKrym4::GetSetPosition(int32_t ASetNo) const {
     return start + (int64_t(ASetNo) - 1) * (int64_t(BytesPerSet()) + kSetHeaderSize);
 }
 
+int64_t TTRFileKrym4::GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const {
+    return GetSetPosition(ASetNo) + rtl::GetU16(FFileHeader.data() + kSetHeaderSizeField) +
+           int64_t(FFileHeader[kBytesPerSample]) * OffsetSamples;
+}
+
 bool TTRFileKrym4::PositionToSet(int32_t ASetNo) {
     return SeekToSet(ASetNo, GetSetPosition(ASetNo));
 }
@@ -54,10 +59,7 @@ bool TTRFileKrym4::PositionToSet(int32_t ASetNo) {
 bool TTRFileKrym4::PositionToSample(int32_t ASetNo, int32_t OffsetSamples) {
     if (!TTRBasicFile::PositionToSample(ASetNo, OffsetSamples))
         return false;
-    const int64_t position = GetSetPosition(ASetNo) +
-                             rtl::GetU16(FFileHeader.data() + kSetHeaderSizeField) +
-                             int64_t(FFileHeader[kBytesPerSample]) * OffsetSamples;
-    if (!FFile->Seek(position, soBeginning))
+    if (!FFile->Seek(GetSamplePosition(ASetNo, OffsetSamples), soBeginning))
         return Refuse(FFile->GetErrorMessage());
     return true;
 }

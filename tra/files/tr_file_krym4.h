@@ -80,7 +80,8 @@ public:
 
     // Copies the 1024 header bytes of another file object.
     void AssignFileHeader(const TTRFileKrym4& ATRFile) { FFileHeader = ATRFile.FFileHeader; }
-    int64_t GetSetPosition(int32_t ASetNo) const;
+    int64_t GetSetPosition(int32_t ASetNo) const override;
+    int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const override;
 
     const TFileHeader& FileHeader() const { return FFileHeader; }
     const TSetHeader& SetHeader() const { return FSetHeader; }

@@ -27,6 +27,10 @@ int64_t TTRFileTov3::GetSetPosition(int32_t ASetNo) const {
                (int64_t(rtl::GetU16(FFileHeader.data() + kSetHSize)) + int64_t(SetSize()));
 }
 
+int64_t TTRFileTov3::GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const {
+    return GetSetPosition(ASetNo) + kSetHeaderSize + 2 * int64_t(OffsetSamples);
+}
+
 bool TTRFileTov3::PositionToSet(int32_t ASetNo) {
     return SeekToSet(ASetNo, GetSetPosition(ASetNo));
 }
@@ -34,8 +38,7 @@ bool TTRFileTov3::PositionToSet(int32_t ASetNo) {
 bool TTRFileTov3::PositionToSample(int32_t ASetNo, int32_t OffsetSamples) {
     if (!TTRBasicFile::PositionToSample(ASetNo, OffsetSamples))
         return false;
-    if (!FFile->Seek(GetSetPosition(ASetNo) + kSetHeaderSize + 2 * int64_t(OffsetSamples),
-                     soBeginning))
+    if (!FFile->Seek(GetSamplePosition(ASetNo, OffsetSamples), soBeginning))
         return Refuse(FFile->GetErrorMessage());
     return true;
 }

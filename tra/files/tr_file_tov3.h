@@ -73,7 +73,8 @@ public:
     const TFileHeader& FileHeader() const { return FFileHeader; }
     const TSetHeader& SetHeader() const { return FSetHeader; }
 
-    int64_t GetSetPosition(int32_t ASetNo) const;
+    int64_t GetSetPosition(int32_t ASetNo) const override;
+    int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const override;
 
 private:
     int32_t SetSize() const;

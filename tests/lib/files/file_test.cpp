@@ -52,6 +52,21 @@ TEST(File, OpenOfNoFileFailsWithoutAnError) {
     EXPECT_EQ(none.Error(), ENOENT);
 }
 
+TEST(File, ReadAtReadsAtItsPositionAndLeavesTheFilePosition) {
+    TFile file(MakeFile("at.bin", "0123456789"));
+    ASSERT_TRUE(file.OpenRead(fsRead));
+    ASSERT_TRUE(file.Seek(2, soBeginning));
+    char bytes[4] = {};
+    ASSERT_TRUE(file.ReadAt(6, bytes, 4));
+    EXPECT_EQ(QByteArray(bytes, 4), QByteArray("6789"));
+    EXPECT_EQ(file.FilePos(), 2);
+    // Beyond the end: no system error.
+    EXPECT_FALSE(file.ReadAt(8, bytes, 4));
+    EXPECT_EQ(file.Error(), 0);
+    ASSERT_TRUE(file.Read(bytes, 3));
+    EXPECT_EQ(QByteArray(bytes, 3), QByteArray("234"));
+}
+
 TEST(File, FailedWriteKeepsTheSystemReason) {
     const QString path = MakeFile(QStringLiteral("full.bin"), QByteArray(100, 'a'));
     TFile file(path);

@@ -1,6 +1,7 @@
 #include "lib/pri/feature_file.h"
 
 #include "platform/rtl/binary.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/prirecords/record_files.h"
 #include "tests/support/test_env.h"
@@ -94,6 +95,66 @@ TEST(FeatureFile, WriterLeavesThreeSetsOfSize46In840BytesFirstAt594) {
     // Byte for byte what the layout-made fixture holds.
     TTrfFixture expected = FixtureWith({11, 12, 17});
     EXPECT_EQ(bytes, test::TrfFixtureBytes(expected));
+}
+
+// The records are written in blocks; the file is byte for byte the one of
+// records written one by one, across block ends and header writes.
+TEST(FeatureFile, SetsWrittenInBlocksAreTheLayoutByteForByte) {
+    const QString path = PathIn(test::FreshDir(), "blocks.trf");
+    const int count = 2 * TFeatureFile::PendingSetsMax + 37;
+    std::vector<int32_t> indices;
+    for (int n = 1; n <= count; ++n)
+        indices.push_back(1000 + 3 * n);
+    const auto sets = TrfSetsWithIndices(indices);
+    {
+        TFeatureFile writer(path);
+        ASSERT_TRUE(writer.OpenCreate(SevenFeatures()));
+        for (int n = 0; n < count; ++n) {
+            TFeatureSet set = SetOf(sets[size_t(n)]);
+            // Beyond SetSize: never on file.
+            set.FeatureData[12] = 5.5f;
+            ASSERT_TRUE(writer.WriteNextSet(set)) << n;
+            if (n == 100)
+                ASSERT_TRUE(writer.UpdateFeatureWriteDirectory());
+        }
+        EXPECT_EQ(writer.PendingSets(), count - 101 - TFeatureFile::PendingSetsMax);
+    }
+    EXPECT_EQ(test::ReadRecordFile(path), test::TrfFixtureBytes(FixtureWith(indices)));
+}
+
+// A disk that fills up under a block: the header counts only the sets on
+// file, and no later set takes the lost slots.
+TEST(FeatureFile, ABlockThatCannotBeWrittenIsNotCounted) {
+    const QString path = PathIn(test::FreshDir(), "full.trf");
+    std::vector<int32_t> indices;
+    for (int n = 1; n <= TFeatureFile::PendingSetsMax + 60; ++n)
+        indices.push_back(n);
+    const auto sets = TrfSetsWithIndices(indices);
+    {
+        TFeatureFile writer(path);
+        ASSERT_TRUE(writer.OpenCreate(SevenFeatures()));
+        for (int n = 0; n < 50; ++n)
+            ASSERT_TRUE(writer.WriteNextSet(SetOf(sets[size_t(n)])));
+        ASSERT_TRUE(writer.UpdateFeatureWriteDirectory());
+        test::TFileSizeLimit full(20000);
+        ASSERT_TRUE(full.Active());
+        bool failed = false;
+        for (int n = 50; n < int(sets.size()) && !failed; ++n)
+            failed = !writer.WriteNextSet(SetOf(sets[size_t(n)]));
+        EXPECT_TRUE(failed);
+        EXPECT_TRUE(writer.WriteFailed());
+        EXPECT_EQ(writer.SetsOnFile(), 50);
+        EXPECT_FALSE(writer.WriteNextSet(SetOf(sets.back())));
+        EXPECT_FALSE(writer.UpdateFeatureWriteDirectory());
+    }
+    TFeatureFile reader(path);
+    ASSERT_TRUE(reader.OpenRead());
+    EXPECT_EQ(reader.SetsOnFile(), 50);
+    EXPECT_TRUE(reader.IsComplete());
+    EXPECT_EQ(reader.LastTRSet(), 50);
+    EXPECT_EQ(QFileInfo(path).size(), 512 + 82 * 51);
+    ASSERT_TRUE(reader.ReadSet(50, TFeatureFile::NoWait));
+    EXPECT_EQ(reader.FeatureSet().TRIndex, 50);
 }
 
 TEST(FeatureFile, ReaderSeesOnlySetsTheWriterPublishedAndClearEmptiesTheFile) {

@@ -175,6 +175,7 @@ TEST_F(TRPositions, SetNumbersOutsideTheFileAreRefused) {
         EXPECT_FALSE(FFile->ReadSetHeader(setNo));
         EXPECT_FALSE(FFile->WriteSetHeader(setNo));
         EXPECT_FALSE(FFile->SeekAndRead(setNo, 0, 4, FData.data()));
+        EXPECT_FALSE(FFile->ReadSetSamples(setNo, 0, 4, FData.data()));
         // Set 0 would lie in the file header, set -1 inside the parameter area.
         EXPECT_FALSE(FFile->SeekAndWrite(setNo, 0, 4, FData.data()));
         EXPECT_FALSE(FFile->WriteSetTRIndex(setNo));
@@ -186,6 +187,9 @@ TEST_F(TRPositions, SetNumbersOutsideTheFileAreRefused) {
 TEST_F(TRPositions, SampleOffsetsOutsideTheSetAreRefused) {
     EXPECT_FALSE(FFile->SeekAndRead(2, -1, 4, FData.data()));
     EXPECT_FALSE(FFile->SeekAndRead(2, 61, 4, FData.data()));
+    ASSERT_TRUE(FFile->ReadSetHeader(2));
+    EXPECT_FALSE(FFile->ReadSetSamples(2, -1, 4, FData.data()));
+    EXPECT_FALSE(FFile->ReadSetSamples(2, 61, 4, FData.data()));
     // A negative offset would write into the set header or the set before.
     EXPECT_FALSE(FFile->SeekAndWrite(2, -1, 1, FData.data()));
     EXPECT_FALSE(FFile->SeekAndWrite(2, -64, 64, FData.data()));
@@ -205,6 +209,26 @@ TEST_F(TRPositions, AReadOrWriteUpToTheLastSampleLandsInItsSet) {
     EXPECT_EQ(after.mid(at, 4), QByteArray("\x01\x02\x03\x04"));
     EXPECT_EQ(after.left(at), FBefore.left(at));
     EXPECT_EQ(after.mid(at + 4), FBefore.mid(at + 4));
+}
+
+// After the header of its own set only the samples are read; after another
+// set's header (or none) the set header is read first, as SeekAndRead does.
+TEST_F(TRPositions, ReadSetSamplesReadsWhatSeekAndReadReads) {
+    for (int32_t header : {0, 1, 2, 3}) {
+        for (int32_t setNo = 1; setNo <= 3; ++setNo) {
+            SCOPED_TRACE(testing::Message() << "header " << header << ", set " << setNo);
+            std::vector<uint8_t> expected(64, 0);
+            ASSERT_TRUE(FFile->SeekAndRead(setNo, 10, 32, expected.data()));
+            if (header > 0)
+                ASSERT_TRUE(FFile->ReadSetHeader(header));
+            else
+                ASSERT_TRUE(FFile->OpenFileRead());
+            std::vector<uint8_t> samples(64, 0xEE);
+            ASSERT_TRUE(FFile->ReadSetSamples(setNo, 10, 32, samples.data()));
+            EXPECT_EQ(samples, expected);
+            EXPECT_EQ(FFile->TRIndex(), FFixture.Sets[size_t(setNo - 1)].TRIndex);
+        }
+    }
 }
 
 TEST_F(TRPositions, SeekAndReadStopsWhenTheSetHeaderCannotBeRead) {
