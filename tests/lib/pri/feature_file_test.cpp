@@ -114,8 +114,9 @@ TEST(FeatureFile, SetsWrittenInBlocksAreTheLayoutByteForByte) {
             // Beyond SetSize: never on file.
             set.FeatureData[12] = 5.5f;
             ASSERT_TRUE(writer.WriteNextSet(set)) << n;
-            if (n == 100)
+            if (n == 100) {
                 ASSERT_TRUE(writer.UpdateFeatureWriteDirectory());
+            }
         }
         EXPECT_EQ(writer.PendingSets(), count - 101 - TFeatureFile::PendingSetsMax);
     }
