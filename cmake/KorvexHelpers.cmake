@@ -53,7 +53,8 @@ endfunction()
 # korvex_separate_sources(<file>...)
 # Files that a unity build (KORVEX_UNITY_BUILD) compiles on their own, because
 # their file-local names (record offsets, small helpers) repeat those of another
-# file of the same target.
+# file of the same target, or a class of theirs holds file-local types (which
+# GCC reports as soon as the file is compiled as part of a batch).
 function(korvex_separate_sources)
     set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

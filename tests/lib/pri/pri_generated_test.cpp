@@ -26,8 +26,6 @@ std::string GeneratedName(const testing::TestParamInfo<TGenerated>& info) {
 
 class PriGenerated : public testing::TestWithParam<TGenerated> {};
 
-} // namespace
-
 TEST_P(PriGenerated, ReadsBackAsWritten) {
     const TGenerated g = GetParam();
     const QString path = FreshDir() + "/gen.pri";
@@ -97,8 +95,6 @@ TEST(PriGenerated16, OlderWriterReadsLikeANewOne) {
     EXPECT_EQ(lines[1], PriManifestSetLines(manifest[1]));
     EXPECT_EQ(labelLines[0], labelLines[1]);
 }
-
-namespace {
 
 struct TRun {
     int Exit = -1;

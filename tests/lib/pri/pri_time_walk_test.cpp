@@ -85,8 +85,6 @@ struct TCase {
 
 class PriTimeWalk : public testing::TestWithParam<TCase> {};
 
-} // namespace
-
 TEST_P(PriTimeWalk, WalkRandomAccessAndWalkAgain) {
     const TFixture f = GetParam().Make();
     ASSERT_GT(f.Manifest.size(), 1000u);
@@ -205,3 +203,5 @@ TEST(PriTimeWalk, PageChangedInTheBufferIsWorkedOutAgain) {
     const int64_t high = 40 + (((t300 >> 16) & 0xFFFF) < 0xFFFF ? 1 : 0);
     EXPECT_EQ(file.GetTimeFromSet(set), (high << 32) | (t300 & 0xFFFFFFFF));
 }
+
+} // namespace
