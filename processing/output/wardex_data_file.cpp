@@ -153,15 +153,19 @@ void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet,
     // digits and a sign, four commas), then one append.
     char line[5 * 21 + 4];
     char* const end = line + sizeof line;
-    char* p = std::to_chars(line, end, DataSet.Time).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, end, int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, end, uint64_t(DataSet.Duration)).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, end, energy).ptr;
-    *p++ = ',';
-    p = std::to_chars(p, end, int64_t(DataSet.Amplitude)).ptr;
+    char* p = line;
+    // Every number fits; the bound check only keeps a failed conversion from
+    // writing past the buffer.
+    const auto field = [&p, end](auto Value, bool Comma) {
+        p = std::to_chars(p, end, Value).ptr;
+        if (Comma && p < end)
+            *p++ = ',';
+    };
+    field(DataSet.Time, true);
+    field(int64_t(DataSet.Channel) - int64_t(FileNo - 1) * Split, true);
+    field(uint64_t(DataSet.Duration), true);
+    field(energy, true);
+    field(int64_t(DataSet.Amplitude), false);
     out.append(line, p - line);
 }
 
