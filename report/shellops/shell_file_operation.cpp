@@ -49,8 +49,8 @@ struct TOperation {
     }
 };
 
-// Writes the information file of a trashed item as the freedesktop Trash
-// specification has it: the original path percent-encoded, so that a name
+// Writes the information file of a trashed item as the freedesktop.org Trash
+// standard lays it out: the original path percent-encoded, so that a name
 // with a line break or a "%" reads back as it was. Qt 6.4 writes the path as
 // it stands (a line break in a name ends the "Path=" line early); the
 // deletion time Qt wrote is kept.

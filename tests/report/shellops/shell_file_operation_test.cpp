@@ -72,7 +72,7 @@ TEST_F(TTrashTest, DeleteWithoutConfirmGoesToTheTrash) {
     EXPECT_EQ(Read(Trash() + "/files/entry 1.kfl"), "payload");
     const QString info = QString::fromUtf8(Read(Trash() + "/info/entry 1.kfl.trashinfo"));
     EXPECT_TRUE(info.startsWith("[Trash Info]\n")) << info.toStdString();
-    // The path as the Trash specification has it: percent-encoded.
+    // The path as the freedesktop.org Trash standard lays it out: percent-encoded.
     EXPECT_TRUE(info.contains("\nPath=" + QUrl::toPercentEncoding(file, "/") + "\n"))
         << info.toStdString();
     EXPECT_TRUE(info.contains("entry%201.kfl\n"));
