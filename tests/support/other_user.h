@@ -48,6 +48,13 @@ private:
     QString FPath;
 };
 
+// Gives the calling process the user and group id Uid, with no supplementary
+// groups. False when the system refuses.
+inline bool ChangeToUser(uid_t Uid) {
+    return ::setgroups(0, nullptr) == 0 && ::setresgid(Uid, Uid, Uid) == 0 &&
+           ::setresuid(Uid, Uid, Uid) == 0;
+}
+
 inline bool CanChangeUser() {
     return ::geteuid() == 0;
 }
@@ -57,8 +64,7 @@ template <typename F> int RunAsUser(uid_t Uid, F Body, int TimeoutMS = 20000) {
     if (child < 0)
         return -1;
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Uid, Uid, Uid) != 0 ||
-            ::setresuid(Uid, Uid, Uid) != 0)
+        if (!ChangeToUser(Uid))
             ::_exit(126);
         ::_exit(Body());
     }

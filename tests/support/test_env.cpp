@@ -1,5 +1,7 @@
 #include "tests/support/test_env.h"
 
+#include "tests/support/other_user.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,8 +58,7 @@ QString SaveWidgetImage(QWidget& widget, const QString& name) {
 
 int BecomeAnotherUser() {
     constexpr uid_t kOther = 65534;
-    if (::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0 || ::setgroups(0, nullptr) != 0 ||
-        ::setresgid(kOther, kOther, kOther) != 0 || ::setresuid(kOther, kOther, kOther) != 0)
+    if (::prctl(PR_SET_KEEPCAPS, 1L, 0L, 0L, 0L) != 0 || !ChangeToUser(kOther))
         return 3;
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};

@@ -128,8 +128,7 @@ std::unique_ptr<QProcess> StartAsUser(uid_t Uid, const QString& Temp, const QStr
     env.insert(QStringLiteral("HOME"), Temp);
     process->setProcessEnvironment(env);
     process->setChildProcessModifier([Uid] {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Uid, Uid, Uid) != 0 ||
-            ::setresuid(Uid, Uid, Uid) != 0)
+        if (!test::ChangeToUser(Uid))
             ::_exit(126);
     });
     process->start(QStringLiteral(KORVEX_RUNCHECK_PROGRAM), {Title, QStringLiteral("TMainForm")});
