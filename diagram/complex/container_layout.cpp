@@ -29,7 +29,7 @@ std::vector<std::optional<QRect>> ContainerPrintLayout(const QRect& R,
     int right = R.left() + R.width();
     int bottom = R.top() + R.height();
     auto side = [&](TAlign Align) {
-        std::vector<std::size_t> list;
+        TAlignList list;
         for (std::size_t i = 0; i < Items.size(); ++i)
             if (Items[i].Align == Align)
                 list.push_back(i);

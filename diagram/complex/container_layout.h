@@ -27,6 +27,10 @@ struct TAlignItem {
     QRect Bounds;
 };
 
+// The children of one side, as indices into the layout's items, in the order
+// of AlignListCompare.
+using TAlignList = std::vector<std::size_t>;
+
 // The natural size of item Index when the rectangle R is left for it; nullopt
 // when it has none (the child is skipped and takes no space).
 using TAlignMeasure = std::function<std::optional<QSize>(std::size_t Index, const QRect& R)>;

@@ -18,7 +18,9 @@ namespace korvex {
 
 class TFile;
 
-// The element block: flag bytes, element i at [i - 1].
+// The element block: flag bytes, element i at [i - 1]; PBooleanArr addresses
+// its first element.
+using TBooleanArr = std::vector<uint8_t>;
 using PBooleanArr = uint8_t*;
 
 class TBooleanVector {
@@ -67,7 +69,7 @@ private:
     void Resize(int ADimensions);
 
     int32_t FDimensions = 0;
-    std::vector<uint8_t> FData;
+    TBooleanArr FData;
     int32_t FDataSize = 0;
 };
 

@@ -17,7 +17,9 @@ namespace korvex {
 
 class TFile;
 
-// The element block: element i at [i - 1].
+// The element block: element i at [i - 1]; PSingleArr addresses its first
+// element.
+using TSingleArr = std::vector<float>;
 using PSingleArr = float*;
 
 class TSingleVector {
@@ -74,7 +76,7 @@ public:
 
 private:
     int32_t FDimensions = 0;
-    std::vector<float> FData;
+    TSingleArr FData;
     int32_t FDataSize = 0;
 };
 

@@ -13,12 +13,12 @@ QStringList TXMLPersistAttribute::ElementNames() const {
 }
 
 QString TXMLEnumInfo::NameOf(int Ordinal) const {
-    const QStringList& names = XMLNames.isEmpty() ? Names : XMLNames;
+    const QStringList& names = TTypeInfoWrapper(*this).Names();
     return Ordinal >= 0 && Ordinal < names.size() ? names[Ordinal] : QString::number(Ordinal);
 }
 
 int TXMLEnumInfo::OrdinalOf(const QString& Name) const {
-    const QStringList& names = XMLNames.isEmpty() ? Names : XMLNames;
+    const QStringList& names = TTypeInfoWrapper(*this).Names();
     for (qsizetype i = 0; i < names.size(); ++i)
         if (names[i].compare(Name, Qt::CaseInsensitive) == 0)
             return int(i);

@@ -67,6 +67,19 @@ struct TXMLEnumInfo {
     int OrdinalOf(const QString& Name) const;
 };
 
+// An enumeration as XML names it: its value names replaced by those of its
+// XMLNamesAttribute when it has any. The serializer reads the names through it.
+class TTypeInfoWrapper {
+public:
+    explicit TTypeInfoWrapper(const TXMLEnumInfo& AInfo) : FInfo(AInfo) {}
+    const QStringList& Names() const {
+        return FInfo.XMLNames.isEmpty() ? FInfo.Names : FInfo.XMLNames;
+    }
+
+private:
+    const TXMLEnumInfo& FInfo;
+};
+
 // One simple value as it travels between a member and its text.
 struct TXMLValue {
     int64_t Int = 0;    // integers, enumerations, Booleans, sets

@@ -48,6 +48,11 @@ struct TRtfLine {
     std::vector<TRtfPiece> Pieces;
 };
 
+// The left edges, in target pixels, of the pieces of the line being
+// collected, in arrival order (the first belongs to the first piece); a line
+// may hold any number of pieces.
+using TTabInfo = std::vector<int>;
+
 class TRtfWriter {
 public:
     // Starts a document: the header line with the code page and font name.
@@ -76,9 +81,7 @@ private:
     void FlushLine();
     int Twips(int Pixels) const;
 
-    // The left edges of the pieces of the line being collected, in arrival
-    // order; a line may hold any number of pieces.
-    std::vector<int> FTabInfo;
+    TTabInfo FTabInfo;
     int FLastTop = -1;
     QString FLastRTFLine;
     QString FLastTXTLine;

@@ -12,10 +12,15 @@
 
 namespace korvex {
 
+// The 1024-byte file header and the 128-byte set header of the current format,
+// as the bytes on file (little-endian fields at the offsets below).
+using TTRFileHeaderV2 = std::array<uint8_t, 1024>;
+using TTRSetHeaderV2 = std::array<uint8_t, 128>;
+
 class TTRFileKrym4 : public TTRBasicFile {
 public:
-    static constexpr int kFileHeaderSize = 1024;
-    static constexpr int kSetHeaderSize = 128;
+    static constexpr int kFileHeaderSize = int(std::tuple_size_v<TTRFileHeaderV2>);
+    static constexpr int kSetHeaderSize = int(std::tuple_size_v<TTRSetHeaderV2>);
     static constexpr int kVersion = 256;
     static constexpr int kNewParameterSize = 0x9000;
     // Byte offsets in the file header.
@@ -27,9 +32,6 @@ public:
     // Byte offsets in the set header.
     static constexpr int kChannel = 2, kStatus = 4, kAbsTime = 8, kTRIndex = 16,
                          kPreTriggerSamples = 20, kThreshold = 26, kThreshold17 = 28, kGain = 32;
-
-    using TFileHeader = std::array<uint8_t, kFileHeaderSize>;
-    using TSetHeader = std::array<uint8_t, kSetHeaderSize>;
 
     // "Korvex Transient Recorder File", CR, LF, 0x1A.
     static QByteArray IdentificationText();
@@ -83,15 +85,15 @@ public:
     int64_t GetSetPosition(int32_t ASetNo) const override;
     int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const override;
 
-    const TFileHeader& FileHeader() const { return FFileHeader; }
-    const TSetHeader& SetHeader() const { return FSetHeader; }
+    const TTRFileHeaderV2& FileHeader() const { return FFileHeader; }
+    const TTRSetHeaderV2& SetHeader() const { return FSetHeader; }
 
 private:
     bool HasIdentification() const;
     int Version() const;
 
-    TFileHeader FFileHeader{};
-    TSetHeader FSetHeader{};
+    TTRFileHeaderV2 FFileHeader{};
+    TTRSetHeaderV2 FSetHeader{};
 };
 
 // Converts a set time at an 8 MHz time base into ticks of the PRI file's

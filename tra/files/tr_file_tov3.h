@@ -11,10 +11,15 @@
 
 namespace korvex {
 
+// The 256-byte file header and the 32-byte set header of the older generation,
+// as the bytes on file (little-endian fields at the offsets below).
+using TRFileHeaderType = std::array<uint8_t, 256>;
+using TRSetHeaderType = std::array<uint8_t, 32>;
+
 class TTRFileTov3 : public TTRBasicFile {
 public:
-    static constexpr int kFileHeaderSize = 256;
-    static constexpr int kSetHeaderSize = 32;
+    static constexpr int kFileHeaderSize = int(std::tuple_size_v<TRFileHeaderType>);
+    static constexpr int kSetHeaderSize = int(std::tuple_size_v<TRSetHeaderType>);
     // Byte offsets in the file header.
     static constexpr int kLastSet = 0, kFHSize = 6, kSetHSize = 8, kSetSize = 14, kSampleRate = 20;
     // Byte offsets in the set header.
@@ -22,9 +27,6 @@ public:
                          kThr = 20, kGainTrig = 31;
     // The gain steps 0 .. 5 of the high nibble of GainTrig.
     static constexpr int kGainSteps = 6;
-
-    using TFileHeader = std::array<uint8_t, kFileHeaderSize>;
-    using TSetHeader = std::array<uint8_t, kSetHeaderSize>;
 
     explicit TTRFileTov3(const QString& AFileName);
     ~TTRFileTov3() override;
@@ -70,8 +72,8 @@ public:
     void SetTRIndex(int32_t AValue) override;
     bool WriteSetTRIndex(int32_t ASetNo) override;
 
-    const TFileHeader& FileHeader() const { return FFileHeader; }
-    const TSetHeader& SetHeader() const { return FSetHeader; }
+    const TRFileHeaderType& FileHeader() const { return FFileHeader; }
+    const TRSetHeaderType& SetHeader() const { return FSetHeader; }
 
     int64_t GetSetPosition(int32_t ASetNo) const override;
     int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const override;
@@ -80,8 +82,8 @@ private:
     int32_t SetSize() const;
     int GainStep() const { return FSetHeader[kGainTrig] >> 4; }
 
-    TFileHeader FFileHeader{};
-    TSetHeader FSetHeader{};
+    TRFileHeaderType FFileHeader{};
+    TRSetHeaderType FSetHeader{};
     // The set whose header was read last.
     int32_t FSetNo = 0;
 };
