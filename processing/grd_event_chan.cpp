@@ -137,7 +137,7 @@ bool TGrdEventChan::CheckChannelCell(int Row, bool RowChange) {
         // The box takes the focus: no check may run while it is shown.
         const bool busy = FBusy;
         FBusy = true;
-        LocalMessageDlg(error, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        ErrorBox(error, this);
         FBusy = busy;
         item(Row, ColChan)->setText(QString::number(entry->Channel));
         FFreshCell = true;

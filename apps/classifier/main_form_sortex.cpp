@@ -1,6 +1,7 @@
 #include "apps/classifier/main_form_sortex.h"
 
 #include "apps/classifier/command_line.h"
+#include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature_file.h"
@@ -9,6 +10,7 @@
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/choose_file.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/key_filter.h"
@@ -22,7 +24,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -44,21 +45,8 @@ constexpr int kLabelColumn = 90;
 const QString kSection = QStringLiteral("Vurivuv");
 const QColor kPurple(0x80, 0x00, 0x80);
 
-void ErrorBox(const QString& Text, QWidget* Parent) {
-    LocalMessageDlg(Text, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
-}
-
 bool Chosen(const QString& Name) {
     return !Name.isEmpty() && Name != sNone;
-}
-
-// The name with its extension replaced (the last one of the file name).
-QString ChangeExtension(const QString& AFileName, const QString& AExtension) {
-    const QFileInfo info(AFileName);
-    const QString base = info.suffix().isEmpty()
-                             ? AFileName
-                             : AFileName.left(AFileName.size() - info.suffix().size() - 1);
-    return base + AExtension;
 }
 
 // The text for a TRA file that the opening routine refused: held or otherwise
@@ -212,13 +200,7 @@ void TMainFormSortex::Place() {
 
 QString TMainFormSortex::ChooseWithDialog(const QString& Title, const QString& Extension,
                                           const QString& Filter, QString& Folder) {
-    QFileDialog dialog(this, Title, Chosen(Folder) ? Folder : QString(), Filter);
-    dialog.setDefaultSuffix(Extension);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseExistingFile(this, Title, Chosen(Folder) ? Folder : QString(), Filter, Extension);
 }
 
 void TMainFormSortex::LoadSettings() {
@@ -273,9 +255,9 @@ bool TMainFormSortex::SelectTRAFile(const QString& FileName) {
     const bool ok = Chosen(FileName) && OpenTransientFile(FileName, exists) != nullptr;
     if (ok) {
         FTraFile = FileName;
-        FOutputFile = ChangeExtension(FileName, QStringLiteral(".trf"));
-        FReportFileName = ChangeExtension(FileName, QStringLiteral(".txt"));
-        FSplitFileName = ChangeExtension(FileName, QStringLiteral(".txs"));
+        FOutputFile = ChangeFileExt(FileName, QStringLiteral(".trf"));
+        FReportFileName = ChangeFileExt(FileName, QStringLiteral(".txt"));
+        FSplitFileName = ChangeFileExt(FileName, QStringLiteral(".txs"));
     } else {
         FTraFile = FOutputFile = FReportFileName = FSplitFileName = sNone;
     }

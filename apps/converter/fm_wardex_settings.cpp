@@ -95,8 +95,7 @@ void TfmWardexSettings::StoreEdit(QLineEdit* Edit) {
                 CheckAnsiText(text, date ? QStringLiteral("date") : QStringLiteral("test title"));
             if (!refusal.isEmpty()) {
                 FTextRefused = true;
-                LocalMessageDlg(refusal, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK},
-                                0, this);
+                ErrorBox(refusal, this);
             } else {
                 (date ? FInfo.DateString : FInfo.TestTitle) = text;
             }
@@ -109,8 +108,7 @@ void TfmWardexSettings::StoreEdit(QLineEdit* Edit) {
             FInfo.SplitChannel = std::max(rtl::StrToInt(text), 2);
         }
     } catch (const rtl::EConvertError& e) {
-        LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0,
-                        this);
+        ErrorBox(e.Message(), this);
     }
     ShowValues();
     FStoring = false;

@@ -5,6 +5,7 @@
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/choose_file.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/parts/panel_status.h"
@@ -13,11 +14,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -40,16 +39,6 @@ constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 
 } // namespace
-
-TClickLabel::TClickLabel(const QString& Text, QWidget* Parent) : QLabel(Text, Parent) {
-    setCursor(Qt::PointingHandCursor);
-}
-
-void TClickLabel::mouseReleaseEvent(QMouseEvent* Event) {
-    QLabel::mouseReleaseEvent(Event);
-    if (isEnabled() && Event->button() == Qt::LeftButton && rect().contains(Event->pos()))
-        Q_EMIT Clicked();
-}
 
 QString TMainFormWardex::DefaultOpenFolder() {
     TKorvexIniFile ini;
@@ -143,15 +132,9 @@ void TMainFormWardex::Place() {
 }
 
 QString TMainFormWardex::ChooseWithDialog(const QString& InitialDir, const QString& FileName) {
-    QFileDialog dialog(this, QString(), InitialDir, QStringLiteral("Korvex Primary Data (*.pri)"));
-    dialog.setDefaultSuffix(QStringLiteral("pri"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseExistingFile(this, QString(), InitialDir,
+                              QStringLiteral("Korvex Primary Data (*.pri)"), QStringLiteral("pri"),
+                              FileName);
 }
 
 void TMainFormWardex::BrowseClick() {

@@ -9,9 +9,9 @@
 // chain is disabled: Browse, the property rows and Close; closing the window
 // asks to stop the conversion first, and the window closes once it has ended.
 
+#include "lib/ui/parts/click_label.h"
 #include "processing/output/wardex_records.h"
 
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 
@@ -29,19 +29,6 @@ class TBtnInfo;
 class TGroupButton;
 class TPanelStatus;
 class TWardexConverter;
-
-// A label that reports a click, for the property rows.
-class TClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    TClickLabel(const QString& Text, QWidget* Parent);
-
-Q_SIGNALS:
-    void Clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-};
 
 class TMainFormWardex : public QWidget {
     Q_OBJECT

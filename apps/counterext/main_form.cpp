@@ -6,6 +6,7 @@
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/choose_file.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,13 +120,8 @@ void TMainForm::Place() {
 }
 
 QString TMainForm::ChooseWithDialog(const QString& InitialDir) {
-    QFileDialog dialog(this, QString(), InitialDir, QStringLiteral("Korvex Primary Data (*.pri)"));
-    dialog.setDefaultSuffix(QStringLiteral("pri"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseExistingFile(this, QString(), InitialDir,
+                              QStringLiteral("Korvex Primary Data (*.pri)"), QStringLiteral("pri"));
 }
 
 void TMainForm::BtnBrowseClick() {
@@ -141,13 +136,12 @@ void TMainForm::SelectFile(const QString& FileName) {
     FFileName = name;
     FFileNameValid = IsValidPrimaryDataFile(name, exists);
     if (!FFileNameValid)
-        LocalMessageDlg(PrimaryDataFileRefusal(name, exists), TMsgDlgType::mtError,
-                        {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        ErrorBox(PrimaryDataFileRefusal(name, exists), this);
     FInitialDir = QFileInfo(name).absolutePath();
     // A folder name that the INI file cannot hold costs the setting only.
     const QString error = StoreIniStrings(kIniSection, {{kIniInitialDir, FInitialDir}});
     if (!error.isEmpty())
-        LocalMessageDlg(error, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        ErrorBox(error, this);
     FPnStatus->SetProgress(0);
     UpdateControls();
 }
@@ -163,8 +157,7 @@ void TMainForm::BtnStartClick() {
     }
     FPnStatus->SetProgress(0);
     if (!FFileNameValid) {
-        LocalMessageDlg(QStringLiteral("Filename not valid or not specified."),
-                        TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, this);
+        ErrorBox(QStringLiteral("Filename not valid or not specified."), this);
         UpdateControls();
         return;
     }
@@ -180,8 +173,7 @@ void TMainForm::BtnStartClick() {
     UpdateControls();
     const bool ok = run->Execute();
     if (!ok)
-        LocalMessageDlg(run->ErrorText(), TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0,
-                        this);
+        ErrorBox(run->ErrorText(), this);
     else if (run->UserBreak())
         LocalMessageDlg(QStringLiteral("Conversion aborted."), TMsgDlgType::mtInformation,
                         {dialogs::TMsgDlgBtn::mbOK}, 0, this);

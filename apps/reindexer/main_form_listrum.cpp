@@ -7,6 +7,7 @@
 #include "lib/ui/core/bd_timer.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/choose_file.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -46,10 +46,6 @@ constexpr int kStatusIntervalMS = 250;
 // file: up to 2,147,483,647, ten digits.
 constexpr int32_t kLargestNumber = std::numeric_limits<int32_t>::max();
 constexpr int kNumberDigits = 10;
-
-void ErrorBox(const QString& Text, QWidget* Parent) {
-    LocalMessageDlg(Text, TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
-}
 
 // The TRA file that the acquisition program is recording ("<none>" when none).
 QString TraFileBeingWritten() {
@@ -172,14 +168,9 @@ void TMainFormListrum::Place() {
 }
 
 QString TMainFormListrum::ChooseWithDialog() {
-    QFileDialog dialog(this, QStringLiteral("Select transient data file"), QString(),
-                       QStringLiteral("Korvex Transient Data (*.tra)"));
-    dialog.setDefaultSuffix(QStringLiteral("tra"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return ChooseExistingFile(this, QStringLiteral("Select transient data file"), QString(),
+                              QStringLiteral("Korvex Transient Data (*.tra)"),
+                              QStringLiteral("tra"));
 }
 
 bool TMainFormListrum::FileChosen() const {

@@ -7,6 +7,7 @@
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/choose_file.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/panel_status.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -212,15 +212,7 @@ void TMainForm::TmrStatusTimer() {
 QString TMainForm::ChooseWithDialog(const QString& Title, const QString& Filter,
                                     const QString& DefaultExt, const QString& StartFile,
                                     const QString& InitialDir) {
-    QFileDialog dialog(this, Title, InitialDir, Filter);
-    dialog.setDefaultSuffix(DefaultExt);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (!StartFile.isEmpty())
-        dialog.selectFile(StartFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
+    return ChooseExistingFile(this, Title, InitialDir, Filter, DefaultExt, StartFile);
 }
 
 void TMainForm::BrowseBtnClick(TGroupButton* AGroup) {

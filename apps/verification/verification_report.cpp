@@ -177,14 +177,6 @@ bool TryTextToBool(const QString& AText, bool& AValue) {
     return false;
 }
 
-QString ChangeFileExtension(const QString& AFileName, const QString& AExtension) {
-    const QFileInfo info(AFileName);
-    const QString base = info.suffix().isEmpty()
-                             ? AFileName
-                             : AFileName.left(AFileName.size() - info.suffix().size() - 1);
-    return base + AExtension;
-}
-
 QString LoginUserName() {
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name)
         return QString::fromLocal8Bit(entry->pw_name);
@@ -192,8 +184,8 @@ QString LoginUserName() {
 }
 
 QString TVerificationReport::ReportDocumentName(const QString& APriFileName, bool ASystem) {
-    return ChangeFileExtension(APriFileName,
-                               ASystem ? QStringLiteral(".sys.docx") : QStringLiteral(".plk.docx"));
+    return ChangeFileExt(APriFileName,
+                         ASystem ? QStringLiteral(".sys.docx") : QStringLiteral(".plk.docx"));
 }
 
 TVerificationReport::TVerificationReport(const TVerificationConfig& AConfig, TAnalysisRun& ARun,
@@ -344,7 +336,7 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("PelkP.template.docx");
     try {
-        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".plk.txt")), APriFileName);
+        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".plk.txt")), APriFileName);
         WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                                {"PCTD", "Shbe.Cor", "Sh.Be", "Measured"}));
         work.WorkDocument = work.Word.OpenDocument(templatePath, true, true);
@@ -614,7 +606,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("Sys.template.docx");
     try {
-        OpenResultFile(ChangeFileExtension(APriFileName, QStringLiteral(".sys.txt")), APriFileName);
+        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".sys.txt")), APriFileName);
         work.ResultDocument = work.Word.AddDocument(templatePath);
         if (!work.ResultDocument)
             throw EWordError(templatePath);

@@ -50,8 +50,6 @@ QString FormatVersionWord(uint16_t V);
 QString StimulatorVersionMessage(uint16_t Version);
 // "Y", "Yes", "N", "No" (any case) and numbers (0 false); false when none.
 bool TryTextToBool(const QString& AText, bool& AValue);
-// The name with its last extension replaced.
-QString ChangeFileExtension(const QString& AFileName, const QString& AExtension);
 // The user's login name.
 QString LoginUserName();
 

@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -58,20 +57,6 @@ bool IsIntegerAttribute(TAttributeID A) {
     }
 }
 
-// A label that reports clicks: the attribute label opens the menu like the button.
-class TClickLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    std::function<void()> OnClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* Event) override {
-        if (Event->button() == Qt::LeftButton && OnClick)
-            OnClick();
-        QLabel::mouseReleaseEvent(Event);
-    }
-};
-
 } // namespace
 
 TfmFilterCondition::TfmFilterCondition(QWidget* Parent)
@@ -94,8 +79,8 @@ TfmFilterCondition::TfmFilterCondition(QWidget* Parent)
     FBtnAttribute->setText(QStringLiteral(">"));
     FBtnAttribute->setGeometry(kMargin, kRowTop, 17, kRowHeight);
     FLbAttribute->setGeometry(kMargin + 21, kRowTop, 100, kRowHeight);
-    FLbAttribute->setCursor(Qt::PointingHandCursor);
-    static_cast<TClickLabel*>(FLbAttribute)->OnClick = [this] { OpenAttributeMenu(); };
+    // The attribute label opens the menu like the button.
+    connect(FLbAttribute, &TClickLabel::Clicked, this, [this] { OpenAttributeMenu(); });
     FCbRelation->setGeometry(kMargin + 125, kRowTop, 52, kRowHeight);
     for (int r = frLower; r <= frGreater; ++r)
         FCbRelation->addItem(FilterRelationText(r));
@@ -218,8 +203,7 @@ bool TfmFilterCondition::StoreValue() {
         FEdValue->setModified(false);
         return true;
     } catch (const rtl::EConvertError& e) {
-        LocalMessageDlg(e.Message(), dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0,
-                        this);
+        ErrorBox(e.Message(), this);
         return false;
     }
 }

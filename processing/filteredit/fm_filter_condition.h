@@ -7,6 +7,7 @@
 // It edits a working copy, which the condition takes on OK.
 
 #include "lib/model/attributes.h"
+#include "lib/ui/parts/click_label.h"
 
 #include <QDialog>
 
@@ -75,7 +76,7 @@ private:
 
     QGroupBox* FGrpCondition;
     QToolButton* FBtnAttribute;
-    QLabel* FLbAttribute;
+    TClickLabel* FLbAttribute;
     QComboBox* FCbRelation;
     QLineEdit* FEdValue;
     QLabel* FLbVariable;

@@ -9,4 +9,3 @@ korvex_library(korvex_report_engine
 korvex_library(korvex_report_ctrlheader
     SOURCES rpt_control_header.cpp
     LINKS korvex_report_engine korvex_dataflow korvex_text)
-korvex_separate_sources(rpt_table.cpp)

@@ -17,10 +17,6 @@ const QFont& FontOf(const QFont* F) {
     return F ? *F : fallback;
 }
 
-int RoundI(double V) {
-    return int(std::lround(V));
-}
-
 // WrapTextLines measures through one font of one target.
 class TRptWrapMeasure : public ITextMeasure {
 public:
@@ -50,6 +46,10 @@ int WholeLines(int AHeight, int ATextHeight) {
 }
 
 } // namespace
+
+int RoundI(double V) {
+    return int(std::lround(V));
+}
 
 int RptBorderInch300(TRptBorderWidth AWidth) {
     switch (AWidth) {

@@ -34,6 +34,8 @@ enum TRptBorderWidth { rptbwNone, rptbwMin, rptbwMed, rptbwThick };
 using TRptBorder = std::array<TRptBorderWidth, 6>;
 // The width of a frame line in 1/300 inch.
 int RptBorderInch300(TRptBorderWidth AWidth);
+// The pixel sizes of the layout: to the nearest integer, halves away from zero.
+int RoundI(double V);
 
 class TRptBasic;
 // One text piece: its left edge L, the top T of the item's line, the spacing

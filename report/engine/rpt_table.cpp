@@ -11,10 +11,6 @@ namespace korvex {
 
 namespace {
 
-int RoundI(double V) {
-    return int(std::lround(V));
-}
-
 const char* const kTableContinued = "<table continued>";
 
 } // namespace

@@ -15,8 +15,7 @@ TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
 bool ShowHelpOrTell(const QString& Topic, QWidget* Parent) {
     if (ShowHelpTopic(Topic))
         return true;
-    LocalMessageDlg(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {Topic}),
-                    dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK}, 0, Parent);
+    ErrorBox(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {Topic}), Parent);
     return false;
 }
 

@@ -140,4 +140,8 @@ int LocalMessageDlg(const QString& Msg, TMsgDlgType DlgType, dialogs::TMsgDlgBut
     return dialogs::MessageService().Show(request);
 }
 
+void ErrorBox(const QString& Text, QWidget* Parent) {
+    LocalMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0, Parent);
+}
+
 } // namespace korvex

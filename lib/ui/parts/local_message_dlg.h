@@ -34,5 +34,7 @@ void SetDialogButtonCaptions(QWidget* Form, int DefaultResult);
 // Shows the box modally through the message service and returns the modal result.
 int LocalMessageDlg(const QString& Msg, dialogs::TMsgDlgType DlgType,
                     dialogs::TMsgDlgButtons Buttons, int HelpCtx, QWidget* Parent = nullptr);
+// The error box: Text with the OK button, modal over Parent.
+void ErrorBox(const QString& Text, QWidget* Parent);
 
 } // namespace korvex

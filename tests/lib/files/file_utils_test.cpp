@@ -57,6 +57,22 @@ TEST(FileUtils, ShortenPathExpandsRelativeNames) {
     EXPECT_EQ(ShortenPath(QStringLiteral("rel.pri"), 1000), expected);
 }
 
+TEST(FileUtils, ChangeFileExtReplacesTheLastExtensionOfTheName) {
+    const struct {
+        QString Name, Ext, Expected;
+    } cases[] = {
+        {"/data/run.v2/test.pri", ".plk.txt", "/data/run.v2/test.plk.txt"},
+        {"/data/run.v2/test", ".trf", "/data/run.v2/test.trf"},
+        {"/data/test.tra.tra", ".txs", "/data/test.tra.txs"},
+        // A name that ends in its dot has an empty extension: the dot goes.
+        {"/data/test.", ".txt", "/data/test.txt"},
+        {"/data/.tra", ".trf", "/data/.trf"},
+        {"test.pri", "", "test"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.Name, c.Ext), c.Expected) << qPrintable(c.Name);
+}
+
 struct TByteSizeCase {
     const char* Name;
     int64_t Size;

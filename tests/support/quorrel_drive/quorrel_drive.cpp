@@ -13,6 +13,7 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/main_form.h"
 #include "apps/verification/verification_stages.h"
+#include "lib/files/file_utils.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/program_start.h"
 #include "platform/dialogs/scripted_responder.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
             test::PutLine(QStringLiteral("diagram: ") + error);
         test::PutLine(QStringLiteral("report file: ") + outcome.ReportFileName);
         test::PutLine(QStringLiteral("result file: ") +
-                      ChangeFileExtension(pri, QStringLiteral(".plk.txt")));
+                      ChangeFileExt(pri, QStringLiteral(".plk.txt")));
         test::PutLine(QStringLiteral("summary file: ") + form.Stages().Settings().SummaryFolder +
                       ChannelSummaryFileName);
         if (!test::SaveDrivenWindow(form, shot, "quorrel_drive"))

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <QWidget>
 
 namespace korvex {
 namespace {
@@ -41,6 +42,16 @@ TEST(LocalMessageDlg, ErrorBoxHasTheOkCaption) {
     EXPECT_EQ(responder.Last().Caption, "Error");
     EXPECT_EQ(responder.Last().ButtonCaptions.value(TMsgDlgBtn::mbOK), "&OK");
     EXPECT_FALSE(responder.Last().HasDefaultButton);
+
+    // The programs' own error box is that box.
+    QWidget window;
+    responder.Push(dialogs::mrOk);
+    ErrorBox("Could not open.", &window);
+    EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(responder.Last().Caption, "Error");
+    EXPECT_EQ(responder.Last().Text, "Could not open.");
+    EXPECT_EQ(responder.Last().ButtonCaptions.keys(), QList<TMsgDlgBtn>{TMsgDlgBtn::mbOK});
+    EXPECT_EQ(responder.Last().ButtonCaptions.value(TMsgDlgBtn::mbOK), "&OK");
 }
 
 TEST(LocalMessageDlg, ButtonsCarryTheCommonTexts) {
