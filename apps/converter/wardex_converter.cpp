@@ -264,7 +264,7 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
         return false;
     }
 
-    if (FWriter.Failed() && !FWriter.Refused()) {
+    if (FWriter.WriteFailed()) {
         FWriter.Abandon();
         FErrorText =
             FWriter.ErrorText() + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);

@@ -91,7 +91,7 @@ void TWardexDataFile::StartConversion(const TWardexConvInfo& Info) {
     FFileCount = 0;
     FChannelMax = 0;
     FErrorText.clear();
-    FRefused = false;
+    FState = TWardexFileState::Sound;
 }
 
 bool TWardexDataFile::CreateFile(const QString& FileName) {
@@ -100,12 +100,12 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FMaxTime = 0;
     ++FFileCount;
     FErrorText.clear();
-    FRefused = false;
+    FState = TWardexFileState::Sound;
     FFileName = FileName;
     auto file = std::make_unique<TFile>(FileName);
     if (!file->OpenCreate()) {
-        FErrorText = QStringLiteral("Can't open File '") + FileName + QStringLiteral("': ") +
-                     OpenFailure(*file) + u'.';
+        SetWriteFailed(QStringLiteral("Can't open File '") + FileName + QStringLiteral("': ") +
+                       OpenFailure(*file) + u'.');
         return false;
     }
     FFileToWrite = std::move(file);
@@ -132,7 +132,7 @@ bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
     // The header goes to the file at once, so that a file that cannot take it
     // is told apart from one that fails later.
     if (!Flush()) {
-        FErrorText = QStringLiteral("Error writing file");
+        SetWriteFailed(QStringLiteral("Error writing file"));
         return false;
     }
     return true;
@@ -208,7 +208,7 @@ bool TWardexDataFile::CountLine() {
 bool TWardexDataFile::WriteEnd() {
     if (!FFileToWrite)
         return false;
-    if (Failed() && !FRefused) {
+    if (WriteFailed()) {
         Abandon();
         return false;
     }
@@ -242,9 +242,9 @@ bool TWardexDataFile::PatchHeader(const QString& FileName) {
         const QString reason = !opened             ? OpenFailure(file)
                                : file.Error() != 0 ? file.GetErrorMessage()
                                                    : QStringLiteral("the file is too short");
-        FErrorText =
+        SetWriteFailed(
             QStringLiteral("Error writing file '%1': the header could not be completed (%2).")
-                .arg(FileName, reason);
+                .arg(FileName, reason));
     }
     return ok;
 }
@@ -279,21 +279,25 @@ bool TWardexDataFile::Flush() {
     return ok;
 }
 
+void TWardexDataFile::SetWriteFailed(const QString& AText) {
+    FErrorText = AText;
+    FState = TWardexFileState::WriteFailed;
+}
+
 void TWardexDataFile::FailWrite() {
-    if (Failed() && !FRefused)
+    if (WriteFailed())
         return;
     QString reason = FFileToWrite ? FFileToWrite->GetErrorMessage() : QString();
     if (!reason.endsWith(u'.'))
         reason += u'.';
-    FErrorText = QStringLiteral("Error writing file '%1': %2").arg(FFileName, reason);
-    FRefused = false;
+    SetWriteFailed(QStringLiteral("Error writing file '%1': %2").arg(FFileName, reason));
 }
 
 void TWardexDataFile::Refuse(const QString& Reason) {
     if (Failed())
         return;
     FErrorText = Reason;
-    FRefused = true;
+    FState = TWardexFileState::Refused;
 }
 
 } // namespace korvex

@@ -30,6 +30,14 @@ namespace korvex {
 
 class TFile;
 
+// What became of the file being written.
+enum class TWardexFileState : uint8_t {
+    Sound,       // every line so far is written or buffered
+    Refused,     // a value was refused: the lines before it make a sound file
+                 // that may be ended and patched
+    WriteFailed, // the file could not be created or written: it is incomplete
+};
+
 class TWardexDataFile {
 public:
     // The largest value a header field holds.
@@ -66,12 +74,15 @@ public:
     // file must not look complete. False when the write failed.
     bool CloseIncomplete();
 
+    TWardexFileState State() const { return FState; }
     // A write failed or a value was refused: the file is incomplete, nothing
     // more is written to it, and ErrorText tells why.
-    bool Failed() const { return !FErrorText.isEmpty(); }
+    bool Failed() const { return FState != TWardexFileState::Sound; }
     // A value was refused (the file's content so far is sound and may be
     // ended and patched); false for a failed write.
-    bool Refused() const { return FRefused; }
+    bool Refused() const { return FState == TWardexFileState::Refused; }
+    // The file could not be created or written.
+    bool WriteFailed() const { return FState == TWardexFileState::WriteFailed; }
     const QString& ErrorText() const { return FErrorText; }
 
     // Another block of channels remains after the current file.
@@ -96,6 +107,8 @@ private:
     // The line of a marker or the end: FMaxTime and Tag.
     void PutTimeLine(const char* Tag);
     bool Flush();
+    // The file is incomplete for a failed creation or write, told by AText.
+    void SetWriteFailed(const QString& AText);
     void FailWrite();
     void Refuse(const QString& Reason);
     // Counts a line; refuses the one that would pass the count field.
@@ -110,7 +123,7 @@ private:
     int32_t FFileCount = 0;
     TWardexConvInfo FInfo;
     QString FErrorText;
-    bool FRefused = false;
+    TWardexFileState FState = TWardexFileState::Sound;
 };
 
 } // namespace korvex

@@ -1,8 +1,11 @@
-// The data line of the converter's data file, and the header texts it refuses.
+// The data line of the converter's data file, the header texts it refuses and
+// the state of a file being written.
 
 #include "processing/output/wardex_data_file.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <limits>
@@ -84,6 +87,47 @@ TEST(WardexHeaderTexts, LineBreaksAndQuotesAreRefused) {
         info.TestTitle = row.Title;
         EXPECT_EQ(!CheckHeaderTexts(info).isEmpty(), row.Refused);
     }
+}
+
+// One state tells a sound file, a refused value (the file is ended and
+// patched after the lines before it) and a failed creation.
+TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TWardexConvInfo info;
+    info.SplitChannel = 48;
+    info.EnergyFactor = 1;
+    TWardexDataFile writer;
+    writer.StartConversion(info);
+    const QString name = dir.filePath(QStringLiteral("late.dat"));
+    ASSERT_TRUE(writer.CreateFile(name));
+    ASSERT_TRUE(writer.WriteHeader(info));
+    writer.WriteDataSet(Record(1000, 1, 10, 50));
+    EXPECT_EQ(writer.State(), TWardexFileState::Sound);
+    EXPECT_FALSE(writer.Failed());
+
+    writer.WriteDataSet(Record(uint64_t(TWardexDataFile::HeaderFieldMax) + 1, 1, 10, 50));
+    EXPECT_EQ(writer.State(), TWardexFileState::Refused);
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_TRUE(writer.Refused());
+    EXPECT_FALSE(writer.WriteFailed());
+    EXPECT_TRUE(writer.ErrorText().contains(QStringLiteral("too large for the header")));
+    writer.WriteDataSet(Record(2000, 1, 10, 50)); // nothing more is written
+    EXPECT_TRUE(writer.WriteEnd());
+    EXPECT_TRUE(writer.PatchHeader(name));
+    EXPECT_EQ(writer.HitCounter(), 1u);
+    EXPECT_EQ(writer.State(), TWardexFileState::Refused);
+
+    ASSERT_FALSE(writer.CreateFile(dir.filePath(QStringLiteral("missing/next.dat"))));
+    EXPECT_EQ(writer.State(), TWardexFileState::WriteFailed);
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_FALSE(writer.Refused());
+    EXPECT_TRUE(writer.ErrorText().startsWith(QStringLiteral("Can't open File '")));
+    EXPECT_FALSE(writer.WriteEnd());
+
+    writer.StartConversion(info);
+    EXPECT_EQ(writer.State(), TWardexFileState::Sound);
+    EXPECT_TRUE(writer.ErrorText().isEmpty());
 }
 
 } // namespace
