@@ -252,10 +252,10 @@ bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
                                        double AHeightMm, bool ALogX, int ACount,
                                        const TDiagramSteps& ASteps, double ALimit, bool ATested) {
     // A test that was not run has no rows and shows "n/a": its zeros were never measured.
-    TTestDiagram diagram;
+    TResultDiagram diagram;
     if (ATested) {
         QStringList lines;
-        diagram = MakeTestDiagram(AWidthMm, AHeightMm, ALogX, ACount, ASteps, 0.7, ALimit, lines);
+        diagram = MakeResultDiagram(AWidthMm, AHeightMm, ALogX, ACount, ASteps, 0.7, ALimit, lines);
         WriteResultLines(lines);
     }
     diagram.Number = ANumber;

@@ -15,7 +15,7 @@
 // analysis run is polled between the steps so that Stop ends a report early.
 
 #include "apps/verification/config_document.h"
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 
 #include <QString>
 #include <QStringList>
