@@ -3,6 +3,7 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/report_diagram.h"
 #include "apps/verification/verification_stages.h"
+#include "apps/verification/verify_text.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/parts/btn_help.h"

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -43,6 +44,11 @@ struct TDiagramSteps {
 TResultDiagram MakeResultDiagram(double AWidthMm, double AHeightMm, bool ALogX, int ACount,
                                  const TDiagramSteps& ASteps, double AFontScale, double ALimit,
                                  QStringList& ALines);
+
+// The steps of a test's data, kept in fixed-size arrays.
+template <size_t N> std::span<const float> Span(const std::array<float, N>& A) {
+    return {A.data(), A.size()};
+}
 
 // Draws a diagram into a picture at 300 dpi, on the window thread; a null
 // image or an exception when it cannot.
