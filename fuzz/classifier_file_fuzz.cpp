@@ -2,7 +2,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/rtl/string_list.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 
 using namespace korvex;
 

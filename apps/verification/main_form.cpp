@@ -3,6 +3,7 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/report_diagram.h"
 #include "apps/verification/verification_stages.h"
+#include "apps/verification/verify_text.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/parts/btn_help.h"
@@ -104,7 +105,7 @@ TMainForm::TMainForm(QWidget* Parent)
     FPnDiagram->setAccessibleName(QStringLiteral("Diagram Area"));
     // The report diagrams are drawn here, one at a time, before they go into the report.
     FReportDiagram = std::make_unique<TReportDiagram>(FPnDiagram);
-    FStages->SetRenderer([this](const TTestDiagram& D) { return FReportDiagram->Render(D); });
+    FStages->SetRenderer([this](const TResultDiagram& D) { return FReportDiagram->Render(D); });
     FPnStatus->SetHeader(QStringLiteral("Status:"));
     FPnStatus->SetText(QStringLiteral("Browse for PRI-file"));
     FBtnHelp->setText(QStringLiteral("&Help"));

@@ -41,7 +41,7 @@ TReportDiagram::TReportDiagram(QWidget* AArea)
     FContainer->SetDiagram(FDiagram);
 }
 
-void TReportDiagram::Fill(const TTestDiagram& D) {
+void TReportDiagram::Fill(const TResultDiagram& D) {
     TMultiCorr& planes = FDiagram->MultiCorr();
     planes.SetPlanes(D.HasPlane2 ? 2 : 1);
     StylePlane(*planes.GetPlane(1), 1, TDotStyles::dsCircle);
@@ -62,7 +62,7 @@ void TReportDiagram::Fill(const TTestDiagram& D) {
     FDiagram->update();
 }
 
-QImage TReportDiagram::Render(const TTestDiagram& ADiagram) {
+QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     Fill(ADiagram);
     const TBitmapSizeInfo size{dimMM,
                                300,

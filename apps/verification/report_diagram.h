@@ -5,7 +5,7 @@
 // and rendered at 300 dpi, without frame, headers, legend or comment, in one
 // call on the window thread.
 
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 
 #include <QImage>
 
@@ -22,13 +22,13 @@ public:
     explicit TReportDiagram(QWidget* AArea);
 
     // The picture of ADiagram; a null image when it cannot be made.
-    QImage Render(const TTestDiagram& ADiagram);
+    QImage Render(const TResultDiagram& ADiagram);
 
     TDiagramContainer* Container() const { return FContainer; }
     TCombiDiagram2D* Diagram() const { return FDiagram; }
 
 private:
-    void Fill(const TTestDiagram& ADiagram);
+    void Fill(const TResultDiagram& ADiagram);
 
     TDiagramContainer* FContainer; // owned by the area
     TCombiDiagram2D* FDiagram;     // owned by the container

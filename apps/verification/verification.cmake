@@ -8,5 +8,7 @@ korvex_library(korvex_verification
 # The configuration document and the reports with their result and summary
 # files, through the word-processor layer (no windows; Qt Gui for the pictures).
 korvex_library(korvex_verification_report
-    SOURCES config_document.cpp test_diagram.cpp verification_report.cpp verification_stages.cpp
+    SOURCES config_document.cpp result_diagram.cpp report_files.cpp verify_text.cpp
+            verification_report.cpp verification_report_work.cpp channel_report.cpp
+            system_report.cpp verification_stages.cpp
     LINKS korvex_verification korvex_wordproc korvex_uicore korvex_messages korvex_rtl Qt6::Gui)

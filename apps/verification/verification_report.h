@@ -15,7 +15,7 @@
 // analysis run is polled between the steps so that Stop ends a report early.
 
 #include "apps/verification/config_document.h"
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 
 #include <QString>
 #include <QStringList>
@@ -43,15 +43,6 @@ struct TReportSettings {
     QString ReleaseNumber; // "q5VT"
     QString UserName;      // "Q5VUs"
 };
-
-// "%2.2x.%2.2x" of the high and the low byte: 1 gives "00.01".
-QString FormatVersionWord(uint16_t V);
-// The version-mismatch message, or empty for version 1.
-QString StimulatorVersionMessage(uint16_t Version);
-// "Y", "Yes", "N", "No" (any case) and numbers (0 false); false when none.
-bool TryTextToBool(const QString& AText, bool& AValue);
-// The user's login name.
-QString LoginUserName();
 
 class TVerificationReport {
 public:
@@ -85,6 +76,11 @@ public:
 
 private:
     struct TWork;
+    // Ends the report with AMessage (std::runtime_error).
+    [[noreturn]] static void Raise(const QString& AMessage);
+    // A result file or report document named after the PRI file must never be
+    // the PRI file itself (a link of it, say): writing it would destroy the data.
+    static void RefuseResultOverInput(const QString& AResultName, const QString& APriFileName);
     void SetField(TWordDocument& ADoc, const QString& AName, const QString& AText, bool ARemember);
     void SetField(TWordDocument& ADoc, const QString& AName, double AValue, bool ARemember,
                   int ADecimals);

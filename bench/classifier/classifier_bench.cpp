@@ -11,7 +11,7 @@
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 #include "tra/classify/classifier.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/classrun/run_classifier.h"
 #include "tra/fft/fft.h"
 #include "tra/files/open_transient_file.h"

@@ -1,55 +1,36 @@
+// The print settings window: its controls and their settings, the busy state
+// of a print or an export, and the run of the window in its print modes.
+
 #include "report/preview/fm_print_preview.h"
 
-#include "diagram/controls/target_info.h"
 #include "diagram/export/save_dialog_image.h"
-#include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
-#include "platform/canvas/painter_canvas.h"
 #include "platform/printer/printer_backend.h"
-#include "platform/rtl/format.h"
 #include "platform/shell/help_service.h"
 #include "report/helpers/position_saver.h"
 #include "report/preview/fm_bitmap_setup.h"
+#include "report/preview/print_preview_texts.h"
 #include "report/texts/common_texts.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 
-#include <cmath>
+#include <functional>
 
 namespace korvex {
-
-QString sPageOf = QStringLiteral("Page %d of %d");
-QString sClickPrint = QStringLiteral("Click on \"Print\" to continue or \"Close\" to quit.");
-QString sInvalidPrinter =
-    QStringLiteral("Invalid Printer. No Printer defined or network resource not accessible.");
-QString sPrintingDone = QStringLiteral("Printing done. Click on \"Close\" to exit.");
-QString sPrinterBusy =
-    QStringLiteral("Printer driver is busy. Please retry to print in a few moments.");
-QString sSendingData = QStringLiteral("Please wait while sending data to %s ...");
-QString sPrinterPrinting = QStringLiteral("Please wait while %s is printing ...");
-QString sPrinterChanged = QStringLiteral("Current printer has been changed. Please verify your "
-                                         "page settings and click on \"Print\" again.");
-QString sPageSizeMismatch = QStringLiteral("Printer page size mismatch.");
-QString sPrintFailed = QStringLiteral("Printing failed: %s");
-QString sPrintNotStarted = QStringLiteral("No document was sent to the printer.");
-QString sPrintedToFile = QStringLiteral("Printing done. The document was written to \"%s\".");
 
 namespace {
 
@@ -59,10 +40,6 @@ using dialogs::TMsgDlgType;
 
 constexpr uint32_t kRepaintDelayMs = 500;
 const QColor kBusyColor(128, 0, 128);
-
-void ShowMessage(const QString& Text, TMsgDlgType Type, QWidget* Parent) {
-    LocalMessageDlg(Text, Type, TMsgDlgButtons{TMsgDlgBtn::mbOK}, 0, Parent);
-}
 
 QString WithUnit(const QString& Caption, TPrinterUnits Units) {
     QString text = Caption;
@@ -96,6 +73,10 @@ TfmPrintPreview::TfmPrintPreview(QWidget* AOwner) : QDialog(AOwner) {
 }
 
 TfmPrintPreview::~TfmPrintPreview() = default;
+
+void TfmPrintPreview::ShowMessage(const QString& AText, TMsgDlgType AType) {
+    LocalMessageDlg(AText, AType, TMsgDlgButtons{TMsgDlgBtn::mbOK}, 0, this);
+}
 
 void TfmPrintPreview::BuildForm() {
     setWindowTitle(QStringLiteral("Printer Page Settings"));
@@ -274,10 +255,6 @@ void TfmPrintPreview::showEvent(QShowEvent* Event) {
     FTimeOut->start();
 }
 
-uint32_t TfmPrintPreview::Now() const {
-    return (FClock ? *FClock : SystemTickClock()).TickCount();
-}
-
 void TfmPrintPreview::SetCallbacks(const TOnPrintEvent& OnPrint,
                                    const TOnPrintEvent& OnPreviewPaint,
                                    const TOnPrintEvent& OnBitmapPaint) {
@@ -308,29 +285,6 @@ void TfmPrintPreview::ShowSizeRatio(bool Value) {
     FCobSize->setVisible(Value);
     const QWidget* last = Value ? static_cast<QWidget*>(FCobSize) : FChkFitOnPage;
     FGrpSize->resize(FGrpSize->width(), last->y() + last->height() + 6);
-}
-
-void TfmPrintPreview::ReadPrinterCaps() {
-    if (FIsPrintPrepare)
-        return;
-    FIsPrintPrepare = true;
-    IPrinterBackend& printer = Printer();
-    if (printer.HasDeviceContext()) {
-        const TPrinterCaps caps = printer.Capabilities();
-        FIsBWPrinter = caps.BlackAndWhite;
-        TPaperGeometry paper;
-        paper.PaperPix = caps.PaperPix;
-        paper.XPixelsPerInch = caps.XPixelsPerInch;
-        paper.YPixelsPerInch = caps.YPixelsPerInch;
-        paper.Printable = caps.Printable;
-        FSettings.SetPaper(paper);
-        const bool wide = caps.PaperPix.width() > caps.PaperPix.height();
-        const bool tall = caps.PaperPix.height() > caps.PaperPix.width();
-        if ((wide && !caps.Landscape) || (tall && caps.Landscape))
-            ShowMessage(sPageSizeMismatch, TMsgDlgType::mtError, this);
-    }
-    FIsPrintPrepare = false;
-    UpdateControls();
 }
 
 void TfmPrintPreview::UpdateControls(QWidget* Source) {
@@ -392,25 +346,6 @@ void TfmPrintPreview::EditChanged(QLineEdit* Edit) {
     RequestRepaint(kRepaintDelayMs);
 }
 
-void TfmPrintPreview::OrientationClick(bool Landscape) {
-    IPrinterBackend& printer = Printer();
-    if (!printer.HasDeviceContext())
-        return;
-    FSettings.OrientationChanged(printer.Capabilities().Landscape, Landscape);
-    printer.SetLandscape(Landscape);
-    ReadPrinterCaps();
-    PaintPreview();
-}
-
-void TfmPrintPreview::RequestRepaint(uint32_t DelayMs) {
-    FRedraw.Request(Now(), DelayMs);
-}
-
-void TfmPrintPreview::TimeOutTimer() {
-    if (FRedraw.Due(Now()))
-        PaintPreview();
-}
-
 void TfmPrintPreview::StatusMessage(const QString& AMessage) {
     FStatus2->setText(AMessage);
     FStatus2->repaint();
@@ -420,134 +355,15 @@ QString TfmPrintPreview::StatusText(int Panel) const {
     return Panel == 0 ? FStatus1->text() : FStatus2->text();
 }
 
-void TfmPrintPreview::UpdatePageDisplay() {
-    FStatus1->setText(rtl::Format(sPageOf, {FPrintPages.CurrentPage, FPrintPages.MaxPage}));
-    const bool arrows = FPrintPages.MaxPage >= 2;
-    if (arrows) {
-        const QSignalBlocker block(FUpDown);
-        FUpDown->setRange(1, FPrintPages.MaxPage);
-        FUpDown->setValue(FPrintPages.CurrentPage);
-    }
-    FUpDown->setVisible(arrows);
-    FStatus1->setMinimumWidth(
-        FStatus1->fontMetrics().horizontalAdvance(FStatus1->text() + QLatin1Char('0')) + 4);
-}
-
-void TfmPrintPreview::StepPage(int Delta) {
-    const int page = FPrintPages.CurrentPage + Delta;
-    if (page < FPrintPages.MinPage || page > FPrintPages.MaxPage) {
-        QApplication::beep();
-        return;
-    }
-    ShowPage(page);
-}
-
-void TfmPrintPreview::ShowPage(int Page) {
-    FPrintPages.CurrentPage = std::clamp(Page, FPrintPages.MinPage, FPrintPages.MaxPage);
-    PaintPreview();
-}
-
-void TfmPrintPreview::ZoomIn() {
-    if (FUserScale < 3) {
-        ++FUserScale;
-        PaintPreview();
-    }
-}
-
-void TfmPrintPreview::ZoomOut() {
-    if (FUserScale > 1) {
-        --FUserScale;
-        PaintPreview();
-    }
-}
-
-void TfmPrintPreview::PaintPreview() {
-    if (FPreviewDisable > 0)
-        return;
-    UpdatePageDisplay();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TPaperGeometry& paper = FSettings.Paper();
-    const QSize panel = FScrollBox->size();
-    const double zoom = FUserScale == 3 ? 0.5 : FUserScale == 2 ? 0.75 : 1.0;
-    const auto scaleFor = [&](int Border) {
-        const double sx = double(paper.PaperPix.width()) / std::max(1, panel.width() - Border);
-        const double sy = double(paper.PaperPix.height()) / std::max(1, panel.height() - Border);
-        return std::max(sx, sy) * zoom;
-    };
-    const double s = scaleFor(8);
-    const double sPicture = scaleFor(4);
-    const QSize picture(std::max(1, int(paper.PaperPix.width() / sPicture)),
-                        std::max(1, int(paper.PaperPix.height() / sPicture)));
-    QImage image(picture, QImage::Format_RGB32);
-    image.fill(FScrollBox->palette().color(QPalette::Window));
-    {
-        QPainter painter(&image);
-        const QSize paperSize(int(paper.PaperPix.width() / s), int(paper.PaperPix.height() / s));
-        painter.fillRect(QRect(QPoint(4, 4), paperSize), Qt::black);
-        painter.fillRect(QRect(QPoint(0, 0), paperSize), palette().color(QPalette::Button));
-        painter.setPen(Qt::black);
-        painter.drawRect(QRect(QPoint(0, 0), paperSize - QSize(1, 1)));
-        const QRect printable = paper.Printable;
-        painter.fillRect(QRect(int(printable.x() / s), int(printable.y() / s),
-                               int(printable.width() / s), int(printable.height() / s)),
-                         Qt::white);
-        const TPrintInfoRecord& info = FSettings.Info();
-        if (FOnPreviewPaint && info.WidthMM >= 1 && info.HeightMM >= 1) {
-            TPainterCanvas canvas;
-            canvas.Begin(&painter);
-            const QRect area = FSettings.PrintRect(false);
-            if (FUseViewportPreview) {
-                TTargetInfo target(tdPreview, &canvas, paper.XPixelsPerInch);
-                target.SetIsMonochrome(FIsBWPrinter);
-                target.SetMinPrintPage(FPrintPages.CurrentPage);
-                target.SetMaxPrintPage(FPrintPages.CurrentPage);
-                target.SetOutRect(area);
-                const int view = std::max(1, int(std::nearbyint(area.width() / s)));
-                target.SetWindowViewPort(area.width(), area.width(), view, view);
-                FOnPreviewPaint(FPreviewDialog, target);
-            } else {
-                const int ppi = std::max(1, int(std::nearbyint(paper.XPixelsPerInch / s)));
-                TTargetInfo target(tdPreview, &canvas, ppi);
-                target.SetIsMonochrome(FIsBWPrinter);
-                target.SetMinPrintPage(FPrintPages.CurrentPage);
-                target.SetMaxPrintPage(FPrintPages.CurrentPage);
-                target.SetOutRect(QRect(int(area.x() / s), int(area.y() / s), int(area.width() / s),
-                                        int(area.height() / s)));
-                FOnPreviewPaint(FPreviewDialog, target);
-            }
-            canvas.End();
-        }
-    }
-    const TPrintInfoRecord& info = FSettings.Info();
-    FPreviewImage->setVisible(info.WidthMM >= 1 && info.HeightMM >= 1);
-    FPreviewImage->setPixmap(QPixmap::fromImage(image));
-    FPreviewImage->resize(picture);
-    ++FPreviewPaints;
-    UpdatePageDisplay();
-    FRedraw.Clear();
-    QApplication::restoreOverrideCursor();
-}
-
-void TfmPrintPreview::CountPages() {
-    if (!FOnPreviewPaint || FPreviewPaints > 0)
-        return;
-    TPainterCanvas canvas;
-    TTargetInfo target(tdPreview, &canvas, FSettings.Paper().XPixelsPerInch);
-    target.SetOutRect(FSettings.PrintRect(false));
-    target.SetMinPrintPage(FPrintPages.CurrentPage);
-    target.SetMaxPrintPage(FPrintPages.CurrentPage);
-    FOnPreviewPaint(FPreviewDialog, target);
-}
-
 bool TfmPrintPreview::CheckSize() {
     bool ok = true;
     if (FSettings.WidthTooSmall()) {
-        ShowMessage(FSettings.MinimumMessage(sMinimumWidth), TMsgDlgType::mtError, this);
+        ShowMessage(FSettings.MinimumMessage(sMinimumWidth), TMsgDlgType::mtError);
         FEdWidth->setFocus();
         ok = false;
     }
     if (FSettings.HeightTooSmall()) {
-        ShowMessage(FSettings.MinimumMessage(sMinimumHeight), TMsgDlgType::mtError, this);
+        ShowMessage(FSettings.MinimumMessage(sMinimumHeight), TMsgDlgType::mtError);
         FEdHeight->setFocus();
         ok = false;
     }
@@ -572,158 +388,10 @@ void TfmPrintPreview::EndBusy(const QString& AStatus, bool Interactive) {
         FBtnOK->setFocus();
 }
 
-bool TfmPrintPreview::PrintPages(bool WithDialog) {
-    if (!CheckSize())
-        return false;
-    CountPages();
-    IPrinterBackend& printer = Printer();
-    TPrintDialogOptions options;
-    if (FPrintPages.MaxPage > FPrintPages.MinPage) {
-        options.PageNumbers = true;
-        options.MinPage = FPrintPages.MinPage;
-        options.MaxPage = FPrintPages.MaxPage;
-        options.FromPage = FPrintPages.MinPage;
-        options.ToPage = FPrintPages.MaxPage;
-    }
-    if (WithDialog) {
-        bool changed = false;
-        if (!printer.PrintDialog(options, changed)) {
-            PaintPreview();
-            return false;
-        }
-        if (changed) {
-            ShowMessage(sPrinterChanged, TMsgDlgType::mtInformation, this);
-            ReadPrinterCaps();
-            PaintPreview();
-            return false;
-        }
-    }
-    FIsPrinting = true;
-    ReadPrinterCaps();
-    if (printer.Printing()) {
-        ShowMessage(sPrinterBusy, TMsgDlgType::mtInformation, this);
-        FIsPrinting = false;
-        UpdateControls();
-        return false;
-    }
-    BeginBusy(rtl::Format(sSendingData, {printer.PrinterName()}));
-    PaintPreview();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const TPrinterCaps caps = printer.Capabilities();
-    FPrintRect = FSettings.PrintRect(true);
-    TTargetInfo target(tdPrinter, &printer.Canvas(), caps.XPixelsPerInch);
-    target.SetIsMonochrome(caps.BlackAndWhite);
-    target.SetOutRect(FPrintRect);
-    switch (options.Range) {
-    case TPrintDialogOptions::prSelection:
-        target.SetMinPrintPage(FPrintPages.CurrentPage);
-        target.SetMaxPrintPage(FPrintPages.CurrentPage);
-        break;
-    case TPrintDialogOptions::prPageNums: {
-        int from = std::clamp(options.FromPage, FPrintPages.MinPage, FPrintPages.MaxPage);
-        int to = std::clamp(options.ToPage, FPrintPages.MinPage, FPrintPages.MaxPage);
-        if (from > to)
-            std::swap(from, to);
-        target.SetMinPrintPage(from);
-        target.SetMaxPrintPage(to);
-        break;
-    }
-    default:
-        target.SetMinPrintPage(FPrintPages.MinPage);
-        target.SetMaxPrintPage(FPrintPages.MaxPage);
-    }
-    printer.ResetResult();
-    if (FOnPrint)
-        FOnPrint(FPreviewDialog, target);
-    FStatus2->setText(rtl::Format(sPrinterPrinting, {printer.PrinterName()}));
-    while (printer.Printing()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
-    QApplication::restoreOverrideCursor();
-    // Done only when a document was completed; a print that did not start
-    // or did not finish says why, and a document that went to a file says
-    // where (also when the window closes after the print or is not shown).
-    const TPrintResult result = printer.Result();
-    if (!result.Printed) {
-        const QString text =
-            rtl::Format(sPrintFailed, {result.Error.isEmpty() ? sPrintNotStarted : result.Error});
-        EndBusy(text, WithDialog);
-        ShowMessage(text, TMsgDlgType::mtError, this);
-        return false;
-    }
-    if (result.FileName.isEmpty()) {
-        EndBusy(sPrintingDone, WithDialog);
-    } else {
-        const QString text = rtl::Format(sPrintedToFile, {result.FileName});
-        EndBusy(text, WithDialog);
-        ShowMessage(text, TMsgDlgType::mtInformation, this);
-    }
-    return true;
-}
-
 void TfmPrintPreview::BtnOKClick() {
     FPrintRect = FSettings.PrintRect(true);
     FOK = true;
     accept();
-}
-
-bool TfmPrintPreview::eventFilter(QObject* Watched, QEvent* Event) {
-    if (IsFormHelpKey(*this, Watched, Event)) {
-        ShowHelpOrTell(FHelpJump, this);
-        return true;
-    }
-    if (Watched == FScrollBox->viewport() && Event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(Event);
-        const bool up = wheel->angleDelta().y() > 0;
-        if (wheel->modifiers() & Qt::ControlModifier)
-            up ? ZoomIn() : ZoomOut();
-        else
-            StepPage(up ? -1 : 1);
-        return true;
-    }
-    if (Watched == FPreviewImage) {
-        switch (Event->type()) {
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(Event);
-            FMouse = mouse->globalPosition().toPoint();
-            FMouseDif = 0;
-            FMouseMove = false;
-            return true;
-        }
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(Event);
-            if (mouse->buttons() != Qt::LeftButton)
-                break;
-            const QPoint offset = mouse->globalPosition().toPoint() - FMouse;
-            FMouse = mouse->globalPosition().toPoint();
-            FMouseMove = true;
-            FScrollBox->horizontalScrollBar()->setValue(FScrollBox->horizontalScrollBar()->value() -
-                                                        offset.x());
-            FScrollBox->verticalScrollBar()->setValue(FScrollBox->verticalScrollBar()->value() -
-                                                      offset.y());
-            FMouseDif += int(std::nearbyint(std::hypot(offset.x(), offset.y())));
-            return true;
-        }
-        case QEvent::MouseButtonRelease: {
-            const auto* mouse = static_cast<QMouseEvent*>(Event);
-            const bool click = !FMouseMove || FMouseDif < 5;
-            FMouseMove = false;
-            if (!click)
-                return true;
-            if (mouse->modifiers() == Qt::NoModifier && mouse->button() == Qt::LeftButton)
-                ZoomIn();
-            else if (mouse->modifiers() == Qt::NoModifier && mouse->button() == Qt::RightButton)
-                ZoomOut();
-            else
-                QApplication::beep();
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QDialog::eventFilter(Watched, Event);
 }
 
 void TfmPrintPreview::ApplySaveFilter() {
@@ -738,7 +406,7 @@ bool TfmPrintPreview::Execute(TAutoPrintMode AutoPrint, const QString& AutoFileN
     FAutoFileName = AutoFileName;
     ApplySaveFilter();
     if (!Printer().HasDeviceContext()) {
-        ShowMessage(sInvalidPrinter, TMsgDlgType::mtError, this);
+        ShowMessage(sInvalidPrinter, TMsgDlgType::mtError);
         return false;
     }
     FOK = false;

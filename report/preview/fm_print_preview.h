@@ -28,7 +28,9 @@ namespace korvex {
 
 class ITickClock;
 class TSaveDialogImage;
-struct TBitmapSizeInfo;
+namespace dialogs {
+enum class TMsgDlgType;
+}
 
 class TfmPrintPreview : public QDialog {
 public:
@@ -113,6 +115,8 @@ private:
     void BeginBusy(const QString& AStatus);
     void EndBusy(const QString& AStatus, bool Interactive);
     void BtnOKClick();
+    // A message box with an OK button over the window.
+    void ShowMessage(const QString& AText, dialogs::TMsgDlgType AType);
     // Before a print or export without a preview: the preview callback once on
     // a canvas that only measures, so that it sets the page count.
     void CountPages();
@@ -176,37 +180,5 @@ private:
     QScrollBar* FUpDown;
     QTimer* FTimeOut;
 };
-
-// The texts of the window.
-extern QString sPageOf;
-extern QString sClickPrint;
-extern QString sInvalidPrinter;
-extern QString sPrintingDone;
-extern QString sPrinterBusy;
-extern QString sSendingData;
-extern QString sPrinterPrinting;
-extern QString sPrinterChanged;
-extern QString sPageSizeMismatch;
-extern QString sPrintFailed;
-extern QString sPrintNotStarted;
-extern QString sPrintedToFile;
-extern QString sExportSizeInit;
-extern QString sSelectSizeSource;
-extern QString sSizeFromLastUsed;
-extern QString sSizeFromPrintSettings;
-extern QString sPrintToBitmap;
-extern QString sBuildingBitmap;
-extern QString sPaintingBitmap;
-extern QString sConvertingColors;
-extern QString sSavingBitmap;
-extern QString sCopyingBitmap;
-extern QString sBitmapCompleted;
-
-// The picture size of a page export in pixels (millimetres at the
-// resolution, or pixels), each side rounded.
-QSize PageBitmapSize(const TBitmapSizeInfo& ASizeInfo);
-// The file of page Page: with more than one page the name without its
-// extension, "_" and three digits, then AExt (plot.png, 7: plot_007.png).
-QString PageFileName(const QString& AFileName, const QString& AExt, int Page, bool MultiPage);
 
 } // namespace korvex

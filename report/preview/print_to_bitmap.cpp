@@ -11,6 +11,8 @@
 #include "platform/canvas/painter_canvas.h"
 #include "platform/printer/printer_backend.h"
 #include "report/preview/fm_bitmap_setup.h"
+#include "report/preview/page_bitmap.h"
+#include "report/preview/print_preview_texts.h"
 #include "report/wait/select_option_dialog.h"
 
 #include <QApplication>
@@ -20,41 +22,6 @@
 #include <cmath>
 
 namespace korvex {
-
-QString sExportSizeInit = QStringLiteral("Export bitmap size initialization");
-QString sSelectSizeSource =
-    QStringLiteral("Please select where to take settings from to initialize bitmap size:");
-QString sSizeFromLastUsed = QStringLiteral("Initialize bitmap size with last used settings.");
-QString sSizeFromPrintSettings = QStringLiteral("Use currently specified print settings.");
-QString sPrintToBitmap = QStringLiteral("Print to Bitmap");
-QString sBuildingBitmap = QStringLiteral("Building memory bitmap ...");
-QString sPaintingBitmap = QStringLiteral("Painting memory bitmap ...");
-QString sConvertingColors = QStringLiteral("Converting bitmap colors...");
-QString sSavingBitmap = QStringLiteral("Saving memory bitmap ...");
-QString sCopyingBitmap = QStringLiteral("Copying bitmap to clipboard ...");
-QString sBitmapCompleted = QStringLiteral("Bitmap completed. Click on \"Close\" to exit.");
-
-QSize PageBitmapSize(const TBitmapSizeInfo& ASizeInfo) {
-    double w = ASizeInfo.Width;
-    double h = ASizeInfo.Height;
-    if (ASizeInfo.DimUnits == dimMM) {
-        w = ASizeInfo.Resolution * w / 25.4;
-        h = ASizeInfo.Resolution * h / 25.4;
-    }
-    if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > 65535 || h > 65535)
-        return {};
-    return QSize(int(std::nearbyint(w)), int(std::nearbyint(h)));
-}
-
-QString PageFileName(const QString& AFileName, const QString& AExt, int Page, bool MultiPage) {
-    if (!MultiPage)
-        return AFileName;
-    const QFileInfo info(AFileName);
-    QString base = AFileName;
-    if (!info.suffix().isEmpty())
-        base.chop(info.suffix().size() + 1);
-    return base + QStringLiteral("_%1").arg(Page, 3, 10, QLatin1Char('0')) + AExt;
-}
 
 bool TfmPrintPreview::PrintToBitmap(bool AAutomatic, const QString& AFileName) {
     if (!CheckSize())

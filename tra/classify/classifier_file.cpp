@@ -1,4 +1,4 @@
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 
 #include "tra/classify/classifier.h"
 

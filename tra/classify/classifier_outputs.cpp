@@ -1,7 +1,7 @@
 // The report (".txt") and the splitting script (".txs") of a classification
 // run: ANSI text, every line ended by CR LF, numbers in the invariant format.
 
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/files/tr_basic_file.h"
 
 #include "lib/files/file.h"

@@ -2,7 +2,7 @@
 // transformation and the choice of the nearest class.
 
 #include "tra/classify/classifier.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/files/tr_basic_file.h"
 
 #include "platform/rtl/format.h"

@@ -5,7 +5,7 @@
 // lines when the run ends, however it ends).
 
 #include "lib/pri/feature_file.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/classrun/tr_thread.h"
 
 #include <functional>

@@ -23,7 +23,7 @@
 #include "tests/support/drive/serve_worker.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/files/open_transient_file.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "apps/verification/config_document.h"
 #include "apps/verification/main_form.h"
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 #include "apps/verification/verification_stages.h"
 #include "lib/ui/parts/group_button.h"
 #include "platform/dialogs/scripted_responder.h"

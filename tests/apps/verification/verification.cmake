@@ -4,7 +4,8 @@ korvex_test(test_verification
     LABELS apps threads)
 
 korvex_test(test_verification_report
-    SOURCES config_document_test.cpp verification_report_test.cpp
+    SOURCES config_document_test.cpp result_diagram_test.cpp verification_report_test.cpp
+            verify_text_test.cpp
     LINKS korvex_verification_report korvex_doc_templates korvex_verifyconfig korvex_verifyrun
           korvex_messages korvex_shellfake
     LABELS apps)

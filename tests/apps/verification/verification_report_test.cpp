@@ -1,5 +1,5 @@
 #include "apps/verification/analysis_run.h"
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 #include "apps/verification/verification_report.h"
 #include "apps/verification/verification_stages.h"
 #include "lib/ui/core/main_thread.h"
@@ -28,7 +28,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <stdexcept>
 
 namespace korvex {
@@ -47,7 +46,7 @@ QStringList ReadLines(const QString& AFileName) {
 }
 
 // A plain drawing of the points, so that two data sets give two pictures.
-QImage PlotPoints(const TTestDiagram& D) {
+QImage PlotPoints(const TResultDiagram& D) {
     QImage image(PixelsAt300Dpi(D.WidthMm), PixelsAt300Dpi(D.HeightMm), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -170,7 +169,7 @@ TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) 
     const QString pri = ChannelRun();
     // Every diagram is drawn on the window thread.
     bool offThread = false;
-    const auto outcome = Run(pri, Config(TwoChannels()), false, [&](const TTestDiagram& D) {
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [&](const TResultDiagram& D) {
         offThread = offThread || !IsMainThread();
         return PlotPoints(D);
     });
@@ -250,7 +249,7 @@ TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) 
 
 TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {
     const QString pri = ChannelRun();
-    const auto outcome = Run(pri, Config(TwoChannels()), false, [](const TTestDiagram& D) {
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [](const TResultDiagram& D) {
         if (D.Number == 4)
             throw std::runtime_error("no diagram");
         return PlotPoints(D);
@@ -510,61 +509,6 @@ TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBes
     EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak");
     EXPECT_EQ(inputs.CellText(2, 1), "PA0");
     EXPECT_EQ(inputs.CellText(2, 2), "30.0");
-}
-
-struct TVersionCase {
-    uint16_t Version;
-    const char* Word;
-    const char* Message;
-};
-
-TEST(VerificationReportTexts, VersionsAndYesNo) {
-    EXPECT_EQ(FormatVersionWord(1), "00.01");
-    EXPECT_EQ(FormatVersionWord(0x0102), "01.02");
-    EXPECT_EQ(StimulatorVersionMessage(1), "");
-    EXPECT_EQ(StimulatorVersionMessage(0x0102),
-              "\r\nStimulator-Analyzer Version Mismatch.Version expected: 00.01, found on file: "
-              "01.02");
-    bool value = false;
-    EXPECT_TRUE(TryTextToBool("yes", value) && value);
-    EXPECT_TRUE(TryTextToBool("N", value) && !value);
-    EXPECT_TRUE(TryTextToBool("2", value) && value);
-    EXPECT_FALSE(TryTextToBool("maybe", value));
-}
-
-TEST(TestDiagramSteps, NotComparedStepsHaveNoPointAndTheRangesFollowTheLimit) {
-    const std::array<float, 4> pctd{61, 62, 63, 64}, x{10, 20, 30, 40}, measured{1, 2, 3, 4};
-    const std::array<float, 4> y{-1, std::nanf(""), 2, 0.5f};
-    QStringList lines;
-    const TTestDiagram d =
-        MakeTestDiagram(55, 20, false, 4, {pctd, x, {}, measured, y, {}}, 0.7, 4, lines);
-    EXPECT_EQ(d.Plane1.size(), 3u);
-    EXPECT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "  61\t     10.00\t     10.00\t      1.00");
-    EXPECT_DOUBLE_EQ(d.YLow, -6);
-    EXPECT_DOUBLE_EQ(d.YHigh, 6);
-    EXPECT_DOUBLE_EQ(d.XLow, 10);
-    EXPECT_DOUBLE_EQ(d.XHigh, 40);
-    // A limit of 0: the smallest deviation sets it; a log range inside one
-    // decade widens to the nearer decade line.
-    const std::array<float, 2> xl{20, 60}, yl{-2, 1};
-    const TTestDiagram l =
-        MakeTestDiagram(55, 20, true, 2, {pctd, xl, {}, measured, yl, {}}, 0.7, 0, lines);
-    EXPECT_DOUBLE_EQ(l.YLow, -3);
-    EXPECT_DOUBLE_EQ(l.YHigh, 3);
-    EXPECT_DOUBLE_EQ(l.XLow, 17);
-    EXPECT_NEAR(l.XHigh, 105, 1e-9);
-    // Infinite values and a NaN second plane count into no range.
-    const float inf = std::numeric_limits<float>::infinity();
-    const std::array<float, 4> xi{10, inf, 30, 40}, yi{-1, 2, -inf, 0.5f},
-        y2{std::nanf(""), 3, inf, 1};
-    const TTestDiagram i =
-        MakeTestDiagram(55, 20, false, 4, {pctd, xi, {}, measured, yi, y2}, 0.7, 1, lines);
-    EXPECT_EQ(i.Plane1.size(), 4u);
-    EXPECT_DOUBLE_EQ(i.XLow, 10);
-    EXPECT_DOUBLE_EQ(i.XHigh, 40);
-    EXPECT_DOUBLE_EQ(i.YLow, -1.5);
-    EXPECT_DOUBLE_EQ(i.YHigh, 3);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "report/preview/fm_print_preview.h"
 #include "report/preview/preview_dialog.h"
+#include "report/preview/print_preview_texts.h"
 
 #include "diagram/controls/target_info.h"
 #include "lib/settings/user_registry.h"

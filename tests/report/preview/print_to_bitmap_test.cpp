@@ -1,6 +1,8 @@
 #include "report/preview/fm_bitmap_setup.h"
 #include "report/preview/fm_print_preview.h"
+#include "report/preview/page_bitmap.h"
 #include "report/preview/preview_dialog.h"
+#include "report/preview/print_preview_texts.h"
 
 #include "diagram/controls/target_info.h"
 #include "diagram/export/bitmap_clipboard.h"

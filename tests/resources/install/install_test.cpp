@@ -5,7 +5,7 @@
 
 #include "platform/shell/help_service.h"
 #include "platform/shell/resource_folders.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/files/tr_file_krym4.h"
 
 #include "tests/support/test_env.h"

@@ -13,6 +13,7 @@
 #include "apps/verification/analysis_run.h"
 #include "apps/verification/main_form.h"
 #include "apps/verification/verification_stages.h"
+#include "apps/verification/verify_text.h"
 #include "lib/files/file_utils.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/program_start.h"

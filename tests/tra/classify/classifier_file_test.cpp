@@ -6,7 +6,7 @@
 #include "platform/rtl/binary.h"
 #include "platform/rtl/string_list.h"
 #include "tra/classify/classifier.h"
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/file_size_limit.h"

@@ -2,7 +2,7 @@
 // choice of the class and its ratios, the texts of the incompatibilities, the
 // samples read and where the features of a tone lie.
 
-#include "tra/classify/classifier_file.h"
+#include "tra/classify/tr_classifier.h"
 #include "tra/files/open_transient_file.h"
 #include "tra/matrix/vectors.h"
 

@@ -1,4 +1,4 @@
-#include "apps/verification/test_diagram.h"
+#include "apps/verification/result_diagram.h"
 
 #include "platform/rtl/format.h"
 
@@ -52,10 +52,10 @@ int PixelsAt300Dpi(double AMillimetres) {
     return std::max(1, int(std::lround(AMillimetres * DotsPerMm)));
 }
 
-TTestDiagram MakeTestDiagram(double AWidthMm, double AHeightMm, bool ALogX, int ACount,
-                             const TDiagramSteps& ASteps, double AFontScale, double ALimit,
-                             QStringList& ALines) {
-    TTestDiagram d;
+TResultDiagram MakeResultDiagram(double AWidthMm, double AHeightMm, bool ALogX, int ACount,
+                                 const TDiagramSteps& ASteps, double AFontScale, double ALimit,
+                                 QStringList& ALines) {
+    TResultDiagram d;
     d.WidthMm = AWidthMm;
     d.HeightMm = AHeightMm;
     d.FontScale = AFontScale;

@@ -9,13 +9,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
 
 namespace korvex {
 
-struct TTestDiagram {
+struct TResultDiagram {
     int Number = 0;     // inline picture of the report
     double WidthMm = 0; // picture size
     double HeightMm = 0;
@@ -40,13 +41,18 @@ struct TTestDiagram {
 struct TDiagramSteps {
     std::span<const float> PCTD, X, Third, Measured, Y, Y2;
 };
-TTestDiagram MakeTestDiagram(double AWidthMm, double AHeightMm, bool ALogX, int ACount,
-                             const TDiagramSteps& ASteps, double AFontScale, double ALimit,
-                             QStringList& ALines);
+TResultDiagram MakeResultDiagram(double AWidthMm, double AHeightMm, bool ALogX, int ACount,
+                                 const TDiagramSteps& ASteps, double AFontScale, double ALimit,
+                                 QStringList& ALines);
+
+// The steps of a test's data, kept in fixed-size arrays.
+template <size_t N> std::span<const float> Span(const std::array<float, N>& A) {
+    return {A.data(), A.size()};
+}
 
 // Draws a diagram into a picture at 300 dpi, on the window thread; a null
 // image or an exception when it cannot.
-using TDiagramRenderer = std::function<QImage(const TTestDiagram&)>;
+using TDiagramRenderer = std::function<QImage(const TResultDiagram&)>;
 
 // The picture that stands for a diagram that could not be drawn: white, a thin
 // frame and "n/a" in its middle, at 300 dpi.

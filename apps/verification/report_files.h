@@ -1,0 +1,24 @@
+#pragma once
+
+// The text files of the reports, the result file beside the PRI file and the
+// summary file of the program: ANSI, each line ended by CR LF. Both grow over
+// runs and stay the user's own (no link, no file of another user under the
+// name).
+
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+namespace korvex {
+
+// One line; false when it was not written whole.
+bool WriteAnsiLine(QFile& AFile, const QString& AText);
+// AFileName opened for appending, created when missing; nullptr when it
+// cannot be opened or is not the user's own plain file.
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName);
+// The row that stands for the step rows of a test that was not run.
+QString NotRunRow(int AColumns);
+
+} // namespace korvex
