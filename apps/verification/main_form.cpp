@@ -5,6 +5,7 @@
 #include "apps/verification/verification_stages.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
 #include "lib/ui/parts/group_button.h"
@@ -12,7 +13,6 @@
 #include "lib/ui/parts/panel_status.h"
 #include "platform/shell/resource_folders.h"
 #include "platform/shell/special_folders.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,6 +2,7 @@
 
 #include "diagram/controls/target_info.h"
 #include "diagram/export/save_dialog_image.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
@@ -12,7 +13,6 @@
 #include "platform/shell/help_service.h"
 #include "report/helpers/position_saver.h"
 #include "report/preview/fm_bitmap_setup.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "report/texts/common_texts.h"
+#include "lib/texts/common_texts.h"
 
 #include <gtest/gtest.h>
 
