@@ -9,7 +9,7 @@
 #include "lib/model/acquisition/acquisition_types.h"
 #include "lib/model/acquisition/basic_par_admin.h"
 #include "lib/model/acquisition/online_filter.h"
-#include "lib/pri/pri_label.h"
+#include "lib/model/acquisition/set_time.h"
 #include "lib/settings/ae_system_type.h"
 
 #include <QString>
