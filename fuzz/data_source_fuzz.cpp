@@ -5,10 +5,10 @@
 // sets, stepped to the end of the data and reset for a second pass.
 
 #include "fuzz/fuzz_support.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_server.h"
-#include "lib/dataflow/user_attr_handler.h"
-#include "lib/dataflow/user_attr_mapper.h"
+#include "lib/dataflow/tree/data_server.h"
+#include "lib/dataflow/userattr/basic_data.h"
+#include "lib/dataflow/userattr/user_attr_handler.h"
+#include "lib/dataflow/userattr/user_attr_mapper.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 

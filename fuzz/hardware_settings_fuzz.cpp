@@ -2,7 +2,7 @@
 // without only the defaults) and as the detection set of a setup.
 
 #include "fuzz/fuzz_support.h"
-#include "lib/model/par_admin.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/pri/par_master.h"
 
 using namespace korvex;

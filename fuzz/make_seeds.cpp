@@ -5,7 +5,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_xml.h"
 #include "lib/files/file.h"
-#include "lib/model/par_admin.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/pri/par_master.h"
 #include "lib/text/huge_comment.h"
 #include "lib/text/huge_string.h"

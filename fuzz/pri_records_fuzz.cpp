@@ -4,8 +4,8 @@
 // parameter set, and the decoding of a few raw values with them.
 
 #include "fuzz/fuzz_support.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/plk_input_devices_list.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/inputdevices/plk_input_devices_list.h"
 #include "lib/pri/gain_par.h"
 #include "lib/pri/gain_records.h"
 #include "lib/pri/krym4_gain_par.h"

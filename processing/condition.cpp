@@ -1,10 +1,10 @@
 #include "processing/condition.h"
 
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_control.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/tree/data_control.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/files/file.h"
-#include "lib/model/flt_variables.h"
+#include "lib/model/fields/flt_variables.h"
 #include "platform/rtl/binary.h"
 #include "platform/rtl/format.h"
 

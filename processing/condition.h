@@ -7,7 +7,7 @@
 // Record (16 bytes, little-endian): record size u16 = 16, attribute u8, relation u8,
 // value single, filter variable number u8 (0 = constant), seven zero bytes.
 
-#include "lib/model/attribute_id.h"
+#include "lib/model/attributes/attribute_id.h"
 
 #include <QString>
 

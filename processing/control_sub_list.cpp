@@ -1,8 +1,8 @@
 #include "processing/control_sub_list.h"
 
-#include "lib/dataflow/data_control.h"
-#include "lib/dataflow/data_server.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/tree/data_control.h"
+#include "lib/dataflow/tree/data_server.h"
 
 namespace korvex {
 

@@ -5,8 +5,8 @@
 // prefix in its default constructor; the class operations make one through it:
 //     TControlSubList::ClassTreeIDCaption<TFilterProcessorList>(Control, ...)
 
-#include "lib/dataflow/control_list.h"
-#include "lib/dataflow/data_control_types.h"
+#include "lib/dataflow/tree/control_list.h"
+#include "lib/dataflow/tree/data_control_types.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // that concrete processors fill, copying of settings and the duplication of a
 // processor together with the processors below it.
 
-#include "lib/dataflow/data_server.h"
+#include "lib/dataflow/tree/data_server.h"
 
 #include <cstdint>
 #include <functional>

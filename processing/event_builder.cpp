@@ -1,8 +1,8 @@
 #include "processing/event_builder.h"
 
-#include "lib/dataflow/data_set_generic.h"
+#include "lib/dataflow/sets/data_set_generic.h"
 #include "lib/files/file.h"
-#include "lib/model/saved_size_check.h"
+#include "lib/files/saved_size_check.h"
 #include "lib/text/block_header.h"
 #include "platform/rtl/binary.h"
 

@@ -1,8 +1,8 @@
 #include "processing/event_processor.h"
 
-#include "lib/dataflow/analysis_info.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/sets/analysis_info.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/text/huge_comment.h"
 
 namespace korvex {

@@ -10,7 +10,7 @@
 #include "processing/data_processor.h"
 #include "processing/event_builder.h"
 
-#include "lib/dataflow/event_records.h"
+#include "lib/dataflow/sets/event_records.h"
 
 #include <functional>
 #include <memory>

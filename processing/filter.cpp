@@ -1,8 +1,8 @@
 #include "processing/filter.h"
 
-#include "lib/dataflow/attribute_list.h"
+#include "lib/dataflow/sets/attribute_list.h"
 #include "lib/files/file.h"
-#include "lib/model/saved_size_check.h"
+#include "lib/files/saved_size_check.h"
 #include "lib/text/huge_comment.h"
 #include "platform/rtl/binary.h"
 

@@ -11,8 +11,8 @@
 
 #include "processing/filter_pass.h"
 
-#include "lib/model/attribute_id.h"
-#include "lib/model/attributes.h"
+#include "lib/model/attributes/attribute_id.h"
+#include "lib/model/attributes/attributes.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "processing/filter_processor.h"
 
-#include "lib/dataflow/tree_picture_index.h"
+#include "lib/dataflow/ui/tree_picture_index.h"
 #include "lib/files/file.h"
-#include "lib/model/msg_list.h"
-#include "lib/model/saved_size_check.h"
+#include "lib/files/saved_size_check.h"
+#include "lib/model/fields/msg_list.h"
 #include "lib/text/block_header.h"
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/message_service.h"

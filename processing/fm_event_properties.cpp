@@ -5,9 +5,9 @@
 #include "processing/grp_ev_channels.h"
 #include "processing/grp_ev_times.h"
 
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/dialogs/message_service.h"
-#include "report/texts/common_texts.h"
 
 #include <QPushButton>
 

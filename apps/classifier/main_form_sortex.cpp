@@ -7,6 +7,7 @@
 #include "lib/pri/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
@@ -18,7 +19,6 @@
 #include "lib/ui/parts/panel_status.h"
 #include "lib/ui/parts/version_info.h"
 #include "lib/ui/shell/shell_services.h"
-#include "report/texts/common_texts.h"
 #include "tra/classrun/run_classifier.h"
 #include "tra/files/open_transient_file.h"
 

@@ -4,6 +4,7 @@
 #include "lib/sources/companion_files.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
@@ -11,7 +12,6 @@
 #include "processing/event_processor.h"
 #include "processing/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"
-#include "report/texts/common_texts.h"
 
 #include <QFileInfo>
 

@@ -16,7 +16,7 @@
 #include "processing/output/wardex_data_file.h"
 #include "processing/output/wardex_records.h"
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
 #include "lib/ui/parts/choose_file.h"
@@ -12,7 +13,6 @@
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/parts/panel_progress.h"
 #include "lib/ui/parts/version_info.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -4,6 +4,7 @@
 #include "lib/files/open_refusal.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/core/bd_timer.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
@@ -12,7 +13,6 @@
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/parts/panel_progress.h"
-#include "report/texts/common_texts.h"
 #include "tra/files/open_transient_file.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "apps/verification/dt_verify_pelkp.h"
 #include "apps/verification/dt_verify_system.h"
 #include "apps/verification/th_run_thread.h"
-#include "lib/model/attribute_format.h"
+#include "lib/model/attributes/attribute_format.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/core/simple_execute_thread.h"

@@ -11,7 +11,7 @@
 // flag, the status and error texts are guarded by a mutex, the thread pointers
 // are touched on the window thread only.
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "lib/sources/data_source_aet3.h"
 
 #include <QObject>

@@ -2,10 +2,10 @@
 
 #include "apps/stimulator/marker_table.h"
 #include "apps/verification/verify_math.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_set_generic.h"
-#include "lib/model/ae_channel.h"
-#include "lib/model/par_admin.h"
+#include "lib/dataflow/sets/data_set_generic.h"
+#include "lib/dataflow/userattr/basic_data.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/sources/file_data_source.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 
 #include "apps/stimulator/marker_table.h"
 #include "apps/verification/verify_types.h"
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 
 #include <QString>
 

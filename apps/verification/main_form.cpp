@@ -6,6 +6,7 @@
 #include "apps/verification/verify_text.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/btn_info.h"
 #include "lib/ui/parts/choose_file.h"
@@ -14,7 +15,6 @@
 #include "lib/ui/parts/panel_status.h"
 #include "platform/shell/resource_folders.h"
 #include "platform/shell/special_folders.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "apps/verification/th_run_thread.h"
 
-#include "lib/model/attribute_format.h"
+#include "lib/model/attributes/attribute_format.h"
 #include "lib/sources/file_data_source.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/message_service.h"

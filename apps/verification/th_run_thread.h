@@ -6,7 +6,7 @@
 // thread. It stops at the end of the data, on an error, or when it is asked to
 // terminate.
 
-#include "lib/dataflow/process_types.h"
+#include "lib/dataflow/source/process_types.h"
 #include "lib/ui/core/thread_ex.h"
 
 #include <QString>

@@ -5,8 +5,8 @@
 // run, with the peak resident memory of the process.
 
 #include "bench/support/bench_util.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/pri/primary_file_set.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"

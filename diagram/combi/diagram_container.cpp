@@ -5,7 +5,7 @@
 #include "diagram/export/bitmap_clipboard.h"
 #include "diagram/legends/label_legend.h"
 #include "diagram/legends/legend_control.h"
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,12 +1,12 @@
 #include "diagram/export/bitmap_clipboard.h"
 
 #include "diagram/export/save_dialog_image.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/rtl/format.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>

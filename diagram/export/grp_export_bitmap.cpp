@@ -3,10 +3,10 @@
 #include "diagram/controls/target_info.h"
 #include "diagram/export/options_image.h"
 #include "lib/files/file_utils.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/rtl/format.h"
-#include "report/texts/common_texts.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "diagram/export/image_options.h"
 #include "lib/files/file_utils.h"
-#include "report/texts/common_texts.h"
+#include "lib/texts/common_texts.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

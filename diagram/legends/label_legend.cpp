@@ -1,6 +1,6 @@
 #include "diagram/legends/label_legend.h"
 
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 #include "lib/ui/parts/hdc_tools.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "diagram/legends/legend_control.h"
 
 #include "diagram/legends/legend_flow.h"
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "lib/pri/analysis_info_pri.h"
 
-#include "lib/model/hit_decoder_q4.h"
-#include "lib/model/hit_decoder_t3.h"
-#include "lib/model/par_admin.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/hitdecoder/hit_decoder_q4.h"
+#include "lib/model/hitdecoder/hit_decoder_t3.h"
 #include "lib/pri/data_set_pri.h"
 #include "lib/pri/eval_pri.h"
 

@@ -5,8 +5,8 @@
 // hardware generation, the last parametric set and the calibration-pulse window
 // that marks the hits following a pulser hit.
 
-#include "lib/dataflow/analysis_info.h"
-#include "lib/model/hit_decoder.h"
+#include "lib/dataflow/sets/analysis_info.h"
+#include "lib/model/hitdecoder/hit_decoder.h"
 
 #include <cstdint>
 #include <memory>

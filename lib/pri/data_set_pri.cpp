@@ -1,7 +1,7 @@
 #include "lib/pri/data_set_pri.h"
 
-#include "lib/dataflow/pool.h"
-#include "lib/model/par_admin.h"
+#include "lib/dataflow/sets/pool.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/pri/analysis_info_pri.h"
 
 #include <algorithm>

@@ -7,8 +7,8 @@
 // the parametric set that was last when they were made, so that its attributes stay
 // answerable while they live.
 
-#include "lib/dataflow/data_set_generic.h"
-#include "lib/dataflow/event_records.h"
+#include "lib/dataflow/sets/data_set_generic.h"
+#include "lib/dataflow/sets/event_records.h"
 #include "lib/pri/pri_sets.h"
 #include "platform/rtl/datetime.h"
 

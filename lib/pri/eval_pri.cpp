@@ -1,8 +1,8 @@
 #include "lib/pri/eval_pri.h"
 
-#include "lib/model/ae_channel.h"
-#include "lib/model/hit_decoder.h"
-#include "lib/model/pax_converter.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/pax_converter.h"
+#include "lib/model/hitdecoder/hit_decoder.h"
 #include "lib/pri/analysis_info_pri.h"
 #include "lib/pri/data_set_pri.h"
 

@@ -11,7 +11,7 @@
 // Hit and status evaluators answer the parametric attributes from the set's last
 // parametric set through the shared parametric evaluator.
 
-#include "lib/dataflow/eval_generic.h"
+#include "lib/dataflow/sets/eval_generic.h"
 
 #include <array>
 #include <cstdint>

@@ -12,8 +12,8 @@
 // there yet by re-reading the header.
 
 #include "lib/files/file.h"
-#include "lib/model/attribute_id.h"
-#include "lib/model/attributes.h"
+#include "lib/model/attributes/attribute_id.h"
+#include "lib/model/attributes/attributes.h"
 
 #include <QString>
 

@@ -1,10 +1,10 @@
 #include "lib/pri/gain_par.h"
 
 #include "lib/files/file.h"
-#include "lib/model/ae_channel.h"
-#include "lib/model/hit_decoder_t3.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/pax_channel.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/pax_channel.h"
+#include "lib/model/hitdecoder/hit_decoder_t3.h"
 #include "platform/rtl/ansi.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // files that come without an acquisition-setup file. The decoding operations
 // follow the rules of the hit decoders, to which they are handed on.
 
-#include "lib/model/hit_decoder.h"
+#include "lib/model/hitdecoder/hit_decoder.h"
 #include "lib/pri/gain_records.h"
 
 #include <QString>

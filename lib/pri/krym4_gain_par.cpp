@@ -1,6 +1,6 @@
 #include "lib/pri/krym4_gain_par.h"
 
-#include "lib/model/hit_decoder_q4.h"
+#include "lib/model/hitdecoder/hit_decoder_q4.h"
 
 #include <bit>
 

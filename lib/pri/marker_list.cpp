@@ -1,7 +1,7 @@
 #include "lib/pri/marker_list.h"
 
 #include "lib/files/file.h"
-#include "lib/model/saved_size_check.h"
+#include "lib/files/saved_size_check.h"
 #include "platform/rtl/binary.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "lib/pri/par_master.h"
 
 #include "lib/files/file.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/par_admin_list.h"
-#include "lib/model/saved_size_check.h"
+#include "lib/files/saved_size_check.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/par_admin_list.h"
 #include "lib/text/huge_comment.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/message_service.h"

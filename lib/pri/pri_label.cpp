@@ -1,5 +1,6 @@
 #include "lib/pri/pri_label.h"
 
+#include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 
 namespace korvex {

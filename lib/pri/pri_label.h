@@ -4,22 +4,15 @@
 // file) with its set number, text, 48-bit time and, when a date-time set
 // followed it, the calendar time that dates it.
 
+#include "lib/model/acquisition/set_time.h"
 #include "lib/pri/pri_sets.h"
 #include "lib/pri/primary_file_header.h"
-#include "platform/rtl/datetime.h"
 
 #include <QString>
 
 #include <cstdint>
 
 namespace korvex {
-
-// The calendar time of a label and the set time it belongs to.
-struct TPRITimeSync {
-    bool Valid = false;
-    rtl::TDateTime DateTime = 0;
-    TPrimaryTime PRITime;
-};
 
 class TPRILabel {
 public:

@@ -11,28 +11,6 @@ using rtl::PutI32;
 using rtl::PutU16;
 using rtl::PutU32;
 
-TSetTime TSetTime::FromTime(int64_t Ticks) {
-    TSetTime t;
-    t.Low = uint16_t(Ticks);
-    t.Mid = uint16_t(Ticks >> 16);
-    t.High = uint16_t(Ticks >> 32);
-    return t;
-}
-
-TSetTime TSetTime::Read(const uint8_t* P) {
-    TSetTime t;
-    t.Low = GetU16(P);
-    t.Mid = GetU16(P + 2);
-    t.High = GetU16(P + 4);
-    return t;
-}
-
-void TSetTime::Write(uint8_t* P) const {
-    PutU16(P, Low);
-    PutU16(P + 2, Mid);
-    PutU16(P + 4, High);
-}
-
 TPrimaryFileHeader TPrimaryFileHeader::Read(const uint8_t* P) {
     TPrimaryFileHeader h;
     h.DataPages16 = GetU16(P + 0);

@@ -1,47 +1,16 @@
 #pragma once
 
-// The header of a PRI file (74 bytes at byte 0) and the 48-bit set time.
+// The header of a PRI file (74 bytes at byte 0).
 //
 // File layout: header at 0 inside a parameter area of ParameterOffset × 512 =
 // 20480 bytes, then pages of 8192 bytes (256 sets of 32 bytes) from byte 20480;
 // page n starts at 20480 + 8192 × n. Everything is little-endian.
 
+#include "lib/model/acquisition/set_time.h"
+
 #include <cstdint>
 
 namespace korvex {
-
-// A set time: Low, Mid and High words; Low and Mid together are the 32-bit
-// LowMid. The full time is High × 2^32 + LowMid ticks of the sample clock.
-struct TSetTime {
-    uint16_t Low = 0;
-    uint16_t Mid = 0;
-    uint16_t High = 0;
-
-    uint32_t LowMid() const { return uint32_t(Low) | (uint32_t(Mid) << 16); }
-    void SetLowMid(uint32_t Value) {
-        Low = uint16_t(Value);
-        Mid = uint16_t(Value >> 16);
-    }
-    // High × 2^32 + LowMid, below 2^48.
-    int64_t Time() const { return (int64_t(High) << 32) | int64_t(LowMid()); }
-    static TSetTime FromTime(int64_t Ticks);
-
-    static TSetTime Read(const uint8_t* P);
-    void Write(uint8_t* P) const;
-
-    bool operator==(const TSetTime&) const = default;
-};
-
-// A set time overlaid with an Int64: the low six bytes are the TSetTime, the
-// two above them are carried as they are.
-struct TPrimaryTime {
-    int64_t Time = 0;
-
-    TSetTime SetTime() const { return TSetTime::FromTime(Time); }
-    void SetSetTime(const TSetTime& Value) {
-        Time = int64_t((uint64_t(Time) & 0xFFFF000000000000ull) | uint64_t(Value.Time()));
-    }
-};
 
 // The 74-byte header, fields in file order (offsets in the comments).
 struct TPrimaryFileHeader {

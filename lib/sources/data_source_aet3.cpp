@@ -1,8 +1,8 @@
 #include "lib/sources/data_source_aet3.h"
 
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_server.h"
-#include "lib/model/par_admin.h"
+#include "lib/dataflow/tree/data_server.h"
+#include "lib/dataflow/userattr/basic_data.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/online/pri_receiver.h"
 #include "lib/pri/analysis_info_pri.h"
 #include "lib/pri/data_set_pri.h"

@@ -5,7 +5,7 @@
 // set times and transient-record (TR) indices while stepping, attaches feature
 // data from the feature file and follows a file that is still being written.
 
-#include "lib/dataflow/general_set_id.h"
+#include "lib/dataflow/sets/general_set_id.h"
 #include "lib/pri/pri_sets.h"
 #include "lib/sources/ae_data_source.h"
 

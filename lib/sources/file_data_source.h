@@ -4,7 +4,7 @@
 // acquisition setup with the parameter set in force, the first and last set of a
 // pass, and the state of a file that the acquisition program is still writing.
 
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/source/data_source.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // Opening a PRI file with the data source of its hardware generation.
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "lib/settings/ae_system_type.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
 #include "processing/comment/comment_editor.h"
 
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "processing/comment/macro_menu.h"
-#include "report/texts/common_texts.h"
 
 #include <QApplication>
 #include <QButtonGroup>

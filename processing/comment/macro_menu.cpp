@@ -1,6 +1,6 @@
 #include "processing/comment/macro_menu.h"
 
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 
 #include <QAction>
 #include <QMenu>

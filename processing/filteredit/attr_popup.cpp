@@ -1,7 +1,7 @@
 #include "processing/filteredit/attr_popup.h"
 
-#include "lib/dataflow/data_control.h"
-#include "lib/model/attribute_texts.h"
+#include "lib/dataflow/tree/data_control.h"
+#include "lib/model/attributes/attribute_texts.h"
 
 #include <QCoreApplication>
 #include <QMenu>

@@ -6,8 +6,8 @@
 // offered attributes are visible. A menu in which a single group holds offered
 // attributes shows them directly, without the group level.
 
-#include "lib/dataflow/attribute_list.h"
-#include "lib/model/attribute_id.h"
+#include "lib/dataflow/sets/attribute_list.h"
+#include "lib/model/attributes/attribute_id.h"
 
 #include <QPoint>
 

@@ -3,9 +3,9 @@
 #include "processing/condition.h"
 #include "processing/filteredit/attr_popup.h"
 
-#include "lib/dataflow/data_control.h"
-#include "lib/dataflow/data_source.h"
-#include "lib/model/flt_variables.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/tree/data_control.h"
+#include "lib/model/fields/flt_variables.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"

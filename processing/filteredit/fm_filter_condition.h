@@ -6,7 +6,7 @@
 // parametric mode ("Select Parametric Attribute") only the attribute is chosen.
 // It edits a working copy, which the condition takes on OK.
 
-#include "lib/model/attributes.h"
+#include "lib/model/attributes/attributes.h"
 #include "lib/ui/parts/click_label.h"
 
 #include <QDialog>

@@ -7,8 +7,8 @@
 #include "processing/filteredit/grp_filter.h"
 #include "report/output/fm_report_output.h"
 
-#include "lib/dataflow/data_server.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/tree/data_server.h"
 #include "lib/text/huge_comment.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/hdc_tools.h"

@@ -7,7 +7,7 @@
 
 #include "report/helpers/form_f1_help.h"
 
-#include "lib/model/attributes.h"
+#include "lib/model/attributes/attributes.h"
 
 #include <memory>
 

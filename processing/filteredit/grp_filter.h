@@ -6,7 +6,7 @@
 // by drag and drop. In parametric mode the filter is one condition on a parametric
 // attribute, which only Edit changes.
 
-#include "lib/model/attributes.h"
+#include "lib/model/attributes/attributes.h"
 
 #include <QGroupBox>
 

@@ -1,6 +1,6 @@
 #include "processing/output/dt_wardex_conv.h"
 
-#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/userattr/basic_data.h"
 
 #include <array>
 #include <cmath>

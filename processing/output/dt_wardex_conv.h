@@ -4,7 +4,7 @@
 // reaches it becomes one output record (time, channel, duration, energy,
 // amplitude), every label a marker call. The label's text is not used.
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "processing/output/wardex_records.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "report/engine/rpt_control_header.h"
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "lib/text/huge_comment.h"
 
 namespace korvex {

@@ -7,7 +7,7 @@
 // listings line by line in a fixed-pitch font with a wait window and cancel.
 
 #include "diagram/controls/focus_control.h"
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 #include "report/engine/rpt_table.h"
 
 #include <QFont>

@@ -1,7 +1,7 @@
 #include "report/helpers/data_control_images.h"
 
-#include "lib/dataflow/tree_picture_index.h"
-#include "lib/dataflow/tree_pictures.h"
+#include "lib/dataflow/ui/tree_picture_index.h"
+#include "lib/dataflow/ui/tree_pictures.h"
 
 namespace korvex {
 

@@ -1,6 +1,7 @@
 #include "report/output/fm_report_output.h"
 
 #include "diagram/controls/target_info.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/bit_btn_resource.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
@@ -11,7 +12,6 @@
 #include "report/helpers/window_helpers.h"
 #include "report/output/fm_ask_page_size.h"
 #include "report/preview/preview_dialog.h"
-#include "report/texts/common_texts.h"
 #include "report/wait/select_option_dialog.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "diagram/export/options_image.h"
 #include "diagram/export/save_dialog_image.h"
 #include "lib/settings/user_registry.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
-#include "report/texts/common_texts.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -4,6 +4,7 @@
 #include "report/preview/fm_print_preview.h"
 
 #include "diagram/export/save_dialog_image.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"
@@ -12,7 +13,6 @@
 #include "report/helpers/position_saver.h"
 #include "report/preview/fm_bitmap_setup.h"
 #include "report/preview/print_preview_texts.h"
-#include "report/texts/common_texts.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

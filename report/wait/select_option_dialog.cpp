@@ -1,10 +1,10 @@
 #include "report/wait/select_option_dialog.h"
 
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "report/helpers/form_f1_help.h"
-#include "report/texts/common_texts.h"
 #include "report/wait/radio_buttons.h"
 
 #include <QApplication>

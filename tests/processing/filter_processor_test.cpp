@@ -1,6 +1,6 @@
 #include "processing/filter_processor.h"
 
-#include "lib/model/msg_list.h"
+#include "lib/model/fields/msg_list.h"
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/binary.h"

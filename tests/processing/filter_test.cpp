@@ -1,7 +1,7 @@
 #include "processing/filter.h"
 
-#include "lib/dataflow/attribute_list.h"
-#include "lib/model/flt_variables.h"
+#include "lib/dataflow/sets/attribute_list.h"
+#include "lib/model/fields/flt_variables.h"
 #include "lib/text/huge_comment.h"
 #include "platform/rtl/binary.h"
 #include "tests/processing/processing_fixture.h"

@@ -2,7 +2,7 @@
 // records the events it receives: the events, their hits and time differences,
 // the step ends of pmNextEvent, and every set given back to its pool.
 
-#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/pri/analysis_info_pri.h"
 #include "processing/event_processor.h"
 #include "tests/lib/sources/source_test_util.h"

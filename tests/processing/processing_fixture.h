@@ -5,9 +5,9 @@
 // source that hands out timed sets and makes event sets, and a leaf that records
 // the events it receives.
 
-#include "lib/dataflow/analysis_info.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/sets/analysis_info.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/files/file.h"
 #include "tests/support/test_env.h"
 

@@ -1,6 +1,6 @@
 #include "tra/files/tr_basic_file.h"
 
-#include "lib/model/base_clock.h"
+#include "lib/model/acquisition/base_clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/rounding.h"

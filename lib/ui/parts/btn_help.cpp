@@ -1,9 +1,9 @@
 #include "lib/ui/parts/btn_help.h"
 
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/local_message_dlg.h"
 #include "platform/rtl/format.h"
 #include "platform/shell/help_service.h"
-#include "report/texts/common_texts.h"
 
 namespace korvex {
 

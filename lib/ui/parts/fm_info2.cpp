@@ -1,13 +1,13 @@
 #include "lib/ui/parts/fm_info2.h"
 
 #include "lib/settings/user_registry.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/version_info.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
 #include "platform/shell/launcher.h"
-#include "report/texts/common_texts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

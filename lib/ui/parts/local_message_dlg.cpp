@@ -1,6 +1,6 @@
 #include "lib/ui/parts/local_message_dlg.h"
 
-#include "report/texts/common_texts.h"
+#include "lib/texts/common_texts.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 #include "apps/verification/dt_verify_pelkp.h"
 #include "apps/verification/dt_verify_system.h"
 #include "apps/verification/th_run_thread.h"
-#include "lib/dataflow/data_set_generic.h"
+#include "lib/dataflow/sets/data_set_generic.h"
 #include "lib/files/file.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"

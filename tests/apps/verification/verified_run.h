@@ -3,7 +3,7 @@
 // A recorded run opened with a verification control under its data source,
 // stepped to the end of the file and evaluated, as the analysis run does it.
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 

@@ -6,7 +6,7 @@
 #include "diagram/legends/legend_control.h"
 #include "diagram/planes/multi_graph.h"
 #include "diagram/scatter/multi_corr.h"
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 #include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
 #include "platform/dialogs/scripted_responder.h"

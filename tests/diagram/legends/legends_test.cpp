@@ -2,7 +2,7 @@
 #include "diagram/legends/label_legend.h"
 #include "diagram/legends/legend_control.h"
 #include "diagram/styles/curve_colors.h"
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 #include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
 

@@ -4,9 +4,9 @@
 // listed kinds, a processor that passes everything on, and leaves that record what
 // reaches them.
 
-#include "lib/dataflow/analysis_info.h"
-#include "lib/dataflow/basic_data.h"
-#include "lib/dataflow/data_source.h"
+#include "lib/dataflow/sets/analysis_info.h"
+#include "lib/dataflow/source/data_source.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 

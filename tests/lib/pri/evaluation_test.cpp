@@ -2,9 +2,9 @@
 #include "lib/pri/data_set_pri.h"
 #include "lib/pri/eval_pri.h"
 
-#include "lib/model/ae_channel.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/pax_converter.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/pax_converter.h"
 #include "tests/support/prirecords/set_records.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "lib/pri/gain_par.h"
 #include "lib/pri/krym4_gain_par.h"
 
-#include "lib/model/ae_channel.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/pax_channel.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/pax_channel.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/prirecords/parameter_records_fixture.h"
 #include "tests/support/prirecords/record_files.h"

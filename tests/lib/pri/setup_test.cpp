@@ -1,8 +1,8 @@
 #include "lib/pri/par_master.h"
 
 #include "lib/files/file.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/par_admin_list.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/par_admin_list.h"
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/binary.h"

@@ -1,5 +1,5 @@
-#include "lib/model/field_evaluator.h"
-#include "lib/model/par_admin.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/fields/field_evaluator.h"
 #include "lib/pri/marker_list.h"
 #include "lib/pri/par_master.h"
 #include "lib/pri/primary_file_set.h"

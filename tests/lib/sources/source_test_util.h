@@ -2,7 +2,7 @@
 
 // Opening generated PRI files through the data sources with a recording sink.
 
-#include "lib/dataflow/data_control.h"
+#include "lib/dataflow/tree/data_control.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 #include "tests/support/pri/pri_fixture_writer.h"

@@ -3,7 +3,7 @@
 // on an injected clock, the user break, the termination set and one close-section
 // per end of data; then Reset and label checks asked for while a step runs.
 
-#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/userattr/basic_data.h"
 #include "lib/online/pri_receiver.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/analysis_info_pri.h"

@@ -1,6 +1,6 @@
 #include "processing/comment/comment_editor.h"
 
-#include "lib/model/field_evaluator.h"
+#include "lib/model/fields/field_evaluator.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "processing/filteredit/grp_filter.h"
 #include "processing/filteredit/tree_filter.h"
 
-#include "lib/model/attribute_texts.h"
+#include "lib/model/attributes/attribute_texts.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "tests/processing/processing_fixture.h"
 

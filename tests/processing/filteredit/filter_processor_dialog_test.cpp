@@ -6,6 +6,7 @@
 #include "processing/filteredit/tree_filter.h"
 
 #include "lib/text/huge_comment.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/btn_help.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/shell/help_service.h"
@@ -15,7 +16,6 @@
 #include "report/library/library_file.h"
 #include "report/output/fm_ask_page_size.h"
 #include "report/output/fm_report_output.h"
-#include "report/texts/common_texts.h"
 #include "report/tree/tool_bar.h"
 #include "tests/processing/processing_fixture.h"
 #include "tests/support/modal_script.h"

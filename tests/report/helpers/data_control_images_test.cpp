@@ -5,7 +5,7 @@
 
 #include "report/helpers/data_control_images.h"
 
-#include "lib/dataflow/tree_pictures.h"
+#include "lib/dataflow/ui/tree_pictures.h"
 
 #include <gtest/gtest.h>
 

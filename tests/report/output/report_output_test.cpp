@@ -4,6 +4,7 @@
 #include "report/preview/fm_print_preview.h"
 
 #include "diagram/controls/target_info.h"
+#include "lib/texts/common_texts.h"
 #include "lib/ui/parts/bit_btn_resource.h"
 #include "platform/canvas/painter_canvas.h"
 #include "platform/dialogs/scripted_responder.h"
@@ -12,7 +13,6 @@
 #include "platform/registry/registry.h"
 #include "platform/rtl/ansi.h"
 #include "report/engine/rpt_report.h"
-#include "report/texts/common_texts.h"
 #include "tests/platform/canvas/pdf_page.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"

@@ -1,7 +1,7 @@
 #include "tests/support/prirecords/kac_fixture.h"
 
-#include "lib/model/par_admin.h"
-#include "lib/model/par_admin_list.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/par_admin_list.h"
 #include "lib/text/huge_comment.h"
 
 namespace korvex::test {

@@ -1,6 +1,6 @@
 #include "tests/support/prisource/recording_sink.h"
 
-#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/userattr/basic_data.h"
 
 namespace korvex::test {
 

@@ -5,8 +5,8 @@
 // records every set it is handed, in delivery order, with the values of chosen
 // attributes as the basic data gives them.
 
-#include "lib/dataflow/data_control.h"
-#include "lib/dataflow/data_set_generic.h"
+#include "lib/dataflow/sets/data_set_generic.h"
+#include "lib/dataflow/tree/data_control.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "tests/support/verifyrun/verification_run.h"
 
 #include "apps/stimulator/marker_table.h"
-#include "lib/model/ae_channel.h"
-#include "lib/model/par_admin.h"
-#include "lib/model/par_admin_list.h"
-#include "lib/model/pax_channel.h"
+#include "lib/model/acquisition/ae_channel.h"
+#include "lib/model/acquisition/par_admin.h"
+#include "lib/model/acquisition/par_admin_list.h"
+#include "lib/model/acquisition/pax_channel.h"
 #include "lib/pri/par_master.h"
 
 #include <QFileInfo>

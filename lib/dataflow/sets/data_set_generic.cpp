@@ -1,0 +1,41 @@
+#include "lib/dataflow/sets/data_set_generic.h"
+
+#include "lib/dataflow/sets/event_records.h"
+
+namespace korvex {
+
+std::unique_ptr<TDataSetGeneric> TDataSetGeneric::Create() {
+    auto result = std::make_unique<TDataSetGeneric>();
+    result->Init(0, 0, 0);
+    return result;
+}
+
+void TDataSetGeneric::Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
+    FLogSetNo = ALogSetNo;
+    FDataSetNo = ADataSetNo;
+    FTime = ATime;
+    FChannel = 0;
+    FWithinEvent = false;
+    FArtificial = false;
+    FUsedCounter = 1;
+    FHasFeatureData = false;
+}
+
+void TDataSetGeneric::Release() {
+    FHasFeatureData = false;
+    FUsrAttrResult.reset();
+}
+
+void TDataSetGeneric::Free(std::unique_ptr<TDataSetGeneric> ASet) {
+    if (ASet && ASet->FUsedCounter > 0)
+        ASet->Release();
+}
+
+void TDataSetGeneric::SetFeatureData(const TFeatureData& AFeatureData) {
+    FFeatureData = AFeatureData;
+    FHasFeatureData = true;
+}
+
+TDataSetGeneric* TDataSetGeneric::GetEventSet() const { return FEvent ? FEvent->EventSet : nullptr; }
+
+} // namespace korvex

@@ -1,0 +1,112 @@
+#pragma once
+
+// One data set as it travels down a data-flow chain: its kind, numbers and time,
+// optional transient features and user-attribute results, and the results that
+// processors attach. Sets are taken from and returned to per-kind pools of the
+// analysis info; FUsedCounter counts the holders.
+
+#include "lib/dataflow/sets/general_set_id.h"
+#include "lib/model/attributes/attr_result.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace korvex {
+
+struct TEvent;
+
+// The 16 transient features of a set, in the order of the feature file's descriptor.
+using TFeatureData = std::array<float, 16>;
+
+struct TGradingResult {
+    bool Valid = false;
+    double Historic = 0;
+    double MaxHistoric = 0;
+    double Severity = 0;
+    int32_t Value = 0;
+    int32_t Count = 0;
+};
+
+struct TClusterResult {
+    int32_t ID = 0;
+    int32_t Members = 0;
+};
+
+struct TPolygonResult {
+    std::array<int32_t, 4> PolyGroupID{}; // groups A to D
+};
+
+// For each attribute number the index into a set's user-result array, -1 for none.
+using TMapUserAttrToUsrIndex = std::array<int32_t, 256>;
+
+// A user-result array shared by the sets that carry it.
+using TAttrResultArrayRef = std::shared_ptr<TAttrResultArray>;
+
+class TDataSetGeneric {
+public:
+    // All fields zero, kind gsid_Invalid and no holder: the state in which a pool
+    // hands out a new object (the caller initialises it with Init).
+    TDataSetGeneric() = default;
+    virtual ~TDataSetGeneric() = default;
+    TDataSetGeneric(const TDataSetGeneric&) = delete;
+    TDataSetGeneric& operator=(const TDataSetGeneric&) = delete;
+
+    // A set made outside a pool: Init(0, 0, 0).
+    static std::unique_ptr<TDataSetGeneric> Create();
+
+    // Numbers and time; channel 0, not within an event, not artificial, one holder,
+    // no feature data.
+    void Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime);
+
+    // Gives back what the set holds (feature data, user results); kinds with linked
+    // sets override it to give those back first.
+    virtual void Release();
+
+    // Frees a set; one that still has holders is released first. Every owner frees
+    // sets through this (a destructor cannot reach the Release of a descendant).
+    static void Free(std::unique_ptr<TDataSetGeneric> ASet);
+
+    void SetFeatureData(const TFeatureData& AFeatureData);
+    void SetUsrAttrResult(TAttrResultArrayRef AUsrAttrResult) { FUsrAttrResult = std::move(AUsrAttrResult); }
+    // The event set of the event the set belongs to; nullptr without event.
+    TDataSetGeneric* GetEventSet() const;
+    // Replaces number and time (an event set copies its first hit).
+    void SetNumberAndTime(int32_t ADataSetNo, int64_t ATime) {
+        FDataSetNo = ADataSetNo;
+        FTime = ATime;
+    }
+
+    TGeneralSetID SetID() const { return FSetID; }
+    void SetSetID(TGeneralSetID AValue) { FSetID = AValue; }
+    int32_t LogSetNo() const { return FLogSetNo; }
+    int32_t DataSetNo() const { return FDataSetNo; }
+    int64_t Time() const { return FTime; }
+    const TFeatureData& FeatureData() const { return FFeatureData; }
+    bool HasFeatureData() const { return FHasFeatureData; }
+    const TAttrResultArrayRef& UsrAttrResult() const { return FUsrAttrResult; }
+    int32_t UsedCounter() const { return FUsedCounter; }
+    void SetUsedCounter(int32_t AValue) { FUsedCounter = AValue; }
+    int32_t Channel() const { return FChannel; }
+    bool Artificial() const { return FArtificial; }
+
+    TGradingResult* FGrading = nullptr; // attached by a processor, not owned
+    TClusterResult* FCluster = nullptr;
+    TPolygonResult* FPolygon = nullptr;
+    bool FWithinEvent = false;
+    TEvent* FEvent = nullptr;
+
+protected:
+    TGeneralSetID FSetID = gsid_Invalid;
+    int32_t FLogSetNo = 0;
+    int32_t FDataSetNo = 0;
+    int64_t FTime = 0;
+    TFeatureData FFeatureData{};
+    bool FHasFeatureData = false;
+    TAttrResultArrayRef FUsrAttrResult;
+    int32_t FUsedCounter = 0;
+    int32_t FChannel = 0;
+    bool FArtificial = false;
+};
+
+} // namespace korvex

@@ -1,0 +1,43 @@
+#pragma once
+
+// Hit decoder of the older hardware generation (Tov3): a fixed amplitude table, a
+// logarithmic energy code and the floating time code (12-bit mantissa, 4-bit shift)
+// that the newer generation uses too.
+
+#include "lib/model/hitdecoder/hit_decoder.h"
+
+namespace korvex {
+
+class THitDecoderT3 : public THitDecoder {
+public:
+    // Works for the given parameter set (not owned); it needs SquaredEnergy().
+    template <class TParAdmin>
+    explicit THitDecoderT3(const TParAdmin* AParAdmin)
+        : THitDecoderT3(SquaredEnergyOf(AParAdmin)) {}
+    explicit THitDecoderT3(std::nullptr_t) : THitDecoderT3(std::function<bool()>()) {}
+
+    using THitDecoder::GetEnergy;
+    using THitDecoder::GetRMS_dB;
+
+    // Energy code v (limited to 17827): 10^(v * 0.001 - c) * GainCorrFactor.
+    float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override;
+    float GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const override;
+    // Time code to µs: (mantissa << shift) ticks of 0.2 µs, at least one tick, limited
+    // to MaxTime_uS.
+    float UnpackTime_uS(uint16_t Value) const override;
+
+    // Time in µs to a time code; the twelve leading bits of the tick count are kept.
+    // A negative time (or NaN) packs to 0, a time above the largest code to 65535.
+    static uint16_t PackTime(float ATime_us);
+
+protected:
+    explicit THitDecoderT3(std::function<bool()> ASquaredEnergy);
+    void FillADCTable() override;
+
+    // Decimal logarithm of the uncorrected energy of an older-generation code.
+    float EnergyLog(uint16_t Value) const;
+    // The RMS level in dB of a decimal logarithm of an energy, for the current coding.
+    float RMSLevel_dB(float LogEnergy) const;
+};
+
+} // namespace korvex
