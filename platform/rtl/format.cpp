@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace korvex::rtl {
 
@@ -38,10 +39,12 @@ QString ZeroPadded(QString digits, int precision) {
 
 // Text right-aligned in Width characters, as Format pads it.
 void AppendPadded(QByteArray& Out, const char* Text, qsizetype Size, int Width) {
-    const qsizetype width = std::min(Width, MaxWidth);
-    if (width > Size)
-        Out.append(width - Size, ' ');
-    Out.append(Text, Size);
+    const qsizetype pad = std::max<qsizetype>(std::min(Width, MaxWidth) - Size, 0);
+    const qsizetype at = Out.size();
+    Out.resize(at + pad + Size);
+    char* p = Out.data() + at;
+    std::memset(p, ' ', size_t(pad));
+    std::memcpy(p + pad, Text, size_t(Size));
 }
 
 // Whether Value lies exactly halfway between two numbers of Decimals
