@@ -175,9 +175,10 @@ private:
     bool ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
     // Size bytes of a set at Position: from the bytes read ahead when they
     // hold them, else in one positioned read. A file open for reading only
-    // that is read onward (each read at most a set behind the end of the one
-    // before) is read ahead in blocks, up to the end of the last set that
-    // the file header counts: what lies behind it may still be being written.
+    // that is read onward (each read starting less than a set after the end
+    // of the one before) is read ahead in blocks, up to the end of the last
+    // set that the file header counts: what lies behind it may still be being
+    // written.
     bool ReadSetBytes(int64_t Position, void* Data, int64_t Size);
     // Forgets the bytes read ahead (the file was opened, closed, written or
     // its header read again); AReadAhead: whether to read ahead from now on.
@@ -186,8 +187,8 @@ private:
     int32_t FHeaderSetNo = 0;
     QString FRefusal;
     bool FReadAhead = false;
-    // FAheadSize bytes of the file from FAheadStart on; FReadEnd is the end of
-    // the last set read (-1: none since the last drop).
+    // FAheadSize bytes of the file from FAheadStart on; FReadEnd is where the
+    // last read of set bytes ended (-1: none since the last drop).
     std::vector<uint8_t> FAhead;
     int64_t FAheadStart = 0;
     int64_t FAheadSize = 0;

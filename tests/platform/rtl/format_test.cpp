@@ -145,7 +145,8 @@ TEST(Format, AppendersGiveFormatsTexts) {
             QByteArray text = "x";
             AppendFormatInt(text, value, width);
             EXPECT_EQ(text.toStdString(),
-                      "x" + Format(QStringLiteral("%*d"), {width, value}).toStdString());
+                      (QStringLiteral("x") + Format(QStringLiteral("%*d"), {width, value}))
+                          .toStdString());
         }
     }
 }
