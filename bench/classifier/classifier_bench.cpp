@@ -5,7 +5,8 @@
 // classes with full covariances, and the report, the splitting script and the
 // feature file written, as sets per second and as the ratio of its time to the
 // same transforms and products done in a bare loop on the same samples (read
-// into memory beforehand) in the same run.
+// into memory beforehand) in the same run, its passes between those of the
+// run.
 
 #include "bench/support/bench_util.h"
 #include "tests/support/classifier/scf_fixture_writer.h"
@@ -19,8 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -44,9 +47,6 @@ int64_t gSets = 10000;
 QString gTra;
 QString gScf;
 QString gDir;
-// The nearest class of every set by the bare loop; the run must agree.
-std::vector<uint16_t> gBareClasses;
-double gBareSecondsPerPass = 0;
 
 test::TScfSpec BenchScf() {
     test::TScfSpec scf;
@@ -133,83 +133,81 @@ std::vector<std::vector<int16_t>> ReadSamples(const TTRClassifier& AClassifier) 
 // The same transforms and products with nothing around them: the windowed
 // dB spectra, the level, the cut, the LDA product and the quadratic forms with
 // the inverse covariances, on samples in memory.
-void BM_BareTransformsAndProducts(benchmark::State& state) {
-    TTRClassifier classifier;
-    if (!classifier.LoadFromFile(gScf)) {
-        state.SkipWithError("the classifier does not load");
-        return;
-    }
-    const std::vector<std::vector<int16_t>> samples = ReadSamples(classifier);
-    if (int64_t(samples.size()) != gSets) {
-        state.SkipWithError("the sets cannot be read");
-        return;
-    }
-    const int count = int(samples[0].size());
-    const int pre = classifier.PreDimensions();
-    const int dif = classifier.HighFFT() - classifier.LowFFT() + 1;
-    const int from = classifier.WindowSize() / 2 + classifier.LowFFT();
-    const int to = classifier.WindowSize() / 2 + classifier.HighFFT();
-    std::vector<int> cut;
-    for (int j = 1; j <= classifier.CutIndexVector().Dimensions(); ++j)
-        cut.push_back(classifier.CutIndexVector().GetElement(j) - 1);
-    const TRectMatrix& lda = classifier.CutLDAMatrix();
-    const int post = lda.Lines();
-    const int columns = lda.Columns();
-    std::vector<double> ldaRows;
-    for (int a = 1; a <= post; ++a)
-        for (int b = 1; b <= columns; ++b)
-            ldaRows.push_back(lda.GetElement(a, b));
-    std::vector<double> means;
-    std::vector<double> inverses;
-    for (int k = 1; k <= classifier.ClfDataList().Count(); ++k) {
-        const TSortexData& data = classifier.ClfDataList()[k];
-        TMahalanobisClassifier distance(post);
-        distance.SetCovarianceMatrix(*data.CovMatrix());
-        for (int a = 1; a <= post; ++a) {
-            means.push_back(data.Averages()->GetElement(a));
-            for (int b = 1; b <= post; ++b)
-                inverses.push_back(distance.InvCovMatrix().GetElement(a, b));
-        }
-    }
-    const int classes = classifier.ClfDataList().Count();
-    TFFTClass fft;
-    fft.Setup(count, 0, wtHamming, classifier.WindowSize(), tfft_dB);
-    std::vector<double> features(static_cast<std::size_t>(pre));
-    std::vector<double> trafo(static_cast<std::size_t>(post));
-    std::vector<double> h(static_cast<std::size_t>(post));
-    gBareClasses.assign(samples.size(), 0);
-    int64_t passes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        for (std::size_t n = 0; n < samples.size(); ++n) {
-            fft.SetDataSmallIntFactorOffset(samples[n].data(), 1, 0);
-            const double level = fft.NormalizeTimeSignal(classifier.NormalizeBy());
-            for (int i = 1; i <= classifier.NoOfWindows(); ++i) {
-                fft.SetDataSegment(i);
-                fft.CalculateWindow();
-                fft.CalculateFFTDouble(features.data() + std::ptrdiff_t(i - 1) * dif, from, to);
+class TBareLoop {
+public:
+    // False when the classifier or the sets cannot be read.
+    bool Prepare() {
+        if (!FClassifier.LoadFromFile(gScf))
+            return false;
+        FSamples = ReadSamples(FClassifier);
+        if (int64_t(FSamples.size()) != gSets)
+            return false;
+        const TTRClassifier& c = FClassifier;
+        FPre = c.PreDimensions();
+        FDif = c.HighFFT() - c.LowFFT() + 1;
+        FFrom = c.WindowSize() / 2 + c.LowFFT();
+        FTo = c.WindowSize() / 2 + c.HighFFT();
+        for (int j = 1; j <= c.CutIndexVector().Dimensions(); ++j)
+            FCut.push_back(c.CutIndexVector().GetElement(j) - 1);
+        const TRectMatrix& lda = c.CutLDAMatrix();
+        FPost = lda.Lines();
+        FColumns = lda.Columns();
+        for (int a = 1; a <= FPost; ++a)
+            for (int b = 1; b <= FColumns; ++b)
+                FLdaRows.push_back(lda.GetElement(a, b));
+        FClassCount = c.ClfDataList().Count();
+        for (int k = 1; k <= FClassCount; ++k) {
+            const TSortexData& data = c.ClfDataList()[k];
+            TMahalanobisClassifier distance(FPost);
+            distance.SetCovarianceMatrix(*data.CovMatrix());
+            for (int a = 1; a <= FPost; ++a) {
+                FMeans.push_back(data.Averages()->GetElement(a));
+                for (int b = 1; b <= FPost; ++b)
+                    FInverses.push_back(distance.InvCovMatrix().GetElement(a, b));
             }
-            features[std::size_t(pre - 1)] = level;
-            const double* row = ldaRows.data();
-            for (int a = 0; a < post; ++a, row += columns) {
+        }
+        FFFT.Setup(int(FSamples[0].size()), 0, wtHamming, c.WindowSize(), tfft_dB);
+        FFeatures.assign(std::size_t(FPre), 0);
+        FTrafo.assign(std::size_t(FPost), 0);
+        FH.assign(std::size_t(FPost), 0);
+        FClasses.assign(FSamples.size(), 0);
+        return true;
+    }
+
+    // One pass over every set; its seconds. The nearest class of set n is
+    // Classes()[n - 1].
+    double Pass() {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t n = 0; n < FSamples.size(); ++n) {
+            FFFT.SetDataSmallIntFactorOffset(FSamples[n].data(), 1, 0);
+            const double level = FFFT.NormalizeTimeSignal(FClassifier.NormalizeBy());
+            for (int i = 1; i <= FClassifier.NoOfWindows(); ++i) {
+                FFFT.SetDataSegment(i);
+                FFFT.CalculateWindow();
+                FFFT.CalculateFFTDouble(FFeatures.data() + std::ptrdiff_t(i - 1) * FDif, FFrom,
+                                        FTo);
+            }
+            FFeatures[std::size_t(FPre - 1)] = level;
+            const double* row = FLdaRows.data();
+            for (int a = 0; a < FPost; ++a, row += FColumns) {
                 double sum = 0;
-                for (int b = 0; b < columns; ++b)
-                    sum += row[b] * features[std::size_t(cut[std::size_t(b)])];
-                trafo[std::size_t(a)] = sum;
+                for (int b = 0; b < FColumns; ++b)
+                    sum += row[b] * FFeatures[std::size_t(FCut[std::size_t(b)])];
+                FTrafo[std::size_t(a)] = sum;
             }
             double nearest = 0;
             uint16_t best = 0;
-            for (int k = 0; k < classes; ++k) {
-                const double* mean = means.data() + std::ptrdiff_t(k) * post;
-                const double* inverse = inverses.data() + std::ptrdiff_t(k) * post * post;
-                for (int a = 0; a < post; ++a)
-                    h[std::size_t(a)] = trafo[std::size_t(a)] - mean[a];
+            for (int k = 0; k < FClassCount; ++k) {
+                const double* mean = FMeans.data() + std::ptrdiff_t(k) * FPost;
+                const double* inverse = FInverses.data() + std::ptrdiff_t(k) * FPost * FPost;
+                for (int a = 0; a < FPost; ++a)
+                    FH[std::size_t(a)] = FTrafo[std::size_t(a)] - mean[a];
                 double form = 0;
-                for (int a = 0; a < post; ++a) {
+                for (int a = 0; a < FPost; ++a) {
                     double sum = 0;
-                    for (int b = 0; b < post; ++b)
-                        sum += inverse[a * post + b] * h[std::size_t(b)];
-                    form += h[std::size_t(a)] * sum;
+                    for (int b = 0; b < FPost; ++b)
+                        sum += inverse[a * FPost + b] * FH[std::size_t(b)];
+                    form += FH[std::size_t(a)] * sum;
                 }
                 const double distance = std::sqrt(form);
                 if (k == 0 || distance < nearest) {
@@ -217,23 +215,49 @@ void BM_BareTransformsAndProducts(benchmark::State& state) {
                     best = uint16_t(k + 1);
                 }
             }
-            gBareClasses[n] = best;
+            FClasses[n] = best;
         }
-        ++passes;
+        return bench::SecondsSince(start);
     }
-    gBareSecondsPerPass = bench::SecondsSince(start) / double(passes);
+
+    const std::vector<uint16_t>& Classes() const { return FClasses; }
+
+private:
+    TTRClassifier FClassifier;
+    std::vector<std::vector<int16_t>> FSamples;
+    std::vector<int> FCut;
+    std::vector<double> FLdaRows, FMeans, FInverses;
+    int FPre = 0, FDif = 0, FFrom = 0, FTo = 0, FPost = 0, FColumns = 0, FClassCount = 0;
+    TFFTClass FFFT;
+    std::vector<double> FFeatures, FTrafo, FH;
+    std::vector<uint16_t> FClasses;
+};
+
+std::unique_ptr<TBareLoop> gBare;
+
+void BM_BareTransformsAndProducts(benchmark::State& state) {
+    gBare = std::make_unique<TBareLoop>();
+    if (!gBare->Prepare()) {
+        gBare.reset();
+        state.SkipWithError("the classifier or the sets cannot be read");
+        return;
+    }
+    for (auto _ : state)
+        gBare->Pass();
     state.counters["sets_per_second"] =
         benchmark::Counter(double(gSets), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // The run as the classifier program drives it: each set's header read, the
 // set classified with its report and script lines, its feature record written,
-// and the feature file's header brought up to date every 250 ms.
+// and the feature file's header brought up to date every 250 ms. Each pass
+// follows a pass of the bare loop outside its timing, and the ratio is that of
+// the fastest passes of each: both meet the same load of the machine.
 void BM_ClassifierRun(benchmark::State& state) {
     TTRClassifier classifier;
     bool exists = false;
     const std::unique_ptr<TTRBasicFile> file = OpenTransientFile(gTra, exists);
-    if (!file || !classifier.LoadFromFile(gScf)) {
+    if (!gBare || !file || !classifier.LoadFromFile(gScf)) {
         state.SkipWithError("the files do not open");
         return;
     }
@@ -242,10 +266,20 @@ void BM_ClassifierRun(benchmark::State& state) {
     classifier.SetSource(file.get());
     const TFeatureInfoRecord info = SortexFeatureInfo();
     const double residentBefore = bench::ResidentMiB();
-    int64_t passes = 0;
+    double fastestRun = 0;
+    double fastestBare = 0;
     bool agrees = true;
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        // The outputs of the pass before are removed outside the timing: a
+        // run creates its outputs once, and freeing the blocks of a replaced
+        // file waits for the disk.
+        state.PauseTiming();
+        const double bare = gBare->Pass();
+        fastestBare = fastestBare > 0 ? std::min(fastestBare, bare) : bare;
+        for (const char* name : {"/run.txt", "/run.txs", "/run.trf"})
+            QFile::remove(gDir + QLatin1String(name));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         TFeatureFile features(gDir + QStringLiteral("/run.trf"));
         if (!classifier.DataStart() || !features.OpenCreate(info)) {
             state.SkipWithError("the outputs cannot be created");
@@ -258,8 +292,8 @@ void BM_ClassifierRun(benchmark::State& state) {
                 return;
             }
             const TSortexResult& r = classifier.ResultRecord();
-            agrees = agrees && std::size_t(n) <= gBareClasses.size() &&
-                     r.ResultClass == gBareClasses[std::size_t(n - 1)];
+            agrees = agrees && std::size_t(n) <= gBare->Classes().size() &&
+                     r.ResultClass == gBare->Classes()[std::size_t(n - 1)];
             if (!features.WriteNextSet(SortexFeatureSet(r))) {
                 state.SkipWithError("a feature record was not written");
                 return;
@@ -273,9 +307,9 @@ void BM_ClassifierRun(benchmark::State& state) {
             state.SkipWithError("the outputs were not completed");
             return;
         }
-        ++passes;
+        const double run = bench::SecondsSince(start);
+        fastestRun = fastestRun > 0 ? std::min(fastestRun, run) : run;
     }
-    const double run = bench::SecondsSince(start) / double(passes);
     if (!agrees) {
         state.SkipWithError("the run and the bare loop chose different classes");
         return;
@@ -283,7 +317,7 @@ void BM_ClassifierRun(benchmark::State& state) {
     state.counters["sets_per_second"] =
         benchmark::Counter(double(gSets), benchmark::Counter::kIsIterationInvariantRate);
     // How many times the run takes as long as the bare transforms and products.
-    state.counters["time_vs_bare"] = gBareSecondsPerPass > 0 ? run / gBareSecondsPerPass : 0;
+    state.counters["time_vs_bare"] = fastestBare > 0 ? fastestRun / fastestBare : 0;
     state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
 }
 
@@ -304,5 +338,7 @@ int main(int argc, char** argv) {
     gScf = dir.filePath("bench.scf");
     if (!test::WriteTraFixture(gTra, BenchTra(gSets)) || !test::WriteScf(gScf, BenchScf()))
         return 2;
-    return bench::RunBenchmarks(argc, argv);
+    const int result = bench::RunBenchmarks(argc, argv);
+    gBare.reset();
+    return result;
 }

@@ -3,6 +3,10 @@
 #include "platform/rtl/format.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 namespace korvex::rtl {
 
@@ -33,7 +37,58 @@ QString ZeroPadded(QString digits, int precision) {
     return digits;
 }
 
+// Text right-aligned in Width characters, as Format pads it.
+void AppendPadded(QByteArray& Out, const char* Text, qsizetype Size, int Width) {
+    const qsizetype pad = std::max<qsizetype>(std::min(Width, MaxWidth) - Size, 0);
+    const qsizetype at = Out.size();
+    Out.resize(at + pad + Size);
+    char* p = Out.data() + at;
+    std::memset(p, ' ', size_t(pad));
+    std::memcpy(p + pad, Text, size_t(Size));
+}
+
+// Whether Value lies exactly halfway between two numbers of Decimals
+// decimals: Value is an odd multiple of 2^-(Decimals + 1).
+bool IsDecimalTie(double Value, int Decimals) {
+    int exponent = 0;
+    // Value = Mantissa x 2^(exponent - 53) with an integer Mantissa.
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(std::frexp(Value, &exponent), 53));
+    return mantissa != 0 && exponent - 53 + std::countr_zero(mantissa) == -(Decimals + 1);
+}
+
 } // namespace
+
+void AppendFormatInt(QByteArray& Out, int64_t Value, int Width) {
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
+    AppendPadded(Out, text, end - text, Width);
+}
+
+void AppendFormatFixed(QByteArray& Out, double Value, int Width, int Decimals) {
+    // std::to_chars rounds the exact binary value to the nearest text as
+    // Format does, except a tie: to even there, away from zero in Format. A
+    // tie, a value of more digits than Format keeps (18), NAN and INF take
+    // Format's own path.
+    const double magnitude = std::fabs(Value);
+    if (Decimals >= 0 && Decimals <= 6 && std::isfinite(Value) && magnitude < 1e12 &&
+        !IsDecimalTie(magnitude, Decimals)) {
+        char text[48];
+        text[0] = '-';
+        const auto end = std::to_chars(text + 1, text + sizeof text, magnitude,
+                                       std::chars_format::fixed, Decimals)
+                             .ptr;
+        // A value rounded to zero has no sign.
+        const bool negative =
+            std::signbit(Value) && std::any_of(text + 1, end, [](char c) { return c > '0'; });
+        const char* first = negative ? text : text + 1;
+        AppendPadded(Out, first, end - first, Width);
+        return;
+    }
+    const QByteArray text =
+        FloatToStrF(Value, TFloatFormat::ffFixed, 18, Decimals, InvariantFormatSettings())
+            .toLatin1();
+    AppendPadded(Out, text.constData(), text.size(), Width);
+}
 
 QString Format(const QString& Fmt, std::initializer_list<TFormatArg> Args) {
     return Format(UserFormatSettings(), Fmt,

@@ -16,6 +16,7 @@
 
 #include "platform/rtl/format_settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -84,6 +85,12 @@ QString Format(const TFormatSettings& Settings, const QString& Fmt,
                std::initializer_list<TFormatArg> Args);
 QString Format(const TFormatSettings& Settings, const QString& Fmt,
                std::span<const TFormatArg> Args);
+
+// What Format(InvariantFormatSettings(), "%<Width>d") and "%<Width>.<Decimals>f"
+// give for Value, appended to Out as ASCII without a QString in between: for
+// lines of text files written once per record.
+void AppendFormatInt(QByteArray& Out, int64_t Value, int Width);
+void AppendFormatFixed(QByteArray& Out, double Value, int Width, int Decimals);
 
 enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
 

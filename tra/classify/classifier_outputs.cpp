@@ -146,15 +146,33 @@ bool TTRClassifier::DataStart() {
 
 bool TTRClassifier::WriteSetLines() {
     const TSortexResult& r = FResultRecord;
-    if (FTextStrm)
-        FTextPending +=
-            LineBytes({Line(QStringLiteral("%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s"),
-                            {r.SetNo, r.TRIndex, int(r.ResultClass), double(r.Quality.DistRatio),
-                             double(r.Quality.HitRatio), double(r.Quality.OffRatio),
-                             rtl::AnsiToString(r.Caption)})});
-    if (FSplitStrm)
-        FSplitPending +=
-            LineBytes({Line(QStringLiteral("%15d; %12d"), {int(r.ResultClass), r.TRIndex})});
+    // "%8d; %8d; %12d; %9.2f; %9.6f; %9.6f; %s" and "%15d; %12d", put together
+    // as bytes: the caption's ANSI bytes stand as they are, since the code
+    // page maps every byte to a character and back.
+    if (FTextStrm) {
+        QByteArray& line = FTextPending;
+        rtl::AppendFormatInt(line, r.SetNo, 8);
+        line += "; ";
+        rtl::AppendFormatInt(line, r.TRIndex, 8);
+        line += "; ";
+        rtl::AppendFormatInt(line, r.ResultClass, 12);
+        line += "; ";
+        rtl::AppendFormatFixed(line, double(r.Quality.DistRatio), 9, 2);
+        line += "; ";
+        rtl::AppendFormatFixed(line, double(r.Quality.HitRatio), 9, 6);
+        line += "; ";
+        rtl::AppendFormatFixed(line, double(r.Quality.OffRatio), 9, 6);
+        line += "; ";
+        line += r.Caption;
+        line += "\r\n";
+    }
+    if (FSplitStrm) {
+        QByteArray& line = FSplitPending;
+        rtl::AppendFormatInt(line, r.ResultClass, 15);
+        line += "; ";
+        rtl::AppendFormatInt(line, r.TRIndex, 12);
+        line += "\r\n";
+    }
     ++FPendingSets;
     const bool due =
         FFlushRequested || FPendingSets >= FlushSetCount ||

@@ -121,12 +121,14 @@ bool TTRClassifier::ProcessSet(int ASetNo) {
                            (FSourceFile ? FSourceFile->FileName() : QString()) +
                            QStringLiteral(" at set ") + SetNoText(ASetNo));
     TTRBasicFile& file = *FSourceFile;
-    const QString s = SetNoText(ASetNo);
-    const QString where = QStringLiteral("File incompatibility detected in ") + file.FileName() +
-                          QStringLiteral(" at set ") + s;
+    // The texts of a refusal are made only when a set is refused.
+    const auto where = [&file, ASetNo] {
+        return QStringLiteral("File incompatibility detected in ") + file.FileName() +
+               QStringLiteral(" at set ") + SetNoText(ASetNo);
+    };
     const int64_t rate = file.SampleRate();
     if (FSampleRate != 0 && std::llabs(int64_t(FSampleRate) - rate) > 1)
-        return ReportError(where + QStringLiteral(":\rClassifier expects sample rate of ") +
+        return ReportError(where() + QStringLiteral(":\rClassifier expects sample rate of ") +
                            RateText(FSampleRate) + QStringLiteral(" kHz but ") + RateText(rate) +
                            QStringLiteral(" kHz detected."));
     const int64_t start = int64_t(file.PreTriggerSamples()) + FTriggerOffset;
@@ -134,17 +136,18 @@ bool TTRClassifier::ProcessSet(int ASetNo) {
         return ReportError(rtl::Format(
             QStringLiteral("File incompatibility detected in %s at set %s\rClassifier expects "
                            "pretrigger of more than %d samples but %d samples detected."),
-            {file.FileName(), s, int(std::abs(FTriggerOffset)), int(file.PreTriggerSamples())}));
+            {file.FileName(), SetNoText(ASetNo), int(std::abs(FTriggerOffset)),
+             int(file.PreTriggerSamples())}));
     const int64_t end = start + FSamplesToRead;
     if (end > file.SamplesPerSet())
-        return ReportError(where + QStringLiteral(":\rReading exceeds page length. ") +
+        return ReportError(where() + QStringLiteral(":\rReading exceeds page length. ") +
                            QString::number(end) + QStringLiteral(" samples expected but ") +
                            QString::number(file.SamplesPerSet()) + QStringLiteral(" detected."));
     FStartSample = int(start);
     // The walk has read the header of the set: only the samples are read.
     if (!file.ReadSetSamples(ASetNo, FStartSample, FSamplesToRead, FSourceData.data()))
         return ReportError(QStringLiteral("Error reading file ") + file.FileName() +
-                           QStringLiteral(" at set ") + s);
+                           QStringLiteral(" at set ") + SetNoText(ASetNo));
 
     // The raw sample values, not volts.
     FFFTClass->SetDataSmallIntFactorOffset(FSourceData.data(), 1, 0);

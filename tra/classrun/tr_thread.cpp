@@ -174,9 +174,10 @@ bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
 }
 
 bool TTRThread::SetIsInFile(TTRBasicFile& AFile, int ASetNo) {
-    // Counted by the header and all its bytes written.
-    return ASetNo <= AFile.SetsOnFile() && AFile.PositionToSet(ASetNo) &&
-           AFile.File().FilePos() + AFile.FullSetSize() <= AFile.File().Size();
+    // Counted by the header and all its bytes written: one look at the size
+    // per set, no seek.
+    return ASetNo >= 1 && ASetNo <= AFile.SetsOnFile() &&
+           AFile.GetSetPosition(ASetNo) + AFile.FullSetSize() <= AFile.File().Size();
 }
 
 bool TTRThread::ReopenSource() {

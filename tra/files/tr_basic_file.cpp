@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace korvex {
@@ -15,6 +16,9 @@ namespace {
 
 // Samples per block of the sample dump.
 constexpr int32_t kDumpBlock = 256;
+// Bytes per block read ahead; sets larger than an eighth of it are read as
+// they are asked for.
+constexpr int64_t kReadAheadBlock = 256 * 1024;
 
 } // namespace
 
@@ -76,6 +80,9 @@ QString TTRBasicFile::ErrorText() const {
 }
 
 bool TTRBasicFile::ReadAt(int64_t Position, void* Data, int64_t Size) {
+    // The file header, read again when the file has grown: the sets are read
+    // anew after it.
+    DropReadAhead(FReadAhead);
     if (!FFile->Seek(Position, soBeginning) || !FFile->Read(Data, Size))
         return Refuse(FFile->Error() != 0
                           ? FFile->GetErrorMessage()
@@ -88,6 +95,7 @@ bool TTRBasicFile::ReadAt(int64_t Position, void* Data, int64_t Size) {
 }
 
 bool TTRBasicFile::WriteAt(int64_t Position, const void* Data, int64_t Size) {
+    DropReadAhead(FReadAhead);
     if (!FFile->Seek(Position, soBeginning) || !FFile->Write(Data, Size))
         return Refuse(FFile->Error() != 0
                           ? FFile->GetErrorMessage()
@@ -110,13 +118,51 @@ bool TTRBasicFile::SeekToSet(int32_t ASetNo, int64_t Position) {
     return true;
 }
 
+void TTRBasicFile::DropReadAhead(bool AReadAhead) {
+    FReadAhead = AReadAhead;
+    FAheadSize = 0;
+    FReadEnd = -1;
+    if (!AReadAhead)
+        std::vector<uint8_t>().swap(FAhead);
+}
+
+bool TTRBasicFile::ReadSetBytes(int64_t Position, void* Data, int64_t Size) {
+    if (FAheadSize > 0 && Position >= FAheadStart && Size <= FAheadSize &&
+        Position - FAheadStart <= FAheadSize - Size) {
+        std::memcpy(Data, FAhead.data() + (Position - FAheadStart), size_t(Size));
+        FReadEnd = Position + Size;
+        return true;
+    }
+    const int64_t setSize = FullSetSize();
+    const bool onward = FReadAhead && FFile->IsOpen() && FReadEnd >= 0 && Position >= FReadEnd &&
+                        Position - FReadEnd < setSize && setSize <= kReadAheadBlock / 8;
+    FReadEnd = Position + Size;
+    if (onward) {
+        const int64_t end = GetSetPosition(SetsOnFile()) + setSize;
+        const int64_t want = std::min(kReadAheadBlock, end - Position);
+        if (want >= Size) {
+            FAhead.resize(size_t(kReadAheadBlock));
+            FAheadStart = Position;
+            // Fewer bytes at the end of the file (a set cut short): what they
+            // do not hold is read as asked, and refused as before.
+            FAheadSize =
+                std::max<int64_t>(FFile->Stream()->ReadAt(Position, FAhead.data(), want), 0);
+            if (FAheadSize >= Size) {
+                std::memcpy(Data, FAhead.data(), size_t(Size));
+                return true;
+            }
+        }
+    }
+    return FFile->ReadAt(Position, Data, Size);
+}
+
 bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size) {
     FHeaderSetNo = 0;
     // A set number outside the file is refused with its reason.
     if ((ASetNo < 1 || ASetNo > SetsOnFile()) && !SeekToSet(ASetNo, 0))
         return false;
     // One positioned read: a walk reads a header for every set.
-    if (!FFile->ReadAt(GetSetPosition(ASetNo), Header, Size))
+    if (!ReadSetBytes(GetSetPosition(ASetNo), Header, Size))
         return Refuse(QStringLiteral("The header of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));
@@ -125,6 +171,7 @@ bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size)
 }
 
 bool TTRBasicFile::WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size) {
+    DropReadAhead(FReadAhead);
     if (!PositionToSet(ASetNo))
         return false;
     if (!FFile->Write(Header, Size))
@@ -168,6 +215,7 @@ TTRFileFormats TTRBasicFile::FileFormat() const {
 }
 
 bool TTRBasicFile::CreateNewFile() {
+    DropReadAhead(false);
     FFile->Close();
     if (!FFile->OpenCreate())
         return Refuse(FFile->GetErrorMessage());
@@ -177,23 +225,27 @@ bool TTRBasicFile::CreateNewFile() {
 bool TTRBasicFile::OpenFileRead() {
     FHeaderSetNo = 0;
     ClearRefusal();
+    DropReadAhead(true);
     return FFile->OpenRead(ReadShare) && ReadFileHeader();
 }
 
 bool TTRBasicFile::OpenFileWrite() {
     FHeaderSetNo = 0;
     ClearRefusal();
+    DropReadAhead(false);
     return FFile->OpenWrite(fsRead) && ReadFileHeader();
 }
 
 bool TTRBasicFile::OpenFileWriteExclusive() {
     FHeaderSetNo = 0;
     ClearRefusal();
+    DropReadAhead(false);
     return FFile->OpenWrite(fsNone) && ReadFileHeader();
 }
 
 void TTRBasicFile::CloseFile() {
     FHeaderSetNo = 0;
+    DropReadAhead(false);
     FFile->Close();
 }
 
@@ -213,8 +265,8 @@ bool TTRBasicFile::ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_
     // The checks of the set and the offset; the read is positioned.
     if (!TTRBasicFile::PositionToSample(ASetNo, OffsetSamples))
         return false;
-    if (!FFile->ReadAt(GetSamplePosition(ASetNo, OffsetSamples), Data,
-                       int64_t(SamplesToRead) * BytesPerSample()))
+    if (!ReadSetBytes(GetSamplePosition(ASetNo, OffsetSamples), Data,
+                      int64_t(SamplesToRead) * BytesPerSample()))
         return Refuse(QStringLiteral("The samples of set %1 cannot be read from %2.")
                           .arg(ASetNo)
                           .arg(FFileName));
@@ -249,6 +301,7 @@ bool TTRBasicFile::SeekAndWrite(int32_t ASetNo, int32_t OffsetSamples, int32_t S
                           .arg(FFileName));
     if (!PositionToSample(ASetNo, OffsetSamples))
         return false;
+    DropReadAhead(FReadAhead);
     if (!FFile->Write(Data, int64_t(SamplesToWrite) * perSample))
         return Refuse(FFile->GetErrorMessage());
     return true;
@@ -344,6 +397,7 @@ bool TTRBasicFile::FindTRIndexSet(int32_t ATRIndex, int32_t& ASetNo) {
 
 void TTRBasicFile::SetFileName(const QString& NewFileName) {
     FFileName = NewFileName;
+    DropReadAhead(false);
     FFile = std::make_unique<TFile>(NewFileName);
 }
 

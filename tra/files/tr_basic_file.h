@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvex {
 
@@ -172,9 +173,26 @@ private:
     bool SampleRangeValid(int32_t OffsetSamples, int32_t SamplesToRead);
     // The samples of ASetNo, with the set header in memory as it is.
     bool ReadSamplesHere(int32_t ASetNo, int32_t OffsetSamples, int32_t SamplesToRead, void* Data);
+    // Size bytes of a set at Position: from the bytes read ahead when they
+    // hold them, else in one positioned read. A file open for reading only
+    // that is read onward (each read starting less than a set after the end
+    // of the one before) is read ahead in blocks, up to the end of the last
+    // set that the file header counts: what lies behind it may still be being
+    // written.
+    bool ReadSetBytes(int64_t Position, void* Data, int64_t Size);
+    // Forgets the bytes read ahead (the file was opened, closed, written or
+    // its header read again); AReadAhead: whether to read ahead from now on.
+    void DropReadAhead(bool AReadAhead);
     // Whose set header the last header read brought; 0 after a failed one.
     int32_t FHeaderSetNo = 0;
     QString FRefusal;
+    bool FReadAhead = false;
+    // FAheadSize bytes of the file from FAheadStart on; FReadEnd is where the
+    // last read of set bytes ended (-1: none since the last drop).
+    std::vector<uint8_t> FAhead;
+    int64_t FAheadStart = 0;
+    int64_t FAheadSize = 0;
+    int64_t FReadEnd = -1;
 };
 
 } // namespace korvex

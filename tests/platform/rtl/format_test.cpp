@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace korvex::rtl;
@@ -108,6 +109,46 @@ TEST(Format, ThousandsComeFromTheSettings) {
     }
     EXPECT_EQ(Format("%0.0n", {1023.0}), "1,023") << "the user settings are restored";
     EXPECT_EQ(Format(InvariantFormatSettings(), "%.1f", {2.25}), "2.3");
+}
+
+// The ASCII appenders give Format's texts: ties round away from zero, a value
+// rounded to zero has no sign, and values beyond Format's digits, NAN and INF
+// are those of Format too.
+TEST(Format, AppendersGiveFormatsTexts) {
+    std::vector<double> values = {0.0,       -0.0,     0.125,  -0.125,  2.5,     -2.5,
+                                  0.0078125, 1.0 / 3,  -0.001, -0.006,  0.005,   0.0006,
+                                  9.995,     999999.5, 1e-9,   -1e-300, 1e11,    999999999999.9,
+                                  1e12,      -1e12,    1e15,   1e17,    1e20,    1e300,
+                                  kNaN,      kInf,     -kInf,  5e-324,  0.15625, 1234.5675};
+    // Floats as the classifier's ratios come, and dyadic values with few
+    // bits, which are ties at one number of decimals or another.
+    uint32_t seed = 12345;
+    for (int i = 0; i < 4000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(double(float(double(seed) / 4294967296.0 * std::pow(10.0, i % 9 - 3))));
+        values.push_back(std::ldexp(double(int(seed >> 20) - 2048), -(i % 12)));
+    }
+    const std::pair<int, int> widthsAndDecimals[] = {{9, 2}, {9, 6}, {0, 0}, {4, 1}, {12, 3}};
+    for (const double value : values) {
+        for (const auto& [width, decimals] : widthsAndDecimals) {
+            QByteArray text;
+            AppendFormatFixed(text, value, width, decimals);
+            const QString expected = Format(InvariantFormatSettings(), QStringLiteral("%*.*f"),
+                                            {width, decimals, value});
+            ASSERT_EQ(text.toStdString(), expected.toStdString())
+                << value << " with " << decimals << " decimals";
+        }
+    }
+    for (const int64_t value : {int64_t(0), int64_t(-7), int64_t(123456789), int64_t(-2147483648LL),
+                                std::numeric_limits<int64_t>::min()}) {
+        for (const int width : {0, 8, 15}) {
+            QByteArray text = "x";
+            AppendFormatInt(text, value, width);
+            EXPECT_EQ(text.toStdString(),
+                      (QStringLiteral("x") + Format(QStringLiteral("%*d"), {width, value}))
+                          .toStdString());
+        }
+    }
 }
 
 TEST(FloatToStrF, Table) {

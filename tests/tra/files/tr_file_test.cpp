@@ -277,6 +277,116 @@ TEST(TRFileKrym4, AnAppendedSetIsSeenAfterTheHeaderIsReadAgain) {
     EXPECT_EQ(file.TRIndex(), 901);
 }
 
+// The bytes of SamplesToRead samples from OffsetSamples of a fixture set.
+QByteArray FixtureSamples(const TTraFixture& Fixture, int32_t SetNo, int32_t OffsetSamples,
+                          int32_t SamplesToRead) {
+    return test::TraSamplesBytes(Fixture, Fixture.Sets[size_t(SetNo - 1)])
+        .mid(2 * OffsetSamples, 2 * SamplesToRead);
+}
+
+// Count sets of 1,000 samples of a generation.
+TTraFixture ThousandSampleSets(TTraGeneration AGeneration, int ACount) {
+    TTraFixture fixture;
+    fixture.Generation = AGeneration;
+    fixture.SamplesPerSet = 1000;
+    fixture.Sets = test::TraSampleSets(ACount);
+    return fixture;
+}
+
+const char* GenerationName(TTraGeneration AGeneration) {
+    return AGeneration == TTraGeneration::Krym4 ? "current" : "older";
+}
+
+// Whether set SetNo reads as the fixture wrote it (its header by its TR
+// index; ReadSetSamples after ReadSetHeader, or SeekAndRead after another set).
+void ExpectSetAsWritten(TTRBasicFile& File, const TTraFixture& Fixture, int32_t SetNo,
+                        bool AfterItsHeader) {
+    SCOPED_TRACE(testing::Message() << "set " << SetNo);
+    QByteArray bytes(2 * 500, '\0');
+    ASSERT_TRUE(AfterItsHeader ? File.ReadSetHeader(SetNo) &&
+                                     File.ReadSetSamples(SetNo, 100, 500, bytes.data())
+                               : File.SeekAndRead(SetNo, 100, 500, bytes.data()))
+        << File.ErrorText().toStdString();
+    EXPECT_EQ(File.TRIndex(), Fixture.Sets[size_t(SetNo - 1)].TRIndex);
+    EXPECT_EQ(bytes, FixtureSamples(Fixture, SetNo, 100, 500));
+}
+
+// A walk through the sets of a file open for reading reads them in blocks:
+// every set reads as it was written, also between reads of sets elsewhere,
+// and a last set cut short is refused as when it is read on its own.
+TEST(TRFiles, AWalkReadsEverySetAsWrittenUpToALastSetCutShort) {
+    for (const TTraGeneration generation : {TTraGeneration::Krym4, TTraGeneration::Tov3}) {
+        SCOPED_TRACE(GenerationName(generation));
+        const TTraFixture fixture = ThousandSampleSets(generation, 300);
+        const QString path = PathIn(QStringLiteral("walk.tra"));
+        ASSERT_TRUE(test::WriteTraFixture(path, fixture));
+        // The file ends inside the samples of set 300.
+        ASSERT_TRUE(QFile(path).resize(test::TraSetPosition(fixture, 300) +
+                                       test::TraSetHeaderSize(generation) + 2 * 550));
+        bool exists = false;
+        const auto file = OpenTransientFile(path, exists);
+        ASSERT_NE(file, nullptr);
+        for (int32_t n = 1; n < 300; ++n) {
+            ExpectSetAsWritten(*file, fixture, n, true);
+            if (n % 25 == 0)
+                ExpectSetAsWritten(*file, fixture, n / 3 + 1, false);
+        }
+        ASSERT_TRUE(file->ReadSetHeader(300));
+        EXPECT_EQ(file->TRIndex(), 300);
+        QByteArray bytes(2 * 500, '\0');
+        EXPECT_FALSE(file->ReadSetSamples(300, 100, 500, bytes.data()));
+        EXPECT_EQ(file->ErrorText().toStdString(),
+                  QStringLiteral("The samples of set 300 cannot be read from %1.")
+                      .arg(path)
+                      .toStdString());
+        // What the file holds of the set is read.
+        ASSERT_TRUE(file->ReadSetSamples(300, 100, 450, bytes.data()));
+        EXPECT_EQ(bytes.left(900), FixtureSamples(fixture, 300, 100, 450));
+    }
+}
+
+// A recorder counts a set before all its bytes are written: the walk is
+// refused the missing samples and reads them once they are there.
+TEST(TRFiles, ASetCountedBeforeItsSamplesAreWrittenIsReadOnceTheyAre) {
+    for (const TTraGeneration generation : {TTraGeneration::Krym4, TTraGeneration::Tov3}) {
+        SCOPED_TRACE(GenerationName(generation));
+        const TTraFixture fixture = ThousandSampleSets(generation, 5);
+        const QString whole = PathIn(QStringLiteral("whole.tra"));
+        ASSERT_TRUE(test::WriteTraFixture(whole, fixture));
+        const QByteArray bytes = test::ReadFileBytes(whole);
+        TTraFixture start = fixture;
+        start.Sets.resize(3);
+        const QString path = PathIn(QStringLiteral("recording.tra"));
+        ASSERT_TRUE(test::WriteTraFixture(path, start));
+        bool exists = false;
+        const auto file = OpenTransientFile(path, exists);
+        ASSERT_NE(file, nullptr);
+        for (int32_t n = 1; n <= 3; ++n)
+            ExpectSetAsWritten(*file, fixture, n, true);
+
+        // Sets 4 and 5 counted, set 5 written up to sample 300.
+        const auto writeUpTo = [&](int64_t AEnd) {
+            QFile raw(path);
+            return raw.open(QIODevice::ReadWrite) && raw.write(bytes.left(AEnd)) == AEnd;
+        };
+        const int64_t samples5 =
+            test::TraSetPosition(fixture, 5) + test::TraSetHeaderSize(generation);
+        ASSERT_TRUE(writeUpTo(samples5 + 2 * 300));
+        EXPECT_FALSE(file->ReadSetHeader(4)) << "not counted before the header is read again";
+        ASSERT_TRUE(file->ReadFileHeader());
+        ASSERT_EQ(file->SetsOnFile(), 5);
+        ExpectSetAsWritten(*file, fixture, 4, true);
+        ASSERT_TRUE(file->ReadSetHeader(5));
+        QByteArray read(2 * 500, '\0');
+        EXPECT_FALSE(file->ReadSetSamples(5, 100, 500, read.data()));
+
+        ASSERT_TRUE(writeUpTo(bytes.size()));
+        ASSERT_TRUE(file->ReadSetSamples(5, 100, 500, read.data()))
+            << file->ErrorText().toStdString();
+        EXPECT_EQ(read, FixtureSamples(fixture, 5, 100, 500));
+    }
+}
+
 TEST(TRFileKrym4, ANewFileHasTheCurrentHeader) {
     const QString path = PathIn(QStringLiteral("new.tra"));
     {
