@@ -4,6 +4,7 @@
 // hit and parametric set it hands on, and a leaf that reads the attributes of the
 // sets, stepped to the end of the data and reset for a second pass.
 
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/dataflow/basic_data.h"
 #include "lib/dataflow/data_server.h"
@@ -72,6 +73,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Setup();
+    fuzz::UseOneInputDeviceList();
     bool exists = false;
     TOwnedControl<TDataSourceAET3> source =
         OpenPrimaryDataSource(fuzz::WriteInput(Data, Size, QStringLiteral(".pri")), exists);
