@@ -2,8 +2,10 @@
 // converter and the verification read it: the source, a server of user
 // attributes (sum, mean, average rate and stages) that evaluates them into every
 // hit and parametric set it hands on, and a leaf that reads the attributes of the
-// sets, stepped to the end of the data and reset for a second pass.
+// sets, stepped to the end of the data, then reset for a second pass over the
+// first sets.
 
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/dataflow/tree/data_server.h"
 #include "lib/dataflow/userattr/basic_data.h"
@@ -72,6 +74,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Setup();
+    fuzz::UseOneInputDeviceList();
     bool exists = false;
     TOwnedControl<TDataSourceAET3> source =
         OpenPrimaryDataSource(fuzz::WriteInput(Data, Size, QStringLiteral(".pri")), exists);
@@ -81,12 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     server->SetDataServer(source.get());
     TDataControl::New<TReadingLeaf>()->SetDataServer(server);
     source->BuildClientLists();
-    for (int pass = 0; pass < 2; ++pass) {
-        source->Reset();
-        // A bounded number of steps: a file is never longer than this.
-        for (int step = 0; step < 200; ++step)
-            if (source->DoNextEx(1000, pmRun, 0) != prMoreData)
-                break;
-    }
+    source->Reset();
+    // A bounded number of steps: a file is never longer than this.
+    for (int step = 0; step < 200; ++step)
+        if (source->DoNextEx(1000, pmRun, 0) != prMoreData)
+            break;
+    // The second pass starts again from a reset; its first sets show that the
+    // reset took (stepping on to the end would only repeat the first pass).
+    source->Reset();
+    (void)source->DoNextEx(64, pmRun, 0);
     return 0;
 }

@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace korvex::fuzz {
 
@@ -23,8 +26,16 @@ public:
 
 void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The input is written anew for every run: in a memory file system where there
+// is one, since on a disk each rewrite waits for the blocks to be freed, which
+// made the writing most of a run's time.
+QString WorkParent() {
+    const QString memory = QStringLiteral("/dev/shm");
+    return ::access("/dev/shm", W_OK | X_OK) == 0 ? memory : QDir::tempPath();
+}
+
 struct TProcess {
-    QTemporaryDir Dir{QDir::tempPath() + QStringLiteral("/korvex-fuzz-XXXXXX")};
+    QTemporaryDir Dir{WorkParent() + QStringLiteral("/korvex-fuzz-XXXXXX")};
     TSilentMessages Messages;
     std::unique_ptr<QCoreApplication> App;
     int Argc = 1;
@@ -53,6 +64,25 @@ TProcess& Process() {
     return process;
 }
 
+// One unbuffered write of the whole file: no copy of the input and no buffer of
+// a Qt file per run.
+QString Write(const QString& Name, const char* Data, size_t Size) {
+    const QString path = WorkDir() + '/' + Name;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < Size;) {
+        const ssize_t n = ::write(fd, Data + done, Size - done);
+        ok = n > 0 || (n < 0 && errno == EINTR);
+        done += n > 0 ? size_t(n) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        ok = false;
+    if (!ok)
+        std::abort(); // the harness cannot work without its input file
+    return path;
+}
+
 } // namespace
 
 void Setup() {
@@ -68,15 +98,11 @@ QString WorkDir() {
 }
 
 QString WriteFile(const QString& Name, const QByteArray& Bytes) {
-    const QString path = WorkDir() + '/' + Name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Bytes) != Bytes.size())
-        std::abort(); // the harness cannot work without its input file
-    return path;
+    return Write(Name, Bytes.constData(), size_t(Bytes.size()));
 }
 
 QString WriteInput(const uint8_t* Data, size_t Size, const QString& Ext) {
-    return WriteFile(QStringLiteral("input") + Ext, Bytes(Data, Size));
+    return Write(QStringLiteral("input") + Ext, reinterpret_cast<const char*>(Data), Size);
 }
 
 } // namespace korvex::fuzz

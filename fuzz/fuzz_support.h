@@ -1,8 +1,9 @@
 #pragma once
 
 // What every fuzzing harness shares: a quiet process (no message boxes, no log
-// lines) whose HOME and XDG folders lie in a private temporary folder, and the
-// input written to a file there for the readers that take a path.
+// lines) whose HOME and XDG folders lie in a private temporary folder (in memory
+// where the system has a memory file system), and the input written to a file
+// there for the readers that take a path.
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,7 @@
 // A hardware-settings file, read as a parameter set of its own (with and
 // without only the defaults) and as the detection set of a setup.
 
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/pri/par_master.h"
@@ -9,6 +10,7 @@ using namespace korvex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Setup();
+    fuzz::UseOneInputDeviceList();
     const QString path = fuzz::WriteInput(Data, Size, QStringLiteral(".khw"));
     for (bool defaultsOnly : {false, true}) {
         TParAdmin admin;

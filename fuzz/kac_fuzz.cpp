@@ -1,6 +1,7 @@
 // An acquisition-setup file (.kac) loaded for each system type, with the
 // parameter set of a few set numbers looked up afterwards.
 
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/pri/par_master.h"
 
@@ -8,6 +9,7 @@ using namespace korvex;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Setup();
+    fuzz::UseOneInputDeviceList();
     const QString path = fuzz::WriteInput(Data, Size, QStringLiteral(".kac"));
     for (TAESystemType type : {stTov3, stKrym4}) {
         TParMaster master(type);

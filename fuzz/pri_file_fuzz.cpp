@@ -1,6 +1,7 @@
 // A PRI file read through TPrimaryFileSet: the header, every set in order (the
 // time, the dump line and the walk back to the previous label of the first sets
-// and of every 64th one), a walk back, the kind searches and the label list.
+// and of every 64th one), a walk back (with the times of its first steps and of
+// every 8th), the kind searches and the label list.
 
 #include "fuzz/fuzz_support.h"
 #include "lib/pri/primary_file_set.h"
@@ -37,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         (void)file.GetTimeStringFromSet(set);
         (void)file.FindPreviousLabel();
     }
+    // Each step back works the time out again from the start of the page.
     for (int step = 0; step < 40 && file.GetPrevSet(set); ++step)
-        (void)file.GetTimeFromSet(set);
+        if (step < 4 || step % 8 == 0)
+            (void)file.GetTimeFromSet(set);
     for (TPrimarySets kind : {dsHit, dsStatus, dsParametric, dsLabel})
         if (file.FindSpecialSet(kind, 1, set))
             (void)file.FindPrevSpecialSet(kind, sets, set, false);

@@ -3,16 +3,15 @@
 // hardware generations loaded from the input as a file and turned into a
 // parameter set, and the decoding of a few raw values with them.
 
+#include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/model/acquisition/par_admin.h"
-#include "lib/model/inputdevices/plk_input_devices_list.h"
 #include "lib/pri/gain_par.h"
 #include "lib/pri/gain_records.h"
 #include "lib/pri/krym4_gain_par.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 using namespace korvex;
@@ -25,24 +24,6 @@ std::vector<uint8_t> Record(const uint8_t* Data, size_t Size, size_t Position, s
     if (Position < Size)
         std::memcpy(bytes.data(), Data + Position, std::min(RecordSize, Size - Position));
     return bytes;
-}
-
-// Every channel of a parameter set looks up its input device. Without a device
-// file the program-wide list is read again at each look-up, which made that
-// search most of the harness's time: one list, made once, stands for the file.
-void SetUpInputDevices() {
-    static const bool done = [] {
-        auto list = std::make_shared<TPlkInputDevicesList>();
-        auto device = std::make_unique<TPLK2_InputDeviceRec>();
-        device->Setup(1, QStringLiteral("Fuzz preamp"), QStringLiteral("Preamps"), 40.0f, true,
-                      28.0f, plk2im_Mode1_DC28V50Ohm, plk2pm_PulseThru,
-                      {plk2pm_None, plk2pm_PulseThru}, {hwccPelk2});
-        list->Add(std::move(device));
-        list->BuildIndexList();
-        TPlkInputDevicesList::SetInstance(std::move(list));
-        return true;
-    }();
-    (void)done;
 }
 
 void Decode(TGainPar& Gain, const QString& Path) {
@@ -62,7 +43,7 @@ void Decode(TGainPar& Gain, const QString& Path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Setup();
-    SetUpInputDevices();
+    fuzz::UseOneInputDeviceList();
     TGainRec gain;
     DecodeGainRec(Record(Data, Size, GainRecPosition, GainRecSize).data(), gain);
     TTimeParRec timing;

@@ -23,8 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         return 0;
     (void)test::TraHeaderLines(*file);
     const int32_t sets = std::min<int32_t>(file->SetsOnFile(), 4096);
-    for (int32_t n = 0; n <= sets + 1; ++n)
-        (void)test::TraSetLine(*file, n);
+    // Set 0 and the set behind the last are refused; the walk ends at the first
+    // set whose header cannot be read (a header may count sets the file lacks).
+    (void)test::TraSetLine(*file, 0);
+    for (int32_t n = 1; n <= sets; ++n)
+        if (test::TraSetLine(*file, n).isEmpty())
+            break;
+    (void)test::TraSetLine(*file, sets + 1);
     QStringList lines;
     (void)file->GetASCIIFileInfo(lines);
     if (sets >= 1 && file->FullSetSize() > 0 && file->FullSetSize() <= (1 << 20)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace korvex {
@@ -25,10 +26,6 @@ uint8_t KennungOf(TPrimarySets Kind) {
     default:
         return kKennungSpecial;
     }
-}
-
-QString ZeroPadded(int64_t Value, int Digits) {
-    return QString::number(Value).rightJustified(Digits, QLatin1Char('0'));
 }
 
 } // namespace
@@ -213,14 +210,16 @@ QString TPrimaryFileSet::FormatTimeString(int64_t ATicks) const {
     const uint64_t days = ms / 86400000u;
     const uint64_t dayMs = ms % 86400000u;
     const uint64_t subUnits = (ticks % uint64_t(rate)) * 10000000u / uint64_t(rate);
-    const int64_t hh = int64_t(dayMs / 3600000u);
-    const int64_t mm = int64_t(dayMs / 60000u % 60u);
-    const int64_t ss = int64_t(dayMs / 1000u % 60u);
-    return QString::number(days).rightJustified(3, QLatin1Char(' ')) + QLatin1Char(' ') +
-           ZeroPadded(hh, 2) + QLatin1Char(':') + ZeroPadded(mm, 2) + QLatin1Char(':') +
-           ZeroPadded(ss, 2) +
-           QString::number(subUnits / 10000u).rightJustified(4, QLatin1Char(' ')) +
-           QLatin1Char('.') + ZeroPadded(int64_t(subUnits % 10000u), 4);
+    // One text made at once: a listing formats the time of every set it shows.
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%3llu %02llu:%02llu:%02llu%4llu.%04llu",
+                                static_cast<unsigned long long>(days),
+                                static_cast<unsigned long long>(dayMs / 3600000u),
+                                static_cast<unsigned long long>(dayMs / 60000u % 60u),
+                                static_cast<unsigned long long>(dayMs / 1000u % 60u),
+                                static_cast<unsigned long long>(subUnits / 10000u),
+                                static_cast<unsigned long long>(subUnits % 10000u));
+    return QString::fromLatin1(text, std::clamp(n, 0, int(sizeof text) - 1));
 }
 
 QString TPrimaryFileSet::FormatTimeStringFromDouble(double ATime) const {

@@ -2,6 +2,7 @@
 
 #include "lib/files/open_refusal.h"
 #include "lib/pri/par_master.h"
+#include "lib/pri/primary_file_page.h"
 #include "lib/sources/data_source_aeq4.h"
 #include "platform/dialogs/message_service.h"
 
@@ -20,6 +21,14 @@ TOwnedControl<TDataSourceAET3> TryOpen(const QString& FileName, bool TestOpenOnl
         return source;
     return nullptr;
 }
+
+// The hardware byte of the file's header, which each source checks first (1:
+// the newer generation); -1 when the file does not open.
+int HeaderHardware(const QString& FileName) {
+    TPrimaryFilePage file(FileName);
+    file.OpenFileRead();
+    return file.IsOpen() ? file.GetHeader()->Hardware : -1;
+}
 } // namespace
 
 TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, bool TestOpenOnly,
@@ -27,8 +36,14 @@ TOwnedControl<TDataSourceAET3> CreatePrimaryDataSource(const QString& FileName, 
     Exists = QFileInfo(FileName).isFile();
     if (!Exists)
         return nullptr;
-    if (auto q4 = TryOpen<TDataSourceAEQ4>(FileName, TestOpenOnly))
-        return q4;
+    // Only the source of the file's generation is made: the other one would
+    // refuse the file, after setting up its receivers for nothing.
+    const int hardware = HeaderHardware(FileName);
+    if (hardware == 1 || hardware < 0)
+        if (auto q4 = TryOpen<TDataSourceAEQ4>(FileName, TestOpenOnly))
+            return q4;
+    if (hardware == 1)
+        return nullptr;
     return TryOpen<TDataSourceAET3>(FileName, TestOpenOnly);
 }
 

@@ -34,7 +34,10 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content) {
         return true;
     Content.Exists = true;
     QFile file(FileName);
-    if (!info.isFile() || MadeUnreadable(FileName) || !file.open(QIODevice::ReadOnly))
+    // Unbuffered: the whole file is read at once into bytes of its size, not
+    // through a read buffer of its own (16 KB for a settings file of a few lines).
+    if (!info.isFile() || MadeUnreadable(FileName) ||
+        !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     Content.Bytes = file.readAll();
     return file.error() == QFileDevice::NoError;

@@ -2,6 +2,8 @@
 
 #include "tests/support/pri/pri_dump_text.h"
 
+#include <QStringBuilder>
+
 namespace korvex::test {
 
 namespace {
@@ -41,14 +43,16 @@ QString PriDumpHeaderLine(const TPrimaryFileSet& file) {
 }
 
 QString PriDumpSetLine(TPrimaryFileSet& file, const TAnySet& set, int32_t setNo) {
+    // Each line is joined in one piece (QStringBuilder): a dump and the PRI
+    // harness make one per set.
     const TPrimarySets kind = file.GetTypeOfSet(set);
-    QString line = QString::number(setNo) + '\t' + KindName(kind) + '\t' +
-                   QString::number(file.GetTimeFromSet(set));
+    const QString line = QString::number(setNo) % u'\t' % KindName(kind) % u'\t' %
+                         QString::number(file.GetTimeFromSet(set));
     if (kind == dsHit)
-        line += '\t' + QString::number(set.Channel());
-    else if (kind == dsLabel)
-        line += '\t' + QString::number(TLabelSet(set).LabelNo()) + '\t' +
-                PriDumpText(TLabelSet(set).LabelText());
+        return line % u'\t' % QString::number(set.Channel());
+    if (kind == dsLabel)
+        return line % u'\t' % QString::number(TLabelSet(set).LabelNo()) % u'\t' %
+               PriDumpText(TLabelSet(set).LabelText());
     return line;
 }
 
