@@ -5,9 +5,9 @@
 #include "lib/model/pax_converter.h"
 #include "lib/pri/analysis_info_pri.h"
 #include "lib/pri/data_set_pri.h"
+#include "lib/pri/tick_quotient.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -70,50 +70,6 @@ template <typename T> bool Answer(double& Value, T AValue, bool AValid) {
     return AValid;
 }
 
-// T - Q * D exactly, for Q the rounded quotient T / D (Dekker's exact product: the
-// residual of a rounded quotient is a double, and T - P is exact as P is near T).
-double QuotientResidual(double T, double Q, double D) {
-    constexpr double Split = 134217729.0; // 2^27 + 1
-    const double p = Q * D;
-    const double cq = Split * Q;
-    const double qh = cq - (cq - Q);
-    const double ql = Q - qh;
-    const double cd = Split * D;
-    const double dh = cd - (cd - D);
-    const double dl = D - dh;
-    const double e = ((qh * dh - p) + qh * dl + ql * dh) + ql * dl;
-    return (T - p) - e;
-}
-
-// ATicks / ADivisor (ADivisor > 0) as the extended-precision division gives it once
-// rounded to double, mostly without that division. With both operands below 2^53
-// the double quotient q is the correctly rounded one and r = ATicks - q * ADivisor
-// is exact. When r is 0 the quotient is q itself; when |r| / ADivisor stays below
-// 0.4995 units in the last place of q (q not a power of two, so that its neighbours
-// lie one unit away on both sides), the true quotient is farther from the halfway
-// points around q than one extended rounding (1/4096 unit) can move it, and the
-// extended result rounds back to q. Otherwise the extended division decides.
-double TicksQuotient(int64_t ATicks, int64_t ADivisor) {
-    constexpr int64_t Exact = int64_t(1) << 53;
-    if (ATicks > -Exact && ATicks < Exact && ADivisor < Exact) {
-        const double t = double(ATicks);
-        const double d = double(ADivisor);
-        const double q = t / d;
-        const double r = QuotientResidual(t, q, d);
-        if (r == 0)
-            return q;
-        const uint64_t bits = std::bit_cast<uint64_t>(q);
-        const uint64_t exponent = (bits >> 52) & 0x7ff;
-        const bool powerOfTwo = (bits & ((uint64_t(1) << 52) - 1)) == 0;
-        if (!powerOfTwo && exponent > 53 && exponent < 0x7ff) {
-            const double ulp = std::bit_cast<double>((exponent - 52) << 52);
-            if (std::fabs(r) < d * ulp * 0.4995)
-                return q;
-        }
-    }
-    return double((long double)ATicks / (long double)ADivisor);
-}
-
 } // namespace
 
 bool IsPaxAttribute(int AAttr) {
@@ -143,7 +99,12 @@ bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
     int64_t divisor = 0;
     if (base > 0 && !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
         !__builtin_mul_overflow(base, AUnitSeconds, &divisor)) {
-        Value = TicksQuotient(ticks, divisor);
+        // One divisor each for seconds and hours, made again when the time base
+        // changes (a new section can bring another).
+        TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
+        if (quotient.Divisor() != divisor)
+            quotient = TTickDivisor(divisor);
+        Value = quotient.Quotient(ticks);
         return time != 0;
     }
     // Sums and products beyond 64 bits: all in extended precision.

@@ -12,6 +12,7 @@
 // parametric set through the shared parametric evaluator.
 
 #include "lib/dataflow/eval_generic.h"
+#include "lib/pri/tick_quotient.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,7 @@ protected:
     TAnalysisInfoPRI* FPRIInfo;           // not owned
     std::array<int64_t, 2> FTimeOffset{}; // relative, absolute
     int64_t FTicksPerDay = 0;
+    mutable std::array<TTickDivisor, 2> FDivisors; // ticks per second, per hour
 };
 
 class TEvalPRIPax : public TEvalPRITime {
