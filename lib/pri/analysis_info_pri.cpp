@@ -7,6 +7,7 @@
 #include "lib/pri/eval_pri.h"
 
 #include <cmath>
+#include <utility>
 
 namespace korvex {
 
@@ -45,8 +46,37 @@ TAnalysisInfoPRI::~TAnalysisInfoPRI() {
 }
 
 void TAnalysisInfoPRI::ReleaseAllSets() {
+    // The spare hit set is live: it goes with the others.
+    FSpareHit = nullptr;
+    ++FReleaseRound;
     TAnalysisInfo::ReleaseAllSets();
     FLastPaxSet = nullptr;
+}
+
+TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
+    FHitRound = FReleaseRound;
+    if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
+        set->Reinit(this, AHitSet);
+        return set;
+    }
+    auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
+    set->Init(this, AHitSet);
+    return set;
+}
+
+void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
+    // Given back meanwhile with all the others (a new parameter set).
+    if (FHitRound != FReleaseRound)
+        return;
+    if (ASet->UsedCounter() == 1 && !FSpareHit) {
+        FSpareHit = ASet;
+        return;
+    }
+    DeAllocateDataSet(ASet);
+}
+
+void TAnalysisInfoPRI::ReleaseSpareHitSet() {
+    DeAllocateDataSet(std::exchange(FSpareHit, nullptr));
 }
 
 void TAnalysisInfoPRI::ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet) {

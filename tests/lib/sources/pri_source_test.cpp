@@ -1,5 +1,9 @@
+#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/data_set_handle.h"
 #include "lib/model/field_evaluator.h"
 #include "lib/model/par_admin.h"
+#include "lib/pri/analysis_info_pri.h"
+#include "lib/pri/data_set_pri.h"
 #include "lib/pri/marker_list.h"
 #include "lib/pri/par_master.h"
 #include "lib/pri/primary_file_set.h"
@@ -15,6 +19,7 @@
 #include <QFile>
 
 #include <map>
+#include <set>
 
 namespace korvex {
 namespace {
@@ -87,6 +92,98 @@ TEST_P(BothGenerations, EveryFileSetReachesTheSinkInFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Hardware, BothGenerations, ::testing::Values(uint8_t(0), uint8_t(1)),
                          [](const auto& info) { return info.param == 1 ? "Krym4" : "Tov3"; });
+
+// A sink that keeps every third hit it is handed (as a diagram keeps sets for
+// repainting) with what it read of it then, and gives them back when its basic
+// data changes.
+class TKeepingHitSink : public TDataControl {
+public:
+    struct TKept {
+        TDataSetHandle Set;
+        double Channel = 0;
+        double Amplitude = 0;
+        double Seconds = 0;
+        int32_t SetNo = 0;
+    };
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric* ASet) override {
+        // A set that a client still holds is never handed on again meanwhile.
+        for (const TKept& k : Kept)
+            EXPECT_NE(k.Set.Get(), ASet) << "set " << ASet->DataSetNo();
+        if (++Hits % 3 != 0)
+            return;
+        TKept k;
+        BasicData()->GetDSetValue(ASet, A_Channel, k.Channel);
+        BasicData()->GetDSetValue(ASet, A_AmpdB, k.Amplitude);
+        BasicData()->GetDSetValue(ASet, A_TimeS, k.Seconds);
+        k.SetNo = ASet->DataSetNo();
+        k.Set = TDataSetHandle(*BasicData()->Info(), ASet);
+        Kept.push_back(std::move(k));
+    }
+    std::vector<TKept> Kept;
+    int Hits = 0;
+
+protected:
+    void BeforeBasicDataChange() override { Kept.clear(); }
+};
+
+// Hit sets that no client keeps are used again for the next hits; the kept ones
+// stay as they were handed on, and between steps only they (and the parametric
+// set in force) are live.
+TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
+    const QString path = Generate("kept.pri", GetParam(), 1500, 3 + GetParam());
+    bool exists = false;
+    TOwnedControl<TDataSourceAET3> source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    auto* sink = TDataControl::New<TKeepingHitSink>();
+    sink->SetDataServer(source.get());
+    source->BuildClientLists();
+    ASSERT_TRUE(source->Reset());
+    const TAnalysisInfoPRI& info = *source->Info();
+    // The kept hits and the parametric sets they hold, and the one in force.
+    const auto expectedLive = [&] {
+        std::set<const TDataSetGeneric*> live;
+        if (info.LastPaxSet())
+            live.insert(info.LastPaxSet());
+        for (const TKeepingHitSink::TKept& k : sink->Kept) {
+            live.insert(k.Set.Get());
+            if (const auto* hit = dynamic_cast<const TDataSetPRIHit*>(k.Set.Get());
+                hit && hit->LastPaxSet())
+                live.insert(hit->LastPaxSet());
+        }
+        return int(live.size());
+    };
+    TProcessResult r = prMoreData;
+    while (r == prMoreData) {
+        r = source->DoNextEx(7, pmRun, 0);
+        EXPECT_EQ(info.LiveSetCount(), expectedLive());
+    }
+    EXPECT_EQ(r, prEndOfData);
+    ASSERT_GT(sink->Kept.size(), 300u);
+    for (const TKeepingHitSink::TKept& k : sink->Kept) {
+        TDataSetGeneric* set = k.Set.Get();
+        EXPECT_TRUE(info.IsLive(set));
+        EXPECT_EQ(set->DataSetNo(), k.SetNo);
+        double channel = -1;
+        double amplitude = -1;
+        double seconds = -1;
+        source->BasicData()->GetDSetValue(set, A_Channel, channel);
+        source->BasicData()->GetDSetValue(set, A_AmpdB, amplitude);
+        source->BasicData()->GetDSetValue(set, A_TimeS, seconds);
+        EXPECT_EQ(channel, k.Channel) << "set " << k.SetNo;
+        EXPECT_EQ(amplitude, k.Amplitude) << "set " << k.SetNo;
+        EXPECT_EQ(seconds, k.Seconds) << "set " << k.SetNo;
+    }
+    sink->Kept.clear();
+    EXPECT_EQ(info.LiveSetCount(), info.LastPaxSet() ? 1 : 0);
+    // A second pass keeps anew; the reset gives back what the first left.
+    ASSERT_TRUE(source->Reset());
+    EXPECT_EQ(info.LiveSetCount(), 0);
+    sink->Hits = 0;
+    while (source->DoNextEx(1000, pmRun, 0) == prMoreData) {
+    }
+    EXPECT_GT(sink->Kept.size(), 300u);
+}
 
 TEST(PriSource, CaptionsAndSystemTypes) {
     TOpenedSource t3(Generate("a.pri", 0, 300, 1));
