@@ -8,7 +8,7 @@ double ExtendedTickQuotient(int64_t ATicks, int64_t ADivisor) {
 
 TTickDivisor::TTickDivisor(int64_t ADivisor)
     : FDivisor(ADivisor), FExact(ADivisor > 0 && ADivisor < (int64_t(1) << 53)),
-      FDivisorD(double(ADivisor)), FInverse(1.0 / double(ADivisor)) {
+      FDivisorD(double(ADivisor)) {
     constexpr double Split = 134217729.0; // 2^27 + 1
     const double c = Split * FDivisorD;
     FHigh = c - (c - FDivisorD);

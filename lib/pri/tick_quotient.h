@@ -2,9 +2,9 @@
 
 // Tick counts divided by a whole number of ticks (a time base, or a time base times
 // a unit of seconds) as the extended-precision division gives them once rounded to
-// double, mostly without a division: the divisor's reciprocal and its split for
-// Dekker's exact product are made once, and each quotient is a product whose exact
-// remainder tells whether it is already the answer.
+// double, mostly without that division: the double quotient is taken when its exact
+// remainder (Dekker's product, with the divisor's split made once) shows that the
+// extended quotient rounds to it.
 
 #include <bit>
 #include <cmath>
@@ -29,22 +29,19 @@ public:
         constexpr int64_t Exact = int64_t(1) << 53;
         if (FExact && ATicks > -Exact && ATicks < Exact) {
             const double t = double(ATicks);
-            // The product with the reciprocal is at most one unit in the last place
-            // off; one step with its remainder brings it to the rounded quotient.
-            double q = t * FInverse;
-            double r = Remainder(t, q);
-            if (Rounded(q, r))
-                return q;
-            q += r * FInverse;
-            r = Remainder(t, q);
-            if (Rounded(q, r))
+            // The double quotient of operands below 2^53 is the correctly rounded
+            // one; its exact remainder tells whether the extended one rounds to it.
+            // (A product with the reciprocal, corrected by its remainder, gives the
+            // same values but takes longer than the division of today's processors.)
+            const double q = t / FDivisorD;
+            if (Rounded(q, Remainder(t, q)))
                 return q;
         }
         return ExtendedTickQuotient(ATicks, FDivisor);
     }
 
 private:
-    // T - Q * D, exact for T and Q * D below 2^53 with Q near T / D: Dekker's
+    // T - Q * D, exact for T and Q * D below 2^53 with Q the rounded T / D: Dekker's
     // product with the split of D made once, and T - P exact as P is near T.
     double Remainder(double T, double Q) const {
         constexpr double Split = 134217729.0; // 2^27 + 1
@@ -76,7 +73,6 @@ private:
     int64_t FDivisor = 1;
     bool FExact = false; // the divisor lies below 2^53
     double FDivisorD = 1;
-    double FInverse = 1;
     double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
     double FLow = 0;
 };
