@@ -19,6 +19,7 @@ void TDataSetGeneric::Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime)
     FArtificial = false;
     FUsedCounter = 1;
     FHasFeatureData = false;
+    FDecoded = nullptr;
 }
 
 void TDataSetGeneric::Release() {

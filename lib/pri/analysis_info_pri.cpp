@@ -46,8 +46,11 @@ TAnalysisInfoPRI::~TAnalysisInfoPRI() {
 }
 
 void TAnalysisInfoPRI::ReleaseAllSets() {
-    // The spare hit set is live: it goes with the others.
+    // The spare hit set is live: it goes with the others; a hit kept elsewhere no
+    // longer carries the values of its delivery.
     FSpareHit = nullptr;
+    if (FDecodedHit)
+        std::exchange(FDecodedHit, nullptr)->FDecoded = nullptr;
     ++FReleaseRound;
     TAnalysisInfo::ReleaseAllSets();
     FLastPaxSet = nullptr;
@@ -64,7 +67,32 @@ TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
     return set;
 }
 
+void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
+                             const TMapUserAttrToUsrIndex* AUserIdxMap) {
+    TAnalysisInfo::Reset(DataSetResponder, AUserIdxMap);
+    FHitValues = TDecodedValues();
+}
+
+void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
+    TDecodedValues& d = FHitValues;
+    for (int i = 0; i < d.AskedCount; ++i) {
+        const TAttributeID a = d.Asked[size_t(i)];
+        if (d.Count < TDecodedValues::Capacity && TEvalPRIHit::Decodable(a)) {
+            d.Attrs[size_t(d.Count)] = a;
+            d.Slot[a] = uint8_t(++d.Count);
+        }
+    }
+    d.AskedCount = 0;
+    FEvalPRIHit->Decode(*ASet, d);
+    ASet->FDecoded = &d;
+    FDecodedHit = ASet;
+}
+
 void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
+    if (FDecodedHit == ASet) {
+        ASet->FDecoded = nullptr;
+        FDecodedHit = nullptr;
+    }
     // Given back meanwhile with all the others (a new parameter set).
     if (FHitRound != FReleaseRound)
         return;

@@ -30,6 +30,8 @@ public:
     ~TAnalysisInfoPRI() override;
 
     void ReleaseAllSets() override;
+    // A new pass also learns anew which attributes its readers ask for.
+    void Reset(TJumpOnSet& DataSetResponder, const TMapUserAttrToUsrIndex* AUserIdxMap) override;
     void InitDataSetClasses() override;
     void InitSetResponder(TJumpOnSet& DataSetResponder,
                           const TMapUserAttrToUsrIndex* AUserIdxMap) override;
@@ -56,6 +58,10 @@ public:
     // Gives back the set kept for the next hit (at the end of a step): between
     // steps only the sets that clients keep are live.
     void ReleaseSpareHitSet();
+    // Decodes for the hit about to be handed on the attributes that readers of the
+    // hits before asked for and that the hit evaluator can decode; the set carries
+    // them until HitSetDelivered.
+    void DecodeHitValues(TDataSetPRIHit* ASet);
 
     THitDecoder* Decoder() const { return FDecoder.get(); }
     bool IsContinuousMode() const { return FIsContinuousMode; }
@@ -96,6 +102,8 @@ private:
     // back already.
     uint32_t FReleaseRound = 0;
     uint32_t FHitRound = 0; // the round of the hit set being handed on
+    TDecodedValues FHitValues;
+    TDataSetPRIHit* FDecodedHit = nullptr; // the set that carries FHitValues
     bool FIsContinuousMode = false;
     bool FDTAIFreqValid = false;
 };

@@ -70,6 +70,31 @@ template <typename T> bool Answer(double& Value, T AValue, bool AValid) {
     return AValid;
 }
 
+// Values of the hit record, shared by the getters and Decode: those decoded with
+// the set's AE channel (not valid without one or without a decoder) and the times.
+float AmplitudeOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetAmp_dB(s.Amplitude(), ch);
+}
+float ThresholdOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetAmp_dB(s.Threshold(), ch);
+}
+float EnergyOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetEnergy(s.Energy(), ch);
+}
+template <typename F>
+bool ChannelValue(F AValue, const THitSet& s, const TAEChannel* ch, const THitDecoder* d,
+                  double& v) {
+    if (!ch || !d) {
+        v = 0;
+        return false;
+    }
+    return Answer(v, AValue(s, *ch, *d), true);
+}
+bool TimeValue(uint16_t (THitSet::*Field)() const, const THitSet& s, const THitDecoder* d,
+               double& v) {
+    return Answer(v, d ? d->UnpackTime_uS((s.*Field)()) : 0, d != nullptr);
+}
+
 } // namespace
 
 bool IsPaxAttribute(int AAttr) {
@@ -267,19 +292,16 @@ void TEvalPRIHit::InitGetters() {
     const auto bindChannel = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TDataSetPRIHit* hit = HitOf(FDataSet);
-            const TAEChannel* ch = hit ? hit->AEChannel() : nullptr;
-            const THitDecoder* d = FPRIInfo->Decoder();
-            if (!ch || !d) {
+            if (!hit) {
                 v = 0;
                 return false;
             }
-            return Answer(v, F(hit->HitSet(), *ch, *d), true);
+            return ChannelValue(F, hit->HitSet(), hit->AEChannel(), FPRIInfo->Decoder(), v);
         });
     };
     const auto bindTime = [this, &bind](int AAttr, uint16_t (THitSet::*Field)() const) {
         bind(AAttr, [this, Field](const TDataSetPRIHit& h, double& v) {
-            const THitDecoder* d = FPRIInfo->Decoder();
-            return Answer(v, d ? d->UnpackTime_uS((h.HitSet().*Field)()) : 0, d != nullptr);
+            return TimeValue(Field, h.HitSet(), FPRIInfo->Decoder(), v);
         });
     };
 
@@ -295,18 +317,12 @@ void TEvalPRIHit::InitGetters() {
     bind(A_CascHit, [](const TDataSetPRIHit& h, double& v) {
         return Answer(v, h.HitSet().CascadedHits() + 1, true);
     });
-    bindChannel(A_AmpdB, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetAmp_dB(s.Amplitude(), ch);
-    });
+    bindChannel(A_AmpdB, AmplitudeOf);
     bindChannel(A_AmpuV, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
         return dBtoFactor(d.GetAmp_dB(s.Amplitude(), ch));
     });
-    bindChannel(A_Thr, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetAmp_dB(s.Threshold(), ch);
-    });
-    bindChannel(A_Energy, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetEnergy(s.Energy(), ch);
-    });
+    bindChannel(A_Thr, ThresholdOf);
+    bindChannel(A_Energy, EnergyOf);
     bindChannel(A_CascEny, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
         return (long double)d.GetEnergy(s.Energy(), ch) + d.GetEnergy(s.CascadedEnergy(), ch);
     });
@@ -399,6 +415,67 @@ void TEvalPRIHit::InitGetters() {
             bind(a, [this](const TDataSetPRIHit& h, double& v) {
                 return PaxValue(h.LastPaxSet(), v);
             });
+}
+
+bool TEvalPRIHit::Decodable(TAttributeID AAttr) {
+    switch (AAttr) {
+    case A_TimeS:
+    case A_TimeH:
+    case A_Channel:
+    case A_Counts:
+    case A_AmpdB:
+    case A_Thr:
+    case A_Energy:
+    case A_Rise:
+    case A_Dur:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, TDecodedValues& AValues) {
+    FDataSet = &AHit;
+    const THitSet s = AHit.HitSet();
+    const TAEChannel* ch = AHit.AEChannel();
+    const THitDecoder* d = FPRIInfo->Decoder();
+    for (int i = 0; i < AValues.Count; ++i) {
+        double& v = AValues.Values[size_t(i)];
+        bool valid = false;
+        switch (AValues.Attrs[size_t(i)]) {
+        case A_TimeS:
+            valid = RelativeSeconds(1, v);
+            break;
+        case A_TimeH:
+            valid = RelativeSeconds(3600, v);
+            break;
+        case A_Channel:
+            valid = Answer(v, AHit.Channel(), true);
+            break;
+        case A_Counts:
+            valid = Counts(v);
+            break;
+        case A_AmpdB:
+            valid = ChannelValue(AmplitudeOf, s, ch, d, v);
+            break;
+        case A_Thr:
+            valid = ChannelValue(ThresholdOf, s, ch, d, v);
+            break;
+        case A_Energy:
+            valid = ChannelValue(EnergyOf, s, ch, d, v);
+            break;
+        case A_Rise:
+            valid = TimeValue(&THitSet::RiseTime, s, d, v);
+            break;
+        case A_Dur:
+            valid = TimeValue(&THitSet::Duration, s, d, v);
+            break;
+        default:
+            v = 0;
+            break;
+        }
+        AValues.ValueValid[size_t(i)] = valid;
+    }
 }
 
 // --- status sets -------------------------------------------------------------

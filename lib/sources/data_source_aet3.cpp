@@ -608,6 +608,7 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
             FUseFeatureFile = false;
         }
     }
+    FInfo->DecodeHitValues(set);
     OnHitData(set);
     FInfo->HitSetDelivered(set);
     NoteHitDelivered();

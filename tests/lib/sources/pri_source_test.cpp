@@ -98,11 +98,23 @@ INSTANTIATE_TEST_SUITE_P(Hardware, BothGenerations, ::testing::Values(uint8_t(0)
 // data changes.
 class TKeepingHitSink : public TDataControl {
 public:
+    // Every attribute the source decodes once per hit, and some that it does not.
+    static constexpr TAttributeID Attrs[] = {A_Channel, A_AmpdB,  A_TimeS,  A_TimeH,
+                                             A_Energy,  A_Dur,    A_Rise,   A_Thr,
+                                             A_Counts,  A_DSetNo, A_RMSSig, A_CascHit};
+    using TValues = std::vector<std::pair<bool, double>>;
+    static TValues Read(const TBasicData& ABasicData, TDataSetGeneric* ASet) {
+        TValues values;
+        for (TAttributeID a : Attrs) {
+            double v = -1;
+            const bool valid = ABasicData.GetDSetValue(ASet, a, v);
+            values.emplace_back(valid, v);
+        }
+        return values;
+    }
     struct TKept {
         TDataSetHandle Set;
-        double Channel = 0;
-        double Amplitude = 0;
-        double Seconds = 0;
+        TValues Values; // as read while the set was handed on
         int32_t SetNo = 0;
     };
     TSetKindMask RequiredSetKinds() const override { return skmHit; }
@@ -110,12 +122,13 @@ public:
         // A set that a client still holds is never handed on again meanwhile.
         for (const TKept& k : Kept)
             EXPECT_NE(k.Set.Get(), ASet) << "set " << ASet->DataSetNo();
+        TValues values = Read(*BasicData(), ASet);
+        // Asked again while it is handed on: the same values.
+        EXPECT_EQ(Read(*BasicData(), ASet), values) << "set " << ASet->DataSetNo();
         if (++Hits % 3 != 0)
             return;
         TKept k;
-        BasicData()->GetDSetValue(ASet, A_Channel, k.Channel);
-        BasicData()->GetDSetValue(ASet, A_AmpdB, k.Amplitude);
-        BasicData()->GetDSetValue(ASet, A_TimeS, k.Seconds);
+        k.Values = std::move(values);
         k.SetNo = ASet->DataSetNo();
         k.Set = TDataSetHandle(*BasicData()->Info(), ASet);
         Kept.push_back(std::move(k));
@@ -128,10 +141,35 @@ protected:
 };
 
 // Hit sets that no client keeps are used again for the next hits; the kept ones
-// stay as they were handed on, and between steps only they (and the parametric
-// set in force) are live.
+// stay as they were handed on, with the values read then (decoded once for the
+// set while it was handed on, from the evaluator afterwards), and between steps
+// only they and the parametric sets they hold are live.
 TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
-    const QString path = Generate("kept.pri", GetParam(), 1500, 3 + GetParam());
+    // Hits of every field in turn, on channels with and without an AE channel, and
+    // a new parametric set every 100 sets.
+    const QString path = TestDir() + "/kept.pri";
+    {
+        TPriFixtureOptions options;
+        options.Hardware = GetParam();
+        TPriFixtureWriter writer(path, options);
+        int64_t t = 0;
+        for (int i = 0; i < 1500; ++i) {
+            if (i % 100 == 0) {
+                writer.Parametric(1, t += 50, test::TPriParametricFields{});
+                continue;
+            }
+            test::TPriHitFields f;
+            f.Threshold = uint8_t(20 + i % 30);
+            f.Amplitude = uint8_t(i * 7 % 256);
+            f.RiseTime = uint16_t(i * 13 % 5000);
+            f.Duration = uint16_t(i * 29 % 65536);
+            f.Energy = uint16_t(i * 977 % 65536);
+            f.RMS = uint16_t(i * 31 % 4000);
+            f.Counts = uint16_t(i % 7);
+            writer.Hit(uint8_t(1 + i % 9), t += 1 + i % 977, 0, f);
+        }
+        ASSERT_TRUE(writer.Finish());
+    }
     bool exists = false;
     TOwnedControl<TDataSourceAET3> source = OpenPrimaryDataSource(path, exists);
     ASSERT_TRUE(source);
@@ -164,15 +202,9 @@ TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
         TDataSetGeneric* set = k.Set.Get();
         EXPECT_TRUE(info.IsLive(set));
         EXPECT_EQ(set->DataSetNo(), k.SetNo);
-        double channel = -1;
-        double amplitude = -1;
-        double seconds = -1;
-        source->BasicData()->GetDSetValue(set, A_Channel, channel);
-        source->BasicData()->GetDSetValue(set, A_AmpdB, amplitude);
-        source->BasicData()->GetDSetValue(set, A_TimeS, seconds);
-        EXPECT_EQ(channel, k.Channel) << "set " << k.SetNo;
-        EXPECT_EQ(amplitude, k.Amplitude) << "set " << k.SetNo;
-        EXPECT_EQ(seconds, k.Seconds) << "set " << k.SetNo;
+        // Now answered by the evaluator alone.
+        EXPECT_EQ(set->FDecoded, nullptr);
+        EXPECT_EQ(TKeepingHitSink::Read(*source->BasicData(), set), k.Values) << "set " << k.SetNo;
     }
     sink->Kept.clear();
     EXPECT_EQ(info.LiveSetCount(), info.LastPaxSet() ? 1 : 0);
