@@ -83,7 +83,8 @@ void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
         }
     }
     d.AskedCount = 0;
-    FEvalPRIHit->Decode(*ASet, d);
+    if (d.Count > 0)
+        FEvalPRIHit->Decode(*ASet, d);
     ASet->FDecoded = &d;
     FDecodedHit = ASet;
 }
