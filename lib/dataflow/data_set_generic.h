@@ -68,13 +68,11 @@ struct TDecodedValues {
         return true;
     }
 
-    // For each attribute: 0 never asked for, 1..Capacity its place in Values,
-    // ByEvaluator answered by the evaluator.
+    // For each attribute: 0 never asked for, 1..Capacity its place in Values plus
+    // one (the source decides the places), ByEvaluator answered by the evaluator.
     std::array<uint8_t, 256> Slot{};
-    std::array<TAttributeID, Capacity> Attrs{}; // the decoded ones, by place
     std::array<double, Capacity> Values{};
     std::array<bool, Capacity> ValueValid{};
-    int Count = 0;
     std::array<TAttributeID, Capacity> Asked{}; // asked for since the last set
     int AskedCount = 0;
 };

@@ -71,20 +71,21 @@ void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
                              const TMapUserAttrToUsrIndex* AUserIdxMap) {
     TAnalysisInfo::Reset(DataSetResponder, AUserIdxMap);
     FHitValues = TDecodedValues();
+    FHitPlaces = 0;
 }
 
 void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
     TDecodedValues& d = FHitValues;
     for (int i = 0; i < d.AskedCount; ++i) {
         const TAttributeID a = d.Asked[size_t(i)];
-        if (d.Count < TDecodedValues::Capacity && TEvalPRIHit::Decodable(a)) {
-            d.Attrs[size_t(d.Count)] = a;
-            d.Slot[a] = uint8_t(++d.Count);
+        if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
+            d.Slot[a] = uint8_t(place + 1);
+            FHitPlaces |= 1u << place;
         }
     }
     d.AskedCount = 0;
-    if (d.Count > 0)
-        FEvalPRIHit->Decode(*ASet, d);
+    if (FHitPlaces != 0)
+        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
     ASet->FDecoded = &d;
     FDecodedHit = ASet;
 }

@@ -103,6 +103,7 @@ private:
     uint32_t FReleaseRound = 0;
     uint32_t FHitRound = 0; // the round of the hit set being handed on
     TDecodedValues FHitValues;
+    unsigned FHitPlaces = 0; // the places of FHitValues that are decoded (bit n: place n)
     TDataSetPRIHit* FDecodedHit = nullptr; // the set that carries FHitValues
     bool FIsContinuousMode = false;
     bool FDTAIFreqValid = false;

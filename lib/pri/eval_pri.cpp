@@ -417,65 +417,92 @@ void TEvalPRIHit::InitGetters() {
             });
 }
 
-bool TEvalPRIHit::Decodable(TAttributeID AAttr) {
+namespace {
+
+// The places of the decoded values; the five of the decoder in the order of its
+// value kinds.
+enum TDecodedPlace {
+    dpTimeS,
+    dpTimeH,
+    dpChannel,
+    dpCounts,
+    dpAmpdB,
+    dpThr,
+    dpEnergy,
+    dpRise,
+    dpDur,
+};
+static_assert(hvAmplitude == 1u << (dpAmpdB - dpAmpdB) && hvThreshold == 1u << (dpThr - dpAmpdB) &&
+              hvEnergy == 1u << (dpEnergy - dpAmpdB) && hvRiseTime == 1u << (dpRise - dpAmpdB) &&
+              hvDuration == 1u << (dpDur - dpAmpdB));
+static_assert(dpDur < TDecodedValues::Capacity);
+
+} // namespace
+
+int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
     switch (AAttr) {
     case A_TimeS:
+        return dpTimeS;
     case A_TimeH:
+        return dpTimeH;
     case A_Channel:
+        return dpChannel;
     case A_Counts:
+        return dpCounts;
     case A_AmpdB:
+        return dpAmpdB;
     case A_Thr:
+        return dpThr;
     case A_Energy:
+        return dpEnergy;
     case A_Rise:
+        return dpRise;
     case A_Dur:
-        return true;
+        return dpDur;
     default:
-        return false;
+        return -1;
     }
 }
 
-void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, TDecodedValues& AValues) {
+void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
     FDataSet = &AHit;
+    auto& v = AValues.Values;
+    auto& valid = AValues.ValueValid;
+    const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    if (asked(dpTimeS))
+        valid[dpTimeS] = RelativeSeconds(1, v[dpTimeS]);
+    if (asked(dpTimeH))
+        valid[dpTimeH] = RelativeSeconds(3600, v[dpTimeH]);
+    if (asked(dpChannel))
+        valid[dpChannel] = Answer(v[dpChannel], AHit.Channel(), true);
+    if (asked(dpCounts))
+        valid[dpCounts] = Counts(v[dpCounts]);
+    unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
+    if (which == 0)
+        return;
+    // The decoder's values in one call (those of the AE channel only with one), as
+    // ChannelValue and TimeValue give them.
     const THitSet s = AHit.HitSet();
     const TAEChannel* ch = AHit.AEChannel();
     const THitDecoder* d = FPRIInfo->Decoder();
-    for (int i = 0; i < AValues.Count; ++i) {
-        double& v = AValues.Values[size_t(i)];
-        bool valid = false;
-        switch (AValues.Attrs[size_t(i)]) {
-        case A_TimeS:
-            valid = RelativeSeconds(1, v);
-            break;
-        case A_TimeH:
-            valid = RelativeSeconds(3600, v);
-            break;
-        case A_Channel:
-            valid = Answer(v, AHit.Channel(), true);
-            break;
-        case A_Counts:
-            valid = Counts(v);
-            break;
-        case A_AmpdB:
-            valid = ChannelValue(AmplitudeOf, s, ch, d, v);
-            break;
-        case A_Thr:
-            valid = ChannelValue(ThresholdOf, s, ch, d, v);
-            break;
-        case A_Energy:
-            valid = ChannelValue(EnergyOf, s, ch, d, v);
-            break;
-        case A_Rise:
-            valid = TimeValue(&THitSet::RiseTime, s, d, v);
-            break;
-        case A_Dur:
-            valid = TimeValue(&THitSet::Duration, s, d, v);
-            break;
-        default:
-            v = 0;
-            break;
-        }
-        AValues.ValueValid[size_t(i)] = valid;
-    }
+    if (!ch)
+        which &= hvRiseTime | hvDuration;
+    THitValues decoded;
+    if (d && which != 0)
+        d->DecodeHit(
+            THitCodes{s.Amplitude(), s.Threshold(), s.Energy(), s.RiseTime(), s.Duration()},
+            ch ? ChannelGainOf(*ch) : THitChannelGain(), which, decoded);
+    const bool withChannel = ch && d;
+    if (asked(dpAmpdB))
+        valid[dpAmpdB] = Answer(v[dpAmpdB], withChannel ? decoded.Amp_dB : 0, withChannel);
+    if (asked(dpThr))
+        valid[dpThr] = Answer(v[dpThr], withChannel ? decoded.Thr_dB : 0, withChannel);
+    if (asked(dpEnergy))
+        valid[dpEnergy] = Answer(v[dpEnergy], withChannel ? decoded.Energy : 0, withChannel);
+    if (asked(dpRise))
+        valid[dpRise] = Answer(v[dpRise], d ? decoded.Rise_uS : 0, d != nullptr);
+    if (asked(dpDur))
+        valid[dpDur] = Answer(v[dpDur], d ? decoded.Dur_uS : 0, d != nullptr);
 }
 
 // --- status sets -------------------------------------------------------------

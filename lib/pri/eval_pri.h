@@ -72,12 +72,13 @@ public:
     // The list-flags word of a hit's flag word.
     static uint32_t ListFlags(uint16_t AHitFlags);
 
-    // The attributes that Decode gives: those taken from the hit record, its time
-    // and its AE channel alone, which stay the same while the hit is handed on.
-    static bool Decodable(TAttributeID AAttr);
-    // The values of AValues' attributes (all of them Decodable) for the hit, the
-    // same as the getters give.
-    void Decode(TDataSetPRIHit& AHit, TDecodedValues& AValues);
+    // The place in a TDecodedValues of an attribute that Decode gives, -1 for the
+    // others. Decode gives those taken from the hit record, its time and its AE
+    // channel alone, which stay the same while the hit is handed on.
+    static int DecodedPlace(TAttributeID AAttr);
+    // The values of the places APlaces (bit n: place n) for the hit, the same as
+    // the getters give.
+    void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues);
 
 protected:
     // The set being evaluated when it is a hit, event or location set.
