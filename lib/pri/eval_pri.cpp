@@ -128,7 +128,7 @@ bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
         // changes (a new section can bring another).
         TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
         if (quotient.Divisor() != divisor)
-            quotient = TTickDivisor(divisor);
+            quotient.Assign(divisor);
         Value = quotient.Quotient(ticks);
         return time != 0;
     }

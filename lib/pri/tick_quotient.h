@@ -20,7 +20,9 @@ class TTickDivisor {
 public:
     TTickDivisor() = default;
     // ADivisor > 0.
-    explicit TTickDivisor(int64_t ADivisor);
+    explicit TTickDivisor(int64_t ADivisor) { Assign(ADivisor); }
+    // Divides by ADivisor (> 0) from now on.
+    void Assign(int64_t ADivisor);
 
     int64_t Divisor() const { return FDivisor; }
 
