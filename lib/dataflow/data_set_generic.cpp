@@ -4,6 +4,12 @@
 
 namespace korvex {
 
+void TDecodedValues::NoteAsked(TAttributeID AAttr) {
+    Slot[AAttr] = ByEvaluator;
+    if (AskedCount < Capacity)
+        Asked[size_t(AskedCount++)] = AAttr;
+}
+
 std::unique_ptr<TDataSetGeneric> TDataSetGeneric::Create() {
     auto result = std::make_unique<TDataSetGeneric>();
     result->Init(0, 0, 0);

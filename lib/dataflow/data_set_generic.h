@@ -54,19 +54,17 @@ struct TDecodedValues {
 
     // The value of AAttr when it is decoded; notes it as asked for when it is new.
     bool Find(TAttributeID AAttr, double& Value, bool& Valid) {
-        const uint8_t k = Slot[AAttr];
-        if (k == 0) {
-            Slot[AAttr] = ByEvaluator;
-            if (AskedCount < Capacity)
-                Asked[size_t(AskedCount++)] = AAttr;
-            return false;
+        const unsigned k = Slot[AAttr];
+        if (k - 1u < unsigned(Capacity)) {
+            Value = Values[k - 1u];
+            Valid = ValueValid[k - 1u];
+            return true;
         }
-        if (k == ByEvaluator)
-            return false;
-        Value = Values[k - 1u];
-        Valid = ValueValid[k - 1u];
-        return true;
+        if (k == 0)
+            NoteAsked(AAttr);
+        return false;
     }
+    void NoteAsked(TAttributeID AAttr);
 
     // For each attribute: 0 never asked for, 1..Capacity its place in Values plus
     // one (the source decides the places), ByEvaluator answered by the evaluator.
