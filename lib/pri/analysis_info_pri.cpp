@@ -7,6 +7,7 @@
 #include "lib/pri/eval_pri.h"
 
 #include <cmath>
+#include <utility>
 
 namespace korvex {
 
@@ -45,8 +46,67 @@ TAnalysisInfoPRI::~TAnalysisInfoPRI() {
 }
 
 void TAnalysisInfoPRI::ReleaseAllSets() {
+    // The spare hit set is live: it goes with the others; a hit kept elsewhere no
+    // longer carries the values of its delivery.
+    FSpareHit = nullptr;
+    if (FDecodedHit)
+        std::exchange(FDecodedHit, nullptr)->FDecoded = nullptr;
+    ++FReleaseRound;
     TAnalysisInfo::ReleaseAllSets();
     FLastPaxSet = nullptr;
+}
+
+TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
+    FHitRound = FReleaseRound;
+    if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
+        set->Reinit(this, AHitSet);
+        return set;
+    }
+    auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
+    set->Init(this, AHitSet);
+    return set;
+}
+
+void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
+                             const TMapUserAttrToUsrIndex* AUserIdxMap) {
+    TAnalysisInfo::Reset(DataSetResponder, AUserIdxMap);
+    FHitValues = TDecodedValues();
+    FHitPlaces = 0;
+}
+
+void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
+    TDecodedValues& d = FHitValues;
+    for (int i = 0; i < d.AskedCount; ++i) {
+        const TAttributeID a = d.Asked[size_t(i)];
+        if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
+            d.Slot[a] = uint8_t(place + 1);
+            FHitPlaces |= 1u << place;
+        }
+    }
+    d.AskedCount = 0;
+    if (FHitPlaces != 0)
+        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
+    ASet->FDecoded = &d;
+    FDecodedHit = ASet;
+}
+
+void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
+    if (FDecodedHit == ASet) {
+        ASet->FDecoded = nullptr;
+        FDecodedHit = nullptr;
+    }
+    // Given back meanwhile with all the others (a new parameter set).
+    if (FHitRound != FReleaseRound)
+        return;
+    if (ASet->UsedCounter() == 1 && !FSpareHit) {
+        FSpareHit = ASet;
+        return;
+    }
+    DeAllocateDataSet(ASet);
+}
+
+void TAnalysisInfoPRI::ReleaseSpareHitSet() {
+    DeAllocateDataSet(std::exchange(FSpareHit, nullptr));
 }
 
 void TAnalysisInfoPRI::ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet) {

@@ -14,7 +14,9 @@
 
 namespace korvex {
 
+class TDataSetPRIHit;
 class TDataSetPRIPax;
+class THitSet;
 class TEvalPRIEvent;
 class TEvalPRIHit;
 class TEvalPRILabel;
@@ -28,6 +30,8 @@ public:
     ~TAnalysisInfoPRI() override;
 
     void ReleaseAllSets() override;
+    // A new pass also learns anew which attributes its readers ask for.
+    void Reset(TJumpOnSet& DataSetResponder, const TMapUserAttrToUsrIndex* AUserIdxMap) override;
     void InitDataSetClasses() override;
     void InitSetResponder(TJumpOnSet& DataSetResponder,
                           const TMapUserAttrToUsrIndex* AUserIdxMap) override;
@@ -43,6 +47,21 @@ public:
 
     // Gives back the parametric set that a hit or status set held.
     void ReleaseHeldPaxSet(TDataSetPRIPax* APaxSet);
+
+    // The hit set for the next hit of the source, made from AHitSet: the one handed
+    // on last when no client kept it (it stayed live, held by the source alone),
+    // else one from the pool.
+    TDataSetPRIHit* NewHitSet(const THitSet& AHitSet);
+    // The hit has been handed on: the set is kept for the next hit when the source
+    // is its only holder, else the source's hold is given back.
+    void HitSetDelivered(TDataSetPRIHit* ASet);
+    // Gives back the set kept for the next hit (at the end of a step): between
+    // steps only the sets that clients keep are live.
+    void ReleaseSpareHitSet();
+    // Decodes for the hit about to be handed on the attributes that readers of the
+    // hits before asked for and that the hit evaluator can decode; the set carries
+    // them until HitSetDelivered.
+    void DecodeHitValues(TDataSetPRIHit* ASet);
 
     THitDecoder* Decoder() const { return FDecoder.get(); }
     bool IsContinuousMode() const { return FIsContinuousMode; }
@@ -78,6 +97,14 @@ private:
     std::unique_ptr<TEvalPRIEvent> FEvalPRIEvent;
     std::unique_ptr<TEvalPRILoc> FEvalPRILoc;
     TDataSetPRIPax* FLastPaxSet = nullptr;     // held
+    TDataSetPRIHit* FSpareHit = nullptr;       // live, held by the source alone
+    // Counts the ReleaseAllSets: a hit set made before the last one has been given
+    // back already.
+    uint32_t FReleaseRound = 0;
+    uint32_t FHitRound = 0; // the round of the hit set being handed on
+    TDecodedValues FHitValues;
+    unsigned FHitPlaces = 0; // the places of FHitValues that are decoded (bit n: place n)
+    TDataSetPRIHit* FDecodedHit = nullptr; // the set that carries FHitValues
     bool FIsContinuousMode = false;
     bool FDTAIFreqValid = false;
 };

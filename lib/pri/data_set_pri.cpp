@@ -91,10 +91,28 @@ void TDataSetPRIHit::HoldPaxSet(TDataSetPRIPax* APaxSet) {
 }
 
 void TDataSetPRIHit::Init(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
+    InitHit(AAnalysisInfo, AHitSet);
+    HoldPaxSet(AAnalysisInfo->LastPaxSet());
+}
+
+void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
+    TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
+    const bool keepPax = FInfo == AAnalysisInfo && FLastPaxSet == pax;
+    if (!keepPax) {
+        if (FInfo)
+            FInfo->ReleaseHeldPaxSet(FLastPaxSet);
+        FLastPaxSet = nullptr;
+    }
+    TDataSetGeneric::Release();
+    InitHit(AAnalysisInfo, AHitSet);
+    if (!keepPax)
+        HoldPaxSet(pax);
+}
+
+void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
     InitFromHitSet(AAnalysisInfo, AHitSet);
     FTRIndex = AAnalysisInfo->FLastTRIndex;
     FHitIndex = 0;
-    HoldPaxSet(AAnalysisInfo->LastPaxSet());
 
     // Calibration pulses: a pulser hit opens a window in which the hits that follow
     // are its receivers; the run ends when a set comes after the time-out.

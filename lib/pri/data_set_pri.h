@@ -88,6 +88,10 @@ public:
     // Takes the info's last TR index and parametric set and applies the
     // calibration-pulse rule (a hit shortly after a pulser hit is a receiver).
     void Init(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
+    // Init of a set that is still live, held by its source alone: it gives back
+    // first what the set held as its return to the pool would (keeping the hold
+    // on a parametric set that is still the last one).
+    void Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
     // Gives back the held parametric set.
     void Release() override;
 
@@ -104,6 +108,8 @@ protected:
     // The part shared with the event sets: record, channel, flags.
     void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
     void HoldPaxSet(TDataSetPRIPax* APaxSet);
+    // Init without the parametric set.
+    void InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
 
     TRecordCopy<THitSet> FHitSet;
     int32_t FTRIndex = 0;

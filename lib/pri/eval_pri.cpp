@@ -5,9 +5,9 @@
 #include "lib/model/hitdecoder/hit_decoder.h"
 #include "lib/pri/analysis_info_pri.h"
 #include "lib/pri/data_set_pri.h"
+#include "lib/pri/tick_quotient.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -70,48 +70,29 @@ template <typename T> bool Answer(double& Value, T AValue, bool AValid) {
     return AValid;
 }
 
-// T - Q * D exactly, for Q the rounded quotient T / D (Dekker's exact product: the
-// residual of a rounded quotient is a double, and T - P is exact as P is near T).
-double QuotientResidual(double T, double Q, double D) {
-    constexpr double Split = 134217729.0; // 2^27 + 1
-    const double p = Q * D;
-    const double cq = Split * Q;
-    const double qh = cq - (cq - Q);
-    const double ql = Q - qh;
-    const double cd = Split * D;
-    const double dh = cd - (cd - D);
-    const double dl = D - dh;
-    const double e = ((qh * dh - p) + qh * dl + ql * dh) + ql * dl;
-    return (T - p) - e;
+// Values of the hit record, shared by the getters and Decode: those decoded with
+// the set's AE channel (not valid without one or without a decoder) and the times.
+float AmplitudeOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetAmp_dB(s.Amplitude(), ch);
 }
-
-// ATicks / ADivisor (ADivisor > 0) as the extended-precision division gives it once
-// rounded to double, mostly without that division. With both operands below 2^53
-// the double quotient q is the correctly rounded one and r = ATicks - q * ADivisor
-// is exact. When r is 0 the quotient is q itself; when |r| / ADivisor stays below
-// 0.4995 units in the last place of q (q not a power of two, so that its neighbours
-// lie one unit away on both sides), the true quotient is farther from the halfway
-// points around q than one extended rounding (1/4096 unit) can move it, and the
-// extended result rounds back to q. Otherwise the extended division decides.
-double TicksQuotient(int64_t ATicks, int64_t ADivisor) {
-    constexpr int64_t Exact = int64_t(1) << 53;
-    if (ATicks > -Exact && ATicks < Exact && ADivisor < Exact) {
-        const double t = double(ATicks);
-        const double d = double(ADivisor);
-        const double q = t / d;
-        const double r = QuotientResidual(t, q, d);
-        if (r == 0)
-            return q;
-        const uint64_t bits = std::bit_cast<uint64_t>(q);
-        const uint64_t exponent = (bits >> 52) & 0x7ff;
-        const bool powerOfTwo = (bits & ((uint64_t(1) << 52) - 1)) == 0;
-        if (!powerOfTwo && exponent > 53 && exponent < 0x7ff) {
-            const double ulp = std::bit_cast<double>((exponent - 52) << 52);
-            if (std::fabs(r) < d * ulp * 0.4995)
-                return q;
-        }
+float ThresholdOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetAmp_dB(s.Threshold(), ch);
+}
+float EnergyOf(const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
+    return d.GetEnergy(s.Energy(), ch);
+}
+template <typename F>
+bool ChannelValue(F AValue, const THitSet& s, const TAEChannel* ch, const THitDecoder* d,
+                  double& v) {
+    if (!ch || !d) {
+        v = 0;
+        return false;
     }
-    return double((long double)ATicks / (long double)ADivisor);
+    return Answer(v, AValue(s, *ch, *d), true);
+}
+bool TimeValue(uint16_t (THitSet::*Field)() const, const THitSet& s, const THitDecoder* d,
+               double& v) {
+    return Answer(v, d ? d->UnpackTime_uS((s.*Field)()) : 0, d != nullptr);
 }
 
 } // namespace
@@ -143,7 +124,12 @@ bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
     int64_t divisor = 0;
     if (base > 0 && !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
         !__builtin_mul_overflow(base, AUnitSeconds, &divisor)) {
-        Value = TicksQuotient(ticks, divisor);
+        // One divisor each for seconds and hours, made again when the time base
+        // changes (a new section can bring another).
+        TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
+        if (quotient.Divisor() != divisor)
+            quotient.Assign(divisor);
+        Value = quotient.Quotient(ticks);
         return time != 0;
     }
     // Sums and products beyond 64 bits: all in extended precision.
@@ -306,19 +292,16 @@ void TEvalPRIHit::InitGetters() {
     const auto bindChannel = [this](int AAttr, auto F) {
         SetGetter(AAttr, [this, F = std::move(F)](double& v) {
             const TDataSetPRIHit* hit = HitOf(FDataSet);
-            const TAEChannel* ch = hit ? hit->AEChannel() : nullptr;
-            const THitDecoder* d = FPRIInfo->Decoder();
-            if (!ch || !d) {
+            if (!hit) {
                 v = 0;
                 return false;
             }
-            return Answer(v, F(hit->HitSet(), *ch, *d), true);
+            return ChannelValue(F, hit->HitSet(), hit->AEChannel(), FPRIInfo->Decoder(), v);
         });
     };
     const auto bindTime = [this, &bind](int AAttr, uint16_t (THitSet::*Field)() const) {
         bind(AAttr, [this, Field](const TDataSetPRIHit& h, double& v) {
-            const THitDecoder* d = FPRIInfo->Decoder();
-            return Answer(v, d ? d->UnpackTime_uS((h.HitSet().*Field)()) : 0, d != nullptr);
+            return TimeValue(Field, h.HitSet(), FPRIInfo->Decoder(), v);
         });
     };
 
@@ -334,18 +317,12 @@ void TEvalPRIHit::InitGetters() {
     bind(A_CascHit, [](const TDataSetPRIHit& h, double& v) {
         return Answer(v, h.HitSet().CascadedHits() + 1, true);
     });
-    bindChannel(A_AmpdB, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetAmp_dB(s.Amplitude(), ch);
-    });
+    bindChannel(A_AmpdB, AmplitudeOf);
     bindChannel(A_AmpuV, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
         return dBtoFactor(d.GetAmp_dB(s.Amplitude(), ch));
     });
-    bindChannel(A_Thr, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetAmp_dB(s.Threshold(), ch);
-    });
-    bindChannel(A_Energy, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
-        return d.GetEnergy(s.Energy(), ch);
-    });
+    bindChannel(A_Thr, ThresholdOf);
+    bindChannel(A_Energy, EnergyOf);
     bindChannel(A_CascEny, [](const THitSet& s, const TAEChannel& ch, const THitDecoder& d) {
         return (long double)d.GetEnergy(s.Energy(), ch) + d.GetEnergy(s.CascadedEnergy(), ch);
     });
@@ -438,6 +415,94 @@ void TEvalPRIHit::InitGetters() {
             bind(a, [this](const TDataSetPRIHit& h, double& v) {
                 return PaxValue(h.LastPaxSet(), v);
             });
+}
+
+namespace {
+
+// The places of the decoded values; the five of the decoder in the order of its
+// value kinds.
+enum TDecodedPlace {
+    dpTimeS,
+    dpTimeH,
+    dpChannel,
+    dpCounts,
+    dpAmpdB,
+    dpThr,
+    dpEnergy,
+    dpRise,
+    dpDur,
+};
+static_assert(hvAmplitude == 1u << (dpAmpdB - dpAmpdB) && hvThreshold == 1u << (dpThr - dpAmpdB) &&
+              hvEnergy == 1u << (dpEnergy - dpAmpdB) && hvRiseTime == 1u << (dpRise - dpAmpdB) &&
+              hvDuration == 1u << (dpDur - dpAmpdB));
+static_assert(dpDur < TDecodedValues::Capacity);
+
+} // namespace
+
+int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
+    switch (AAttr) {
+    case A_TimeS:
+        return dpTimeS;
+    case A_TimeH:
+        return dpTimeH;
+    case A_Channel:
+        return dpChannel;
+    case A_Counts:
+        return dpCounts;
+    case A_AmpdB:
+        return dpAmpdB;
+    case A_Thr:
+        return dpThr;
+    case A_Energy:
+        return dpEnergy;
+    case A_Rise:
+        return dpRise;
+    case A_Dur:
+        return dpDur;
+    default:
+        return -1;
+    }
+}
+
+void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
+    FDataSet = &AHit;
+    auto& v = AValues.Values;
+    auto& valid = AValues.ValueValid;
+    const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    if (asked(dpTimeS))
+        valid[dpTimeS] = RelativeSeconds(1, v[dpTimeS]);
+    if (asked(dpTimeH))
+        valid[dpTimeH] = RelativeSeconds(3600, v[dpTimeH]);
+    if (asked(dpChannel))
+        valid[dpChannel] = Answer(v[dpChannel], AHit.Channel(), true);
+    if (asked(dpCounts))
+        valid[dpCounts] = Counts(v[dpCounts]);
+    unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
+    if (which == 0)
+        return;
+    // The decoder's values in one call (those of the AE channel only with one), as
+    // ChannelValue and TimeValue give them.
+    const THitSet s = AHit.HitSet();
+    const TAEChannel* ch = AHit.AEChannel();
+    const THitDecoder* d = FPRIInfo->Decoder();
+    if (!ch)
+        which &= hvRiseTime | hvDuration;
+    THitValues decoded;
+    if (d && which != 0)
+        d->DecodeHit(
+            THitCodes{s.Amplitude(), s.Threshold(), s.Energy(), s.RiseTime(), s.Duration()},
+            ch ? ChannelGainOf(*ch) : THitChannelGain(), which, decoded);
+    const bool withChannel = ch && d;
+    if (asked(dpAmpdB))
+        valid[dpAmpdB] = Answer(v[dpAmpdB], withChannel ? decoded.Amp_dB : 0, withChannel);
+    if (asked(dpThr))
+        valid[dpThr] = Answer(v[dpThr], withChannel ? decoded.Thr_dB : 0, withChannel);
+    if (asked(dpEnergy))
+        valid[dpEnergy] = Answer(v[dpEnergy], withChannel ? decoded.Energy : 0, withChannel);
+    if (asked(dpRise))
+        valid[dpRise] = Answer(v[dpRise], d ? decoded.Rise_uS : 0, d != nullptr);
+    if (asked(dpDur))
+        valid[dpDur] = Answer(v[dpDur], d ? decoded.Dur_uS : 0, d != nullptr);
 }
 
 // --- status sets -------------------------------------------------------------

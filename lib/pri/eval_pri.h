@@ -12,6 +12,8 @@
 // parametric set through the shared parametric evaluator.
 
 #include "lib/dataflow/sets/eval_generic.h"
+#include "lib/dataflow/eval_generic.h"
+#include "lib/pri/tick_quotient.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +43,7 @@ protected:
     TAnalysisInfoPRI* FPRIInfo;           // not owned
     std::array<int64_t, 2> FTimeOffset{}; // relative, absolute
     int64_t FTicksPerDay = 0;
+    mutable std::array<TTickDivisor, 2> FDivisors; // ticks per second, per hour
 };
 
 class TEvalPRIPax : public TEvalPRITime {
@@ -69,6 +72,14 @@ public:
 
     // The list-flags word of a hit's flag word.
     static uint32_t ListFlags(uint16_t AHitFlags);
+
+    // The place in a TDecodedValues of an attribute that Decode gives, -1 for the
+    // others. Decode gives those taken from the hit record, its time and its AE
+    // channel alone, which stay the same while the hit is handed on.
+    static int DecodedPlace(TAttributeID AAttr);
+    // The values of the places APlaces (bit n: place n) for the hit, the same as
+    // the getters give.
+    void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues);
 
 protected:
     // The set being evaluated when it is a hit, event or location set.

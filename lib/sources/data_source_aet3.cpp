@@ -426,6 +426,7 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
     }
     FStepTermSet = MarkerList().TermSet();
     const TProcessResult result = RunStep(Counter, AProcessMode, MaxTimeMS);
+    FInfo->ReleaseSpareHitSet();
     if (FLabelCheckPending.exchange(false))
         RebuildLabels(); // asked for by the window thread during the step
     return result;
@@ -529,6 +530,13 @@ TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
     return rrDelivered;
 }
 
+void TDataSourceAET3::OnCloseSection() {
+    // The clients see only the sets that they keep live.
+    if (FInfo)
+        FInfo->ReleaseSpareHitSet();
+    TAEDataSource::OnCloseSection();
+}
+
 void TDataSourceAET3::HandleDirectorySet(const TAnySet& ASet) {
     FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
 }
@@ -585,8 +593,7 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     if (!ClientsFor(ckHit))
         return;
     ++FInfo->FLogSetNo;
-    auto* set = static_cast<TDataSetPRIHit*>(FInfo->CreateDataSet(gsid_PRI_Hit));
-    set->Init(FInfo.get(), hit);
+    TDataSetPRIHit* set = FInfo->NewHitSet(hit);
     TFeatureFile* features = FUseFeatureFile ? FeatureFileObject() : nullptr;
     if (features && set->TRIndex() > 0) {
         bool mayStillCome = false;
@@ -601,8 +608,9 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
             FUseFeatureFile = false;
         }
     }
+    FInfo->DecodeHitValues(set);
     OnHitData(set);
-    FInfo->DeAllocateDataSet(set);
+    FInfo->HitSetDelivered(set);
     NoteHitDelivered();
 }
 

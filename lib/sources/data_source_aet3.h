@@ -37,6 +37,8 @@ public:
     TProcessResult DoNextEx(int Counter, TProcessMode AProcessMode, int MaxTimeMS) override;
     void CreateEventSet(PEvent Event, const TOnDataSet& AOnEventData) override;
     void CreateLocSet(PLocationResult LocResult, const TOnDataSet& AOnLocationData) override;
+    // The set kept for the next hit is given back first.
+    void OnCloseSection() override;
     // Opens the file and its setup; named while a step runs, it is taken when the
     // step has ended (a data handler may name the next file).
     void SetFileName(const QString& Value) override;

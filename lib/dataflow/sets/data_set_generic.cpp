@@ -4,6 +4,12 @@
 
 namespace korvex {
 
+void TDecodedValues::NoteAsked(TAttributeID AAttr) {
+    Slot[AAttr] = ByEvaluator;
+    if (AskedCount < Capacity)
+        Asked[size_t(AskedCount++)] = AAttr;
+}
+
 std::unique_ptr<TDataSetGeneric> TDataSetGeneric::Create() {
     auto result = std::make_unique<TDataSetGeneric>();
     result->Init(0, 0, 0);
@@ -19,6 +25,7 @@ void TDataSetGeneric::Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime)
     FArtificial = false;
     FUsedCounter = 1;
     FHasFeatureData = false;
+    FDecoded = nullptr;
 }
 
 void TDataSetGeneric::Release() {

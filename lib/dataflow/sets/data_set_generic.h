@@ -7,6 +7,9 @@
 
 #include "lib/dataflow/sets/general_set_id.h"
 #include "lib/model/attributes/attr_result.h"
+#include "lib/dataflow/general_set_id.h"
+#include "lib/model/attr_result.h"
+#include "lib/model/attribute_id.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +45,37 @@ using TMapUserAttrToUsrIndex = std::array<int32_t, 256>;
 
 // A user-result array shared by the sets that carry it.
 using TAttrResultArrayRef = std::shared_ptr<TAttrResultArray>;
+
+// Attribute values of a set decoded once while its source hands it on, for the
+// attributes that its readers asked for before (the source's block, not owned).
+// An attribute asked for that has no value here is noted, so that the source can
+// decode it for the next sets; it is answered by the evaluator meanwhile.
+struct TDecodedValues {
+    static constexpr int Capacity = 16;
+    static constexpr uint8_t ByEvaluator = 0xFF;
+
+    // The value of AAttr when it is decoded; notes it as asked for when it is new.
+    bool Find(TAttributeID AAttr, double& Value, bool& Valid) {
+        const unsigned k = Slot[AAttr];
+        if (k - 1u < unsigned(Capacity)) {
+            Value = Values[k - 1u];
+            Valid = ValueValid[k - 1u];
+            return true;
+        }
+        if (k == 0)
+            NoteAsked(AAttr);
+        return false;
+    }
+    void NoteAsked(TAttributeID AAttr);
+
+    // For each attribute: 0 never asked for, 1..Capacity its place in Values plus
+    // one (the source decides the places), ByEvaluator answered by the evaluator.
+    std::array<uint8_t, 256> Slot{};
+    std::array<double, Capacity> Values{};
+    std::array<bool, Capacity> ValueValid{};
+    std::array<TAttributeID, Capacity> Asked{}; // asked for since the last set
+    int AskedCount = 0;
+};
 
 class TDataSetGeneric {
 public:
@@ -95,6 +129,8 @@ public:
     TPolygonResult* FPolygon = nullptr;
     bool FWithinEvent = false;
     TEvent* FEvent = nullptr;
+    // Set by the source only while it hands the set on.
+    TDecodedValues* FDecoded = nullptr;
 
 protected:
     TGeneralSetID FSetID = gsid_Invalid;

@@ -13,26 +13,24 @@ TDataServer::TDataServer() = default;
 
 template <typename F>
 void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
-    const std::shared_ptr<TClientVector>& slot = FClientLists[AKind];
-    if (!slot || slot->empty())
+    TClientVector* list = FClientLists[AKind].get();
+    if (!list || list->empty())
         return;
-    // The walked list stays alive in FDispatching even when the lists are rebuilt
-    // during the walk (one reference taken per dispatch, not per client).
-    FDispatching.push_back(slot);
-    TClientVector* list = FDispatching.back().get();
+    // The walked list stays alive even when the lists are rebuilt during the walk:
+    // ClearClientLists keeps the lists it replaces while any walk runs.
+    FDispatching.push_back(list);
     // By index and re-read each time: a removed client is nulled in place.
     for (size_t i = 0; i < list->size(); ++i)
         if (TDataControl* client = (*list)[i])
             AHandler(client);
     // Nested dispatches take theirs off again, so this one is normally the last.
-    if (!FDispatching.empty() && FDispatching.back().get() == list) {
+    if (!FDispatching.empty() && FDispatching.back() == list)
         FDispatching.pop_back();
-        return;
-    }
-    auto it = std::find_if(FDispatching.rbegin(), FDispatching.rend(),
-                           [list](const std::shared_ptr<TClientVector>& p) { return p.get() == list; });
-    if (it != FDispatching.rend())
+    else if (auto it = std::find(FDispatching.rbegin(), FDispatching.rend(), list);
+             it != FDispatching.rend())
         FDispatching.erase(std::next(it).base());
+    if (FDispatching.empty() && !FRetiredLists.empty())
+        FRetiredLists.clear();
 }
 
 template <typename F>
@@ -68,8 +66,12 @@ TDataControl* TDataServer::GetDataClient(int Index) const {
 }
 
 void TDataServer::ClearClientLists() {
-    for (auto& list : FClientLists)
+    for (auto& list : FClientLists) {
+        // A list that a dispatch loop is walking lives on until the walks end.
+        if (list && !FDispatching.empty())
+            FRetiredLists.push_back(std::move(list));
         list.reset();
+    }
 }
 
 void TDataServer::BuildClientLists() {

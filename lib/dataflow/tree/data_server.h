@@ -141,8 +141,10 @@ protected:
     TClientVector FDataClients; // owned
     std::array<std::shared_ptr<TClientVector>, ClientKindCount> FClientLists;
     TClientVector FPendingClients; // not owned
-    // The per-kind lists that dispatch loops are walking right now.
-    std::vector<std::shared_ptr<TClientVector>> FDispatching;
+    // The per-kind lists that dispatch loops are walking right now, and the lists
+    // replaced while they walk (kept until the last walk has ended).
+    std::vector<TClientVector*> FDispatching;
+    std::vector<std::shared_ptr<TClientVector>> FRetiredLists;
 
     friend class TDataControl;
 };

@@ -28,6 +28,12 @@ public:
     bool GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const {
         if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
             return false;
+        // A set being handed on may carry the values decoded for it.
+        if (TDecodedValues* decoded = DataSet->FDecoded) {
+            bool valid = false;
+            if (decoded->Find(Attribute, Value, valid))
+                return valid;
+        }
         return FJumpOnSet[DataSet->SetID()](DataSet, Attribute, Value);
     }
     // In the order of Attrs; false at the first attribute that is not valid. The

@@ -45,6 +45,20 @@ float THitDecoder::GetThreshold_dB(uint16_t Value, const THitChannelGain& Gain) 
     return GetAmp_dB(Value, Gain);
 }
 
+void THitDecoder::DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                            THitValues& AValues) const {
+    if (AWhich & hvAmplitude)
+        AValues.Amp_dB = GetAmp_dB(ACodes.Amplitude, Gain);
+    if (AWhich & hvThreshold)
+        AValues.Thr_dB = GetAmp_dB(ACodes.Threshold, Gain);
+    if (AWhich & hvEnergy)
+        AValues.Energy = GetEnergy(ACodes.Energy, Gain);
+    if (AWhich & hvRiseTime)
+        AValues.Rise_uS = UnpackTime_uS(ACodes.RiseTime);
+    if (AWhich & hvDuration)
+        AValues.Dur_uS = UnpackTime_uS(ACodes.Duration);
+}
+
 float THitDecoder::GetRMS_uV(uint16_t Value, const THitChannelGain& Gain) const {
     return std::min(dBtoFactor(GetRMS_dB(Value, Gain)), MaxRMS_uV);
 }

@@ -34,6 +34,30 @@ template <class TChannel> THitChannelGain ChannelGainOf(const TChannel& AEChanne
     return THitChannelGain{AEChannel.CalcGaindB(), AEChannel.GainCorrFactor()};
 }
 
+// The codes of one hit record that a decoder turns into values, and the values.
+struct THitCodes {
+    uint16_t Amplitude = 0;
+    uint16_t Threshold = 0;
+    uint16_t Energy = 0;
+    uint16_t RiseTime = 0;
+    uint16_t Duration = 0;
+};
+struct THitValues {
+    float Amp_dB = 0;
+    float Thr_dB = 0;
+    float Energy = 0;
+    float Rise_uS = 0;
+    float Dur_uS = 0;
+};
+// Which of them DecodeHit is asked for.
+enum THitValueKind : unsigned {
+    hvAmplitude = 1,
+    hvThreshold = 2,
+    hvEnergy = 4,
+    hvRiseTime = 8,
+    hvDuration = 16,
+};
+
 class THitDecoder {
 public:
     static constexpr int ADCTableSize = 256;
@@ -58,6 +82,10 @@ public:
     // 10^(GetRMS_dB / 20), limited to MaxRMS_uV.
     virtual float GetRMS_uV(uint16_t Value, const THitChannelGain& Gain) const;
     virtual float UnpackTime_uS(uint16_t Value) const = 0;
+    // The values of the kinds AWhich (THitValueKind) of one record at once, each the
+    // same as its single operation gives (the threshold as GetAmp_dB).
+    virtual void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                           THitValues& AValues) const;
 
     template <class TChannel> float GetAmp_dB(uint16_t Value, const TChannel& AEChannel) const {
         return GetAmp_dB(Value, ChannelGainOf(AEChannel));
@@ -102,6 +130,23 @@ protected:
 
     // Each generation's amplitude table, called by its constructor.
     virtual void FillADCTable() = 0;
+
+    // DecodeHit with the single operations of the generation T called directly.
+    template <class T>
+    void DecodeHitAs(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                     THitValues& AValues) const {
+        const T& self = static_cast<const T&>(*this);
+        if (AWhich & hvAmplitude)
+            AValues.Amp_dB = self.T::GetAmp_dB(ACodes.Amplitude, Gain);
+        if (AWhich & hvThreshold)
+            AValues.Thr_dB = self.T::GetAmp_dB(ACodes.Threshold, Gain);
+        if (AWhich & hvEnergy)
+            AValues.Energy = self.T::GetEnergy(ACodes.Energy, Gain);
+        if (AWhich & hvRiseTime)
+            AValues.Rise_uS = self.T::UnpackTime_uS(ACodes.RiseTime);
+        if (AWhich & hvDuration)
+            AValues.Dur_uS = self.T::UnpackTime_uS(ACodes.Duration);
+    }
 
     std::array<float, ADCTableSize> FADCTable{};
 

@@ -21,6 +21,8 @@ public:
     // Code 0 decodes to k * GainCorrFactor, never to 0.
     float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override;
     float GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const override;
+    void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                   THitValues& AValues) const override;
 
     // Energy (without gain correction) to an energy code; the inverse of GetEnergy with
     // a correction factor of 1. Energies below the unit k (also 0, negative and NaN)

@@ -25,6 +25,8 @@ public:
     // Time code to µs: (mantissa << shift) ticks of 0.2 µs, at least one tick, limited
     // to MaxTime_uS.
     float UnpackTime_uS(uint16_t Value) const override;
+    void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                   THitValues& AValues) const override;
 
     // Time in µs to a time code; the twelve leading bits of the tick count are kept.
     // A negative time (or NaN) packs to 0, a time above the largest code to 65535.

@@ -1,6 +1,7 @@
 #include "lib/pri/analysis_info_pri.h"
 #include "lib/pri/data_set_pri.h"
 #include "lib/pri/eval_pri.h"
+#include "lib/pri/tick_quotient.h"
 
 #include "lib/model/acquisition/ae_channel.h"
 #include "lib/model/acquisition/par_admin.h"
@@ -12,6 +13,8 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -267,6 +270,74 @@ TEST(PRIEvaluation, RelativeTimeIsTheExtendedQuotient) {
         EXPECT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
             << row.Time << " - " << row.FirstTime << ": " << value << " vs " << expected;
     }
+}
+
+// The divisor's quotient (a product with its reciprocal, checked by its exact
+// remainder) is the extended-precision quotient rounded to double, bit for bit:
+// for time bases and their hours, for divisors beyond 2^53, for ticks at and
+// around multiples and half multiples of the divisor, at the ends of the exact
+// double range and of the 64-bit range, and for spread ticks of every size.
+TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    constexpr int64_t Two53 = int64_t(1) << 53;
+    const int64_t divisors[] = {1,
+                                2,
+                                3,
+                                7,
+                                10,
+                                1000,
+                                4'999'999,
+                                5'000'000,
+                                10'000'000,
+                                18'000'000'000,
+                                36'000'000'000,
+                                999'999'937,
+                                Two53 - 1,
+                                Two53,
+                                Two53 + 1,
+                                int64_t(1) << 62,
+                                Max};
+    std::vector<int64_t> ticks = {0,
+                                  1,
+                                  -1,
+                                  2,
+                                  Two53 - 1,
+                                  Two53,
+                                  Two53 + 1,
+                                  -(Two53 - 1),
+                                  -Two53,
+                                  Max,
+                                  Max - 1,
+                                  -Max,
+                                  std::numeric_limits<int64_t>::min(),
+                                  int64_t(1) << 52,
+                                  (int64_t(1) << 52) + 1};
+    std::mt19937_64 random(51);
+    for (int i = 0; i < 20000; ++i) {
+        const int bits = int(random() % 63);
+        const int64_t t = int64_t(random() >> (64 - std::max(bits, 1)));
+        ticks.push_back(i % 2 ? t : -t);
+    }
+    int64_t compared = 0;
+    for (const int64_t d : divisors) {
+        const TTickDivisor divisor(d);
+        std::vector<int64_t> cases = ticks;
+        for (const int64_t k : {int64_t(1), int64_t(3), int64_t(1000), int64_t(123'456'789)})
+            for (const int64_t offset :
+                 {int64_t(-1), int64_t(0), int64_t(1), d / 2 - 1, d / 2, d / 2 + 1}) {
+                int64_t t = 0;
+                if (!__builtin_mul_overflow(k, d, &t) && !__builtin_add_overflow(t, offset, &t))
+                    cases.push_back(t);
+            }
+        for (const int64_t t : cases) {
+            const double expected = double((long double)t / (long double)d);
+            const double value = divisor.Quotient(t);
+            ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
+                << t << " / " << d << ": " << value << " vs " << expected;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 300000);
 }
 
 TEST(PRIEvaluation, ParametricAndStatusSets) {

@@ -1,5 +1,11 @@
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/fields/field_evaluator.h"
+#include "lib/dataflow/basic_data.h"
+#include "lib/dataflow/data_set_handle.h"
+#include "lib/model/field_evaluator.h"
+#include "lib/model/par_admin.h"
+#include "lib/pri/analysis_info_pri.h"
+#include "lib/pri/data_set_pri.h"
 #include "lib/pri/marker_list.h"
 #include "lib/pri/par_master.h"
 #include "lib/pri/primary_file_set.h"
@@ -15,6 +21,7 @@
 #include <QFile>
 
 #include <map>
+#include <set>
 
 namespace korvex {
 namespace {
@@ -87,6 +94,130 @@ TEST_P(BothGenerations, EveryFileSetReachesTheSinkInFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Hardware, BothGenerations, ::testing::Values(uint8_t(0), uint8_t(1)),
                          [](const auto& info) { return info.param == 1 ? "Krym4" : "Tov3"; });
+
+// A sink that keeps every third hit it is handed (as a diagram keeps sets for
+// repainting) with what it read of it then, and gives them back when its basic
+// data changes.
+class TKeepingHitSink : public TDataControl {
+public:
+    // Every attribute the source decodes once per hit, and some that it does not.
+    static constexpr TAttributeID Attrs[] = {A_Channel, A_AmpdB,  A_TimeS,  A_TimeH,
+                                             A_Energy,  A_Dur,    A_Rise,   A_Thr,
+                                             A_Counts,  A_DSetNo, A_RMSSig, A_CascHit};
+    using TValues = std::vector<std::pair<bool, double>>;
+    static TValues Read(const TBasicData& ABasicData, TDataSetGeneric* ASet) {
+        TValues values;
+        for (TAttributeID a : Attrs) {
+            double v = -1;
+            const bool valid = ABasicData.GetDSetValue(ASet, a, v);
+            values.emplace_back(valid, v);
+        }
+        return values;
+    }
+    struct TKept {
+        TDataSetHandle Set;
+        TValues Values; // as read while the set was handed on
+        int32_t SetNo = 0;
+    };
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric* ASet) override {
+        // A set that a client still holds is never handed on again meanwhile.
+        for (const TKept& k : Kept)
+            EXPECT_NE(k.Set.Get(), ASet) << "set " << ASet->DataSetNo();
+        TValues values = Read(*BasicData(), ASet);
+        // Asked again while it is handed on: the same values.
+        EXPECT_EQ(Read(*BasicData(), ASet), values) << "set " << ASet->DataSetNo();
+        if (++Hits % 3 != 0)
+            return;
+        TKept k;
+        k.Values = std::move(values);
+        k.SetNo = ASet->DataSetNo();
+        k.Set = TDataSetHandle(*BasicData()->Info(), ASet);
+        Kept.push_back(std::move(k));
+    }
+    std::vector<TKept> Kept;
+    int Hits = 0;
+
+protected:
+    void BeforeBasicDataChange() override { Kept.clear(); }
+};
+
+// Hit sets that no client keeps are used again for the next hits; the kept ones
+// stay as they were handed on, with the values read then (decoded once for the
+// set while it was handed on, from the evaluator afterwards), and between steps
+// only they and the parametric sets they hold are live.
+TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
+    // Hits of every field in turn, on channels with and without an AE channel, and
+    // a new parametric set every 100 sets.
+    const QString path = TestDir() + "/kept.pri";
+    {
+        TPriFixtureOptions options;
+        options.Hardware = GetParam();
+        TPriFixtureWriter writer(path, options);
+        int64_t t = 0;
+        for (int i = 0; i < 1500; ++i) {
+            if (i % 100 == 0) {
+                writer.Parametric(1, t += 50, test::TPriParametricFields{});
+                continue;
+            }
+            test::TPriHitFields f;
+            f.Threshold = uint8_t(20 + i % 30);
+            f.Amplitude = uint8_t(i * 7 % 256);
+            f.RiseTime = uint16_t(i * 13 % 5000);
+            f.Duration = uint16_t(i * 29 % 65536);
+            f.Energy = uint16_t(i * 977 % 65536);
+            f.RMS = uint16_t(i * 31 % 4000);
+            f.Counts = uint16_t(i % 7);
+            writer.Hit(uint8_t(1 + i % 9), t += 1 + i % 977, 0, f);
+        }
+        ASSERT_TRUE(writer.Finish());
+    }
+    bool exists = false;
+    TOwnedControl<TDataSourceAET3> source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    auto* sink = TDataControl::New<TKeepingHitSink>();
+    sink->SetDataServer(source.get());
+    source->BuildClientLists();
+    ASSERT_TRUE(source->Reset());
+    const TAnalysisInfoPRI& info = *source->Info();
+    // The kept hits and the parametric sets they hold, and the one in force.
+    const auto expectedLive = [&] {
+        std::set<const TDataSetGeneric*> live;
+        if (info.LastPaxSet())
+            live.insert(info.LastPaxSet());
+        for (const TKeepingHitSink::TKept& k : sink->Kept) {
+            live.insert(k.Set.Get());
+            if (const auto* hit = dynamic_cast<const TDataSetPRIHit*>(k.Set.Get());
+                hit && hit->LastPaxSet())
+                live.insert(hit->LastPaxSet());
+        }
+        return int(live.size());
+    };
+    TProcessResult r = prMoreData;
+    while (r == prMoreData) {
+        r = source->DoNextEx(7, pmRun, 0);
+        EXPECT_EQ(info.LiveSetCount(), expectedLive());
+    }
+    EXPECT_EQ(r, prEndOfData);
+    ASSERT_GT(sink->Kept.size(), 300u);
+    for (const TKeepingHitSink::TKept& k : sink->Kept) {
+        TDataSetGeneric* set = k.Set.Get();
+        EXPECT_TRUE(info.IsLive(set));
+        EXPECT_EQ(set->DataSetNo(), k.SetNo);
+        // Now answered by the evaluator alone.
+        EXPECT_EQ(set->FDecoded, nullptr);
+        EXPECT_EQ(TKeepingHitSink::Read(*source->BasicData(), set), k.Values) << "set " << k.SetNo;
+    }
+    sink->Kept.clear();
+    EXPECT_EQ(info.LiveSetCount(), info.LastPaxSet() ? 1 : 0);
+    // A second pass keeps anew; the reset gives back what the first left.
+    ASSERT_TRUE(source->Reset());
+    EXPECT_EQ(info.LiveSetCount(), 0);
+    sink->Hits = 0;
+    while (source->DoNextEx(1000, pmRun, 0) == prMoreData) {
+    }
+    EXPECT_GT(sink->Kept.size(), 300u);
+}
 
 TEST(PriSource, CaptionsAndSystemTypes) {
     TOpenedSource t3(Generate("a.pri", 0, 300, 1));

@@ -259,6 +259,41 @@ TEST(HitDecoder, TimePackSweep) {
     }
 }
 
+// One call for all values of a record gives each value as its single operation
+// does, for both generations and energy codings, and writes only what is asked.
+TEST(HitDecoder, DecodeHitGivesTheSingleValues) {
+    FakeParAdmin par;
+    const THitDecoderT3 older(&par);
+    const THitDecoderQ4 newer(&par);
+    const THitChannelGain gain{40.5f, 1.25f};
+    constexpr float Untouched = -7.0f;
+    for (const THitDecoder* d :
+         {static_cast<const THitDecoder*>(&older), static_cast<const THitDecoder*>(&newer)})
+        for (const bool squared : {false, true}) {
+            par.Squared = squared;
+            for (uint32_t code = 0; code <= 0xFFFF; code += 97) {
+                const auto c = uint16_t(code);
+                const THitCodes codes{uint16_t(c & 0xFF), uint16_t((c >> 8) & 0xFF), c,
+                                      uint16_t(c ^ 0x5A5A), uint16_t(0xFFFF - c)};
+                THitValues all;
+                d->DecodeHit(codes, gain,
+                             hvAmplitude | hvThreshold | hvEnergy | hvRiseTime | hvDuration, all);
+                EXPECT_EQ(all.Amp_dB, d->GetAmp_dB(codes.Amplitude, gain)) << code;
+                EXPECT_EQ(all.Thr_dB, d->GetAmp_dB(codes.Threshold, gain)) << code;
+                EXPECT_EQ(all.Energy, d->GetEnergy(codes.Energy, gain)) << code;
+                EXPECT_EQ(all.Rise_uS, d->UnpackTime_uS(codes.RiseTime)) << code;
+                EXPECT_EQ(all.Dur_uS, d->UnpackTime_uS(codes.Duration)) << code;
+                THitValues some{Untouched, Untouched, Untouched, Untouched, Untouched};
+                d->DecodeHit(codes, gain, hvEnergy | hvDuration, some);
+                EXPECT_EQ(some.Energy, all.Energy);
+                EXPECT_EQ(some.Dur_uS, all.Dur_uS);
+                EXPECT_EQ(some.Amp_dB, Untouched);
+                EXPECT_EQ(some.Thr_dB, Untouched);
+                EXPECT_EQ(some.Rise_uS, Untouched);
+            }
+        }
+}
+
 TEST(HitDecoder, DecibelHelpers) {
     EXPECT_FLOAT_EQ(dBtoFactor(20.0f), 10.0f);
     EXPECT_FLOAT_EQ(dBtoFactor(-6.0f), 0.5011872f);

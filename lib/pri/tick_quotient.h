@@ -1,0 +1,82 @@
+#pragma once
+
+// Tick counts divided by a whole number of ticks (a time base, or a time base times
+// a unit of seconds) as the extended-precision division gives them once rounded to
+// double, mostly without that division: the double quotient is taken when its exact
+// remainder (Dekker's product, with the divisor's split made once) shows that the
+// extended quotient rounds to it.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace korvex {
+
+// ATicks / ADivisor (ADivisor > 0) as (long double)ATicks / (long double)ADivisor,
+// rounded to double.
+double ExtendedTickQuotient(int64_t ATicks, int64_t ADivisor);
+
+class TTickDivisor {
+public:
+    TTickDivisor() = default;
+    // ADivisor > 0.
+    explicit TTickDivisor(int64_t ADivisor) { Assign(ADivisor); }
+    // Divides by ADivisor (> 0) from now on.
+    void Assign(int64_t ADivisor);
+
+    int64_t Divisor() const { return FDivisor; }
+
+    // ATicks / Divisor(), the same value as ExtendedTickQuotient.
+    double Quotient(int64_t ATicks) const {
+        constexpr int64_t Exact = int64_t(1) << 53;
+        if (FExact && ATicks > -Exact && ATicks < Exact) {
+            const double t = double(ATicks);
+            // The double quotient of operands below 2^53 is the correctly rounded
+            // one; its exact remainder tells whether the extended one rounds to it.
+            // (A product with the reciprocal, corrected by its remainder, gives the
+            // same values but takes longer than the division of today's processors.)
+            const double q = t / FDivisorD;
+            if (Rounded(q, Remainder(t, q)))
+                return q;
+        }
+        return ExtendedTickQuotient(ATicks, FDivisor);
+    }
+
+private:
+    // T - Q * D, exact for T and Q * D below 2^53 with Q the rounded T / D: Dekker's
+    // product with the split of D made once, and T - P exact as P is near T.
+    double Remainder(double T, double Q) const {
+        constexpr double Split = 134217729.0; // 2^27 + 1
+        const double p = Q * FDivisorD;
+        const double cq = Split * Q;
+        const double qh = cq - (cq - Q);
+        const double ql = Q - qh;
+        const double e = ((qh * FHigh - p) + qh * FLow + ql * FHigh) + ql * FLow;
+        return (T - p) - e;
+    }
+    // Q is the answer for the remainder R. When R is 0, Q is the quotient; when
+    // |R| / D stays below 0.4995 units in the last place of Q (Q not a power of two,
+    // so that its neighbours lie one unit away on both sides), the true quotient
+    // lies nearer to Q than to either halfway point around it by more than one
+    // extended rounding (1/4096 unit) can move it: Q is the correctly rounded
+    // quotient, and the extended one rounds back to Q.
+    bool Rounded(double Q, double R) const {
+        if (R == 0)
+            return true;
+        const uint64_t bits = std::bit_cast<uint64_t>(Q);
+        const uint64_t exponent = (bits >> 52) & 0x7ff;
+        const bool powerOfTwo = (bits & ((uint64_t(1) << 52) - 1)) == 0;
+        if (powerOfTwo || exponent <= 53 || exponent >= 0x7ff)
+            return false;
+        const double ulp = std::bit_cast<double>((exponent - 52) << 52);
+        return std::fabs(R) < FDivisorD * ulp * 0.4995;
+    }
+
+    int64_t FDivisor = 1;
+    bool FExact = false; // the divisor lies below 2^53
+    double FDivisorD = 1;
+    double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
+    double FLow = 0;
+};
+
+} // namespace korvex
