@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_xml.h"
 #include "lib/files/file.h"
 #include "lib/model/acquisition/par_admin.h"
-#include "lib/pri/par_master.h"
+#include "lib/pri/setup/par_master.h"
 #include "lib/text/huge_comment.h"
 #include "lib/text/huge_string.h"
 #include "lib/xml/xml_file_doc_prop.h"

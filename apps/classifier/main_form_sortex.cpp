@@ -4,7 +4,7 @@
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "lib/online/tra_receiver.h"
-#include "lib/pri/feature_file.h"
+#include "lib/pri/feature/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"

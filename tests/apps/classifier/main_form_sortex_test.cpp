@@ -7,7 +7,7 @@
 #include "lib/files/file.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/online/user_messager.h"
-#include "lib/pri/feature_file.h"
+#include "lib/pri/feature/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/bit_btn_resource.h"
