@@ -10,7 +10,7 @@
 #include "lib/pri/setup/marker_list.h"
 #include "lib/pri/setup/par_master.h"
 #include "lib/sources/companion_files.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 #include <QFileInfo>
 

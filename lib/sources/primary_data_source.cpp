@@ -4,7 +4,7 @@
 #include "lib/pri/file/primary_file_page.h"
 #include "lib/pri/setup/par_master.h"
 #include "lib/sources/data_source_aeq4.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QFileInfo>
 

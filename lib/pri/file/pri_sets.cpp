@@ -1,6 +1,6 @@
 #include "lib/pri/file/pri_sets.h"
 
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 
 namespace korvex {
 

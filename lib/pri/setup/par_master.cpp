@@ -4,9 +4,9 @@
 #include "lib/files/saved_size_check.h"
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/par_admin_list.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 #include "lib/ui/core/main_thread.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/binary.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "lib/pri/setup/marker_list.h"
 #include "lib/pri/setup/par_master.h"
 #include "lib/sources/data_source_aeq4.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/datetime.h"
 #include "tests/lib/sources/source_test_util.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
