@@ -2,7 +2,7 @@
 // waiting for more), and the searches by TR index.
 
 #include "fuzz/fuzz_support.h"
-#include "lib/pri/feature_file.h"
+#include "lib/pri/feature/feature_file.h"
 
 #include <algorithm>
 

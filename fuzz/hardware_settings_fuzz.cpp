@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/model/acquisition/par_admin.h"
-#include "lib/pri/par_master.h"
+#include "lib/pri/setup/par_master.h"
 
 using namespace korvex;
 

@@ -4,7 +4,7 @@
 // every 8th), the kind searches and the label list.
 
 #include "fuzz/fuzz_support.h"
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 #include "tests/support/pri/pri_dump.h"
 
 using namespace korvex;

@@ -6,9 +6,9 @@
 #include "fuzz/fuzz_devices.h"
 #include "fuzz/fuzz_support.h"
 #include "lib/model/acquisition/par_admin.h"
-#include "lib/pri/gain_par.h"
-#include "lib/pri/gain_records.h"
-#include "lib/pri/krym4_gain_par.h"
+#include "lib/pri/gain/gain_par.h"
+#include "lib/pri/gain/gain_records.h"
+#include "lib/pri/gain/krym4_gain_par.h"
 
 #include <algorithm>
 #include <cstring>

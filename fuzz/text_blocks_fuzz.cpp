@@ -3,8 +3,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "lib/files/file.h"
-#include "lib/text/huge_comment.h"
-#include "lib/text/huge_string.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "lib/text/blocks/huge_string.h"
 
 #include <QDomDocument>
 

@@ -1,7 +1,7 @@
 #include "processing/data_processor.h"
 
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "lib/dataflow/sets/data_set_generic.h"
 #include "lib/files/file.h"
 #include "lib/files/saved_size_check.h"
-#include "lib/text/block_header.h"
+#include "lib/text/blocks/block_header.h"
 #include "platform/rtl/binary.h"
 
 #include <cmath>

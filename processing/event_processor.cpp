@@ -3,7 +3,7 @@
 #include "lib/dataflow/sets/analysis_info.h"
 #include "lib/dataflow/source/data_source.h"
 #include "lib/dataflow/userattr/basic_data.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 namespace korvex {
 

@@ -3,7 +3,7 @@
 #include "lib/dataflow/sets/attribute_list.h"
 #include "lib/files/file.h"
 #include "lib/files/saved_size_check.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 #include "platform/rtl/binary.h"
 
 #include <algorithm>

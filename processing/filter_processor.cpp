@@ -4,9 +4,9 @@
 #include "lib/files/file.h"
 #include "lib/files/saved_size_check.h"
 #include "lib/model/fields/msg_list.h"
-#include "lib/text/block_header.h"
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/text/blocks/block_header.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/binary.h"
 #include "report/library/library_file.h"
 

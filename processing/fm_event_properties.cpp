@@ -6,8 +6,8 @@
 #include "processing/grp_ev_times.h"
 
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/local_message_dlg.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QPushButton>
 

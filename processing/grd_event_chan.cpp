@@ -2,7 +2,7 @@
 
 #include "processing/event_builder.h"
 
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
 #include <QFocusEvent>

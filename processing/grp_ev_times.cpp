@@ -3,7 +3,7 @@
 #include "processing/event_builder.h"
 #include "processing/sig_digits_text.h"
 
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
 

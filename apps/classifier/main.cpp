@@ -9,7 +9,7 @@
 #include "apps/classifier/main_form_sortex.h"
 #include "apps/classifier/sortex_release.h"
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 #include "lib/ui/shell/shell_services.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "apps/converter/fm_wardex_settings.h"
 
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include "apps/converter/main_form_wardex.h"
 #include "apps/converter/wardex_release.h"
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 
 #include <QApplication>
 

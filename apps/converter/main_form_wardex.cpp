@@ -4,12 +4,12 @@
 #include "apps/converter/wardex_converter.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
-#include "lib/ui/parts/btn_info.h"
-#include "lib/ui/parts/choose_file.h"
-#include "lib/ui/parts/group_button.h"
-#include "lib/ui/parts/local_message_dlg.h"
-#include "lib/ui/parts/panel_status.h"
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
+#include "lib/ui/parts/widgets/choose_file.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
+#include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/rtl/format.h"
 
 #include <QCloseEvent>

@@ -9,7 +9,7 @@
 // chain is disabled: Browse, the property rows and Close; closing the window
 // asks to stop the conversion first, and the window closes once it has ended.
 
-#include "lib/ui/parts/click_label.h"
+#include "lib/ui/parts/widgets/click_label.h"
 #include "processing/output/wardex_records.h"
 
 #include <QString>

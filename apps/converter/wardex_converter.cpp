@@ -6,7 +6,7 @@
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/core/bd_timer.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 #include "processing/ev_chan_list.h"
 #include "processing/event_processor.h"

@@ -2,7 +2,7 @@
 
 // Wardex's application title and release constants.
 
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
 
 #include <QString>
 

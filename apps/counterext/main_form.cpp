@@ -5,14 +5,14 @@
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/btn_info.h"
-#include "lib/ui/parts/choose_file.h"
-#include "lib/ui/parts/group_button.h"
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/local_message_dlg.h"
-#include "lib/ui/parts/panel_progress.h"
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/choose_file.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
+#include "lib/ui/parts/widgets/panel_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>

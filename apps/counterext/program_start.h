@@ -3,8 +3,8 @@
 // Zuntel's application title and release constants; the start-up of the
 // program is that of every program of the suite.
 
-#include "lib/ui/parts/program_start.h"
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
+#include "lib/ui/parts/widgets/program_start.h"
 
 #include <QString>
 

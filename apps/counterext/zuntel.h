@@ -12,7 +12,7 @@
 // lock, so no other program of the suite can open it, and a file that another
 // program holds or that the acquisition program is writing is refused.
 
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // Listrum's release constants (date, build number, flags), shown in its About
 // box.
 
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
 
 namespace korvex {
 

@@ -5,7 +5,7 @@
 #include "apps/reindexer/listrum_release.h"
 #include "apps/reindexer/main_form_listrum.h"
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 
 #include <QApplication>
 

@@ -6,7 +6,7 @@
 #include "apps/stimulator/ui/brevik_release.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 
 #include <QApplication>
 

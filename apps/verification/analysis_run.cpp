@@ -7,7 +7,7 @@
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/core/simple_execute_thread.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,7 +5,7 @@
 
 #include "apps/verification/main_form.h"
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 
 #include <QApplication>
 

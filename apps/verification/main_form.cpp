@@ -7,14 +7,14 @@
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/btn_info.h"
-#include "lib/ui/parts/choose_file.h"
-#include "lib/ui/parts/group_button.h"
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/panel_status.h"
-#include "platform/shell/resource_folders.h"
-#include "platform/shell/special_folders.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/choose_file.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/panel_status.h"
+#include "platform/shell/desktop/resource_folders.h"
+#include "platform/shell/folders/special_folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>

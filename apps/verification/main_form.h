@@ -9,7 +9,7 @@
 // state.
 
 #include "apps/verification/verification_report.h"
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
 
 #include <QString>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "lib/model/attributes/attribute_format.h"
 #include "lib/sources/file_data_source.h"
 #include "lib/ui/core/bd_timer.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <exception>
 

@@ -9,7 +9,7 @@
 #include "apps/verification/verify_text.h"
 #include "lib/files/file_utils.h"
 #include "lib/ui/core/main_thread.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 #include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_error.h"

@@ -4,7 +4,7 @@
 #include "apps/verification/dt_verify_pelkp.h"
 #include "apps/verification/dt_verify_system.h"
 #include "lib/ui/core/main_thread.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 namespace korvex {
 

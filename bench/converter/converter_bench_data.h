@@ -6,7 +6,7 @@
 
 #include "apps/converter/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "processing/output/dt_wardex_conv.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 

@@ -4,7 +4,7 @@
 // reads) in the same run, with the peak resident memory of the process.
 
 #include "bench/support/bench_util.h"
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "bench/support/bench_util.h"
 #include "lib/dataflow/tree/data_control.h"
 #include "lib/dataflow/userattr/basic_data.h"
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
 #include "tests/support/pri/pri_fixture_writer.h"

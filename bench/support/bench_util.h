@@ -2,7 +2,7 @@
 
 // Pieces the benchmarks share.
 
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "diagram/arranger/arranger.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QChildEvent>
 #include <QCoreApplication>

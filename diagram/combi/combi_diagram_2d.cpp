@@ -2,8 +2,8 @@
 
 #include "diagram/planes/multi_graph.h"
 #include "diagram/scatter/multi_corr.h"
-#include "lib/ui/parts/hdc_tools.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/canvas/canvas.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "diagram/complex/complex_control.h"
 
 #include "diagram/controls/popup_helpers.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 // into the off-screen image, and the control asks for an update to show them.
 
 #include "diagram/controls/target_info.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "platform/canvas/painter_canvas.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "diagram/controls/graph_defaults.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <mutex>
 

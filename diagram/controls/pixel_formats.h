@@ -3,7 +3,7 @@
 // The pixel formats a picture can be exported in; the picture export stores
 // the row number.
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "diagram/controls/target_info.h"
 #include "diagram/diagrams/diagram.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "platform/canvas/canvas.h"
 
 #include <QPainter>

@@ -2,9 +2,9 @@
 
 #include "diagram/export/save_dialog_image.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/rtl/format.h"
 

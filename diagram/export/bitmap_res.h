@@ -6,7 +6,7 @@
 // written.
 
 #include "diagram/export/image_options.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QIODevice>
 #include <QImage>

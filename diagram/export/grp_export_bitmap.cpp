@@ -4,8 +4,8 @@
 #include "diagram/export/options_image.h"
 #include "lib/files/file_utils.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 // and their registry form.
 
 #include "lib/settings/user_registry.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "platform/canvas/colors.h"
 
 #include <QRgb>

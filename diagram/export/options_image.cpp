@@ -3,7 +3,7 @@
 #include "diagram/controls/focus_control.h"
 #include "diagram/controls/pixel_formats.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "platform/rtl/format.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "diagram/export/render_bitmap.h"
 
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/canvas/painter_canvas.h"
 #include "platform/imaging/quantiser.h"
 

@@ -1,7 +1,7 @@
 #include "diagram/legends/label_legend.h"
 
 #include "lib/model/fields/field_evaluator.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QPainter>
 

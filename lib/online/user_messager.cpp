@@ -1,6 +1,6 @@
 #include "lib/online/user_messager.h"
 
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 namespace korvex {
 

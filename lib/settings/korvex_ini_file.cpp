@@ -1,6 +1,6 @@
 #include "lib/settings/korvex_ini_file.h"
 
-#include "platform/shell/special_folders.h"
+#include "platform/shell/folders/special_folders.h"
 
 #include <QDir>
 

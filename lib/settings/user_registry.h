@@ -4,7 +4,7 @@
 // Software\Korvex-Tamlin\<application> for one program and
 // Software\Korvex-Tamlin\General Settings\<sub-key> for what all programs share.
 
-#include "platform/registry/registry.h"
+#include "platform/registry/store/registry.h"
 
 #include <QString>
 

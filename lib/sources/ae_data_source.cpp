@@ -2,7 +2,7 @@
 
 #include "lib/online/pri_receiver.h"
 #include "lib/online/tra_receiver.h"
-#include "lib/pri/feature_file.h"
+#include "lib/pri/feature/feature_file.h"
 #include "lib/sources/companion_files.h"
 #include "lib/ui/core/main_thread.h"
 

@@ -1,9 +1,9 @@
 #include "lib/sources/data_source_aeq4.h"
 
-#include "lib/pri/analysis_info_pri.h"
-#include "lib/pri/krym4_gain_par.h"
-#include "lib/pri/par_master.h"
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/eval/analysis_info_pri.h"
+#include "lib/pri/file/primary_file_set.h"
+#include "lib/pri/gain/krym4_gain_par.h"
+#include "lib/pri/setup/par_master.h"
 #include "lib/settings/ae_system_type.h"
 #include "lib/sources/companion_files.h"
 

@@ -6,7 +6,7 @@
 // data from the feature file and follows a file that is still being written.
 
 #include "lib/dataflow/sets/general_set_id.h"
-#include "lib/pri/pri_sets.h"
+#include "lib/pri/file/pri_sets.h"
 #include "lib/sources/ae_data_source.h"
 
 #include <array>

@@ -7,10 +7,10 @@
 #include "lib/model/acquisition/pax_converter.h"
 #include "lib/model/fields/field_evaluator.h"
 #include "lib/model/fields/flt_variables.h"
-#include "lib/pri/marker_list.h"
-#include "lib/pri/par_master.h"
+#include "lib/pri/setup/marker_list.h"
+#include "lib/pri/setup/par_master.h"
 #include "lib/sources/companion_files.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 #include <QFileInfo>
 

@@ -1,10 +1,10 @@
 #include "lib/sources/primary_data_source.h"
 
 #include "lib/files/open_refusal.h"
-#include "lib/pri/par_master.h"
-#include "lib/pri/primary_file_page.h"
+#include "lib/pri/file/primary_file_page.h"
+#include "lib/pri/setup/par_master.h"
 #include "lib/sources/data_source_aeq4.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "lib/xml/xml_doc_props.h"
 
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/xml/xml_nodes.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/datetime.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "lib/xml/xml_engine.h"
 
-#include "platform/dialogs/message_service.h"
-#include "platform/shell/help_service.h"
+#include "platform/dialogs/messages/message_service.h"
+#include "platform/shell/desktop/help_service.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

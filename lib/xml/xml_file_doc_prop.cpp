@@ -6,7 +6,7 @@
 #include "lib/files/stream_utils.h"
 #include "lib/xml/xml_bin_wrap.h"
 #include "lib/xml/xml_nodes.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QFileInfo>
 

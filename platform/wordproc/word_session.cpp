@@ -1,6 +1,6 @@
 #include "platform/wordproc/word_session.h"
 
-#include "platform/shell/launcher.h"
+#include "platform/shell/desktop/launcher.h"
 #include "platform/wordproc/office_converter.h"
 #include "platform/wordproc/word_error.h"
 

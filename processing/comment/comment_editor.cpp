@@ -1,7 +1,7 @@
 #include "processing/comment/comment_editor.h"
 
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "processing/comment/macro_menu.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 // evaluator. As a panel (TPnCapComment) and as a page (TTabComment) that
 // processor dialogs add to their page control.
 
-#include "lib/text/alignment.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/alignment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -6,9 +6,9 @@
 #include "lib/dataflow/source/data_source.h"
 #include "lib/dataflow/tree/data_control.h"
 #include "lib/model/fields/flt_variables.h"
-#include "lib/ui/parts/hdc_tools.h"
-#include "lib/ui/parts/key_filter.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
 #include <QComboBox>

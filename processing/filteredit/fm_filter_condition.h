@@ -7,7 +7,7 @@
 // It edits a working copy, which the condition takes on OK.
 
 #include "lib/model/attributes/attributes.h"
-#include "lib/ui/parts/click_label.h"
+#include "lib/ui/parts/widgets/click_label.h"
 
 #include <QDialog>
 

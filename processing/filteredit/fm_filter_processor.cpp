@@ -9,9 +9,9 @@
 
 #include "lib/dataflow/source/data_source.h"
 #include "lib/dataflow/tree/data_server.h"
-#include "lib/text/huge_comment.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "report/engine/rpt_report.h"
 #include "report/library/fm_library_save.h"
 

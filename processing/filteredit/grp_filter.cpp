@@ -4,8 +4,8 @@
 #include "processing/filteredit/fm_filter_condition.h"
 #include "processing/filteredit/tree_filter.h"
 
-#include "lib/ui/parts/hdc_tools.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "report/tree/tool_bar.h"
 
 #include <QAction>

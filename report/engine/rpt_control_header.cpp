@@ -1,7 +1,7 @@
 #include "report/engine/rpt_control_header.h"
 
 #include "lib/dataflow/tree/data_control.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 namespace korvex {
 

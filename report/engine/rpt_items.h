@@ -8,7 +8,7 @@
 // vertical spacing is given in text lines of the item's font.
 
 #include "diagram/controls/target_info.h"
-#include "lib/text/alignment.h"
+#include "lib/text/blocks/alignment.h"
 
 #include <QFont>
 #include <QRect>

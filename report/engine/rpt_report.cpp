@@ -1,6 +1,6 @@
 #include "report/engine/rpt_report.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "platform/canvas/draw_text_flags.h"
 #include "report/wait/fm_wait.h"
 

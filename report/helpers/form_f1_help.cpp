@@ -1,9 +1,9 @@
 #include "report/helpers/form_f1_help.h"
 
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/hdc_tools.h"
-#include "lib/ui/parts/key_filter.h"
-#include "platform/shell/help_service.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/key_filter.h"
+#include "platform/shell/desktop/help_service.h"
 
 #include <QApplication>
 #include <QEvent>

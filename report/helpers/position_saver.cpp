@@ -1,7 +1,7 @@
 #include "report/helpers/position_saver.h"
 
 #include "lib/settings/user_registry.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 
 #include <QGuiApplication>
 #include <QScreen>

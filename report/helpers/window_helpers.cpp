@@ -1,6 +1,6 @@
 #include "report/helpers/window_helpers.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QAction>
 #include <QBitmap>

@@ -1,7 +1,7 @@
 #include "report/library/fm_library_save.h"
 
-#include "lib/ui/parts/btn_help.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "report/library/pn_library.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "report/library/library_file.h"
 
 #include "lib/files/file_utils.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "report/shellops/scan_folder_files.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "report/library/list_view_sort.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #include "report/library/pn_library.h"
 
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 #include "report/helpers/data_control_images.h"
 #include "report/helpers/list_view_columns.h"

@@ -1,6 +1,6 @@
 #include "report/library/tv_directory.h"
 
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "report/shellops/shell_file_operation.h"
 
 #include <QDialog>

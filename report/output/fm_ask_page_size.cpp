@@ -1,8 +1,8 @@
 #include "report/output/fm_ask_page_size.h"
 
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/key_filter.h"
 
 #include <QComboBox>
 #include <QEvent>

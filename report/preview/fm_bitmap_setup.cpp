@@ -5,8 +5,8 @@
 #include "diagram/export/save_dialog_image.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/key_filter.h"
 
 #include <QEvent>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "report/preview/preview_dialog.h"
 
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/printer/printer_backend.h"
 #include "report/preview/fm_print_preview.h"
 

@@ -5,7 +5,7 @@
 #include "report/preview/fm_print_preview.h"
 
 #include "diagram/controls/target_info.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/printer/printer_backend.h"
 #include "platform/rtl/format.h"
 #include "report/preview/print_preview_texts.h"

@@ -3,8 +3,8 @@
 
 #include "report/preview/fm_print_preview.h"
 
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/key_filter.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/key_filter.h"
 
 #include <QApplication>
 #include <QLabel>

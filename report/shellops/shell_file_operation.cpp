@@ -1,7 +1,7 @@
 #include "report/shellops/shell_file_operation.h"
 
 #include "lib/files/file_utils.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
 #include <QDateTime>

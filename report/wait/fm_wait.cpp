@@ -1,7 +1,7 @@
 #include "report/wait/fm_wait.h"
 
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>

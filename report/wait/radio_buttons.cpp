@@ -1,6 +1,6 @@
 #include "report/wait/radio_buttons.h"
 
-#include "lib/ui/parts/hdc_tools.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QLabel>
 #include <QRadioButton>

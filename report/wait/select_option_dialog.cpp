@@ -1,9 +1,9 @@
 #include "report/wait/select_option_dialog.h"
 
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/hdc_tools.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "report/helpers/form_f1_help.h"
 #include "report/wait/radio_buttons.h"
 

@@ -2,8 +2,8 @@
 #include "processing/data_processor.h"
 #include "processing/event_processor.h"
 
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/processing/processing_fixture.h"
 
 #include <gtest/gtest.h>

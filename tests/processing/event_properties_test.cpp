@@ -5,7 +5,7 @@
 #include "processing/grp_ev_times.h"
 #include "processing/sig_digits_text.h"
 
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "processing/filter_processor.h"
 
 #include "lib/model/fields/msg_list.h"
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/binary.h"
 #include "report/library/library_file.h"
 #include "tests/processing/processing_fixture.h"

@@ -2,7 +2,7 @@
 
 #include "lib/dataflow/sets/attribute_list.h"
 #include "lib/model/fields/flt_variables.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 #include "platform/rtl/binary.h"
 #include "tests/processing/processing_fixture.h"
 #include "tests/support/test_env.h"

@@ -3,7 +3,7 @@
 // the step ends of pmNextEvent, and every set given back to its pool.
 
 #include "lib/dataflow/userattr/basic_data.h"
-#include "lib/pri/analysis_info_pri.h"
+#include "lib/pri/eval/analysis_info_pri.h"
 #include "processing/event_processor.h"
 #include "tests/lib/sources/source_test_util.h"
 #include "tests/support/test_env.h"

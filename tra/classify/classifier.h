@@ -13,7 +13,7 @@
 //  20   4  64 + the THugeComment block's total size
 //  24  40  zero
 
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 #include "tra/matrix/matrices.h"
 #include "tra/matrix/vectors.h"
 

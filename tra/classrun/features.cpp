@@ -1,6 +1,6 @@
 #include "tra/classrun/features.h"
 
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/binary.h"
 #include "platform/rtl/format.h"
 #include "tra/classify/classifier.h"

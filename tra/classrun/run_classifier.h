@@ -4,7 +4,7 @@
 // and writes the report and the splitting script (headers at set-up, the end
 // lines when the run ends, however it ends).
 
-#include "lib/pri/feature_file.h"
+#include "lib/pri/feature/feature_file.h"
 #include "tra/classify/tr_classifier.h"
 #include "tra/classrun/tr_thread.h"
 

@@ -4,7 +4,7 @@
 // from any thread, and the base of objects that report progress and may be
 // asked to cancel.
 
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "tra/files/tr_set_list.h"
 
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "apps/stimulator/core/stim_clock.h"
 #include "apps/stimulator/marker_table.h"
 #include "lib/ui/core/bd_timer.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "apps/stimulator/core/hp_func_gen.h"
 
 #include "apps/stimulator/core/stim_clock.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "apps/stimulator/core/ieee488_instrument.h"
 
 #include "apps/stimulator/core/stim_clock.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/instruments/serial_port.h"
 #include "platform/rtl/format.h"
 

@@ -4,7 +4,7 @@
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/stim_clock.h"
 #include "apps/stimulator/marker_table.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <QProcess>

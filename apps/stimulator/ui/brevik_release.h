@@ -3,7 +3,7 @@
 // Brevik's application title and release constants (date, build number,
 // flags), shown in its window caption and its About box.
 
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/version/version_info.h"
 
 #include <QString>
 

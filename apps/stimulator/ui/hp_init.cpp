@@ -3,8 +3,8 @@
 #include "apps/stimulator/core/ieee488_instrument.h"
 #include "apps/stimulator/core/stim_clock.h"
 #include "lib/settings/user_registry.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/btn_info.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/widgets/btn_help.h"
 #include "platform/instruments/usbtmc.h"
 
 #include <QApplication>

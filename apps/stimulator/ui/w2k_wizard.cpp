@@ -1,9 +1,9 @@
 #include "apps/stimulator/ui/w2k_wizard.h"
 
 #include "lib/settings/user_registry.h"
-#include "lib/ui/parts/btn_help.h"
-#include "lib/ui/parts/btn_info.h"
-#include "lib/ui/parts/version_info.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
+#include "lib/ui/parts/widgets/btn_help.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

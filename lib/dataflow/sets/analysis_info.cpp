@@ -2,7 +2,7 @@
 
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/pax_converter.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <algorithm>
 

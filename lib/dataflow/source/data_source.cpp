@@ -5,8 +5,8 @@
 #include "lib/dataflow/userattr/basic_data.h"
 #include "lib/model/acquisition/pax_converter.h"
 #include "lib/model/fields/flt_variables.h"
-#include "lib/text/unicodes.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/text/unicodes/unicodes.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <QFileInfo>

@@ -3,9 +3,9 @@
 #include "lib/dataflow/tree/data_server.h"
 #include "lib/dataflow/userattr/basic_data.h"
 #include "lib/model/fields/msg_list.h"
-#include "lib/text/huge_comment.h"
-#include "lib/text/unicodes.h"
-#include "platform/dialogs/message_service.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "lib/text/unicodes/unicodes.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <cxxabi.h>

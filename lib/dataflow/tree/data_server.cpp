@@ -2,7 +2,7 @@
 
 #include "lib/dataflow/tree/control_list.h"
 #include "lib/model/fields/field_evaluator.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "lib/dataflow/userattr/eval_rates.h"
 
 #include "lib/dataflow/userattr/attribute_source.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/format.h"
 
 namespace korvex {

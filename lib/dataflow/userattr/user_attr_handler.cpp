@@ -4,7 +4,7 @@
 #include "lib/dataflow/userattr/u_attr_state.h"
 #include "lib/dataflow/userattr/user_attr_mapper.h"
 #include "lib/files/file.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/binary.h"
 
 #include <algorithm>

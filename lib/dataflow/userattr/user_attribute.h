@@ -15,7 +15,7 @@
 
 #include "lib/dataflow/userattr/user_attr_types.h"
 #include "lib/model/attributes/attribute_id.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/hitdecoder/hit_decoder.h"
 #include "lib/model/inputdevices/plk_input_devices_list.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/binary.h"
 
 #include <algorithm>

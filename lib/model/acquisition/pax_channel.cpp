@@ -1,7 +1,7 @@
 #include "lib/model/acquisition/pax_channel.h"
 
 #include "lib/files/file.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/binary.h"
 
 #include <cstring>

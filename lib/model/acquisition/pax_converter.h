@@ -6,7 +6,7 @@
 // "ParamConvert" (3072 bytes: a 44-byte header and eight 256-byte channel records).
 
 #include "lib/model/attributes/attribute_id.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/unicodes/unicodes.h"
 
 #include <array>
 #include <cstdint>

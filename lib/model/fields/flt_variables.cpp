@@ -2,8 +2,8 @@
 
 #include "lib/files/file.h"
 #include "lib/files/saved_size_check.h"
-#include "lib/text/huge_string.h"
-#include "lib/text/unicodes.h"
+#include "lib/text/blocks/huge_string.h"
+#include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/binary.h"
 
 #include <cstring>

@@ -1,13 +1,13 @@
 #include "lib/ui/shell/shell_services.h"
 
 #include "lib/settings/korvex_ini_file.h"
-#include "lib/ui/parts/local_message_dlg.h"
+#include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/format.h"
-#include "platform/shell/dde_client.h"
-#include "platform/shell/desktop_tools.h"
-#include "platform/shell/launcher.h"
-#include "platform/shell/mailto.h"
+#include "platform/shell/desktop/dde_client.h"
+#include "platform/shell/desktop/desktop_tools.h"
+#include "platform/shell/desktop/launcher.h"
+#include "platform/shell/desktop/mailto.h"
 
 #include <QFileInfo>
 

@@ -5,7 +5,7 @@
 // support mails through the desktop's mail handler. Special folders are in
 // platform/shell/special_folders.h.
 
-#include "platform/shell/special_folders.h"
+#include "platform/shell/folders/special_folders.h"
 
 #include <QString>
 #include <QStringList>

@@ -8,7 +8,7 @@
 #include "apps/converter/wardex_converter.h"
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "processing/event_processor.h"
 #include "processing/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"

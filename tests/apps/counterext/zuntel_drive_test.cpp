@@ -2,7 +2,7 @@
 // the final box as the last line, the window saved, and an exit status that
 // tells whether the run was done; the counters read back with pridump.
 
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
 

@@ -6,7 +6,7 @@
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/signals_rig.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "lib/files/file.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format_settings.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"

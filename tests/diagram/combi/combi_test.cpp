@@ -9,7 +9,7 @@
 #include "lib/model/fields/field_evaluator.h"
 #include "platform/canvas/painter_canvas.h"
 #include "platform/canvas/recording_canvas.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include "tests/support/test_env.h"
 

@@ -1,7 +1,7 @@
 #include "diagram/controls/focus_control.h"
 #include "diagram/export/grp_export_bitmap.h"
 #include "diagram/export/options_image.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "diagram/export/render_bitmap.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/diagram/export/stand_in_container.h"
 
 #include <gtest/gtest.h>

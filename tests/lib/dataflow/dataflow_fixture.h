@@ -7,8 +7,8 @@
 #include "lib/dataflow/sets/analysis_info.h"
 #include "lib/dataflow/source/data_source.h"
 #include "lib/dataflow/userattr/basic_data.h"
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <gtest/gtest.h>
 

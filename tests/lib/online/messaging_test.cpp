@@ -2,7 +2,7 @@
 #include "lib/online/pri_receiver.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/online/window_list.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/acqsim/acq_scheduler.h"
 
 #include <gtest/gtest.h>

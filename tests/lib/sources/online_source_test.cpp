@@ -1,5 +1,5 @@
 #include "lib/online/pri_receiver.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/lib/sources/source_test_util.h"
 #include "tests/support/acqsim/acq_recording.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"

@@ -4,7 +4,7 @@
 #include "lib/xml/xml_file_doc_prop.h"
 #include "lib/xml/xml_nodes.h"
 #include "lib/xml/xml_text.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/datetime.h"
 #include "tests/lib/xml/print_qstring.h"
 #include "tests/support/test_env.h"

@@ -1,6 +1,6 @@
 #include "platform/ini/ini_file.h"
 
-#include "platform/registry/locked_file.h"
+#include "platform/registry/lockedfile/locked_file.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

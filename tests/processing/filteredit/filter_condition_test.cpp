@@ -5,7 +5,7 @@
 #include "processing/filteredit/tree_filter.h"
 
 #include "lib/model/fields/flt_variables.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/processing/processing_fixture.h"
 #include "tests/support/test_env.h"
 

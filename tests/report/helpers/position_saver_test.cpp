@@ -1,7 +1,7 @@
 #include "report/helpers/position_saver.h"
 
 #include "lib/settings/user_registry.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "report/helpers/list_view_columns.h"
 #include "report/helpers/window_helpers.h"
 
-#include "platform/dialogs/scripted_responder.h"
-#include "platform/shell/help_service.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/shell/desktop/help_service.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

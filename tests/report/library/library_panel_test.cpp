@@ -1,7 +1,7 @@
 #include "report/library/fm_library_save.h"
 #include "report/library/pn_library.h"
 
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>

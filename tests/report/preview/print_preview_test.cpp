@@ -5,9 +5,9 @@
 #include "diagram/controls/target_info.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/core/tick_clock.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/printer/fake_printer_backend.h"
-#include "platform/shell/help_service.h"
+#include "platform/shell/desktop/help_service.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 

@@ -10,10 +10,10 @@
 #include "diagram/export/options_image.h"
 #include "diagram/export/save_dialog_image.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/parts/bit_btn_resource.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/ui/parts/widgets/bit_btn_resource.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/printer/fake_printer_backend.h"
-#include "platform/registry/registry.h"
+#include "platform/registry/store/registry.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 

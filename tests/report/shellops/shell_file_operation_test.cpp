@@ -1,6 +1,6 @@
 #include "report/shellops/shell_file_operation.h"
 
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

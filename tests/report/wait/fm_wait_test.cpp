@@ -1,7 +1,7 @@
 #include "report/wait/fm_wait.h"
 
-#include "platform/dialogs/message_box_service.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/boxes/message_box_service.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "report/wait/radio_buttons.h"
 #include "report/wait/select_option_dialog.h"
 
-#include "lib/ui/parts/hdc_tools.h"
-#include "platform/shell/help_service.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
+#include "platform/shell/desktop/help_service.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>

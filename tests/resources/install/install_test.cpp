@@ -3,8 +3,8 @@
 // resolves into share/korvex/, every help topic that the sources name has its
 // installed page, and every installed program shows its window.
 
-#include "platform/shell/help_service.h"
-#include "platform/shell/resource_folders.h"
+#include "platform/shell/desktop/help_service.h"
+#include "platform/shell/desktop/resource_folders.h"
 #include "tra/classify/tr_classifier.h"
 #include "tra/files/tr_file_krym4.h"
 

@@ -4,8 +4,8 @@
 // (zuntel_drive, listrum_drive): lines on standard output, and every message
 // box of the run as "box: TEXT -> ANSWER".
 
-#include "platform/dialogs/message_service.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/message_service.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <QString>
 #include <QStringList>

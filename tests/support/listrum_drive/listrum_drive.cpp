@@ -13,9 +13,9 @@
 
 #include "apps/reindexer/listrum_release.h"
 #include "apps/reindexer/main_form_listrum.h"
-#include "lib/ui/parts/panel_progress.h"
-#include "lib/ui/parts/program_start.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/ui/parts/widgets/panel_progress.h"
+#include "lib/ui/parts/widgets/program_start.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // TPrimaryFileSet (the reader under test; the fixture writer prints the same
 // lines from what it wrote, see PriManifestSetLines).
 
-#include "lib/pri/primary_file_set.h"
+#include "lib/pri/file/primary_file_set.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 // Writer of transient feature files (.trf) for tests, made straight from the byte
 // layout with explicit little-endian field writes; it shares no code with
-// lib/pri/feature_file, so a reader test compares two independent views.
+// lib/pri/feature/feature_file, so a reader test compares two independent views.
 //
 // Layout: header of 512 bytes (identification text in 128 bytes, Version u16 at 128,
 // SetSize u16 at 130, NoOfFeatures u8 at 132, IsComplete u8 at 133, 16 feature

@@ -2,7 +2,7 @@
 
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/par_admin_list.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 
 namespace korvex::test {
 

@@ -3,7 +3,7 @@
 // Acquisition-setup files (.kac) for tests, written through TParMaster::SaveToFile
 // (their fixed blocks are pinned by the byte checks of the setup tests).
 
-#include "lib/pri/par_master.h"
+#include "lib/pri/setup/par_master.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Writer of the three hardware records of a PRI file's parameter area for tests,
-// made straight from the byte layouts (independent of lib/pri/gain_records):
+// made straight from the byte layouts (independent of lib/pri/gain/gain_records):
 //   gain record, 512 bytes at 512: chgain 32 x Single at 0, chflg 32 x u8 at 128,
 //     chgcod at 160, chthr at 192, TrTrigSel at 224, chcrst 32 x i16 at 256,
 //     chfact 64 bytes at 320, iapar 124 bytes at 384, xdb Single at 508;

@@ -1,7 +1,7 @@
 #pragma once
 
 // Single 32-byte PRI data sets for tests, built from the byte layout (independent
-// of the views in lib/pri/pri_sets.h): byte 0 Channel, byte 1 Kennung, then
+// of the views in lib/pri/file/pri_sets.h): byte 0 Channel, byte 1 Kennung, then
 //   hit (Kennung 4): time low 32 bits at 2, EventStatus u16 at 6, Threshold u8 at 8,
 //     Amplitude u8 at 9, RiseTime 10, Duration 12, XdBRiseTime 14, XdBDuration 16,
 //     Energy 18, RMS 20, Counts 22, TRIndexLo 24, CascadedCounts 26,

@@ -6,7 +6,7 @@
 
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
-#include "platform/dialogs/message_service.h"
+#include "platform/dialogs/messages/message_service.h"
 #include "tests/support/prisource/recording_sink.h"
 
 #include <QCoreApplication>

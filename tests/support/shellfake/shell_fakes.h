@@ -2,7 +2,7 @@
 
 // Fakes of the desktop for the shell tests.
 
-#include "platform/shell/launcher.h"
+#include "platform/shell/desktop/launcher.h"
 
 #include <QList>
 #include <QPair>

@@ -13,9 +13,9 @@
 
 #include "apps/classifier/main_form_sortex.h"
 #include "apps/classifier/sortex_release.h"
-#include "lib/ui/parts/group_button.h"
-#include "lib/ui/parts/program_start.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "lib/ui/parts/widgets/program_start.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 #include "tests/support/drive/serve_worker.h"
 

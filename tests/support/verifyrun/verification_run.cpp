@@ -5,7 +5,7 @@
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/par_admin_list.h"
 #include "lib/model/acquisition/pax_channel.h"
-#include "lib/pri/par_master.h"
+#include "lib/pri/setup/par_master.h"
 
 #include <QFileInfo>
 

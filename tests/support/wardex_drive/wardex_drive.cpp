@@ -12,10 +12,10 @@
 #include "apps/converter/main_form_wardex.h"
 #include "apps/converter/wardex_converter.h"
 #include "apps/converter/wardex_release.h"
-#include "lib/ui/parts/group_button.h"
-#include "lib/ui/parts/panel_status.h"
-#include "lib/ui/parts/program_start.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "lib/ui/parts/widgets/panel_status.h"
+#include "lib/ui/parts/widgets/program_start.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 
 #include "apps/converter/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format.h"
 #include "processing/ev_chan_list.h"
 #include "processing/event_processor.h"

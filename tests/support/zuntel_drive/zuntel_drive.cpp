@@ -11,7 +11,7 @@
 
 #include "apps/counterext/main_form.h"
 #include "apps/counterext/program_start.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 
 #include <QApplication>

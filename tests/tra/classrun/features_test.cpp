@@ -4,7 +4,7 @@
 
 #include "tra/classrun/features.h"
 
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/binary.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tra_fixture_writer.h"

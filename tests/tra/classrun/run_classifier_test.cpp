@@ -5,7 +5,7 @@
 #include "tra/classrun/run_classifier.h"
 
 #include "lib/ui/core/main_thread.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/drive/serve_worker.h"
 #include "tests/support/file_size_limit.h"

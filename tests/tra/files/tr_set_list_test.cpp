@@ -1,7 +1,7 @@
 // The consistency check of the set list: the first problem is shown in an
 // error box and ends the check.
 
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tra/files/tr_set_list.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "lib/dataflow/sets/event_records.h"
 #include "lib/dataflow/sets/pool.h"
 #include "lib/dataflow/sets/rate_handler.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "lib/dataflow/source/text_encoding.h"
 #include "lib/dataflow/source/text_file_dialog.h"
 #include "lib/ui/core/tick_clock.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 #include "lib/dataflow/userattr/user_attribute.h"
 #include "lib/model/fields/field_evaluator.h"
 #include "lib/model/fields/msg_list.h"
-#include "lib/text/huge_comment.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/text/blocks/huge_comment.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 
 #include <gtest/gtest.h>
 

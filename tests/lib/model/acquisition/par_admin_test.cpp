@@ -1,6 +1,6 @@
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/par_admin_list.h"
-#include "lib/text/huge_comment.h"
+#include "lib/text/blocks/huge_comment.h"
 #include "tests/lib/model/model_test_files.h"
 
 #include <gtest/gtest.h>

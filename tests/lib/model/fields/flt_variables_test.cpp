@@ -1,6 +1,6 @@
 #include "lib/model/fields/flt_variables.h"
-#include "lib/text/huge_string.h"
-#include "platform/dialogs/scripted_responder.h"
+#include "lib/text/blocks/huge_string.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/lib/model/model_test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "lib/ui/core/run_checker.h"
-#include "lib/ui/parts/program_start.h"
+#include "lib/ui/parts/widgets/program_start.h"
 #include "tests/support/other_user.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "lib/ui/shell/shell_services.h"
 
 #include "lib/settings/korvex_ini_file.h"
-#include "platform/dialogs/scripted_responder.h"
-#include "platform/shell/dde_client.h"
-#include "platform/shell/launcher.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/shell/desktop/dde_client.h"
+#include "platform/shell/desktop/launcher.h"
 #include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 

@@ -1,0 +1,19 @@
+#include "lib/pri/eval/tick_quotient.h"
+
+namespace korvex {
+
+double ExtendedTickQuotient(int64_t ATicks, int64_t ADivisor) {
+    return double((long double)ATicks / (long double)ADivisor);
+}
+
+void TTickDivisor::Assign(int64_t ADivisor) {
+    constexpr double Split = 134217729.0; // 2^27 + 1
+    FDivisor = ADivisor;
+    FExact = ADivisor > 0 && ADivisor < (int64_t(1) << 53);
+    FDivisorD = double(ADivisor);
+    const double c = Split * FDivisorD;
+    FHigh = c - (c - FDivisorD);
+    FLow = FDivisorD - FHigh;
+}
+
+} // namespace korvex

@@ -1,0 +1,166 @@
+#include "platform/shell/desktop/desktop_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <mutex>
+
+namespace korvex {
+
+namespace {
+
+std::mutex gRunnerMutex;
+TDesktopToolRunner gRunner;
+
+// The words of an "Exec" value: blanks separate, double quotes group, a
+// backslash in quotes takes the next character as it is.
+QStringList ExecWords(const QString& exec) {
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < exec.size())
+                word += exec[++i];
+            else if (c == u'"')
+                quoted = false;
+            else
+                word += c;
+        } else if (c == u'"') {
+            quoted = inWord = true;
+        } else if (c.isSpace()) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+    return words;
+}
+
+// The "Exec" value of the [Desktop Entry] group of a desktop file.
+QString ExecOf(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'['))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5);
+    }
+    return {};
+}
+
+} // namespace
+
+TToolResult RunDesktopTool(const QString& Program, const QStringList& Arguments) {
+    TToolResult result;
+    const QString path = FindProgramOnPath(Program);
+    if (path.isEmpty())
+        return result;
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(path, Arguments);
+    if (!process.waitForStarted(5000))
+        return result;
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return result;
+    }
+    result.Ran = process.exitStatus() == QProcess::NormalExit;
+    result.ExitCode = process.exitCode();
+    result.Output = QString::fromUtf8(process.readAllStandardOutput());
+    return result;
+}
+
+TToolResult RunTool(const QString& Program, const QStringList& Arguments) {
+    TDesktopToolRunner runner;
+    {
+        std::scoped_lock lock(gRunnerMutex);
+        runner = gRunner;
+    }
+    return runner ? runner(Program, Arguments) : RunDesktopTool(Program, Arguments);
+}
+
+void SetDesktopToolRunner(TDesktopToolRunner Runner) {
+    std::scoped_lock lock(gRunnerMutex);
+    gRunner = std::move(Runner);
+}
+
+QString FindProgramOnPath(const QString& Name) {
+    if (Name.isEmpty() || Name.contains(u'/'))
+        return {};
+    const QStringList folders =
+        qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    for (const QString& folder : folders) {
+        if (QDir::isRelativePath(folder))
+            continue;
+        const QFileInfo info(QDir(folder).filePath(Name));
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+std::optional<QString> DefaultApplicationFor(const QString& MimeType) {
+    const QMimeType type = QMimeDatabase().mimeTypeForName(MimeType);
+    QStringList names{MimeType};
+    if (type.isValid())
+        names += type.allAncestors();
+    for (const QString& name : names) {
+        const TToolResult answer = RunTool(
+            QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), name});
+        if (!answer.Ran || answer.ExitCode != 0)
+            return std::nullopt;
+        const QString entry = answer.Output.trimmed();
+        if (!entry.isEmpty())
+            return entry.split(u'\n').front().trimmed();
+    }
+    return QString();
+}
+
+QStringList DesktopEntryCommand(const QString& DesktopId) {
+    if (DesktopId.isEmpty() || DesktopId.contains(u'/'))
+        return {};
+    const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, DesktopId);
+    if (file.isEmpty())
+        return {};
+    QStringList command;
+    for (const QString& word : ExecWords(ExecOf(file))) {
+        // The file takes the place of the first field code; what follows is dropped.
+        if (word.startsWith(u'%'))
+            break;
+        command << word;
+    }
+    if (command.isEmpty())
+        return {};
+    if (!QDir::isAbsolutePath(command.front())) {
+        command.front() = FindProgramOnPath(command.front());
+        if (command.front().isEmpty())
+            return {};
+    }
+    return command;
+}
+
+QStringList DesktopTextEditor() {
+    const std::optional<QString> entry = DefaultApplicationFor(QStringLiteral("text/plain"));
+    return entry ? DesktopEntryCommand(*entry) : QStringList();
+}
+
+} // namespace korvex

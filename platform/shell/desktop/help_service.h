@@ -1,0 +1,80 @@
+#pragma once
+
+// The help of the programs: a topic such as "common/print/PrintSettings" is
+// the page <help folder>/<topic>.html, each part of the topic matched without
+// regard to letter case; it opens in the desktop's browser. Tests set a
+// recording service.
+
+#include <QString>
+#include <QStringList>
+
+namespace korvex {
+
+// The folder of the help pages: the one set by SetHelpFolder, else
+// ResourceFolder("help") (platform/shell/desktop/resource_folders.h).
+QString HelpFolder();
+void SetHelpFolder(const QString& Folder);
+
+// The page of a topic ("/" or "\" between parts); empty when there is none or
+// the topic is no plain relative name (empty parts, "." or "..").
+QString FindHelpFile(const QString& Topic);
+
+class IHelpService {
+public:
+    virtual ~IHelpService() = default;
+    // Shows the topic; False when it has no page or the page cannot be opened.
+    virtual bool ShowTopic(const QString& Topic) = 0;
+};
+
+class TDesktopHelpService : public IHelpService {
+public:
+    bool ShowTopic(const QString& Topic) override;
+};
+
+// Records the topics asked for and the page each resolves to (empty: none).
+class TRecordingHelpService : public IHelpService {
+public:
+    struct TCall {
+        QString Topic;
+        QString File;
+    };
+    bool ShowTopic(const QString& Topic) override;
+    const QList<TCall>& Calls() const { return FCalls; }
+
+private:
+    QList<TCall> FCalls;
+};
+
+IHelpService& HelpService();
+// Not owned; nullptr returns to the desktop service.
+void SetHelpService(IHelpService* Service);
+
+// HelpService().ShowTopic(Topic).
+bool ShowHelpTopic(const QString& Topic);
+
+// Makes a help service current for its lifetime (for tests).
+class TScopedHelpService {
+public:
+    explicit TScopedHelpService(IHelpService& Service);
+    ~TScopedHelpService();
+    TScopedHelpService(const TScopedHelpService&) = delete;
+    TScopedHelpService& operator=(const TScopedHelpService&) = delete;
+
+private:
+    IHelpService* FPrevious;
+};
+
+// Makes a help folder current for its lifetime (for tests), then restores the
+// folder set before it.
+class TScopedHelpFolder {
+public:
+    explicit TScopedHelpFolder(const QString& Folder);
+    ~TScopedHelpFolder();
+    TScopedHelpFolder(const TScopedHelpFolder&) = delete;
+    TScopedHelpFolder& operator=(const TScopedHelpFolder&) = delete;
+
+private:
+    QString FPrevious;
+};
+
+} // namespace korvex
