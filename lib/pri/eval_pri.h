@@ -12,7 +12,6 @@
 // parametric set through the shared parametric evaluator.
 
 #include "lib/dataflow/sets/eval_generic.h"
-#include "lib/dataflow/eval_generic.h"
 #include "lib/pri/tick_quotient.h"
 
 #include <array>

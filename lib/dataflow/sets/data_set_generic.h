@@ -7,9 +7,7 @@
 
 #include "lib/dataflow/sets/general_set_id.h"
 #include "lib/model/attributes/attr_result.h"
-#include "lib/dataflow/general_set_id.h"
-#include "lib/model/attr_result.h"
-#include "lib/model/attribute_id.h"
+#include "lib/model/attributes/attribute_id.h"
 
 #include <array>
 #include <cstdint>
