@@ -13,7 +13,7 @@
 #include "platform/rtl/binary.h"
 #include "platform/wordproc/document_builder.h"
 #include "processing/filter_processor.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/prirecords/feature_file_fixture.h"

@@ -8,7 +8,7 @@
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/binary.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 
 #include <QDir>
 #include <QFileInfo>

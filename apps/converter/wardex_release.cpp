@@ -3,7 +3,7 @@
 #include "lib/settings/korvex_ini_file.h"
 #include "processing/filteredit/fm_filter_processor.h"
 #include "processing/fm_event_properties.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 
 namespace korvex {
 

@@ -2,9 +2,9 @@
 
 #include "processing/filter_processor.h"
 
-#include "report/engine/rpt_control_header.h"
-#include "report/engine/rpt_items.h"
-#include "report/engine/rpt_report.h"
+#include "report/engine/core/rpt_items.h"
+#include "report/engine/core/rpt_report.h"
+#include "report/engine/ctrlheader/rpt_control_header.h"
 
 namespace korvex {
 

@@ -5,15 +5,15 @@
 #include "processing/filter_processor.h"
 #include "processing/filteredit/filter_report.h"
 #include "processing/filteredit/grp_filter.h"
-#include "report/output/fm_report_output.h"
+#include "report/output/window/fm_report_output.h"
 
 #include "lib/dataflow/source/data_source.h"
 #include "lib/dataflow/tree/data_server.h"
 #include "lib/text/huge_comment.h"
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/hdc_tools.h"
-#include "report/engine/rpt_report.h"
-#include "report/library/fm_library_save.h"
+#include "report/engine/core/rpt_report.h"
+#include "report/library/ui/fm_library_save.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

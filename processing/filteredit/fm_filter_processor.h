@@ -5,7 +5,7 @@
 // Export... (the settings into the library as a filter entry), Report..., OK and
 // Cancel. It edits a working copy of the filter, which the processor takes on OK.
 
-#include "report/helpers/form_f1_help.h"
+#include "report/helpers/window/form_f1_help.h"
 
 #include "lib/model/attributes/attributes.h"
 

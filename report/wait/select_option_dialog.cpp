@@ -4,7 +4,7 @@
 #include "lib/ui/parts/btn_help.h"
 #include "lib/ui/parts/hdc_tools.h"
 #include "lib/ui/parts/local_message_dlg.h"
-#include "report/helpers/form_f1_help.h"
+#include "report/helpers/window/form_f1_help.h"
 #include "report/wait/radio_buttons.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "lib/text/huge_comment.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/binary.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 #include "tests/processing/processing_fixture.h"
 #include "tests/support/test_env.h"
 

@@ -4,7 +4,7 @@
 
 #include "lib/files/sys_error.h"
 #include "processing/filter_processor.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"
