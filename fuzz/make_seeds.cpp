@@ -12,7 +12,7 @@
 #include "lib/xml/xml_file_doc_prop.h"
 #include "platform/rtl/binary.h"
 #include "platform/wordproc/document_builder.h"
-#include "processing/filter_processor.h"
+#include "processing/core/filter_processor.h"
 #include "report/library/files/library_file.h"
 #include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/pri/pri_fixture_writer.h"

@@ -8,9 +8,9 @@
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/message_service.h"
 #include "platform/rtl/format.h"
-#include "processing/ev_chan_list.h"
-#include "processing/event_processor.h"
-#include "processing/filter_processor.h"
+#include "processing/core/ev_chan_list.h"
+#include "processing/core/event_processor.h"
+#include "processing/core/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"
 
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "apps/converter/wardex_release.h"
 
 #include "lib/settings/korvex_ini_file.h"
-#include "processing/filteredit/fm_filter_processor.h"
-#include "processing/fm_event_properties.h"
+#include "processing/filteredit/dialog/fm_filter_processor.h"
+#include "processing/ui/fm_event_properties.h"
 #include "report/library/files/library_file.h"
 
 namespace korvex {

@@ -9,7 +9,7 @@
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"
-#include "processing/filteredit/fm_filter_processor.h"
+#include "processing/filteredit/dialog/fm_filter_processor.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/acqsim/acq_recording.h"
 #include "tests/support/modal_script.h"

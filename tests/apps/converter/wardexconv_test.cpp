@@ -3,7 +3,7 @@
 // demo's driver of the window.
 
 #include "lib/files/sys_error.h"
-#include "processing/filter_processor.h"
+#include "processing/core/filter_processor.h"
 #include "report/library/files/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/test_env.h"

@@ -18,9 +18,9 @@
 #include "lib/sources/data_source_aet3.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/format.h"
-#include "processing/ev_chan_list.h"
-#include "processing/event_processor.h"
-#include "processing/filter_processor.h"
+#include "processing/core/ev_chan_list.h"
+#include "processing/core/event_processor.h"
+#include "processing/core/filter_processor.h"
 
 #include <QCoreApplication>
 #include <QFile>
