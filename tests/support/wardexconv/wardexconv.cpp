@@ -14,7 +14,7 @@
 // end; 1 with the program's message on standard error when it failed; 2 for
 // a wrong command line.
 
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
 #include "platform/dialogs/scripted_responder.h"
 #include "platform/rtl/format.h"

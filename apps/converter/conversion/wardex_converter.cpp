@@ -1,4 +1,4 @@
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
 
 #include "lib/files/file_utils.h"
 #include "lib/sources/companion_files.h"

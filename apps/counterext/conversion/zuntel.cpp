@@ -1,4 +1,4 @@
-#include "apps/counterext/zuntel.h"
+#include "apps/counterext/conversion/zuntel.h"
 
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"

@@ -1,7 +1,7 @@
 // The counter extender on PRI fixtures: the wrap count in PCTD, the bytes it
 // leaves alone, a stopped run run again, the files it refuses and its progress.
 
-#include "apps/counterext/zuntel.h"
+#include "apps/counterext/conversion/zuntel.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/core/tick_clock.h"
 #include "tests/apps/counterext/zuntel_fixture.h"

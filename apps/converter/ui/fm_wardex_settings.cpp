@@ -1,4 +1,4 @@
-#include "apps/converter/fm_wardex_settings.h"
+#include "apps/converter/ui/fm_wardex_settings.h"
 
 #include "lib/ui/parts/key_filter.h"
 #include "lib/ui/parts/local_message_dlg.h"

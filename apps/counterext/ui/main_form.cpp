@@ -1,6 +1,6 @@
-#include "apps/counterext/main_form.h"
+#include "apps/counterext/ui/main_form.h"
 
-#include "apps/counterext/zuntel.h"
+#include "apps/counterext/conversion/zuntel.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"

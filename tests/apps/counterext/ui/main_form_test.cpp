@@ -2,9 +2,9 @@
 // starting, the texts while running and after, stopping, refusals, help, and
 // the layout of the progress panel.
 
-#include "apps/counterext/main_form.h"
-#include "apps/counterext/program_start.h"
-#include "apps/counterext/zuntel.h"
+#include "apps/counterext/conversion/zuntel.h"
+#include "apps/counterext/ui/main_form.h"
+#include "apps/counterext/ui/program_start.h"
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "lib/settings/korvex_ini_file.h"

@@ -2,10 +2,10 @@
 // text and the end of a conversion, the controls locked during a run, a stop,
 // a close during a run, and the settings dialog.
 
-#include "apps/converter/fm_wardex_settings.h"
-#include "apps/converter/main_form_wardex.h"
-#include "apps/converter/wardex_converter.h"
-#include "apps/converter/wardex_release.h"
+#include "apps/converter/conversion/wardex_converter.h"
+#include "apps/converter/ui/fm_wardex_settings.h"
+#include "apps/converter/ui/main_form_wardex.h"
+#include "apps/converter/ui/wardex_release.h"
 #include "lib/ui/parts/group_button.h"
 #include "lib/ui/parts/panel_status.h"
 #include "platform/dialogs/scripted_responder.h"

@@ -1,4 +1,4 @@
-#include "apps/counterext/program_start.h"
+#include "apps/counterext/ui/program_start.h"
 
 namespace korvex {
 

@@ -5,7 +5,7 @@
 // KORVEX_UPDATE_GOLDEN=1 writes the golden files anew from the run (then read
 // them through before committing them).
 
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "platform/dialogs/scripted_responder.h"

@@ -1,7 +1,7 @@
-#include "apps/converter/main_form_wardex.h"
+#include "apps/converter/ui/main_form_wardex.h"
 
-#include "apps/converter/fm_wardex_settings.h"
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
+#include "apps/converter/ui/fm_wardex_settings.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/btn_info.h"

@@ -1,4 +1,4 @@
-#include "apps/converter/wardex_release.h"
+#include "apps/converter/ui/wardex_release.h"
 
 #include "lib/settings/korvex_ini_file.h"
 #include "processing/filteredit/dialog/fm_filter_processor.h"
