@@ -3,7 +3,7 @@
 // processor whose filter text is then made.
 
 #include "fuzz/fuzz_support.h"
-#include "processing/filter_processor.h"
+#include "processing/core/filter_processor.h"
 
 using namespace korvex;
 

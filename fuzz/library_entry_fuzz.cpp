@@ -2,7 +2,7 @@
 // payload of a matching one read to its end.
 
 #include "fuzz/fuzz_support.h"
-#include "report/library/library_file.h"
+#include "report/library/files/library_file.h"
 
 using namespace korvex;
 

@@ -2,8 +2,8 @@
 // filter and an event builder into MONPAC data files. One instance at a time:
 // a second start brings the first one's window forward.
 
-#include "apps/converter/main_form_wardex.h"
-#include "apps/converter/wardex_release.h"
+#include "apps/converter/ui/main_form_wardex.h"
+#include "apps/converter/ui/wardex_release.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
 

@@ -2,8 +2,8 @@
 // to 32 bits, in place. "zuntel [file.pri] [--screenshot=<png>]": a file
 // named on the command line is taken as if chosen with "Browse...".
 
-#include "apps/counterext/main_form.h"
-#include "apps/counterext/program_start.h"
+#include "apps/counterext/ui/main_form.h"
+#include "apps/counterext/ui/program_start.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -3,7 +3,7 @@
 // writes the report. One instance at a time: a second start brings the first
 // one's window forward.
 
-#include "apps/verification/main_form.h"
+#include "apps/verification/ui/main_form.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
 

@@ -4,7 +4,7 @@
 // hits, the records and header the converter makes of it, and the bare
 // std::to_chars writer of the same lines.
 
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "processing/output/dt_wardex_conv.h"

@@ -4,7 +4,7 @@
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
-#include "report/helpers/form_f1_help.h"
+#include "report/helpers/window/form_f1_help.h"
 #include "report/wait/radio_buttons.h"
 
 #include <QApplication>

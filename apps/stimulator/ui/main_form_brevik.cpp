@@ -15,8 +15,8 @@
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/rtl/format.h"
 #include "platform/shell/desktop/resource_folders.h"
-#include "report/helpers/window_helpers.h"
-#include "report/shellops/shell_file_operation.h"
+#include "report/helpers/window/window_helpers.h"
+#include "report/shellops/fileops/shell_file_operation.h"
 #include "report/wait/select_option_dialog.h"
 #include "resources/templates/document_templates.h"
 

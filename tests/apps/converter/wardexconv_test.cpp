@@ -3,8 +3,8 @@
 // demo's driver of the window.
 
 #include "lib/files/sys_error.h"
-#include "processing/filter_processor.h"
-#include "report/library/library_file.h"
+#include "processing/core/filter_processor.h"
+#include "report/library/files/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"

@@ -10,10 +10,10 @@
 // Exit status 0 only when the report was written; 1 otherwise; 2 for a wrong
 // command line.
 
-#include "apps/verification/analysis_run.h"
-#include "apps/verification/main_form.h"
-#include "apps/verification/verification_stages.h"
-#include "apps/verification/verify_text.h"
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/report/verification_stages.h"
+#include "apps/verification/report/verify_text.h"
+#include "apps/verification/ui/main_form.h"
 #include "lib/files/file_utils.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/program_start.h"

@@ -9,9 +9,9 @@
 // Exit status 0 only when the conversion ran to its end without an error; 1
 // otherwise; 2 for a wrong command line.
 
-#include "apps/converter/main_form_wardex.h"
-#include "apps/converter/wardex_converter.h"
-#include "apps/converter/wardex_release.h"
+#include "apps/converter/conversion/wardex_converter.h"
+#include "apps/converter/ui/main_form_wardex.h"
+#include "apps/converter/ui/wardex_release.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "lib/ui/parts/widgets/program_start.h"

@@ -14,13 +14,13 @@
 // end; 1 with the program's message on standard error when it failed; 2 for
 // a wrong command line.
 
-#include "apps/converter/wardex_converter.h"
+#include "apps/converter/conversion/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format.h"
-#include "processing/ev_chan_list.h"
-#include "processing/event_processor.h"
-#include "processing/filter_processor.h"
+#include "processing/core/ev_chan_list.h"
+#include "processing/core/event_processor.h"
+#include "processing/core/filter_processor.h"
 
 #include <QCoreApplication>
 #include <QFile>

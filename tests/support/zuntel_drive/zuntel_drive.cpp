@@ -9,8 +9,8 @@
 // Exit status 0 only when the run was done ("Conversion done."); 1 otherwise;
 // 2 for a wrong command line.
 
-#include "apps/counterext/main_form.h"
-#include "apps/counterext/program_start.h"
+#include "apps/counterext/ui/main_form.h"
+#include "apps/counterext/ui/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 

@@ -9,8 +9,8 @@
 #include "lib/dataflow/tree/control_list.h"
 #include "lib/dataflow/tree/private_painters.h"
 #include "lib/dataflow/ui/menu_item_dt.h"
-#include "processing/control_sub_list.h"
-#include "processing/event_processor.h"
+#include "processing/core/control_sub_list.h"
+#include "processing/core/event_processor.h"
 
 #include <QMenu>
 

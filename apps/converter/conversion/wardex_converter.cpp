@@ -1,0 +1,289 @@
+#include "apps/converter/conversion/wardex_converter.h"
+
+#include "lib/files/file_utils.h"
+#include "lib/sources/companion_files.h"
+#include "lib/sources/data_source_aet3.h"
+#include "lib/sources/primary_data_source.h"
+#include "lib/texts/common_texts.h"
+#include "lib/ui/core/bd_timer.h"
+#include "platform/dialogs/messages/message_service.h"
+#include "platform/rtl/format.h"
+#include "processing/core/ev_chan_list.h"
+#include "processing/core/event_processor.h"
+#include "processing/core/filter_processor.h"
+#include "processing/output/dt_wardex_conv.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace korvex {
+
+namespace {
+
+constexpr int kSetsPerStep = 1000;
+constexpr int kStatusPeriodMS = 250;
+
+} // namespace
+
+TWardexConverter::TWardexConverter(const ITickClock* Clock) : FClock(Clock) {
+    Clear();
+}
+
+TWardexConverter::~TWardexConverter() {
+    FRunning = false;
+    Clear();
+}
+
+void TWardexConverter::Clear() {
+    if (FRunning)
+        return;
+    FDtFilter = nullptr;
+    FDtEvent = nullptr;
+    FDtWardex = nullptr;
+    FDataSource.reset();
+    FInpFileName = sNone;
+    FOutFileName = sNone;
+}
+
+bool TWardexConverter::Setup(const QString& FileName) {
+    if (FRunning)
+        return false;
+    Clear();
+    bool exists = false;
+    FDataSource = OpenPrimaryDataSource(FileName, exists);
+    if (!FDataSource) {
+        // The opening's own message: the file is missing or no PRI file.
+        CheckPrimaryDataFile(FileName, false);
+        return false;
+    }
+    FInpFileName = FDataSource->FileName();
+    FOutFileName = ChangeFileExt(FInpFileName, QStringLiteral(".dat"));
+
+    FDtFilter = TDataControl::New<TFilterProcessor>();
+    FDtFilter->SetDataServer(FDataSource.get());
+    FDtEvent = TDataControl::New<TEventProcessor>();
+    FDtEvent->SetDataServer(FDtFilter);
+    FDtWardex = TDataControl::New<TDtWardexConv>();
+    FDtWardex->SetDataServer(FDtEvent);
+    FDtWardex->SetOnWardexSet([this](const TWARDEXSet& DataSet) { FWriter.WriteDataSet(DataSet); });
+    FDtWardex->SetOnWardexLabel([this] { FWriter.WriteMarker(); });
+    FDataSource->BuildClientLists();
+    FDataSource->Reset();
+    return true;
+}
+
+bool TWardexConverter::SetupValid() const {
+    return FDataSource && FDtFilter && FDtEvent && FDtWardex;
+}
+
+bool TWardexConverter::EditFilterProperties() {
+    return SetupValid() && !FRunning && FDtFilter->EditProperties(FDtFilter, 0);
+}
+
+bool TWardexConverter::EditEventBuilderProperties() {
+    return SetupValid() && !FRunning && FDtEvent->EditProperties(FDtEvent, 0);
+}
+
+void TWardexConverter::FilterText(QString& Text) const {
+    if (SetupValid())
+        FDtFilter->Filter().FilterText(Text);
+    else
+        Text = QStringLiteral("n/a");
+}
+
+void TWardexConverter::GetEventBuildText(QStringList& Lines) const {
+    if (!SetupValid()) {
+        Lines << QStringLiteral("n/a");
+        return;
+    }
+    const TEventBuilder& builder = FDtEvent->EventBuilder();
+    TEvChanList channels;
+    builder.GetEvChanList(channels);
+    if (channels.Count() == 0) {
+        Lines << QStringLiteral("No channels defined. Event Builder disabled.");
+        return;
+    }
+    Lines << rtl::Format(QStringLiteral("%d channels in use"), {channels.Count()});
+    for (int i = 1; i <= channels.Count(); ++i) {
+        const TEvChanEntry* entry = channels.GetEntry(i);
+        Lines << rtl::Format(QStringLiteral("Channel %3d  %s"),
+                             {entry->Channel, EvChanFuncText(entry->Function)});
+    }
+    Lines << rtl::Format(QStringLiteral("FHCDT: 1st-Hit Discrimination Time: %0.7g [ms]"),
+                         {builder.FHCDT()})
+          << rtl::Format(QStringLiteral("DT1X-Max: Max. dT to First-Hit:     %0.7g [ms]"),
+                         {builder.DT1XMax()})
+          << rtl::Format(QStringLiteral("DTNX-Max: Max. dT to previous Hit:  %0.7g [ms]"),
+                         {builder.DTNXMax()});
+}
+
+QString TWardexConverter::OutputFileName(int32_t FileNo) const {
+    if (FileNo <= 1)
+        return FOutFileName;
+    const QString base = ChangeFileExt(FOutFileName, QString());
+    return rtl::Format(QStringLiteral("%s%d%s"), {base, FileNo, FOutFileName.mid(base.size())});
+}
+
+QString TWardexConverter::OutputRefusal(const QString& FileName) const {
+    if (!FDataSource)
+        return QString();
+    // The recording and the files read with it: a data file written over one
+    // of them would destroy what is being converted.
+    const QString setup = FDataSource->ParMasterFileName();
+    const QString inputs[] = {FInpFileName, setup, FDataSource->FeatureFileName(),
+                              FDataSource->TraFile(),
+                              CompanionFileName(FInpFileName, QStringLiteral(".pridta"))};
+    for (const QString& input : inputs) {
+        if (input.isEmpty() || input == sNone || !SameFile(FileName, input))
+            continue;
+        if (input == FInpFileName)
+            return QStringLiteral("The output file '%1' is the file being converted. The "
+                                  "conversion would destroy it; nothing has been written. "
+                                  "Give the recording a name that does not end in \".dat\".")
+                .arg(FileName);
+        return QStringLiteral("The output file '%1' is the file '%2' that belongs to the "
+                              "recording '%3'. The conversion would destroy it; nothing has "
+                              "been written.")
+            .arg(FileName, input, FInpFileName);
+    }
+    return QString();
+}
+
+void TWardexConverter::ShowError(const QString& Text) {
+    FErrorText = Text;
+    FErrorShown = true;
+    dialogs::MessageDlg(Text, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+}
+
+void TWardexConverter::Status(const QString& Text) {
+    if (FOnStatus)
+        FOnStatus(this, Text);
+}
+
+void TWardexConverter::SetUserBreak(bool Value) {
+    FUserBreak.store(Value);
+    // The source clears its own flag when a conversion resets it.
+    if (Value && FDataSource)
+        FDataSource->SetUserBreak(true);
+}
+
+bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
+    SetUserBreak(false);
+    FFilesCreated = 0;
+    FErrorText.clear();
+    FErrorShown = false;
+    if (!FDataSource || FRunning)
+        return false;
+    FInfo = Info;
+    if (std::fabs(FInfo.EnergyFactor) < 0.001f)
+        FInfo.EnergyFactor = 0.00001f;
+    if (FInfo.SplitChannel < 2)
+        FInfo.SplitChannel = 2;
+    // A text that would break the header is refused before any file is made.
+    if (const QString refusal = CheckHeaderTexts(FInfo); !refusal.isEmpty()) {
+        ShowError(refusal);
+        return false;
+    }
+    FWriter.StartConversion(FInfo);
+    // The chain is locked for the whole conversion, also when a handler of
+    // the chain leaves it with an exception.
+    struct TRunningScope {
+        bool& Flag;
+        explicit TRunningScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
+        ~TRunningScope() { Flag = false; }
+    } running(FRunning);
+    bool result = false;
+    for (;;) {
+        if (!ConvertFile(OutputFileName(FWriter.FileCount() + 1))) {
+            result = false;
+            break;
+        }
+        result = !UserBreak();
+        Status(QStringLiteral("Conversion completed."));
+        if (UserBreak() || !FWriter.AnotherBlock())
+            break;
+    }
+    return result;
+}
+
+bool TWardexConverter::ConvertFile(const QString& FileName) {
+    if (const QString refusal = OutputRefusal(FileName); !refusal.isEmpty()) {
+        ShowError(refusal);
+        return false;
+    }
+    // The event processor has a client only while its builder has channels:
+    // without, the output takes the sets of the filter stage, and the event
+    // processor, switched off, is left out of the filter's client lists, so
+    // that it receives nothing.
+    const bool events = FDtEvent->EventBuilder().Count() > 0;
+    TDataServer* server =
+        events ? static_cast<TDataServer*>(FDtEvent) : static_cast<TDataServer*>(FDtFilter);
+    if (FDtWardex->DataServer() != server)
+        FDtWardex->SetDataServer(server);
+    FDtEvent->SetEnabled(events);
+    // The reset rebuilds the client lists of the whole chain.
+    FDataSource->Reset();
+
+    if (!FWriter.CreateFile(FileName)) {
+        ShowError(FWriter.ErrorText());
+        return false;
+    }
+    ++FFilesCreated;
+    if (!FWriter.WriteHeader(FInfo)) {
+        FWriter.Abandon();
+        ShowError(FWriter.ErrorText());
+        return false;
+    }
+
+    // A period of 0: the first step shows a status.
+    TBdTimer timer(FClock);
+    timer.SetTime(0);
+    const int32_t fileNo = FWriter.FileCount();
+    TProcessResult step = prMoreData;
+    do {
+        step = FDataSource->DoNext(kSetsPerStep);
+        if (timer.TimeOut(true)) {
+            const int32_t setNo = FDataSource->LastSetNo();
+            Status(fileNo == 1
+                       ? rtl::Format(QStringLiteral("Reading Set %d"), {setNo})
+                       : rtl::Format(QStringLiteral("Reading Set %d - %d"), {setNo, fileNo}));
+            timer.SetTime(kStatusPeriodMS);
+        }
+    } while (!UserBreak() && !FWriter.Failed() && step == prMoreData);
+
+    if (step == prErrorBreak && !FWriter.Failed()) {
+        // A set that cannot be read: the sets after it are missing from the
+        // file, which keeps the lines before it but gets no end line and no
+        // patched header.
+        FWriter.CloseIncomplete();
+        const QString reason = FDataSource->ReadError().isEmpty()
+                                   ? QStringLiteral("The recording cannot be read to its end.")
+                                   : FDataSource->ReadError();
+        FErrorText = reason + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        return false;
+    }
+
+    if (FWriter.WriteFailed()) {
+        FWriter.Abandon();
+        FErrorText =
+            FWriter.ErrorText() + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        return false;
+    }
+    // A refused value ends the file after the lines before it, which make a
+    // sound file of their own.
+    const bool refused = FWriter.Refused();
+    const QString reason = FWriter.ErrorText();
+    if (!FWriter.WriteEnd() || !FWriter.PatchHeader(FileName)) {
+        FErrorText =
+            FWriter.ErrorText() + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        return false;
+    }
+    if (refused) {
+        FErrorText = reason + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace korvex

@@ -1,0 +1,31 @@
+#include "apps/converter/ui/wardex_release.h"
+
+#include "lib/settings/korvex_ini_file.h"
+#include "processing/filteredit/dialog/fm_filter_processor.h"
+#include "processing/ui/fm_event_properties.h"
+#include "report/library/files/library_file.h"
+
+namespace korvex {
+
+QString WardexTitle() {
+    return QStringLiteral("Korvex Wardex Converter");
+}
+
+TBuildInfo WardexRelease() {
+    TBuildInfo release;
+    release.Date = {2026, 12, 16};
+    release.Build = 1;
+    return release;
+}
+
+void InitWardexSettings() {
+    TKorvexIniFile ini;
+    SetLibraryRoot(ini.ReadString(QStringLiteral("WARDEX"), QStringLiteral("LibraryRoot"),
+                                  DefaultLibraryRoot()));
+    // A root that cannot be made shows up when the library is used.
+    CreateLibraryRoot();
+    RegisterEventPropertiesDialog();
+    RegisterFilterProcessorDialog();
+}
+
+} // namespace korvex

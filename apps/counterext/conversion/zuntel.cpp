@@ -1,0 +1,148 @@
+#include "apps/counterext/conversion/zuntel.h"
+
+#include "lib/files/file_utils.h"
+#include "lib/files/open_refusal.h"
+#include "lib/settings/korvex_ini_file.h"
+#include "lib/sources/primary_data_source.h"
+#include "lib/ui/core/bd_timer.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvex {
+
+namespace {
+
+constexpr int kPctdOffset = 10; // u16: the digital counter, overwritten here
+constexpr int kPctaOffset = 12; // u16: the analogue counter, only read
+// Progress is reported at most every 250 ms; the first page reports at once.
+constexpr int kStatusIntervalMS = 250;
+
+} // namespace
+
+TZuntel::TZuntel(const QString& AFileName, const ITickClock* Clock)
+    : TPrimaryFileSet(AFileName), FClock(Clock) {}
+
+TZuntel::~TZuntel() {
+    Close();
+}
+
+float TZuntel::Fraction(int32_t SetNo, int32_t SetsOnFile) {
+    if (SetsOnFile <= 0)
+        return 1.0f;
+    return std::clamp(float(double(SetNo) / double(SetsOnFile)), 0.0f, 1.0f);
+}
+
+bool TZuntel::Fail(const QString& Reason) {
+    FErrorText = Reason;
+    Close();
+    return false;
+}
+
+QString TZuntel::SystemReason() const {
+    return Error() != 0 ? QStringLiteral(" ") + GetErrorMessage() : QString();
+}
+
+bool TZuntel::OpenExclusive() {
+    if (!QFileInfo(FileName()).isFile())
+        return Fail(FileName() + QStringLiteral(" not found."));
+    const QString written = PriFileBeingWritten();
+    if (written != QStringLiteral("<none>") && !written.isEmpty() && SamePath(written, FileName()))
+        return Fail(FileName() +
+                    QStringLiteral(" is being written by the acquisition program and cannot be "
+                                   "converted now."));
+    // Nobody else of the suite may read or write the file while its pages are
+    // rewritten, and a file that another program holds open is refused.
+    if (!OpenWrite(fsNone))
+        return Fail(FileName() + QStringLiteral(" cannot be opened for writing") +
+                    (Error() != 0 ? QStringLiteral(": ") + OpenRefusalReason(FileName(), Error())
+                                  : QString()) +
+                    QLatin1Char('.'));
+    if (!ReadHeader())
+        return Fail(FileName() + QStringLiteral(" is not a valid Primary Data File."));
+    if (!ResetRead())
+        return Fail(FileName() + QStringLiteral(": page 0 cannot be read.") + SystemReason());
+    return true;
+}
+
+bool TZuntel::RewritePageAsRead() {
+    const int64_t position = PagePosition(FPageIndex);
+    uint8_t directory[TAnySet::Size];
+    if (!Seek(position, soBeginning) || !Read(directory, sizeof directory))
+        return false;
+    uint8_t inBuffer[TAnySet::Size];
+    std::memcpy(inBuffer, FDataPage.data(), sizeof inBuffer);
+    std::memcpy(FDataPage.data(), directory, sizeof directory);
+    const bool ok = Seek(position, soBeginning) && Write(FDataPage.data(), PageSize);
+    std::memcpy(FDataPage.data(), inBuffer, sizeof inBuffer);
+    return ok;
+}
+
+bool TZuntel::Execute() {
+    FUserBreak.store(false);
+    FErrorText.clear();
+    TBdTimer stopwatch(FClock);
+    stopwatch.SetTime(0);
+    if (!OpenExclusive())
+        return false;
+
+    uint16_t prev = 0;  // PCTA of the previous parametric set
+    uint32_t wraps = 0; // wrap-arounds of PCTA so far
+    const auto convert = [&](const TAnySet& Set) {
+        const uint16_t pcta = rtl::GetU16(Set.Data() + kPctaOffset);
+        if (pcta < prev)
+            ++wraps;
+        rtl::PutU16(Set.Data() + kPctdOffset, uint16_t(wraps & 0xFFFFu));
+        prev = pcta;
+    };
+
+    for (;;) {
+        TAnySet set;
+        if (!FindSpecialSet(dsParametric, CurrentSetNo() + 1, set)) {
+            // The search ends on the last page at the end of the file; ending
+            // on an earlier page means that a page could not be read.
+            if (FPageIndex < FHeader.LastPage)
+                return Fail(
+                    FileName() +
+                    QStringLiteral(": page %1 cannot be read.").arg(qulonglong(FPageIndex) + 1) +
+                    SystemReason());
+            break;
+        }
+        convert(set);
+        while (NextSetOfKind(kKennungParametric, set))
+            convert(set);
+        if (stopwatch.TimeOut(false)) {
+            if (FOnStatus)
+                FOnStatus(Fraction(CurrentSetNo(), SetsOnFile()));
+            stopwatch.SetTime(kStatusIntervalMS);
+        }
+        if (!RewritePageAsRead())
+            return Fail(
+                FileName() +
+                QStringLiteral(": page %1 cannot be rewritten.").arg(qulonglong(FPageIndex)) +
+                SystemReason());
+        if (FUserBreak.load())
+            break;
+    }
+    if (!FlushFileBuffers())
+        return Fail(FileName() + QStringLiteral(" cannot be flushed to disk.") + SystemReason());
+    Close();
+    if (FOnStatus)
+        FOnStatus(1.0f);
+    return true;
+}
+
+QString PriFileBeingWritten() {
+    TKorvexIniFile ini;
+    return ini.ReadString(QStringLiteral("MessageCommunication"), QStringLiteral("PRIFile"),
+                          QStringLiteral("<none>"));
+}
+
+bool IsValidPrimaryDataFile(const QString& FileName, bool& Exists) {
+    Exists = QFileInfo(FileName).isFile();
+    return Exists && CheckPrimaryDataFile(FileName, true) != 0;
+}
+
+} // namespace korvex

@@ -1,0 +1,312 @@
+// The channel report: one page of the channel template per configured
+// channel, after the operator has seen what does not match the configuration,
+// collected in one document.
+
+#include "apps/verification/report/verification_report.h"
+
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/analysis/dt_verify_pelkp.h"
+#include "apps/verification/report/report_files.h"
+#include "apps/verification/report/verification_report_work.h"
+#include "apps/verification/report/verify_text.h"
+#include "lib/files/file_utils.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "platform/wordproc/word_error.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace korvex {
+
+namespace {
+
+using rtl::Format;
+
+constexpr float ExpectedDDT = 100.0f; // us
+constexpr float ExpectedRAT = 0.2f;   // ms
+
+QString YesNo(bool AValue) {
+    return AValue ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+// A configuration cell that does not convert counts as the opposite of the file.
+bool DiffersFrom(const QString& ACell, bool AFileValue) {
+    bool value = false;
+    return !TryTextToBool(ACell, value) || value != AFileValue;
+}
+
+} // namespace
+
+void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
+                                             const QString& APriFileName) {
+    FRun.SetStatus(QStringLiteral("Building report, please wait..."));
+    TWork work(*this);
+    bool firstPage = true;
+    FRun.SetStatus(QStringLiteral("Opening files..."));
+    const QString templatePath = FSettings.ProgramFolder + QStringLiteral("PelkP.template.docx");
+    try {
+        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".plk.txt")), APriFileName);
+        WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
+                               {"PCTD", "Shbe.Cor", "Sh.Be", "Measured"}));
+        work.WorkDocument = work.Word.OpenDocument(templatePath, true, true);
+        work.ResultDocument = work.Word.AddDocument(templatePath);
+        if (!work.WorkDocument || !work.ResultDocument)
+            throw EWordError(templatePath);
+        work.ResultDocument->ClearContent();
+    } catch (const EWordError&) {
+        Raise(QStringLiteral("Can't open file ") + templatePath);
+    }
+    if (!Running())
+        return;
+
+    work.Word.EnableUpdate(false);
+    FRun.SetStatus(QStringLiteral("Evaluating..."));
+    AProcessor.EvaluateTests();
+
+    QStringList messages;
+    for (const TChData& row : FConfig.FChData) {
+        if (!Running())
+            break;
+        messages.clear();
+        FRun.SetStatus(Format(QStringLiteral("Processing channel %s ..."), {row.ChNo}));
+        if (!row.Configured())
+            continue;
+        const int chNo = row.Channel();
+        TChannelData& record = *AProcessor.TestData().ChannelData(chNo);
+        if (const QString m = StimulatorVersionMessage(AProcessor.TestData().Version); !m.isEmpty())
+            messages << m;
+        if (record.Channel < 1) {
+            messages << Format(QStringLiteral("\r\n\r\n****** No meaningful data found for channel "
+                                              "%d, check PCTD in PRI-file! ******\r\nFatal error, "
+                                              "subsequent error messages for this channel can be "
+                                              "ignored!\r\n"),
+                               {chNo});
+            AProcessor.ReadChannel(chNo);
+        }
+        FIncResult.clear();
+        record.PelkPIdNo = row.IdNo;
+        record.HWRev = row.HWRev;
+        record.FilterHP1 = row.HP1;
+        record.FilterHP2 = row.HP2;
+        record.FilterTP = row.TP4;
+        const int rad = record.HWChannel >> 8;
+        record.SyId = FConfig.LookupModelCell(rad, 2);
+        if (record.SyId.isEmpty())
+            messages << Format(
+                QStringLiteral("\r\nCan't find Rad Addr \"%2.2x\" in System Type table"), {rad});
+        if (DiffersFrom(row.SQ, record.HasSquarer))
+            messages << Format(
+                QStringLiteral("\r\nSQY mismatch between config document (\"%s\") and "
+                               "report value (\"%s\")"),
+                {row.SQ, YesNo(record.HasSquarer)});
+        if (record.FWRev.compare(row.FWRev, Qt::CaseInsensitive) != 0)
+            messages << Format(
+                QStringLiteral("\r\nFW Rev mismatch between config document (\"%s\") "
+                               "and report value (\"%s\")"),
+                {row.FWRev, record.FWRev});
+        if (DiffersFrom(row.TR4M, record.TR4M))
+            messages << Format(QStringLiteral("\r\nTR4M mismatch between config document (\"%s\") "
+                                              "and report value (\"%s\")"),
+                               {row.TR4M, YesNo(record.TR4M)});
+        if (record.DDT != ExpectedDDT)
+            messages << Format(QStringLiteral("\r\nDDT mismatch: expected %.0n us, found %.0n us"),
+                               {ExpectedDDT, record.DDT});
+        if (std::fabs(record.RAT - ExpectedRAT) > 0.01f)
+            messages << Format(QStringLiteral("\r\nRAT mismatch: expected %.4n ms, found %.4n ms"),
+                               {ExpectedRAT, record.RAT});
+        if (!messages.isEmpty()) {
+            // Each message starts its own line and is shown as it stands.
+            const QString text = messages.join(QString()) +
+                                 QStringLiteral("\r\nDo you want to continue with this channel?");
+            if (!ConfirmError(text))
+                continue;
+            messages.clear();
+        }
+
+        // A stopped report ends here; the pages done so far stay.
+        if (!ChannelPage(AProcessor, row, *work.WorkDocument, messages))
+            break;
+
+        try {
+            work.ResultDocument->AppendContent(*work.WorkDocument, !firstPage);
+            firstPage = false;
+            work.KeepResult = true;
+            if (record.Channel > 0)
+                AppendSummaryLine(ChannelSummaryFileName);
+        } catch (const std::exception&) {
+            Raise(QStringLiteral("Error building report."));
+        }
+    }
+    if (work.KeepResult)
+        work.Present(APriFileName, false);
+}
+
+bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow,
+                                      TWordDocument& W, QStringList& AMessages) {
+    const TChannelData& D = *AProcessor.TestData().ChannelData(ARow.Channel());
+    FChannel = ARow.Channel();
+    const TTest4FilterData& f1 = D.Block(1);
+    const TTest4FilterData& f2 = D.Block(2);
+    auto text = [&](const char* Name, const QString& Text, bool R) {
+        SetField(W, QLatin1String(Name), Text, R);
+    };
+    auto num = [&](const char* Name, double Value, bool R, int Decimals = 1) {
+        SetField(W, QLatin1String(Name), Value, R, Decimals);
+    };
+    auto integer = [&](const char* Name, int64_t Value, bool R) {
+        SetIntField(W, QLatin1String(Name), Value, R);
+    };
+    auto diagram = [&](int Number, double Width, double Height, bool Log, int Count,
+                       const TDiagramSteps& Steps, double Limit, TTestResult Verdict) {
+        const bool tested = Verdict != trNotTested;
+        if (!tested)
+            WriteResultLine(NotRunRow(4));
+        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, tested)) {
+            const QString m = Format(QStringLiteral("Error building diagram %d for channel %d"),
+                                     {Number, FChannel});
+            AMessages << m;
+            FDiagramErrors << m;
+        }
+    };
+
+    text("q5VT", FSettings.ReleaseNumber, false);
+    text("q5VF", FormatVersionWord(1), false);
+    integer("Chan", D.Channel, true);
+    text("HWCH", FormatVersionWord(D.HWChannel), true);
+    text("PelkPIdNo", D.PelkPIdNo, true);
+    text("HWRev", D.HWRev, true);
+    text("FWRev", D.FWRev, true);
+    text("SyId", D.SyId, true);
+    text("FltHi", D.FilterHP1, true);
+    text("FltLo", D.FilterHP2, true);
+    text("TP4", D.FilterTP, true);
+    text("SQY", YesNo(D.HasSquarer), true);
+    text("TR4M", YesNo(D.TR4M), true);
+    text("TEon", D.TEOn ? QStringLiteral("true") : QStringLiteral("Sig.Strength"), true);
+    for (const char* name : {"FGCal", "FGID", "FGCalDate"})
+        text(name, FConfig.GetConfigValue(QLatin1String(name)), false);
+    integer("T1H", D.Test1.SumHits, false);
+    integer("T1CH", D.Test1.SumCascHits, false);
+    integer("T2H", D.Test2.SumHits, false);
+    integer("T2CH", D.Test2.SumCascHits, false);
+    text("T1passed", VerdictText(D.Test1.Passed), true);
+    text("T2passed", VerdictText(D.Test2.Passed), true);
+    text("F1Hi", D.FilterHP1, false);
+    num("FREQ", D.Freq, true, 0);
+    text("T3passed", VerdictText(D.T3Passed), true);
+    num("Dmaxd", D.Dmaxd, true);
+    num("OffD", D.OffD, true);
+    num("Dmaxa", D.Dmaxa, true);
+    num("Emaxd", D.Emaxd, true);
+    num("OffE", D.OffE, true);
+    num("Emaxa", D.Emaxa, true);
+    num("Cmaxd", D.Cmaxd, true);
+    num("Cmin", D.Cmin, false, 0);
+    num("OffC", D.OffC, true, 0);
+    num("Cmaxa", D.Cmaxa, true);
+    if (!Running())
+        return false;
+    WriteResultLine(Format(QStringLiteral("Channel %2s"), {ARow.ChNo}));
+    WriteResultLine(QStringLiteral("Duration"));
+    diagram(1, 55, 20, true, Test3Steps,
+            {Span(D.PCTD_3), Span(D.DXCor), Span(D.DX), Span(D.Dur), Span(D.Ddev), {}}, D.Dmaxa,
+            D.T3Passed);
+    WriteResultLine(QStringLiteral("Energy"));
+    diagram(2, 55, 20, true, Test3Steps,
+            {Span(D.PCTD_3), Span(D.EXCor), Span(D.EX), Span(D.E), Span(D.Edev), {}}, D.Emaxa,
+            D.T3Passed);
+    WriteResultLine(QStringLiteral("Counts"));
+    diagram(3, 55, 20, true, Test3Steps,
+            {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa,
+            D.T3Passed);
+
+    if (!Running())
+        return false;
+    num("LFH3dB", f1.F3dBLow, true);
+    num("HFH3dB", f1.F3dBHigh, true);
+    num("LFL3dB", f2.F3dBLow, true);
+    num("HFL3dB", f2.F3dBHigh, true);
+    text("T4passed", VerdictText(D.T4Passed), true);
+    text("F1High", D.FilterHP1, false);
+    integer("HPts", f1.Pts, true);
+    integer("LPts", f2.Pts, true);
+    integer("HPtsmin", D.Ptsmin, false);
+    integer("Lptsmin", D.Ptsmin, false);
+    num("Rmaxd", f1.R4maxd, true);
+    num("R2maxd", f2.R4maxd, true);
+    num("Rmin", D.Rmin, true);
+    num("R2min", D.Rmin, true);
+    num("Rmaxa", D.Rmaxa, true);
+    num("R2maxa", D.Rmaxa, true);
+    text("F2Low", D.FilterHP2, false);
+    WriteResultLine(QStringLiteral("Frequency"));
+    WriteResultLine(QStringLiteral("Freq(1)\tAmplitude(1)"));
+    diagram(4, 83, 25, true, Test4Steps,
+            {Span(D.PCTD_4), Span(f1.FX), {}, Span(f1.A4), Span(f1.A4), {}}, 0, D.T4Passed);
+    WriteResultLine(QStringLiteral("Freq(2)\tAmplitude(2)"));
+    diagram(5, 83, 25, true, Test4Steps,
+            {Span(D.PCTD_4), Span(f2.FX), {}, Span(f2.A4), Span(f2.A4), {}}, 0, D.T4Passed);
+    WriteResultLine(QStringLiteral("Rise(1)"));
+    diagram(6, 83, 20, true, Test4Steps,
+            {Span(D.PCTD_4), Span(f1.RX), {}, Span(f1.R4), Span(f1.R4dev), {}}, D.Rmaxa,
+            D.T4Passed);
+    WriteResultLine(QStringLiteral("Rise(2)"));
+    diagram(7, 83, 20, true, Test4Steps,
+            {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa,
+            D.T4Passed);
+
+    if (!Running())
+        return false;
+    num("CorrFact", D.CorrFactor5dB, true, 2);
+    num("CorrMin", D.CorrFactorMin, true, 2);
+    num("CorrMax", D.CorrFactorMax, true, 2);
+    text("T5passed", VerdictText(D.T5Passed), true);
+    num("A5maxd", D.A5maxd, true);
+    num("Amin", D.A5min, true);
+    num("A5maxa", D.A5maxa, true);
+    num("E5maxd", D.E5maxd, true);
+    num("E5min", D.E5min, true);
+    num("E5maxa", D.E5maxa, true);
+    WriteResultLine(QStringLiteral("Amplitude(test 5)"));
+    diagram(8, 83, 20, false, Test5Steps,
+            {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa,
+            D.T5Passed);
+    WriteResultLine(QStringLiteral("Energy(test 5)"));
+    diagram(9, 83, 20, true, Test5Steps,
+            {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa,
+            D.T5Passed);
+
+    if (!Running())
+        return false;
+    text("T6passed", VerdictText(D.T6Passed), true);
+    num("T2N", D.ThrToNoiseRatio, false);
+    num("RMSSmaxd", D.RMSSmaxd, true);
+    num("RMSmin", D.RMSSmin, true);
+    num("RMSSmaxa", D.RMSSmaxa, true);
+    num("Thrmaxd", D.Thrmaxd, true);
+    num("Thrmin", D.Thrmin, true);
+    num("Thrmaxa", D.Thrmaxa, true);
+    WriteResultLine(QStringLiteral("RMSS (test 6)"));
+    diagram(10, 83, 20, true, Test6Steps,
+            {Span(D.PCTD_6), Span(D.RMSSXCor), Span(D.RMSSX), Span(D.RMSS), Span(D.RMSSdev), {}},
+            D.RMSSmaxa, D.T6Passed);
+    WriteResultLine(QStringLiteral("Thr"));
+    diagram(11, 83, 20, false, Test6Steps,
+            {Span(D.PCTD_6), Span(D.ThrXCor), Span(D.ThrX), Span(D.Thr), Span(D.Thrdev), {}},
+            D.Thrmaxa, D.T6Passed);
+
+    num("CalAmp", D.CalAmp, true);
+    text("CalFlt", D.CalFlt == 2 ? QStringLiteral("2 - Lo") : QStringLiteral("1 - Hi"), true);
+    text("T7passed", VerdictText(D.T7Passed), true);
+    num("PVolt", D.PVolt, true);
+    text("Result",
+         D.AllPassed ? QStringLiteral("All tests passed")
+                     : QStringLiteral("At least 1 test failed"),
+         false);
+    text("TestDate", rtl::FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), rtl::Now()), true);
+    text("Q5VUs", FSettings.UserName, true);
+    return Running();
+}
+
+} // namespace korvex

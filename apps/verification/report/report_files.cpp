@@ -1,0 +1,41 @@
+#include "apps/verification/report/report_files.h"
+
+#include "lib/files/file_utils.h"
+#include "platform/rtl/ansi.h"
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace korvex {
+
+bool WriteAnsiLine(QFile& AFile, const QString& AText) {
+    const QByteArray bytes = rtl::StringToAnsi(AText) + "\r\n";
+    return AFile.write(bytes) == bytes.size();
+}
+
+// The row that stands for the step rows of a test that was not run: "n/a" in
+// each of the file's AColumns columns, aligned as the measured rows.
+QString NotRunRow(int AColumns) {
+    QString row = QStringLiteral("%1").arg(QStringLiteral("n/a"), 4);
+    for (int i = 1; i < AColumns; ++i)
+        row += QStringLiteral("\t%1").arg(QStringLiteral("n/a"), 10);
+    return row;
+}
+
+// Result and summary files grow over runs: they stay the user's own (no link,
+// no file of another user under the name).
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName) {
+    int error = 0;
+    const int fd = OpenAppendOwnFile(AFileName, error);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>(AFileName);
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+} // namespace korvex

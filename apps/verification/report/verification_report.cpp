@@ -1,0 +1,179 @@
+// The parts of a report that the channel and the system report share: the
+// form fields and the remembered values, the diagrams, the result and summary
+// files and the boxes that ask whether to go on.
+
+#include "apps/verification/report/verification_report.h"
+
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/report/report_files.h"
+#include "apps/verification/report/verify_text.h"
+#include "lib/files/file_utils.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/messages/message_service.h"
+#include "platform/rtl/format.h"
+#include "platform/wordproc/word_document.h"
+#include "platform/wordproc/word_error.h"
+
+#include <QFile>
+
+#include <stdexcept>
+
+namespace korvex {
+
+void TVerificationReport::Raise(const QString& AMessage) {
+    throw std::runtime_error(AMessage.toStdString());
+}
+
+void TVerificationReport::RefuseResultOverInput(const QString& AResultName,
+                                                const QString& APriFileName) {
+    if (SameFile(AResultName, APriFileName))
+        Raise(QStringLiteral("The result file '%1' is the PRI file '%2'; it is not written.")
+                  .arg(AResultName, APriFileName));
+}
+
+QString TVerificationReport::ReportDocumentName(const QString& APriFileName, bool ASystem) {
+    return ChangeFileExt(APriFileName,
+                         ASystem ? QStringLiteral(".sys.docx") : QStringLiteral(".plk.docx"));
+}
+
+TVerificationReport::TVerificationReport(const TVerificationConfig& AConfig, TAnalysisRun& ARun,
+                                         TReportSettings ASettings)
+    : FConfig(AConfig), FRun(ARun), FSettings(std::move(ASettings)) {}
+
+TVerificationReport::~TVerificationReport() = default;
+
+bool TVerificationReport::Running() const {
+    return FRun.Running();
+}
+
+void TVerificationReport::Remember(const QString& AName, const QString& AText) {
+    const QString entry = AName + u'=' + AText;
+    for (QString& line : FIncResult)
+        if (line.section(u'=', 0, 0).compare(AName, Qt::CaseInsensitive) == 0) {
+            line = entry;
+            return;
+        }
+    FIncResult << entry;
+}
+
+void TVerificationReport::SetField(TWordDocument& ADoc, const QString& AName, const QString& AText,
+                                   bool ARemember) {
+    // A template without the field is not a fault.
+    try {
+        ADoc.SetFormFieldResult(AName, AText);
+    } catch (const EWordError&) {
+    }
+    if (ARemember)
+        Remember(AName, AText.isEmpty() ? QStringLiteral("n/a") : AText);
+}
+
+void TVerificationReport::SetField(TWordDocument& ADoc, const QString& AName, double AValue,
+                                   bool ARemember, int ADecimals) {
+    SetField(ADoc, AName, rtl::Format(QStringLiteral("%.*f"), {ADecimals, AValue}), ARemember);
+}
+
+void TVerificationReport::SetIntField(TWordDocument& ADoc, const QString& AName, int64_t AValue,
+                                      bool ARemember) {
+    SetField(ADoc, AName, QString::number(AValue), ARemember);
+}
+
+void TVerificationReport::WriteResultLine(const QString& AText) {
+    // A result file that cannot be written ends the report.
+    if (FStream && !WriteAnsiLine(*FStream, AText))
+        Raise(QStringLiteral("Error building report."));
+}
+
+void TVerificationReport::WriteResultLines(const QStringList& ALines) {
+    for (const QString& line : ALines)
+        WriteResultLine(line);
+}
+
+bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm,
+                                       double AHeightMm, bool ALogX, int ACount,
+                                       const TDiagramSteps& ASteps, double ALimit, bool ATested) {
+    // A test that was not run has no rows and shows "n/a": its zeros were never measured.
+    TResultDiagram diagram;
+    if (ATested) {
+        QStringList lines;
+        diagram = MakeResultDiagram(AWidthMm, AHeightMm, ALogX, ACount, ASteps, 0.7, ALimit, lines);
+        WriteResultLines(lines);
+    }
+    diagram.Number = ANumber;
+    // Filled and rendered on the window thread in one call; a failure gives the
+    // "n/a" picture, never the picture of the channel before. A diagram without
+    // a compared step is "n/a" too, without a fault.
+    QImage image;
+    bool failed = false;
+    RunInMainThread([&] {
+        if (!diagram.Empty()) {
+            try {
+                if (FRenderer)
+                    image = FRenderer(diagram);
+            } catch (const std::exception&) {
+                image = QImage();
+            }
+            failed = image.isNull();
+        }
+        if (image.isNull())
+            image = NotAvailablePicture(AWidthMm, AHeightMm);
+    });
+    // Placed at the placeholder's size, whatever the picture's own resolution.
+    try {
+        ADoc.ReplaceInlinePictureInPlace(ANumber, image);
+    } catch (const EWordError&) {
+        return false;
+    }
+    return !failed;
+}
+
+QString TVerificationReport::SummaryValue(int AIndex) const {
+    const QString& line = FIncResult[AIndex];
+    const QString name = line.section(u'=', 0, 0);
+    const QString value = line.section(u'=', 1);
+    if (name.compare(QStringLiteral("HWCH"), Qt::CaseInsensitive) == 0)
+        return u'C' + value;
+    if (name.compare(QStringLiteral("HWRev"), Qt::CaseInsensitive) == 0)
+        return u'R' + value;
+    return value;
+}
+
+void TVerificationReport::AppendSummaryLine(const QString& AFileName) {
+    const auto file = OpenForAppend(FSettings.SummaryFolder + AFileName);
+    if (!file)
+        Raise(QStringLiteral("Error building report."));
+    if (file->size() == 0) {
+        QStringList names;
+        for (const QString& line : FIncResult)
+            names << line.section(u'=', 0, 0);
+        if (!WriteAnsiLine(*file, names.join(u'\t')))
+            Raise(QStringLiteral("Error building report."));
+    }
+    QStringList values;
+    for (int i = 0; i < FIncResult.size(); ++i)
+        values << SummaryValue(i);
+    if (!WriteAnsiLine(*file, values.join(u'\t')))
+        Raise(QStringLiteral("Error building report."));
+}
+
+bool TVerificationReport::ConfirmError(const QString& AText) {
+    bool ok = false;
+    RunInMainThread([&] {
+        if (FConfirm) {
+            ok = FConfirm(AText);
+            return;
+        }
+        ok = dialogs::MessageDlg(AText, dialogs::TMsgDlgType::mtError,
+                                 {dialogs::TMsgDlgBtn::mbOK, dialogs::TMsgDlgBtn::mbCancel}) ==
+             dialogs::mrOk;
+    });
+    return ok;
+}
+
+void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName) {
+    RefuseResultOverInput(AFileName, APriFileName);
+    FStream = OpenForAppend(AFileName);
+    if (!FStream)
+        throw EWordError(QStringLiteral("The result file cannot be opened."));
+}
+
+} // namespace korvex

@@ -1,0 +1,119 @@
+#pragma once
+
+// The reports of a verification. The channel report fills the channel
+// template's form fields and diagrams once per configured channel and collects
+// the pages, one section each, in a new document; the system report fills the
+// system template once. Each report appends its measurement rows to a
+// tab-separated result file next to the PRI file (".plk.txt", ".sys.txt") and
+// one line of remembered values per channel or system to a summary file
+// ("pelkp.inc.txt", "sys.inc.txt"). The finished document is saved next to the
+// PRI file and presented to the operator.
+//
+// Threads: a report runs on the report worker. The diagrams are drawn and
+// rendered by the renderer on the window thread, in one blocking call per
+// diagram; the boxes that ask whether to go on run there too. Running() of the
+// analysis run is polled between the steps so that Stop ends a report early.
+
+#include "apps/verification/report/config_document.h"
+#include "apps/verification/report/result_diagram.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QFile;
+
+namespace korvex {
+
+class TAnalysisRun;
+class TDTVerifyPelkp;
+class TDTVerifySystem;
+class TWordDocument;
+class TWordSession;
+
+inline const QString ChannelSummaryFileName = QStringLiteral("pelkp.inc.txt");
+inline const QString SystemSummaryFileName = QStringLiteral("sys.inc.txt");
+
+struct TReportSettings {
+    QString ProgramFolder; // the templates, with a trailing delimiter
+    QString SummaryFolder; // the summary files, with a trailing delimiter
+    QString ReleaseNumber; // "q5VT"
+    QString UserName;      // "Q5VUs"
+};
+
+class TVerificationReport {
+public:
+    // Answers whether to go on after a box with AText (OK: true).
+    using TConfirm = std::function<bool(const QString& AText)>;
+
+    TVerificationReport(const TVerificationConfig& AConfig, TAnalysisRun& ARun,
+                        TReportSettings ASettings);
+    ~TVerificationReport();
+    TVerificationReport(const TVerificationReport&) = delete;
+    TVerificationReport& operator=(const TVerificationReport&) = delete;
+
+    // Called on the window thread; without one every diagram is "n/a".
+    void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
+    // Called on the window thread; without one an OK/Cancel box is shown.
+    void SetConfirm(TConfirm AValue) { FConfirm = std::move(AValue); }
+
+    // Raise std::runtime_error with the report's message on a fault.
+    void BuildChannelReport(TDTVerifyPelkp& AProcessor, const QString& APriFileName);
+    void BuildSystemReport(TDTVerifySystem& AProcessor, const QString& APriFileName);
+
+    // The saved report document; empty when no page was made.
+    const QString& ReportFileName() const { return FReportFileName; }
+    // The remembered fields of the last channel or system, "name=value".
+    const QStringList& IncResult() const { return FIncResult; }
+    // The diagrams that could not be drawn ("Error building diagram ...").
+    const QStringList& DiagramErrors() const { return FDiagramErrors; }
+
+    // The report document of a PRI file: ".plk.docx" or ".sys.docx".
+    static QString ReportDocumentName(const QString& APriFileName, bool ASystem);
+
+private:
+    struct TWork;
+    // Ends the report with AMessage (std::runtime_error).
+    [[noreturn]] static void Raise(const QString& AMessage);
+    // A result file or report document named after the PRI file must never be
+    // the PRI file itself (a link of it, say): writing it would destroy the data.
+    static void RefuseResultOverInput(const QString& AResultName, const QString& APriFileName);
+    void SetField(TWordDocument& ADoc, const QString& AName, const QString& AText, bool ARemember);
+    void SetField(TWordDocument& ADoc, const QString& AName, double AValue, bool ARemember,
+                  int ADecimals);
+    void SetIntField(TWordDocument& ADoc, const QString& AName, int64_t AValue, bool ARemember);
+    void Remember(const QString& AName, const QString& AText);
+    void WriteResultLine(const QString& AText);
+    void WriteResultLines(const QStringList& ALines);
+    // Makes, renders and places diagram ANumber at its placeholder's size; false
+    // when it could not be drawn. The diagram of a test that was not run
+    // (ATested false) writes no rows and shows "n/a".
+    bool PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm, double AHeightMm,
+                      bool ALogX, int ACount, const TDiagramSteps& ASteps, double ALimit,
+                      bool ATested);
+    QString SummaryValue(int AIndex) const;
+    void AppendSummaryLine(const QString& AFileName);
+    bool ConfirmError(const QString& AText);
+    bool Running() const;
+    // Refuses a result file that is the PRI file APriFileName.
+    void OpenResultFile(const QString& AFileName, const QString& APriFileName);
+    // Fills the work document for one channel; false when the report was stopped.
+    bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork,
+                     QStringList& AMessages);
+
+    const TVerificationConfig& FConfig;
+    TAnalysisRun& FRun;
+    TReportSettings FSettings;
+    TDiagramRenderer FRenderer;
+    TConfirm FConfirm;
+    std::unique_ptr<QFile> FStream; // the open result file
+    QStringList FIncResult;
+    QStringList FDiagramErrors;
+    QString FReportFileName;
+    int FChannel = 0; // the channel of the diagrams being made
+};
+
+} // namespace korvex

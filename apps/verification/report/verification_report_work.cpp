@@ -1,0 +1,49 @@
+#include "apps/verification/report/verification_report_work.h"
+
+#include "apps/verification/analysis/analysis_run.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/wordproc/word_error.h"
+
+#include <QFile>
+
+namespace korvex {
+
+TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport) {
+    Report.FReportFileName.clear();
+    Report.FDiagramErrors.clear();
+    Report.FRun.SetStatus(QStringLiteral("Opening Word..."));
+    if (!Word.StartWord(false))
+        Raise(QStringLiteral("No Word found in the system."));
+    Word.SetVisible(false);
+}
+
+void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASystem) {
+    Report.FReportFileName = ReportDocumentName(APriFileName, ASystem);
+    RefuseResultOverInput(Report.FReportFileName, APriFileName);
+    try {
+        Word.EnableUpdate(true);
+        Word.SetVisible(true);
+        RunInMainThread([this] { Word.Present(*ResultDocument, Report.FReportFileName); });
+        Written = true;
+    } catch (const EWordError&) {
+        Report.FReportFileName.clear();
+        Raise(QStringLiteral("Error building report."));
+    }
+}
+
+TVerificationReport::TWork::~TWork() {
+    Report.FStream.reset();
+    Word.DestroyDocument(WorkDocument, true);
+    Word.DestroyDocument(ResultDocument, true);
+    if (Word.Connected()) {
+        Word.EnableUpdate(true);
+        Word.SetVisible(true);
+    }
+    Word.CloseWord();
+    // Completed only with a written document: every box answered Cancel, a
+    // stop before the first page or a fault leaves none.
+    Report.FRun.SetStatus(Written ? QStringLiteral("Report completed")
+                                  : QStringLiteral("No report written"));
+}
+
+} // namespace korvex

@@ -1,0 +1,37 @@
+#pragma once
+
+// The report diagram of Quorrel's window: a combined 2-D diagram in a diagram
+// container on the window's diagram area. A report's diagram is filled into it
+// and rendered at 300 dpi, without frame, headers, legend or comment, in one
+// call on the window thread.
+
+#include "apps/verification/report/result_diagram.h"
+
+#include <QImage>
+
+class QWidget;
+
+namespace korvex {
+
+class TCombiDiagram2D;
+class TDiagramContainer;
+
+class TReportDiagram {
+public:
+    // The container fills AArea.
+    explicit TReportDiagram(QWidget* AArea);
+
+    // The picture of ADiagram; a null image when it cannot be made.
+    QImage Render(const TResultDiagram& ADiagram);
+
+    TDiagramContainer* Container() const { return FContainer; }
+    TCombiDiagram2D* Diagram() const { return FDiagram; }
+
+private:
+    void Fill(const TResultDiagram& ADiagram);
+
+    TDiagramContainer* FContainer; // owned by the area
+    TCombiDiagram2D* FDiagram;     // owned by the container
+};
+
+} // namespace korvex

@@ -1,0 +1,532 @@
+// The converter on PRI fixture files: the data files it writes, compared byte
+// for byte with golden files (golden/), the split into channel blocks, the
+// event mode, a stop, and the refusals that keep the header's fields whole.
+//
+// KORVEX_UPDATE_GOLDEN=1 writes the golden files anew from the run (then read
+// them through before committing them).
+
+#include "apps/converter/conversion/wardex_converter.h"
+#include "lib/files/file.h"
+#include "lib/files/file_utils.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "processing/core/event_processor.h"
+#include "processing/core/filter_processor.h"
+#include "processing/output/dt_wardex_conv.h"
+#include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace korvex {
+namespace {
+
+using test::FixtureHit;
+using test::FixtureLabel;
+using test::TWardexFixtureSet;
+
+const QString kDate = QStringLiteral("Wednesday, December 16, 2026");
+
+TWardexConvInfo GoldenInfo() {
+    TWardexConvInfo info;
+    info.DateString = kDate;
+    return info;
+}
+
+// Compares the file with golden/<Name>; with KORVEX_UPDATE_GOLDEN set, writes
+// it there instead.
+void ExpectGolden(const QString& Path, const QString& Name) {
+    const QString golden = QStringLiteral(WARDEX_GOLDEN_DIR "/") + Name;
+    const QByteArray actual = test::FileBytes(Path);
+    if (qEnvironmentVariableIsSet("KORVEX_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(actual);
+        return;
+    }
+    const QByteArray expected = test::FileBytes(golden);
+    ASSERT_FALSE(expected.isEmpty()) << qPrintable(golden);
+    EXPECT_EQ(actual, expected) << qPrintable(Name) << ":\n" << actual.constData();
+}
+
+struct TGoldenRow {
+    const char* Name;
+    std::vector<TWardexFixtureSet> Sets;
+    TWardexConvInfo Info;
+    std::vector<int> EventChannels; // channels of the event builder (Normal)
+    QStringList Files;              // the golden files, in order
+    // The filter's condition on the channel: only this one (above 0), above 1
+    // (-1), none (0).
+    int FilterChannel = 0;
+    // Further channels of the event builder with their functions.
+    std::vector<std::pair<int, TEvChanFunc>> Functions = {};
+};
+
+std::vector<TGoldenRow> GoldenRows() {
+    std::vector<TGoldenRow> rows;
+    // Channels 1 to 3, no labels; the hit at 13 ms has an energy code whose
+    // energy (about 7.3e11) passes 2^32 by far.
+    TWardexFixtureSet loud = FixtureHit(2, 13000);
+    loud.Energy = 14000;
+    rows.push_back({"nolabels",
+                    {FixtureHit(1, 10000), FixtureHit(2, 10500), FixtureHit(3, 11250), loud,
+                     FixtureHit(1, 14001)},
+                    GoldenInfo(),
+                    {},
+                    {"nolabels.dat"}});
+    // A label before the first hit: its marker has time 0 and counts as a line.
+    rows.push_back({"labelfirst",
+                    {FixtureLabel("Start"), FixtureHit(1, 10000), FixtureHit(2, 10700),
+                     FixtureLabel("Hold"), FixtureHit(3, 12000)},
+                    GoldenInfo(),
+                    {},
+                    {"labelfirst.dat"}});
+    // Split 48: channel 50 goes to the second file as channel 2; the marker
+    // goes into both files.
+    rows.push_back({"split",
+                    {FixtureHit(1, 10000), FixtureHit(50, 20000), FixtureLabel("Mid"),
+                     FixtureHit(2, 30000), FixtureHit(48, 40000), FixtureHit(96, 50000)},
+                    GoldenInfo(),
+                    {},
+                    {"split.dat", "split2.dat"}});
+    // Channels 1 to 3 in the event builder: three hits within 2 ms make one
+    // event and one line; the lone hit at 30 ms makes another.
+    rows.push_back({"events",
+                    {FixtureHit(1, 10000), FixtureHit(2, 10100), FixtureHit(3, 10250),
+                     FixtureLabel("Between"), FixtureHit(2, 30000)},
+                    GoldenInfo(),
+                    {1, 2, 3},
+                    {"events.dat"}});
+    // A title with a character outside ASCII (0xFC in the file), a date of
+    // the user's own, and 2 energy units per nVs.
+    TWardexConvInfo title = GoldenInfo();
+    title.TestTitle = QStringLiteral("Druckprüfung Tank 7");
+    title.DateString = QStringLiteral("16. Dezember 2026");
+    title.EnergyFactor = 2.0f;
+    rows.push_back(
+        {"title", {FixtureHit(1, 10000), FixtureHit(2, 10300)}, title, {}, {"title.dat"}});
+    // A filter that passes channel 2 only: the other hits give no line, the
+    // label still gives its marker.
+    rows.push_back({"filter",
+                    {FixtureHit(1, 10000), FixtureHit(2, 11000), FixtureLabel("L"),
+                     FixtureHit(3, 12000), FixtureHit(2, 13000)},
+                    GoldenInfo(),
+                    {},
+                    {"filter.dat"},
+                    2});
+    // The filter before the event builder: of the three hits within 2 ms only
+    // channels 2 and 3 reach it, and their event is written with channel 2.
+    rows.push_back(
+        {"filterevents",
+         {FixtureHit(1, 10000), FixtureHit(2, 10100), FixtureHit(3, 10250), FixtureHit(1, 30000)},
+         GoldenInfo(),
+         {1, 2, 3},
+         {"filterevents.dat"},
+         -1});
+    // Channels 1 and 2 Normal, 3 Guard, 4 Combined: a Normal hit less than
+    // FHCDT (2 ms) after the guard hit opens no event, nor does a Combined hit;
+    // the Normal hit at 20 ms opens one that the Combined and the Normal hit
+    // after it join (one line, channel 2); the lone Combined hit at 40 ms makes
+    // no event, the Normal one at 50 ms makes its own.
+    rows.push_back(
+        {"guardcombined",
+         {FixtureHit(3, 10000), FixtureHit(1, 11000), FixtureHit(4, 11500), FixtureHit(2, 20000),
+          FixtureHit(4, 20300), FixtureHit(1, 20500), FixtureHit(4, 40000), FixtureHit(1, 50000)},
+         GoldenInfo(),
+         {1, 2},
+         {"guardcombined.dat"},
+         0,
+         {{3, ecoGuard}, {4, ecoCombined}}});
+    return rows;
+}
+
+class Converter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FDir = test::FreshDir();
+        FBoxes.SetDefaultAnswer(dialogs::mrOk);
+    }
+
+    QString Fixture(const QString& Name, const std::vector<TWardexFixtureSet>& Sets) {
+        const QString path = FDir + u'/' + Name + QStringLiteral(".pri");
+        EXPECT_TRUE(test::WriteWardexFixture(path, Sets));
+        return path;
+    }
+
+    QString FDir;
+    dialogs::TScriptedResponder FBoxes;
+    dialogs::TScopedMessageService FBoxService{FBoxes};
+};
+
+TEST_F(Converter, WritesTheGoldenDataFiles) {
+    for (const TGoldenRow& row : GoldenRows()) {
+        SCOPED_TRACE(row.Name);
+        const QString pri = Fixture(QLatin1String(row.Name), row.Sets);
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        for (int ch : row.EventChannels)
+            converter.EventProcessor()->EventBuilder().SetChanFunction(ch, ecoNorm);
+        for (const auto& [ch, function] : row.Functions)
+            converter.EventProcessor()->EventBuilder().SetChanFunction(ch, function);
+        TFilter& filter = converter.FilterProcessor()->Filter();
+        if (row.FilterChannel > 0)
+            filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frEqual, row.FilterChannel);
+        else if (row.FilterChannel < 0)
+            filter.AddFilterPass()->AddCondition()->Setup(A_Channel, frGreater, 1);
+        EXPECT_TRUE(converter.Execute(row.Info)) << qPrintable(converter.ErrorText());
+        EXPECT_EQ(converter.FilesCreated(), row.Files.size());
+        for (const QString& file : row.Files)
+            ExpectGolden(FDir + u'/' + file, file);
+        // No file beyond the golden ones.
+        const QStringList dats = QDir(FDir).entryList({QStringLiteral("*.dat")}, QDir::Files);
+        EXPECT_EQ(dats.size(), row.Files.size());
+        for (const QString& dat : dats)
+            QFile::remove(FDir + u'/' + dat);
+    }
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+}
+
+// The header's first two lines, as patched, checked apart from the golden
+// files: the time of the last data line and the number of lines.
+TEST_F(Converter, PatchesTheLastTimeAndTheLineCount) {
+    const QString pri =
+        Fixture(QStringLiteral("patch"), {FixtureLabel("A"), FixtureHit(1, 10000),
+                                          FixtureHit(2, 123456), FixtureLabel("B")});
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/patch.dat"));
+    ASSERT_EQ(lines.size(), 34 + 4 + 1);
+    // 123.456 ms, truncated.
+    EXPECT_EQ(lines[0], QStringLiteral("      123,\"U\""));
+    EXPECT_EQ(lines[1], QStringLiteral("        4,\"T\""));
+    EXPECT_EQ(lines[34], QStringLiteral("0,\"M\""));
+    EXPECT_EQ(lines[37], QStringLiteral("123,\"M\""));
+    EXPECT_EQ(lines[38], QStringLiteral("123,\"E\""));
+}
+
+TEST_F(Converter, FortyEightChannelsMakeOneFileSixtyTwo) {
+    const struct {
+        const char* Name;
+        int Channels;
+        QStringList Files;
+    } rows[] = {{"ch48", 48, {"ch48.dat"}}, {"ch60", 60, {"ch60.dat", "ch602.dat"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        std::vector<TWardexFixtureSet> sets;
+        for (int ch = 1; ch <= row.Channels; ++ch)
+            sets.push_back(FixtureHit(uint8_t(ch), 10000 + 10 * ch));
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(Fixture(QLatin1String(row.Name), sets)));
+        EXPECT_TRUE(converter.Execute(GoldenInfo()));
+        EXPECT_EQ(converter.FilesCreated(), row.Files.size());
+        int dataLines = 0;
+        for (const QString& file : row.Files)
+            dataLines += int(test::DataFileLines(FDir + u'/' + file).size()) - 35;
+        EXPECT_EQ(dataLines, row.Channels);
+    }
+    // A second conversion after the 60-channel one, on a file of 16 channels.
+    std::vector<TWardexFixtureSet> sets;
+    for (int ch = 1; ch <= 16; ++ch)
+        sets.push_back(FixtureHit(uint8_t(ch), 10000 + 10 * ch));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("ch60"), {FixtureHit(60, 10000)})));
+    QStringList statuses;
+    converter.SetOnStatus(
+        [&statuses](TWardexConverter*, const QString& Status) { statuses << Status; });
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FilesCreated(), 2);
+    // Each file shows its first step at once; the second with its number.
+    EXPECT_EQ(statuses, (QStringList{"Reading Set 3", "Conversion completed.", "Reading Set 3 - 2",
+                                     "Conversion completed."}));
+    ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("ch16"), sets)));
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/ch162.dat")));
+}
+
+TEST_F(Converter, StopLeavesOnePatchedFile) {
+    const QString pri =
+        Fixture(QStringLiteral("stop"), {FixtureHit(1, 10000), FixtureHit(60, 10100)});
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    QStringList statuses;
+    // The first step shows a status at once; the stop is seen after it.
+    converter.SetOnStatus([&](TWardexConverter* Sender, const QString& Status) {
+        statuses << Status;
+        Sender->SetUserBreak(true);
+    });
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_TRUE(converter.ErrorText().isEmpty());
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_EQ(statuses, (QStringList{"Reading Set 4", "Conversion completed."}));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/stop.dat"));
+    ASSERT_EQ(lines.size(), 36);
+    EXPECT_EQ(lines[0], QStringLiteral("       10,\"U\""));
+    EXPECT_EQ(lines[1], QStringLiteral("        1,\"T\""));
+    EXPECT_EQ(lines[35], QStringLiteral("10,\"E\""));
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/stop2.dat")));
+}
+
+// A time of more than 999999999 ms does not fit the header's nine characters:
+// the file ends before that hit, is patched, and is reported incomplete.
+TEST_F(Converter, RefusesATimeTooLargeForTheHeader) {
+    const int64_t late = 1000000000LL * 1000 + 5000; // 1e9 ms after the start, in us
+    const QString pri = Fixture(QStringLiteral("late"), {FixtureHit(1, 10000), FixtureHit(2, late),
+                                                         FixtureHit(3, late + 1000)});
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_TRUE(converter.ErrorText().contains(QStringLiteral("too large for the header")))
+        << qPrintable(converter.ErrorText());
+    EXPECT_TRUE(converter.ErrorText().endsWith(QStringLiteral("late.dat' is incomplete.")));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/late.dat"));
+    ASSERT_EQ(lines.size(), 36);
+    EXPECT_EQ(lines[0], QStringLiteral("       10,\"U\""));
+    EXPECT_EQ(lines[1], QStringLiteral("        1,\"T\""));
+}
+
+TEST_F(Converter, RefusesHeaderTextsThatWouldBreakTheHeader) {
+    const QString pri = Fixture(QStringLiteral("texts"), {FixtureHit(1, 10000)});
+    const struct {
+        const char* Name;
+        QString Title;
+        QString Date;
+    } rows[] = {{"quote in the title", "Tank \"7\"", kDate},
+                {"line break in the title", "Tank\n7", kDate},
+                {"carriage return in the date", "Tank 7", "16.12.\r2026"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        TWardexConvInfo info = GoldenInfo();
+        info.TestTitle = row.Title;
+        info.DateString = row.Date;
+        EXPECT_FALSE(converter.Execute(info));
+        EXPECT_EQ(converter.FilesCreated(), 0);
+        EXPECT_TRUE(converter.ErrorText().contains(
+            QStringLiteral("must not hold a line break or a double quote")));
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Text, converter.ErrorText());
+        EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/texts.dat")));
+    }
+}
+
+TEST_F(Converter, AFileThatCannotBeCreatedIsNotCounted) {
+    const QString pri =
+        Fixture(QStringLiteral("blocked"), {FixtureHit(1, 10000), FixtureHit(50, 10100)});
+    // A folder in the place of the second file.
+    ASSERT_TRUE(QDir(FDir).mkdir(QStringLiteral("blocked2.dat")));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FileCount(), 2);
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    // The system's reason after the name.
+    EXPECT_EQ(FBoxes.Last().Text,
+              "Can't open File '" + FDir + "/blocked2.dat': " + SysErrorMessage(EISDIR) + u'.')
+        << qPrintable(FBoxes.Last().Text);
+}
+
+// A write that fails in the middle of a file (a full disk) ends the
+// conversion; the file counts as created and is reported incomplete, its
+// header is left unpatched.
+TEST_F(Converter, AFailedWriteSaysTheFileIsIncomplete) {
+    const QString pri = FDir + QStringLiteral("/full.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 20000, 60));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    {
+        test::TFileSizeLimit full(100000);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    }
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_FALSE(converter.ErrorShown());
+    // The system's reason (in the user's language) between the two.
+    const QString text = converter.ErrorText();
+    EXPECT_TRUE(text.startsWith("Error writing file '" + FDir + "/full.dat': "))
+        << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(". The file '" + FDir + "/full.dat' is incomplete."))
+        << qPrintable(text);
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/full.dat"));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/full2.dat")));
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+}
+
+// An output name that is the recording itself, by name or as the same file
+// on disk, or one of the files read with it: refused before anything is
+// written, and the files stay as they were.
+TEST_F(Converter, NeverWritesOverItsInput) {
+    const struct {
+        const char* Name;
+        const char* Input;  // the recording's name
+        const char* Linked; // a link made at the output's name ("" none)
+        const char* Target; // the link's target, beside the recording
+        bool Hard;
+        const char* Kept; // the file the refusal names
+    } rows[] = {
+        {"a recording named .dat", "rec.dat", "", "", false, "rec.dat"},
+        {"the output a hard link of the recording", "hard.pri", "hard.dat", "hard.pri", true,
+         "hard.pri"},
+        {"the output a link to the setup file", "setup.pri", "setup.dat", "setup.kac", false,
+         "setup.kac"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        const QString pri = FDir + u'/' + QLatin1String(row.Input);
+        ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000), FixtureHit(2, 20000)}));
+        const QString out = ChangeFileExt(pri, QStringLiteral(".dat"));
+        const QString kept = FDir + u'/' + QLatin1String(row.Kept);
+        if (*row.Linked) {
+            const QString target = FDir + u'/' + QLatin1String(row.Target);
+            ASSERT_TRUE(row.Hard ? ::link(qPrintable(target), qPrintable(out)) == 0
+                                 : QFile::link(target, out));
+        }
+        const QByteArray before = test::FileBytes(kept);
+        const QByteArray recording = test::FileBytes(pri);
+        ASSERT_FALSE(before.isEmpty());
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        EXPECT_EQ(converter.OutFileName(), out);
+        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+        EXPECT_EQ(converter.FilesCreated(), 0);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_TRUE(FBoxes.Last().Text.startsWith("The output file '" + out + "' is the file"))
+            << qPrintable(FBoxes.Last().Text);
+        EXPECT_TRUE(FBoxes.Last().Text.contains(QStringLiteral("nothing has been written")));
+        if (kept != pri) {
+            EXPECT_TRUE(FBoxes.Last().Text.contains(kept));
+        }
+        EXPECT_EQ(converter.ErrorText(), FBoxes.Last().Text);
+        EXPECT_EQ(test::FileBytes(kept), before);
+        EXPECT_EQ(test::FileBytes(pri), recording);
+    }
+}
+
+// A recording cut inside a page: the sets the header counts beyond the cut
+// cannot be read. The run fails with the set and the reason, the data file is
+// left without its end line and unpatched, and no status calls it completed.
+TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
+    const QString pri = FDir + QStringLiteral("/cut.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+    {
+        QFile file(pri);
+        ASSERT_GT(file.size(), 40000);
+        ASSERT_TRUE(file.resize(40000));
+    }
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    QStringList statuses;
+    converter.SetOnStatus(
+        [&statuses](TWardexConverter*, const QString& Status) { statuses << Status; });
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(converter.FilesCreated(), 1);
+    EXPECT_EQ(converter.ErrorText(),
+              "Set 513 of the file '" + pri +
+                  "' cannot be read: the file ends after 40000 bytes, before the end of the page "
+                  "that holds it (the file has been cut short). The file '" +
+                  FDir + "/cut.dat' is incomplete.");
+    EXPECT_FALSE(statuses.contains(QStringLiteral("Conversion completed.")));
+    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/cut.dat"));
+    ASSERT_GT(lines.size(), 34);
+    EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+    EXPECT_EQ(lines[1], QStringLiteral("         ,\"T\""));
+    EXPECT_FALSE(lines.back().endsWith(QStringLiteral(",\"E\"")));
+    // The whole file converts to its end.
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+    ASSERT_TRUE(converter.Setup(pri));
+    EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+    EXPECT_TRUE(test::DataFileLines(FDir + QStringLiteral("/cut.dat")).back().endsWith(",\"E\""));
+}
+
+// Without channels in the event builder the event processor is left out of
+// the chain's client lists: it receives nothing. With channels it takes the
+// hits and the output takes its events.
+TEST_F(Converter, TheEventProcessorReceivesHitsOnlyWithChannels) {
+    const QString pri =
+        Fixture(QStringLiteral("evoff"), {FixtureHit(1, 10000), FixtureHit(2, 10100)});
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    const auto hitClients = [&converter] {
+        const auto* list = converter.FilterProcessor()->ClientList(ckHit);
+        return list ? *list : std::vector<TDataControl*>{};
+    };
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(hitClients(),
+              std::vector<TDataControl*>{static_cast<TDataControl*>(converter.Output())});
+    EXPECT_EQ(test::DataFileLines(FDir + QStringLiteral("/evoff.dat")).size(), 35 + 2);
+    converter.EventProcessor()->EventBuilder().SetChanFunction(1, ecoNorm);
+    converter.EventProcessor()->EventBuilder().SetChanFunction(2, ecoNorm);
+    ASSERT_TRUE(converter.Execute(GoldenInfo()));
+    EXPECT_EQ(hitClients(),
+              std::vector<TDataControl*>{static_cast<TDataControl*>(converter.EventProcessor())});
+    EXPECT_EQ(test::DataFileLines(FDir + QStringLiteral("/evoff.dat")).size(), 35 + 1);
+}
+
+TEST_F(Converter, WithoutASetupEverythingIsNotAvailable) {
+    TWardexConverter converter;
+    EXPECT_FALSE(converter.SetupValid());
+    EXPECT_EQ(converter.InpFileName(), QStringLiteral("<none>"));
+    EXPECT_EQ(converter.OutFileName(), QStringLiteral("<none>"));
+    QString text;
+    converter.FilterText(text);
+    EXPECT_EQ(text, QStringLiteral("n/a"));
+    QStringList lines;
+    converter.GetEventBuildText(lines);
+    EXPECT_EQ(lines, QStringList{"n/a"});
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    // A file that is no PRI file leaves it without a setup, with the opening's box.
+    const QString junk = FDir + QStringLiteral("/junk.pri");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no data");
+    file.close();
+    EXPECT_FALSE(converter.Setup(junk));
+    EXPECT_FALSE(converter.SetupValid());
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, junk + QStringLiteral(" is not a valid Primary Data File."));
+
+    // A PRI file that another program rewrites in place is in use, not foreign.
+    const QString held = Fixture(QStringLiteral("held"), {FixtureHit(1, 10000)});
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    EXPECT_FALSE(converter.Setup(held));
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Text,
+              held + QStringLiteral(" is in use: another program is writing it."));
+}
+
+TEST_F(Converter, EventBuilderText) {
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("text"), {FixtureHit(1, 10000)})));
+    QStringList lines;
+    converter.GetEventBuildText(lines);
+    EXPECT_EQ(lines, QStringList{"No channels defined. Event Builder disabled."});
+    TEventBuilder& builder = converter.EventProcessor()->EventBuilder();
+    builder.SetChanFunction(12, ecoGuard);
+    builder.SetChanFunction(3, ecoNorm);
+    builder.SetDT1XMax(0.25f);
+    lines.clear();
+    converter.GetEventBuildText(lines);
+    EXPECT_EQ(lines, (QStringList{"2 channels in use", "Channel   3  Normal", "Channel  12  Guard",
+                                  "FHCDT: 1st-Hit Discrimination Time: 2 [ms]",
+                                  "DT1X-Max: Max. dT to First-Hit:     0.25 [ms]",
+                                  "DTNX-Max: Max. dT to previous Hit:  2 [ms]"}));
+}
+
+} // namespace
+} // namespace korvex

@@ -1,0 +1,324 @@
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/analysis/dt_verify_pelkp.h"
+#include "apps/verification/analysis/dt_verify_system.h"
+#include "apps/verification/analysis/th_run_thread.h"
+#include "lib/dataflow/sets/data_set_generic.h"
+#include "lib/files/file.h"
+#include "lib/sources/primary_data_source.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/rtl/format_settings.h"
+#include "tests/apps/verification/pump_until.h"
+#include "tests/support/test_env.h"
+#include "tests/support/verifyrun/verification_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLocale>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+namespace korvex {
+namespace {
+
+using dialogs::TMsgDlgType;
+
+using test::PumpUntil;
+
+QString ChannelRunFile() {
+    const QString path = test::FreshDir() + "/channel.pri";
+    test::TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}});
+    w.ChannelRun(1);
+    EXPECT_TRUE(w.Finish());
+    return path;
+}
+
+// The stages record what they did; the texts they see are read under a lock.
+struct TStageLog {
+    std::mutex Mutex;
+    QStringList Calls;
+    bool ConfigurationOnWorker = false;
+    bool RunningInReport = false;
+    void Add(const QString& ACall) {
+        std::scoped_lock lock(Mutex);
+        Calls << ACall;
+    }
+    QStringList Get() {
+        std::scoped_lock lock(Mutex);
+        return Calls;
+    }
+    void Clear() {
+        std::scoped_lock lock(Mutex);
+        Calls.clear();
+    }
+};
+
+class AnalysisRun : public ::testing::Test {
+protected:
+    void SetUp() override { FResponder.SetDefaultAnswer(dialogs::mrOk); }
+
+    void Chain(TAnalysisRun& ARun, int ARefChannel = 1) {
+        ARun.SetConfigurationStage([this, ARefChannel](TAnalysisRun& r) {
+            FLog.ConfigurationOnWorker = !IsMainThread();
+            r.SetRefPelkpCh(ARefChannel);
+            FLog.Add("configuration");
+        });
+        ARun.SetReportStage([this](TAnalysisRun& r) {
+            FLog.RunningInReport = r.Running();
+            if (auto* p = dynamic_cast<TDTVerifyPelkp*>(r.Processor())) {
+                p->EvaluateTests();
+                FLog.Add(p->TestData().ChannelData(1)->AllPassed ? "channel report: passed"
+                                                                 : "channel report: failed");
+            } else if (auto* s = dynamic_cast<TDTVerifySystem*>(r.Processor())) {
+                s->EvaluateTests();
+                FLog.Add(QStringLiteral("system report: reference %1 pulser %2")
+                             .arg(s->SystemTestData().RefChannel)
+                             .arg(s->SystemTestData().Test13[0].Result == trPassed ? "passed"
+                                                                                   : "failed"));
+            }
+        });
+    }
+
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FService{FResponder};
+    TStageLog FLog;
+};
+
+TEST_F(AnalysisRun, ChannelStartRunsConfigurationAnalysisAndReport) {
+    TAnalysisRun run;
+    Chain(run);
+    int refreshes = 0;
+    run.SetOnRefresh([&] { ++refreshes; });
+    run.SetPelkpDataFileName(ChannelRunFile());
+    run.Start(false);
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(FLog.Get(), QStringList({"configuration", "channel report: passed"}));
+    EXPECT_TRUE(FLog.ConfigurationOnWorker);
+    EXPECT_TRUE(FLog.RunningInReport);
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Error(), "");
+    EXPECT_EQ(run.Status(), "Analysis execution finished.");
+    EXPECT_TRUE(run.Statistics().Valid);
+    EXPECT_EQ(run.Statistics().ProcessResult, prEndOfData);
+    EXPECT_EQ(run.Statistics().SetsProcessed, run.DataSource()->SetsOnFile());
+    EXPECT_GE(refreshes, 3); // configuration start, analysis end, report end
+    EXPECT_EQ(FResponder.Count(), 0);
+}
+
+TEST_F(AnalysisRun, SystemStartUsesTheReferenceChannelOfTheConfiguration) {
+    const QString path = test::FreshDir() + "/system.pri";
+    test::TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}, {.Channel = 2}}, 4);
+    w.SystemRun(2);
+    ASSERT_TRUE(w.Finish());
+    TAnalysisRun run;
+    Chain(run, 2);
+    run.SetSysDataFileName(path);
+    run.Start(true);
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_TRUE(run.SystemTamsel());
+    EXPECT_EQ(FLog.Get(),
+              QStringList({"configuration", "system report: reference 2 pulser passed"}));
+}
+
+TEST_F(AnalysisRun, ConfigurationErrorEndsTheStartBeforeAnyFileIsOpened) {
+    TAnalysisRun run;
+    Chain(run);
+    run.SetConfigurationStage(
+        [](TAnalysisRun&) { throw std::runtime_error("Version field not found."); });
+    run.SetPelkpDataFileName(ChannelRunFile());
+    run.Start(false);
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(run.Error(), "Configuration file problem: Version field not found.");
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Configuration file problem: Version field not found.");
+    EXPECT_EQ(run.DataSource(), nullptr);
+    EXPECT_TRUE(FLog.Get().isEmpty());
+}
+
+TEST_F(AnalysisRun, AFileNoSourceAcceptsIsRefused) {
+    const QString missing = test::FreshDir() + "/missing.pri";
+    // Another program rewrites this one in place: in use, not invalid.
+    const QString held = ChannelRunFile();
+    TFile holder(held);
+    ASSERT_TRUE(holder.OpenWrite(fsNone));
+    struct TRow {
+        const char* Name;
+        QString File;
+        QString Text;
+    };
+    for (const TRow& row :
+         {TRow{"missing", missing, "Invalid file " + missing + "!"},
+          TRow{"in use", held, held + " is in use: another program is writing it."}}) {
+        SCOPED_TRACE(row.Name);
+        FResponder.Clear();
+        FLog.Clear();
+        TAnalysisRun run;
+        Chain(run);
+        run.SetPelkpDataFileName(row.File);
+        run.Start(false);
+        PumpUntil([&] { return run.CanClose(); });
+        ASSERT_EQ(FResponder.Count(), 1);
+        EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(FResponder.Last().Text, row.Text);
+        EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+    }
+}
+
+TEST_F(AnalysisRun, AReportErrorIsShownWhenTheReportEnds) {
+    TAnalysisRun run;
+    Chain(run);
+    run.SetReportStage([](TAnalysisRun&) { throw std::runtime_error("Template not found."); });
+    run.SetPelkpDataFileName(ChannelRunFile());
+    run.Start(false);
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(run.Error(), "Template not found.");
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Template not found.");
+    EXPECT_FALSE(run.Running());
+}
+
+// A start while a worker exists does nothing, and the run cannot close.
+TEST_F(AnalysisRun, StartDuringARunIsIgnored) {
+    TAnalysisRun run;
+    Chain(run);
+    std::atomic<bool> inReport{false};
+    std::atomic<bool> release{false};
+    run.SetReportStage([&](TAnalysisRun&) {
+        inReport = true;
+        while (!release)
+            QThread::msleep(1);
+    });
+    run.SetPelkpDataFileName(ChannelRunFile());
+    run.Start(false);
+    PumpUntil([&] { return inReport.load(); });
+    EXPECT_TRUE(run.Running());
+    EXPECT_FALSE(run.CanClose());
+    TDataControl* processor = run.Processor();
+    run.Start(false);
+    run.Start(true);
+    EXPECT_EQ(run.Processor(), processor);
+    EXPECT_FALSE(run.SystemTamsel());
+    release = true;
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+}
+
+// Stop ends the analysis thread and skips the report; the run can close only
+// once the thread is gone.
+TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
+    const QString path = test::FreshDir() + "/long.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 60000;
+    o.KeepManifest = false;
+    ASSERT_TRUE(test::GeneratePriFile(path, o));
+    TAnalysisRun run;
+    Chain(run);
+    run.SetPelkpDataFileName(path);
+    run.Start(false);
+    PumpUntil([&] { return run.Running(); }); // the analysis has started
+    run.Stop();
+    EXPECT_FALSE(run.Running());
+    EXPECT_FALSE(run.CanClose());
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+    EXPECT_TRUE(run.Statistics().Valid);
+    EXPECT_LE(run.Statistics().SetsProcessed, 60000);
+    EXPECT_EQ(FResponder.Count(), 0);
+}
+
+TEST(AnalysisProgress, TextWithThousandsSeparators) {
+    const rtl::TScopedUserFormatSettings english(
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_EQ(AnalysisProgressText(1, 12345, 20000, false),
+              "Analysis: Processing from set 1, currently at set 12,345 of 20,000");
+    EXPECT_EQ(AnalysisProgressText(1000, 1234567, 1234567, true),
+              "Analysis: Processing from set 1,000, currently at set 1,234,567 of 1,234,567 "
+              "(online)");
+}
+
+// A data control that fails at a given set.
+class TFailingControl : public TDataControl {
+public:
+    explicit TFailingControl(int32_t ASetNo) : FSetNo(ASetNo) {}
+    TSetKindMask RequiredSetKinds() const override { return skmHit | skmParametric | skmStatus; }
+    void OnHitData(TDataSetGeneric* ASet) override { Check(ASet); }
+    void OnParametricData(TDataSetGeneric* ASet) override { Check(ASet); }
+    void OnStatusData(TDataSetGeneric* ASet) override { Check(ASet); }
+
+private:
+    void Check(TDataSetGeneric* ASet) {
+        if (ASet->DataSetNo() >= FSetNo)
+            throw std::runtime_error("Division by zero");
+    }
+    int32_t FSetNo;
+};
+
+// Runs the analysis thread on Source until it has ended and is gone.
+TRunStatistics RunToTheEnd(TFileDataSource& Source) {
+    auto* thread = new TThRunThread(pmRun, &Source);
+    std::atomic<bool> done{false};
+    TRunStatistics statistics;
+    thread->SetOnEndExecute(
+        [&](QObject* t) { statistics = static_cast<TThRunThread*>(t)->Statistics(); });
+    thread->SetOnTerminate([&](QObject*) { done = true; });
+    bool destroyed = false;
+    QObject::connect(thread, &QObject::destroyed, [&] { destroyed = true; });
+    thread->Start();
+    PumpUntil([&] { return done.load() && destroyed; });
+    return statistics;
+}
+
+TEST_F(AnalysisRun, AnExceptionInTheAnalysisNamesTheSetWithThousandsSeparators) {
+    const rtl::TScopedUserFormatSettings english(
+        rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    const QString path = test::FreshDir() + "/fails.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 13000;
+    o.KeepManifest = false;
+    ASSERT_TRUE(test::GeneratePriFile(path, o));
+    bool exists = false;
+    auto source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    TDataControl::New<TFailingControl>(12345)->SetDataServer(source.get());
+    source->BuildClientLists();
+    source->Reset();
+    const TRunStatistics statistics = RunToTheEnd(*source);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FResponder.Last().Text, "Unexpected Error occurred.\rDivision by zero\r"
+                                      "Analysis processing aborted after set 12,345");
+    EXPECT_EQ(statistics.ProcessResult, prErrorBreak);
+    EXPECT_TRUE(statistics.Valid);
+}
+
+// A recording cut short: the set after the cut cannot be read, and the
+// analysis ends with the set number, the reason and the last set analysed.
+TEST_F(AnalysisRun, ARecordingCutShortEndsTheAnalysisWithTheSetNumber) {
+    const QString path = test::FreshDir() + "/cut.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 3000;
+    o.KeepManifest = false;
+    ASSERT_TRUE(test::GeneratePriFile(path, o));
+    ASSERT_TRUE(QFile::resize(path, 40000));
+    bool exists = false;
+    auto source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    const TRunStatistics statistics = RunToTheEnd(*source);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Set 513 of the file '" + path +
+                  "' cannot be read: the file ends after 40000 bytes, before the end of the page "
+                  "that holds it (the file has been cut short).\rAnalysis processing aborted "
+                  "after set 512");
+    EXPECT_EQ(statistics.ProcessResult, prErrorBreak);
+}
+
+} // namespace
+} // namespace korvex

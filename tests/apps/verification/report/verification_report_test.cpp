@@ -1,0 +1,515 @@
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/report/result_diagram.h"
+#include "apps/verification/report/verification_report.h"
+#include "apps/verification/report/verification_stages.h"
+#include "lib/ui/core/main_thread.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/shell/desktop/launcher.h"
+#include "platform/wordproc/word_document.h"
+#include "resources/templates/document_templates.h"
+#include "tests/apps/verification/pump_until.h"
+#include "tests/support/test_env.h"
+#include "tests/support/verifyconfig/channel_verification.h"
+#include "tests/support/verifyrun/verification_run.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+namespace korvex {
+namespace {
+
+using test::PumpUntil;
+
+QStringList ReadLines(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromLatin1(file.readAll());
+    EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "lines end with CR LF";
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+// A plain drawing of the points, so that two data sets give two pictures.
+QImage PlotPoints(const TResultDiagram& D) {
+    QImage image(PixelsAt300Dpi(D.WidthMm), PixelsAt300Dpi(D.HeightMm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    auto x = [&](double v) {
+        const double lo = D.LogX ? std::log10(D.XLow) : D.XLow;
+        const double hi = D.LogX ? std::log10(D.XHigh) : D.XHigh;
+        const double value = D.LogX ? std::log10(v) : v;
+        return hi > lo ? (value - lo) / (hi - lo) * image.width() : 0.0;
+    };
+    auto y = [&](double v) {
+        return D.YHigh > D.YLow ? (D.YHigh - v) / (D.YHigh - D.YLow) * image.height() : 0.0;
+    };
+    for (const QPointF& p : D.Plane1)
+        painter.drawEllipse(QPointF(x(p.x()), y(p.y())), 5, 5);
+    return image;
+}
+
+QByteArray Png(const QImage& AImage) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+class VerificationReport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FResponder.SetDefaultAnswer(dialogs::mrOk);
+        FDir = test::FreshDir();
+        WriteDocumentTemplates(FDir + "/program");
+        QDir().mkpath(FDir + "/data");
+        FSettings = {FDir + "/program/", FDir + "/data/", "R1.0", "tester"};
+    }
+
+    // Channels 1 and 2 (see WriteChannelVerification); the document written apart.
+    QString ChannelRun() {
+        const QString path = FDir + "/channel.pri";
+        EXPECT_TRUE(test::WriteChannelVerification(path, FDir + "/unused.docx"));
+        return path;
+    }
+
+    // Channel 1 alone, set up as the report expects.
+    QString OneChannelRun(const QString& AName, const test::TChannelRunOptions& AOptions) {
+        const QString path = FDir + "/" + AName;
+        test::TVerifyChannelSetup ch;
+        ch.DurDisTime = 100;
+        ch.RearmTime = 0.2f;
+        test::TVerificationRunWriter w(path, {ch});
+        w.ChannelRun(1, AOptions);
+        EXPECT_TRUE(w.Finish());
+        return path;
+    }
+
+    // A system of four parametric inputs with reference channel 1.
+    QString SystemRun(const test::TSystemRunOptions& AOptions = {}) {
+        const QString path = FDir + "/system.pri";
+        test::TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1, AOptions);
+        EXPECT_TRUE(w.Finish());
+        return path;
+    }
+
+    QString Config(const test::TConfigFixture& AFixture) {
+        const QString path = FDir + "/config.docx";
+        EXPECT_TRUE(test::WriteConfigDocument(path, AFixture));
+        return path;
+    }
+
+    // AConfirm, when given, answers the boxes that ask whether to go on (it may stop the run).
+    TVerificationStages::TOutcome
+    Run(const QString& APri, const QString& AConfig, bool ASystem,
+        TDiagramRenderer ARenderer = PlotPoints,
+        std::function<bool(TAnalysisRun& Run, const QString& Text)> AConfirm = {}) {
+        TAnalysisRun run;
+        TVerificationStages stages(run, FSettings);
+        stages.SetConfigFileName(AConfig);
+        stages.SetRenderer(std::move(ARenderer));
+        if (AConfirm)
+            stages.SetConfirm([&](const QString& Text) { return AConfirm(run, Text); });
+        if (ASystem)
+            run.SetSysDataFileName(APri);
+        else
+            run.SetPelkpDataFileName(APri);
+        run.Start(ASystem);
+        PumpUntil([&] { return run.CanClose(); });
+        FStatus = run.Status();
+        const auto outcome = stages.Outcome();
+        // Completed only when a document was written.
+        EXPECT_EQ(FStatus,
+                  outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed");
+        return outcome;
+    }
+
+    // The placed size of every picture equals its placeholder's in the template.
+    static void ExpectTemplateSizes(const TWordDocument& ADoc, const QString& ATemplate) {
+        const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
+        const int perPage = blank.InlinePictureCount();
+        ASSERT_GT(perPage, 0);
+        ASSERT_EQ(ADoc.InlinePictureCount() % perPage, 0);
+        for (int n = 1; n <= ADoc.InlinePictureCount(); ++n) {
+            const TInlinePicture placeholder = blank.InlinePicture((n - 1) % perPage + 1);
+            EXPECT_EQ(ADoc.InlinePicture(n).Cx, placeholder.Cx) << n;
+            EXPECT_EQ(ADoc.InlinePicture(n).Cy, placeholder.Cy) << n;
+        }
+    }
+
+    static test::TConfigFixture TwoChannels() { return test::TwoChannelConfig(); }
+
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FScopedResponder{FResponder};
+    TRecordingLauncher FLauncher;
+    TScopedShellLauncher FScopedLauncher{FLauncher};
+    QString FDir;
+    QString FStatus; // of the last run
+    TReportSettings FSettings;
+};
+
+TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) {
+    const QString pri = ChannelRun();
+    // Every diagram is drawn on the window thread.
+    bool offThread = false;
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [&](const TResultDiagram& D) {
+        offThread = offThread || !IsMainThread();
+        return PlotPoints(D);
+    });
+    EXPECT_FALSE(offThread);
+    // The run is ideal and matches the document: no box.
+    EXPECT_EQ(FResponder.Count(), 0);
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
+    ASSERT_EQ(FLauncher.Requests().size(), 1);
+    EXPECT_EQ(FLauncher.Requests()[0].FileName, outcome.ReportFileName);
+
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
+    // A section break between the two pages.
+    EXPECT_EQ(doc.Package().Part("word/document.xml").count("<w:sectPr"), 2);
+    ASSERT_EQ(doc.InlinePictureCount(), 22);
+    QSet<QString> parts;
+    for (int n = 1; n <= 22; ++n)
+        parts.insert(doc.InlinePicture(n).PartName);
+    EXPECT_EQ(parts.size(), 22);
+    // Test 5's amplitude diagram (8) shows each channel's own points.
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(8).PartName),
+              doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
+    const QByteArray notAvailable = Png(NotAvailablePicture(83, 20));
+    for (int n = 1; n <= 22; ++n)
+        EXPECT_NE(doc.Package().Part(doc.InlinePicture(n).PartName), notAvailable) << n;
+    // The plotted pictures carry no resolution of their own (96 dpi for the
+    // word processor): each still takes its placeholder's size.
+    ExpectTemplateSizes(doc, FSettings.ProgramFolder + ChannelReportTemplateName);
+
+    // Fields of the first page: decimals by field, texts from the document.
+    QHash<QString, QString> fields;
+    for (int i = doc.FormFieldCount(); i >= 1; --i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["FREQ"], "150");
+    EXPECT_TRUE(QRegularExpression("^-?\\d+\\.\\d$").match(fields["Dmaxd"]).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^-?\\d+\\.\\d\\d$").match(fields["CorrFact"]).hasMatch());
+    EXPECT_EQ(fields["Chan"], "1");
+    EXPECT_EQ(fields["HWCH"], "00.01");
+    EXPECT_EQ(fields["SyId"], "SY-100");
+    EXPECT_EQ(fields["FGID"], "FG-0815");
+    EXPECT_EQ(fields["TP4"], "LP 1 MHz");
+    EXPECT_EQ(fields["Result"], "All tests passed");
+    EXPECT_EQ(fields["Q5VUs"], "tester");
+
+    // The result file: its header, then the caption and the rows of every diagram.
+    const QStringList result = ReadLines(FDir + "/channel.plk.txt");
+    ASSERT_FALSE(result.isEmpty());
+    EXPECT_EQ(result[0], "PCTD\tShbe.Cor\t   Sh.Be\tMeasured");
+    EXPECT_TRUE(result.contains("Channel  1"));
+    EXPECT_TRUE(result.contains("Channel  2"));
+    EXPECT_EQ(result.count("Frequency"), 2);
+    EXPECT_EQ(result.count("Duration"), 2);
+    const int duration = int(result.indexOf("Duration"));
+    EXPECT_TRUE(
+        QRegularExpression("^ *\\d+\\t *-?\\d+\\.\\d\\d\\t *-?\\d+\\.\\d\\d\\t *-?\\d+\\.\\d\\d$")
+            .match(result[duration + 1])
+            .hasMatch())
+        << result[duration + 1].toStdString();
+
+    // The summary: field names once, then a line per channel; the empty
+    // low-pass text of channel 2 as "n/a".
+    Run(pri, Config(TwoChannels()), false);
+    const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
+    ASSERT_EQ(summary.size(), 5);
+    const QStringList names = summary[0].split('\t');
+    EXPECT_EQ(names.mid(0, 3), QStringList({"Chan", "HWCH", "PelkPIdNo"}));
+    const QStringList second = summary[2].split('\t');
+    ASSERT_EQ(second.size(), names.size());
+    EXPECT_EQ(second[0], "2");
+    EXPECT_EQ(second[1], "C00.02");
+    EXPECT_EQ(second[names.indexOf("HWRev")], "R3");
+    EXPECT_EQ(second[names.indexOf("TP4")], "n/a");
+    EXPECT_EQ(summary[1].split('\t')[names.indexOf("TP4")], "LP 1 MHz");
+    EXPECT_EQ(summary[3].split('\t')[0], "1");
+}
+
+TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {
+    const QString pri = ChannelRun();
+    const auto outcome = Run(pri, Config(TwoChannels()), false, [](const TResultDiagram& D) {
+        if (D.Number == 4)
+            throw std::runtime_error("no diagram");
+        return PlotPoints(D);
+    });
+    EXPECT_EQ(outcome.DiagramErrors, QStringList({"Error building diagram 4 for channel 1",
+                                                  "Error building diagram 4 for channel 2"}));
+    // Named in one box after the report.
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Error building diagram 4 for channel 1\r\nError building diagram 4 for channel 2");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    const QByteArray notAvailable = Png(NotAvailablePicture(83, 25));
+    EXPECT_EQ(doc.Package().Part(doc.InlinePicture(4).PartName), notAvailable);
+    // The second page does not show the first page's picture either.
+    EXPECT_EQ(doc.Package().Part(doc.InlinePicture(11 + 4).PartName), notAvailable);
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(5).PartName), notAvailable);
+}
+
+TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[0][3] = "R9"; // firmware of channel 1 differs from the file
+    FResponder.Push(dialogs::mrCancel);
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    // Each message once as it stands, on its own line.
+    EXPECT_EQ(FResponder.Last().Text,
+              "\r\nFW Rev mismatch between config document (\"R9\") and report value (\"R7\")"
+              "\r\nDo you want to continue with this channel?");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[1][3] = "R9"; // channel 2 asks whether to go on: Stop is pressed then
+    int asked = 0;
+    const auto outcome =
+        Run(pri, Config(f), false, PlotPoints, [&](TAnalysisRun& Run, const QString&) {
+            ++asked;
+            Run.Stop();
+            return true;
+        });
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+}
+
+TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
+    const QString pri = ChannelRun();
+    QFile blocker(FDir + "/data/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FSettings.SummaryFolder = FDir + "/data/blocked/";
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+}
+
+// The result file beside the PRI file, when it is the PRI file itself (a hard
+// link of it), is refused: the recording keeps every byte.
+TEST_F(VerificationReport, AResultFileThatIsThePriFileIsRefused) {
+    const QString pri = ChannelRun();
+    const QString result = FDir + "/channel.plk.txt";
+    ASSERT_EQ(::link(qPrintable(pri), qPrintable(result)), 0);
+    QFile file(pri);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "The result file '" + result + "' is the PRI file '" + pri + "'; it is not written.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
+    test::TChannelRunOptions options;
+    options.VersionHigh = 1;
+    options.VersionLow = 2;
+    const QString pri = OneChannelRun("version.pri", options);
+    Run(pri, Config(test::TConfigFixture{}), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "\r\nStimulator-Analyzer Version Mismatch.Version expected: 00.01, found on file: "
+              "01.02\r\nDo you want to continue with this channel?");
+}
+
+TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows << test::TConfigFixture::ChannelRow("3", "PB-0003");
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.startsWith(
+        "\r\n\r\n****** No meaningful data found for channel 3, check PCTD in PRI-file! ******"));
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 3);
+    EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 3);
+}
+
+TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
+    const QString pri = SystemRun();
+    test::TConfigFixture f;
+    f.ModelRows = {{"KX-7", "SY-100", "0", "4", "PB-0001", "1"},
+                   {"KX-Ext", "SY-101", "1", "6", "", ""},
+                   {"KX-Ext", "SY-102", "2", "3", "", ""}};
+    const auto outcome = Run(pri, Config(f), true);
+    // The writer's hardware channel carries no rack address and the PAX count
+    // differs: one box, answered OK.
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.endsWith("\r\nDo you want to continue?"));
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.docx");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    const TWordTable table = doc.Table(1);
+    ASSERT_GE(table.RowCount(), 4);
+    EXPECT_EQ(table.CellText(2, 1), "SY-100");
+    EXPECT_EQ(table.CellText(2, 2), "KX-7");
+    EXPECT_EQ(table.CellText(2, 4), "PA0-3");
+    EXPECT_EQ(table.CellText(3, 4), "PA4-7");
+    EXPECT_EQ(table.CellText(4, 3), "3");
+    EXPECT_EQ(table.CellText(4, 4), "n/a");
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    ExpectTemplateSizes(doc, FSettings.ProgramFolder + SystemReportTemplateName);
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["P4maxd"], "n/a");
+    EXPECT_EQ(fields["AGID"], "AG-4711");
+    EXPECT_EQ(fields["PALastA"], "PA3");
+    const QStringList result = ReadLines(FDir + "/system.sys.txt");
+    EXPECT_EQ(result.value(0), "Test 1-3");
+    EXPECT_TRUE(result.contains("Test 4"));
+    EXPECT_TRUE(result.contains("Test5"));
+    const QStringList summary = ReadLines(FDir + "/data/sys.inc.txt");
+    ASSERT_EQ(summary.size(), 2);
+    EXPECT_TRUE(summary[0].startsWith("RefPlkId\tT1passed\tP1dB"));
+}
+
+TEST_F(VerificationReport, EveryBoxAnsweredCancelWritesNoReport) {
+    const QString pri = ChannelRun();
+    test::TConfigFixture f = TwoChannels();
+    f.ChannelRows[0][3] = "R9";
+    f.ChannelRows[1][3] = "R9";
+    FResponder.Push(dialogs::mrCancel);
+    FResponder.Push(dialogs::mrCancel);
+    const auto outcome = Run(pri, Config(f), false);
+    EXPECT_EQ(FResponder.Count(), 2);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
+    EXPECT_TRUE(FLauncher.Requests().isEmpty());
+    EXPECT_EQ(FStatus, "No report written");
+}
+
+// The result rows of a diagram: the lines after its caption whose first
+// column is a marker or "n/a", up to the next caption.
+QStringList RowsAfter(const QStringList& AResult, const QString& ACaption) {
+    static const QRegularExpression row("^ *(\\d+|n/a)\t");
+    QStringList rows;
+    for (qsizetype i = AResult.indexOf(ACaption) + 1; i > 0 && i < AResult.size(); ++i) {
+        if (!row.match(AResult[i]).hasMatch())
+            break;
+        rows << AResult[i];
+    }
+    return rows;
+}
+
+TEST_F(VerificationReport, ATestThatWasNotRunShowsNotAvailableInItsDiagramsAndRows) {
+    test::TChannelRunOptions options;
+    options.Test4 = false; // no markers of the frequency sweep
+    const QString pri = OneChannelRun("notest4.pri", options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), false);
+    // Not a fault of a diagram: nothing to name after the report.
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 11);
+    const struct {
+        int Number;
+        int WidthMm, HeightMm;
+        bool NotAvailable;
+    } pictures[] = {{1, 55, 20, false}, {3, 55, 20, false}, {4, 83, 25, true},
+                    {5, 83, 25, true},  {6, 83, 20, true},  {7, 83, 20, true},
+                    {8, 83, 20, false}, {11, 83, 20, false}};
+    for (const auto& p : pictures)
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(p.Number).PartName) ==
+                      Png(NotAvailablePicture(p.WidthMm, p.HeightMm)),
+                  p.NotAvailable)
+            << p.Number;
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["T4passed"], "not tested");
+    EXPECT_EQ(fields["T3passed"], "passed");
+
+    // The four diagrams of test 4 have one row each, "n/a" in every column;
+    // the other tests keep their measured rows.
+    const QStringList result = ReadLines(FDir + "/notest4.plk.txt");
+    const QString notRun = " n/a\t       n/a\t       n/a\t       n/a";
+    for (const char* caption :
+         {"Freq(1)\tAmplitude(1)", "Freq(2)\tAmplitude(2)", "Rise(1)", "Rise(2)"})
+        EXPECT_EQ(RowsAfter(result, caption), QStringList{notRun}) << caption;
+    for (const char* caption : {"Duration", "Amplitude(test 5)", "Thr"}) {
+        EXPECT_FALSE(RowsAfter(result, caption).isEmpty()) << caption;
+        EXPECT_FALSE(RowsAfter(result, caption).contains(notRun)) << caption;
+    }
+}
+
+TEST_F(VerificationReport, SystemTestsThatWereNotRunShowNotAvailable) {
+    test::TSystemRunOptions options;
+    options.FlagTest = false;
+    options.DCTest = false;
+    const QString pri = SystemRun(options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(n).PartName),
+                  Png(NotAvailablePicture(83, 20)))
+            << n;
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const QStringList result = ReadLines(FDir + "/system.sys.txt");
+    const qsizetype test4 = result.indexOf("Test 4");
+    ASSERT_GE(test4, 0);
+    EXPECT_EQ(result.mid(test4 + 1, 3),
+              QStringList({"PCTD\tSh.Be\tMeasured", " n/a\t       n/a\t       n/a", "Test5"}));
+    EXPECT_EQ(result.mid(result.indexOf("Test5") + 2),
+              QStringList({" n/a\t       n/a\t       n/a\t       n/a"}));
+    // The pulser steps were measured.
+    EXPECT_FALSE(result.mid(1, 4).join(',').contains("n/a"));
+}
+
+TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBesideTheLimit) {
+    test::TSystemRunOptions options;
+    options.DCOffset_mV = 30; // input PA0 reads 30 mV high
+    const QString pri = SystemRun(options);
+    const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["T5passed"], "failed");
+    EXPECT_EQ(fields["PAErrorString"], "PA0 failed");
+    EXPECT_EQ(fields["P0maxd"], "30.0");
+    EXPECT_EQ(fields["PDMaxA"], "25.0");
+    EXPECT_EQ(fields["PPMaxA"], "5.0");
+    // The limits are named as limits; the table of the inputs holds what was measured.
+    EXPECT_TRUE(doc.Text().contains("Limits: deviation 25.0, peak to peak 5.0\r"));
+    const TWordTable inputs = doc.Table(3);
+    EXPECT_EQ(inputs.CellText(1, 2), "Measured largest deviation");
+    EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak");
+    EXPECT_EQ(inputs.CellText(2, 1), "PA0");
+    EXPECT_EQ(inputs.CellText(2, 2), "30.0");
+}
+
+} // namespace
+} // namespace korvex

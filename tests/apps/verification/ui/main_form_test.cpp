@@ -1,0 +1,237 @@
+#include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/report/verification_stages.h"
+#include "apps/verification/ui/main_form.h"
+#include "lib/settings/user_registry.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/group_button.h"
+#include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/shell/desktop/help_service.h"
+#include "platform/shell/desktop/launcher.h"
+#include "platform/wordproc/word_document.h"
+#include "resources/templates/document_templates.h"
+#include "tests/apps/verification/pump_until.h"
+#include "tests/support/test_env.h"
+#include "tests/support/verifyconfig/channel_verification.h"
+#include "tests/support/verifyrun/verification_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace korvex {
+namespace {
+
+using test::PumpUntil;
+
+// Every picture of a report is placed at its placeholder's size in the
+// template, and its pixels are at the 300 dpi it was rendered at.
+void ExpectPlacedAsTheTemplate(const TWordDocument& ADoc, const QString& ATemplate) {
+    const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
+    const int perPage = blank.InlinePictureCount();
+    ASSERT_GT(perPage, 0);
+    for (int n = 1; n <= ADoc.InlinePictureCount(); ++n) {
+        const TInlinePicture placeholder = blank.InlinePicture((n - 1) % perPage + 1);
+        const TInlinePicture picture = ADoc.InlinePicture(n);
+        EXPECT_EQ(picture.Cx, placeholder.Cx) << n;
+        EXPECT_EQ(picture.Cy, placeholder.Cy) << n;
+        const QImage image = QImage::fromData(ADoc.Package().Part(picture.PartName));
+        EXPECT_EQ(image.dotsPerMeterX(), 11811) << n; // 300 dpi
+        EXPECT_EQ(image.dotsPerMeterY(), 11811) << n;
+    }
+}
+
+class QuorrelWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex Quorrel"));
+        FResponder.SetDefaultAnswer(dialogs::mrOk);
+        FDir = test::FreshDir();
+        WriteDocumentTemplates(FDir + "/program");
+        FPri = FDir + "/channel.pri";
+        FConfig = FDir + "/config.docx";
+        ASSERT_TRUE(test::WriteChannelVerification(FPri, FConfig));
+        FForm = std::make_unique<TMainForm>();
+        FForm->SetProgramFolder(FDir + "/program");
+        FForm->SetFileChooser([this](const QString& Title, const QString& Filter, const QString&,
+                                     const QString& StartFile, const QString& InitialDir) {
+            FDialogs << Title + "|" + Filter + "|" + StartFile + "|" + InitialDir;
+            return FChoice;
+        });
+        FForm->show();
+    }
+    void TearDown() override {
+        test::SaveWidgetImage(*FForm, "quorrel_window.png");
+        FForm.reset();
+    }
+
+    void Choose(TGroupButton* AGroup, const QString& AFile) {
+        FChoice = AFile;
+        QTest::mouseClick(reinterpret_cast<QWidget*>(AGroup->Button()), Qt::LeftButton);
+    }
+    void Click(QPushButton* AButton) { QTest::mouseClick(AButton, Qt::LeftButton); }
+    void WaitForTheEnd() {
+        PumpUntil([&] { return !FForm->Busy(); });
+        FForm->TmrStatusTimer();
+    }
+
+    dialogs::TScriptedResponder FResponder;
+    dialogs::TScopedMessageService FScopedResponder{FResponder};
+    TRecordingLauncher FLauncher;
+    TScopedShellLauncher FScopedLauncher{FLauncher};
+    TRecordingHelpService FHelp;
+    TScopedHelpService FScopedHelp{FHelp};
+    QString FDir, FPri, FConfig, FChoice;
+    QStringList FDialogs;
+    std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(QuorrelWindow, TheStartButtonsNeedAnExistingConfigurationFile) {
+    EXPECT_EQ(FForm->StatusText(), "Browse for PRI-file");
+    EXPECT_EQ(FForm->ConfigFileName(), "<none>");
+    Choose(FForm->GrpPelkp(), FPri);
+    Choose(FForm->GrpSystem(), FPri);
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_FALSE(FForm->BtnSysStart()->isEnabled());
+    Choose(FForm->GrpConfig(), FConfig);
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+    EXPECT_TRUE(FForm->BtnSysStart()->isEnabled());
+    EXPECT_FALSE(FForm->BtnStop()->isEnabled());
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+    // The dialog starts with the chosen file of its group; the folder is kept.
+    Choose(FForm->GrpPelkp(), QString());
+    EXPECT_EQ(FDialogs.last(),
+              "Primary Data File for AE-CHANNEL verification:|Korvex Primary Data (*.pri)|" + FPri +
+                  "|" + FDir + "/");
+    EXPECT_EQ(ReadApplicationStringDef("Korvex Quorrel", "InitialDir", ""), FDir + "/");
+    EXPECT_EQ(FForm->PelkpDataFileName(), FPri);
+
+    QFile::remove(FConfig);
+    FForm->FormActivate();
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_FALSE(FForm->BtnSysStart()->isEnabled());
+}
+
+TEST_F(QuorrelWindow, APriFileThatTheCheckRefusesIsNotTaken) {
+    QFile text(FDir + "/notes.pri");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("no data");
+    text.close();
+    Choose(FForm->GrpPelkp(), FDir + "/notes.pri");
+    EXPECT_EQ(FForm->PelkpDataFileName(), "<none>");
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.endsWith(" is not a valid Primary Data File."));
+}
+
+TEST_F(QuorrelWindow, TheIdealRunGivesTheReportAndClosingIsRefusedWhileBusy) {
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    Click(FForm->BtnStart());
+    // The configuration has been read; the analysis goes on in its thread.
+    EXPECT_TRUE(FForm->Busy());
+    EXPECT_TRUE(FForm->BtnStop()->isEnabled());
+    EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+    EXPECT_FALSE(FForm->GrpPelkp()->isEnabled());
+    EXPECT_FALSE(FForm->GrpSystem()->isEnabled());
+    EXPECT_FALSE(FForm->GrpConfig()->isEnabled());
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    EXPECT_FALSE(FForm->close());
+    EXPECT_TRUE(FForm->isVisible());
+
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->StatusText(), "Report completed");
+    const auto outcome = FForm->Stages().Outcome();
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
+    ASSERT_EQ(doc.InlinePictureCount(), 22);
+    // The window's own diagram drew every picture; test 5's amplitude diagram
+    // (8) shows each channel's points.
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const QImage amplitude1 = QImage::fromData(doc.Package().Part(doc.InlinePicture(8).PartName));
+    const QImage amplitude2 =
+        QImage::fromData(doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
+    EXPECT_EQ(amplitude1.size(), QSize(980, 236)); // 83 x 20 mm at 300 dpi
+    EXPECT_NE(amplitude1, amplitude2);
+    ExpectPlacedAsTheTemplate(doc, FDir + "/program/" + ChannelReportTemplateName);
+    test::SaveTestImage(amplitude2, "quorrel_amplitude_channel2.png");
+    EXPECT_TRUE(QFile::exists(FDir + "/channel.plk.txt"));
+    EXPECT_EQ(FResponder.Count(), 0);
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+    EXPECT_TRUE(FForm->close());
+}
+
+TEST_F(QuorrelWindow, SystemStartGivesTheSystemReportWithItsEightDiagrams) {
+    const QString pri = FDir + "/system.pri";
+    {
+        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1);
+        ASSERT_TRUE(w.Finish());
+    }
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpSystem(), pri);
+    ASSERT_TRUE(FForm->BtnSysStart()->isEnabled());
+    EXPECT_FALSE(FForm->BtnStart()->isEnabled());
+    Click(FForm->BtnSysStart());
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->StatusText(), "Report completed");
+    const auto outcome = FForm->Stages().Outcome();
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.docx");
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    ASSERT_EQ(doc.InlinePictureCount(), 8);
+    // Inputs PA0 to PA3 have readings; PA4 to PA7 have no points.
+    const QImage input0 = QImage::fromData(doc.Package().Part(doc.InlinePicture(1).PartName));
+    const QImage input7 = QImage::fromData(doc.Package().Part(doc.InlinePicture(8).PartName));
+    EXPECT_EQ(input0.size(), QSize(980, 236));
+    EXPECT_NE(input0, input7);
+    ExpectPlacedAsTheTemplate(doc, FDir + "/program/" + SystemReportTemplateName);
+    test::SaveTestImage(input0, "quorrel_system_input0.png");
+    EXPECT_TRUE(QFile::exists(FDir + "/system.sys.txt"));
+}
+
+TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    Click(FForm->BtnStart());
+    ASSERT_TRUE(FForm->BtnStop()->isEnabled());
+    Click(FForm->BtnStop());
+    EXPECT_FALSE(FForm->Run().Running());
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->Stages().Outcome().ReportFileName, QString());
+    EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.txt"));
+    EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
+    test::TConfigFixture f = test::TwoChannelConfig();
+    f.SetField("Q5Ver", "3.10");
+    ASSERT_TRUE(test::WriteConfigDocument(FConfig, f));
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    Click(FForm->BtnStart());
+    WaitForTheEnd();
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Configuration file problem: Version \"3.1\" expected, \"3.10\" found");
+    EXPECT_EQ(FForm->Run().DataSource(), nullptr);
+}
+
+TEST_F(QuorrelWindow, F1ButNotShiftF1OpensTheHelp) {
+    QTest::keyClick(FForm->BtnClose(), Qt::Key_F1);
+    QTest::keyClick(FForm->BtnClose(), Qt::Key_F1, Qt::ShiftModifier);
+    ASSERT_EQ(FHelp.Calls().size(), 1);
+    EXPECT_EQ(FHelp.Calls()[0].Topic, "pondra/SysTamsel/SysTamsel_Quorrel");
+}
+
+} // namespace
+} // namespace korvex
