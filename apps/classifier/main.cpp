@@ -4,10 +4,10 @@
 // command line to the first one (as the shell's "open" request) and brings
 // the first one's window forward.
 
-#include "apps/classifier/command_line.h"
-#include "apps/classifier/dde_server.h"
-#include "apps/classifier/main_form_sortex.h"
-#include "apps/classifier/sortex_release.h"
+#include "apps/classifier/ui/command_line.h"
+#include "apps/classifier/ui/dde_server.h"
+#include "apps/classifier/ui/main_form_sortex.h"
+#include "apps/classifier/ui/sortex_release.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "lib/ui/shell/shell_services.h"

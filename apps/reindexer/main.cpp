@@ -2,8 +2,8 @@
 // of sets of a TRA file, in place. One instance at a time: a second start
 // brings the first one's window forward.
 
-#include "apps/reindexer/listrum_release.h"
-#include "apps/reindexer/main_form_listrum.h"
+#include "apps/reindexer/ui/listrum_release.h"
+#include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
 

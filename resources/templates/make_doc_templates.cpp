@@ -2,7 +2,7 @@
 // the build runs it so that the templates lie in the build tree's resources.
 
 #include "platform/wordproc/word_error.h"
-#include "resources/templates/document_templates.h"
+#include "resources/templates/builder/document_templates.h"
 
 #include <QString>
 

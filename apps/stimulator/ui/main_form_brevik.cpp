@@ -18,7 +18,7 @@
 #include "report/helpers/window/window_helpers.h"
 #include "report/shellops/fileops/shell_file_operation.h"
 #include "report/wait/select_option_dialog.h"
-#include "resources/templates/document_templates.h"
+#include "resources/templates/builder/document_templates.h"
 
 #include <QCheckBox>
 #include <QComboBox>

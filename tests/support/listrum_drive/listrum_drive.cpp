@@ -11,8 +11,8 @@
 // Exit status 0 only when the run completed successfully; 1 otherwise; 2 for
 // a wrong command line.
 
-#include "apps/reindexer/listrum_release.h"
-#include "apps/reindexer/main_form_listrum.h"
+#include "apps/reindexer/ui/listrum_release.h"
+#include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"

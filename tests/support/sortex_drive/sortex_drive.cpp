@@ -11,8 +11,8 @@
 // Exit status 0 only when the run ended normally; 1 otherwise; 2 for a wrong
 // command line.
 
-#include "apps/classifier/main_form_sortex.h"
-#include "apps/classifier/sortex_release.h"
+#include "apps/classifier/ui/main_form_sortex.h"
+#include "apps/classifier/ui/sortex_release.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"

@@ -6,7 +6,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
 #include "platform/wordproc/word_document.h"
-#include "resources/templates/document_templates.h"
+#include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyconfig/channel_verification.h"

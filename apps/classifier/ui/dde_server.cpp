@@ -1,4 +1,4 @@
-#include "apps/classifier/dde_server.h"
+#include "apps/classifier/ui/dde_server.h"
 
 #include "lib/ui/core/run_checker.h"
 #include "platform/ipc/ipc_endpoint.h"

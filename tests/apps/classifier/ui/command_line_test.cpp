@@ -2,8 +2,8 @@
 // commands they queue, in which order, and the macro that another start of
 // the program sends over the local socket.
 
-#include "apps/classifier/command_line.h"
-#include "apps/classifier/dde_server.h"
+#include "apps/classifier/ui/command_line.h"
+#include "apps/classifier/ui/dde_server.h"
 
 #include "tests/support/test_env.h"
 

@@ -1,4 +1,4 @@
-#include "resources/templates/document_templates.h"
+#include "resources/templates/builder/document_templates.h"
 
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"

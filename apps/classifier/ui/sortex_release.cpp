@@ -1,4 +1,4 @@
-#include "apps/classifier/sortex_release.h"
+#include "apps/classifier/ui/sortex_release.h"
 
 namespace korvex {
 

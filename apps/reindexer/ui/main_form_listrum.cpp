@@ -1,4 +1,4 @@
-#include "apps/reindexer/main_form_listrum.h"
+#include "apps/reindexer/ui/main_form_listrum.h"
 
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"

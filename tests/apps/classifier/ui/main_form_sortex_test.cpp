@@ -2,8 +2,8 @@
 // run on the sample files with its three outputs, runs that fail, and the
 // commands that the shell hands over.
 
-#include "apps/classifier/command_line.h"
-#include "apps/classifier/main_form_sortex.h"
+#include "apps/classifier/ui/command_line.h"
+#include "apps/classifier/ui/main_form_sortex.h"
 #include "lib/files/file.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/online/user_messager.h"

@@ -2,7 +2,7 @@
 // range edits, a run that changes only the index fields of the chosen sets,
 // a halt, a file without sets, refusals, closing during a run and help.
 
-#include "apps/reindexer/main_form_listrum.h"
+#include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/files/file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/parts/widgets/btn_help.h"

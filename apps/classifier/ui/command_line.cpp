@@ -1,6 +1,6 @@
-#include "apps/classifier/command_line.h"
+#include "apps/classifier/ui/command_line.h"
 
-#include "apps/classifier/dde_server.h"
+#include "apps/classifier/ui/dde_server.h"
 #include "lib/ui/shell/shell_services.h"
 
 #include <QCoreApplication>

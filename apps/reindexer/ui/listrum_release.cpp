@@ -1,4 +1,4 @@
-#include "apps/reindexer/listrum_release.h"
+#include "apps/reindexer/ui/listrum_release.h"
 
 namespace korvex {
 

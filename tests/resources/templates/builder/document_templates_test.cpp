@@ -1,4 +1,4 @@
-#include "resources/templates/document_templates.h"
+#include "resources/templates/builder/document_templates.h"
 
 #include "platform/wordproc/office_converter.h"
 #include "platform/wordproc/word_document.h"

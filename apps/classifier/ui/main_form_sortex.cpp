@@ -1,6 +1,6 @@
-#include "apps/classifier/main_form_sortex.h"
+#include "apps/classifier/ui/main_form_sortex.h"
 
-#include "apps/classifier/command_line.h"
+#include "apps/classifier/ui/command_line.h"
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "lib/online/tra_receiver.h"
