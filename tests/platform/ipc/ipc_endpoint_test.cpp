@@ -457,7 +457,8 @@ TEST(IpcEndpoint, TheFallbackFolderMustBeAPrivateFolderOfTheUser) {
          [](const QByteArray& p) {
              const QByteArray real = p + "-real";
              ::mkdir(real.constData(), 0700);
-             ::symlink(real.constData(), p.constData());
+             if (::symlink(real.constData(), p.constData()) != 0)
+                 ADD_FAILURE() << "cannot make the link " << p.constData();
          },
          false},
         {"a file",
