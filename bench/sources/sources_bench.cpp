@@ -2,7 +2,10 @@
 // CreatePrimaryDataSource into a sink that reads five attributes of every hit, as
 // hits per second and as the ratio of its time to the plain set walk of
 // TPrimaryFileSet (GetNextSet and GetTimeFromSet) over the same file in the same
-// run, with the peak resident memory of the process.
+// run, with the growth of the resident memory of the process. Each pass of the
+// source follows a walk outside its timing, and the ratio is that of the fastest
+// passes of each: both meet the same load of the machine (the walk is mostly the
+// kernel's page reads, whose time here varies by a third from run to run).
 
 #include "bench/support/bench_util.h"
 #include "lib/dataflow/tree/data_control.h"
@@ -17,6 +20,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -27,7 +31,6 @@ namespace {
 
 int64_t gHits = 1000000;
 QString gPath;
-double gWalkSecondsPerPass = 0;
 
 // Reads five attributes of every hit it is handed.
 class TFiveAttributeSink : public TDataControl {
@@ -36,11 +39,16 @@ public:
     void OnHitData(TDataSetGeneric* ASet) override {
         static constexpr std::array<TAttributeID, 5> attrs{A_TimeS, A_Channel, A_AmpdB, A_Energy,
                                                            A_Dur};
+        // Summed per hit: a running sum in the member, read and written back for
+        // every attribute across the calls, would make the sink's own additions
+        // one chain through memory from hit to hit.
+        double sum = 0;
         for (TAttributeID id : attrs) {
             double v = 0;
             if (BasicData()->GetDSetValue(ASet, id, v))
-                FSum += v;
+                sum += v;
         }
+        FSum += sum;
         ++FHits;
     }
     double FSum = 0;
@@ -53,13 +61,8 @@ void BM_PlainSetWalk(benchmark::State& state) {
         state.SkipWithError("cannot open the file");
         return;
     }
-    int64_t passes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    for (auto _ : state)
         benchmark::DoNotOptimize(bench::WalkSetsWithTimes(file));
-        ++passes;
-    }
-    gWalkSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["hits_per_second"] =
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -71,27 +74,39 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
         state.SkipWithError("the data source does not accept the file");
         return;
     }
+    TPrimaryFileSet walked(gPath);
+    if (!walked.OpenFileRead()) {
+        state.SkipWithError("cannot open the file");
+        return;
+    }
     auto* sink = TDataControl::New<TFiveAttributeSink>();
     sink->SetDataServer(source.get());
     source->BuildClientLists();
     const double residentBefore = bench::ResidentMiB();
-    int64_t passes = 0;
-    const auto start = std::chrono::steady_clock::now();
+    double fastestWalk = 0;
+    double fastestRun = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const auto walkStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bench::WalkSetsWithTimes(walked));
+        const double walk = bench::SecondsSince(walkStart);
+        fastestWalk = fastestWalk > 0 ? std::min(fastestWalk, walk) : walk;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         source->Reset();
         sink->FHits = 0;
         while (source->DoNext(1000) == prMoreData) {
         }
         benchmark::DoNotOptimize(sink->FSum);
-        ++passes;
+        const double run = bench::SecondsSince(start);
+        fastestRun = fastestRun > 0 ? std::min(fastestRun, run) : run;
     }
-    const double run = bench::SecondsSince(start) / double(passes);
     if (sink->FHits != gHits)
         state.SkipWithError("the sink did not get every hit");
     state.counters["hits_per_second"] =
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
     // How many times the source with its sink takes as long as the plain walk.
-    state.counters["time_vs_set_walk"] = gWalkSecondsPerPass > 0 ? run / gWalkSecondsPerPass : 0;
+    state.counters["time_vs_set_walk"] = fastestWalk > 0 ? fastestRun / fastestWalk : 0;
     state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
 }
 

@@ -16,23 +16,6 @@ std::unique_ptr<TDataSetGeneric> TDataSetGeneric::Create() {
     return result;
 }
 
-void TDataSetGeneric::Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
-    FLogSetNo = ALogSetNo;
-    FDataSetNo = ADataSetNo;
-    FTime = ATime;
-    FChannel = 0;
-    FWithinEvent = false;
-    FArtificial = false;
-    FUsedCounter = 1;
-    FHasFeatureData = false;
-    FDecoded = nullptr;
-}
-
-void TDataSetGeneric::Release() {
-    FHasFeatureData = false;
-    FUsrAttrResult.reset();
-}
-
 void TDataSetGeneric::Free(std::unique_ptr<TDataSetGeneric> ASet) {
     if (ASet && ASet->FUsedCounter > 0)
         ASet->Release();

@@ -88,12 +88,26 @@ public:
     static std::unique_ptr<TDataSetGeneric> Create();
 
     // Numbers and time; channel 0, not within an event, not artificial, one holder,
-    // no feature data.
-    void Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime);
+    // no feature data. (Defined here, as the source makes every set it hands on
+    // with it.)
+    void Init(int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
+        FLogSetNo = ALogSetNo;
+        FDataSetNo = ADataSetNo;
+        FTime = ATime;
+        FChannel = 0;
+        FWithinEvent = false;
+        FArtificial = false;
+        FUsedCounter = 1;
+        FHasFeatureData = false;
+        FDecoded = nullptr;
+    }
 
     // Gives back what the set holds (feature data, user results); kinds with linked
     // sets override it to give those back first.
-    virtual void Release();
+    virtual void Release() {
+        FHasFeatureData = false;
+        FUsrAttrResult.reset();
+    }
 
     // Frees a set; one that still has holders is released first. Every owner frees
     // sets through this (a destructor cannot reach the Release of a descendant).

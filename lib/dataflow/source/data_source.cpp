@@ -309,16 +309,6 @@ QString TDataSource::GetAttrDescStr(TAttributeID AttrID) const {
 
 // --- the step loop ------------------------------------------------------------
 
-void TDataSource::NoteHitDelivered() {
-    const int64_t perStep = HitsPerStep(FStepMode);
-    if (perStep <= 0)
-        return;
-    if (++FHitCounter >= perStep) {
-        FHitCounter = 0;
-        FStepEnd = true;
-    }
-}
-
 void TDataSource::NoteLabelDelivered() {
     if (FStepMode == pmNextLabel)
         FStepEnd = true;
@@ -372,6 +362,7 @@ bool TDataSource::DeferToStepEnd(std::function<void()> Action) {
 TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS) {
     TStepGuard step(*this);
     FStepMode = AProcessMode;
+    FHitsPerStep = HitsPerStep(AProcessMode);
     FStepEnd = false;
     if (TerminationReached())
         return prTermCriterion;

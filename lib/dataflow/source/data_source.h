@@ -185,7 +185,13 @@ protected:
     // The termination set number has been reached.
     virtual bool TerminationReached() const { return false; }
     // Step-end criteria, called as sets are handed on.
-    void NoteHitDelivered();
+    // (Defined here: the source calls it for every hit it hands on.)
+    void NoteHitDelivered() {
+        if (FHitsPerStep > 0 && ++FHitCounter >= FHitsPerStep) {
+            FHitCounter = 0;
+            FStepEnd = true;
+        }
+    }
     void NoteLabelDelivered();
     void NoteEventDelivered();
     void NoteLocationDelivered();
@@ -219,6 +225,7 @@ private:
     QString FLastTxtFile = QStringLiteral("TEXT.TXT");
 
     TProcessMode FStepMode = pmRun;
+    int64_t FHitsPerStep = 0; // HitsPerStep(FStepMode), 0 when hits do not end a step
     bool FStepEnd = false;
     int64_t FHitCounter = 0; // runs on across steps, restarts with each pass
     bool FEndClosed = false; // OnCloseSection passed at the current end of data

@@ -17,20 +17,22 @@ void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
     if (!list || list->empty())
         return;
     // The walked list stays alive even when the lists are rebuilt during the walk:
-    // ClearClientLists keeps the lists it replaces while any walk runs.
-    FDispatching.push_back(list);
+    // ClearClientLists keeps the lists it replaces while any walk runs, and the
+    // last walk to end (also by an exception) lets them go.
+    struct TWalk {
+        TDataServer& Server;
+        explicit TWalk(TDataServer& AServer) : Server(AServer) { ++Server.FDispatchDepth; }
+        ~TWalk() {
+            if (--Server.FDispatchDepth == 0 && !Server.FRetiredLists.empty())
+                Server.FRetiredLists.clear();
+        }
+        TWalk(const TWalk&) = delete;
+        TWalk& operator=(const TWalk&) = delete;
+    } walk(*this);
     // By index and re-read each time: a removed client is nulled in place.
     for (size_t i = 0; i < list->size(); ++i)
         if (TDataControl* client = (*list)[i])
             AHandler(client);
-    // Nested dispatches take theirs off again, so this one is normally the last.
-    if (!FDispatching.empty() && FDispatching.back() == list)
-        FDispatching.pop_back();
-    else if (auto it = std::find(FDispatching.rbegin(), FDispatching.rend(), list);
-             it != FDispatching.rend())
-        FDispatching.erase(std::next(it).base());
-    if (FDispatching.empty() && !FRetiredLists.empty())
-        FRetiredLists.clear();
 }
 
 template <typename F>
@@ -68,7 +70,7 @@ TDataControl* TDataServer::GetDataClient(int Index) const {
 void TDataServer::ClearClientLists() {
     for (auto& list : FClientLists) {
         // A list that a dispatch loop is walking lives on until the walks end.
-        if (list && !FDispatching.empty())
+        if (list && FDispatchDepth > 0)
             FRetiredLists.push_back(std::move(list));
         list.reset();
     }
@@ -114,9 +116,16 @@ void TDataServer::RemoveClient(TDataControl* Item) {
     if (it != FDataClients.end())
         FDataClients.erase(it);
     FPendingClients.erase(std::remove(FPendingClients.begin(), FPendingClients.end(), Item), FPendingClients.end());
-    // Loops that are walking a per-kind list skip the removed client.
-    for (const auto& list : FDispatching)
-        std::replace(list->begin(), list->end(), Item, static_cast<TDataControl*>(nullptr));
+    // Loops that are walking a per-kind list skip the removed client: the list a
+    // loop walks is a current one or one retired while it walks.
+    if (FDispatchDepth > 0) {
+        const auto skip = [Item](const std::shared_ptr<TClientVector>& AList) {
+            if (AList)
+                std::replace(AList->begin(), AList->end(), Item, static_cast<TDataControl*>(nullptr));
+        };
+        std::for_each(FClientLists.begin(), FClientLists.end(), skip);
+        std::for_each(FRetiredLists.begin(), FRetiredLists.end(), skip);
+    }
     ClearClientLists();
     BuildClientLists();
 }

@@ -141,9 +141,9 @@ protected:
     TClientVector FDataClients; // owned
     std::array<std::shared_ptr<TClientVector>, ClientKindCount> FClientLists;
     TClientVector FPendingClients; // not owned
-    // The per-kind lists that dispatch loops are walking right now, and the lists
+    // How many dispatch loops are walking a per-kind list right now, and the lists
     // replaced while they walk (kept until the last walk has ended).
-    std::vector<TClientVector*> FDispatching;
+    int FDispatchDepth = 0;
     std::vector<std::shared_ptr<TClientVector>> FRetiredLists;
 
     friend class TDataControl;

@@ -33,14 +33,6 @@ float ADCStepsTodB(int32_t Steps) {
 THitDecoder::THitDecoder(std::function<bool()> ASquaredEnergy)
     : FSquaredEnergy(std::move(ASquaredEnergy)) {}
 
-float THitDecoder::GetADCTableEntry(int Index) const {
-    return FADCTable[size_t(std::clamp(Index, 0, ADCTableSize - 1))];
-}
-
-float THitDecoder::GetAmp_dB(uint16_t Value, const THitChannelGain& Gain) const {
-    return GetADCTableEntry(Value) + 34.0f - Gain.CalcGaindB;
-}
-
 float THitDecoder::GetThreshold_dB(uint16_t Value, const THitChannelGain& Gain) const {
     return GetAmp_dB(Value, Gain);
 }

@@ -9,6 +9,7 @@
 // templates so that any channel class with these two getters can be passed; they all
 // end in the numeric forms on THitChannelGain, which are the virtual operations.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -70,11 +71,16 @@ public:
     THitDecoder& operator=(const THitDecoder&) = delete;
 
     // Table value of an amplitude code; an index outside 0..255 is limited to the table.
-    float GetADCTableEntry(int Index) const;
+    float GetADCTableEntry(int Index) const {
+        return FADCTable[size_t(std::clamp(Index, 0, ADCTableSize - 1))];
+    }
 
     // Amplitude in dB of an 8-bit amplitude code after gain correction: table value +
-    // 34 - CalcGaindB. A code above 255 is read as 255.
-    virtual float GetAmp_dB(uint16_t Value, const THitChannelGain& Gain) const;
+    // 34 - CalcGaindB. A code above 255 is read as 255. (Defined here, so that the
+    // decoding of whole hits takes it in.)
+    virtual float GetAmp_dB(uint16_t Value, const THitChannelGain& Gain) const {
+        return GetADCTableEntry(Value) + 34.0f - Gain.CalcGaindB;
+    }
     // Same conversion as the amplitude (a threshold code is an amplitude code).
     virtual float GetThreshold_dB(uint16_t Value, const THitChannelGain& Gain) const;
     virtual float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const = 0;

@@ -50,12 +50,6 @@ constexpr std::array<float, THitDecoder::ADCTableSize> OlderADCTable = {
 // Largest energy code; every code above it decodes like this one.
 constexpr uint16_t MaxEnergyCode = 17827;
 
-// Time codes: a 12-bit mantissa of 0.2 µs ticks and a 4-bit left shift.
-constexpr float TickTime_uS = 0.2f;
-constexpr uint32_t TimeMantissaMask = 4095;
-constexpr int TimeShiftBits = 12;
-constexpr uint32_t MaxTimeTicks = TimeMantissaMask << 15; // 134,184,960
-
 } // namespace
 
 THitDecoderT3::THitDecoderT3(std::function<bool()> ASquaredEnergy)
@@ -84,15 +78,6 @@ float THitDecoderT3::RMSLevel_dB(float LogEnergy) const {
 
 float THitDecoderT3::GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const {
     return RMSLevel_dB(EnergyLog(Value) + (34.0f - Gain.CalcGaindB) * 0.1f);
-}
-
-float THitDecoderT3::UnpackTime_uS(uint16_t Value) const {
-    const uint32_t mantissa = Value & TimeMantissaMask;
-    const int shift = Value >> TimeShiftBits;
-    uint32_t ticks = mantissa << shift;
-    if (ticks == 0)
-        ticks = 1;
-    return std::min(float(ticks) * TickTime_uS, MaxTime_uS);
 }
 
 uint16_t THitDecoderT3::PackTime(float ATime_us) {

@@ -6,6 +6,8 @@
 
 #include "lib/model/hitdecoder/hit_decoder.h"
 
+#include <algorithm>
+
 namespace korvex {
 
 class THitDecoderT3 : public THitDecoder {
@@ -23,8 +25,15 @@ public:
     float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override;
     float GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const override;
     // Time code to µs: (mantissa << shift) ticks of 0.2 µs, at least one tick, limited
-    // to MaxTime_uS.
-    float UnpackTime_uS(uint16_t Value) const override;
+    // to MaxTime_uS. (Defined here, so that the decoding of whole hits takes it in.)
+    float UnpackTime_uS(uint16_t Value) const override {
+        const uint32_t mantissa = Value & TimeMantissaMask;
+        const int shift = Value >> TimeShiftBits;
+        uint32_t ticks = mantissa << shift;
+        if (ticks == 0)
+            ticks = 1;
+        return std::min(float(ticks) * TickTime_uS, MaxTime_uS);
+    }
     void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
                    THitValues& AValues) const override;
 
@@ -33,6 +42,12 @@ public:
     static uint16_t PackTime(float ATime_us);
 
 protected:
+    // Time codes: a 12-bit mantissa of 0.2 µs ticks and a 4-bit left shift.
+    static constexpr float TickTime_uS = 0.2f;
+    static constexpr uint32_t TimeMantissaMask = 4095;
+    static constexpr int TimeShiftBits = 12;
+    static constexpr uint32_t MaxTimeTicks = TimeMantissaMask << 15; // 134,184,960
+
     explicit THitDecoderT3(std::function<bool()> ASquaredEnergy);
     void FillADCTable() override;
 

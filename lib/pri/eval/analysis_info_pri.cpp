@@ -56,53 +56,11 @@ void TAnalysisInfoPRI::ReleaseAllSets() {
     FLastPaxSet = nullptr;
 }
 
-TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
-    FHitRound = FReleaseRound;
-    if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
-        set->Reinit(this, AHitSet);
-        return set;
-    }
-    auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
-    set->Init(this, AHitSet);
-    return set;
-}
-
 void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
                              const TMapUserAttrToUsrIndex* AUserIdxMap) {
     TAnalysisInfo::Reset(DataSetResponder, AUserIdxMap);
     FHitValues = TDecodedValues();
     FHitPlaces = 0;
-}
-
-void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
-    TDecodedValues& d = FHitValues;
-    for (int i = 0; i < d.AskedCount; ++i) {
-        const TAttributeID a = d.Asked[size_t(i)];
-        if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
-            d.Slot[a] = uint8_t(place + 1);
-            FHitPlaces |= 1u << place;
-        }
-    }
-    d.AskedCount = 0;
-    if (FHitPlaces != 0)
-        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
-    ASet->FDecoded = &d;
-    FDecodedHit = ASet;
-}
-
-void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
-    if (FDecodedHit == ASet) {
-        ASet->FDecoded = nullptr;
-        FDecodedHit = nullptr;
-    }
-    // Given back meanwhile with all the others (a new parameter set).
-    if (FHitRound != FReleaseRound)
-        return;
-    if (ASet->UsedCounter() == 1 && !FSpareHit) {
-        FSpareHit = ASet;
-        return;
-    }
-    DeAllocateDataSet(ASet);
 }
 
 void TAnalysisInfoPRI::ReleaseSpareHitSet() {

@@ -130,6 +130,34 @@ void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHi
     }
 }
 
+// The source's hit sets: made and handed back here, beside Reinit, so that a
+// spare set is made again in one call.
+TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
+    FHitRound = FReleaseRound;
+    if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
+        set->Reinit(this, AHitSet);
+        return set;
+    }
+    auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
+    set->Init(this, AHitSet);
+    return set;
+}
+
+void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
+    if (FDecodedHit == ASet) {
+        ASet->FDecoded = nullptr;
+        FDecodedHit = nullptr;
+    }
+    // Given back meanwhile with all the others (a new parameter set).
+    if (FHitRound != FReleaseRound)
+        return;
+    if (ASet->UsedCounter() == 1 && !FSpareHit) {
+        FSpareHit = ASet;
+        return;
+    }
+    DeAllocateDataSet(ASet);
+}
+
 void TDataSetPRIHit::Release() {
     if (FInfo)
         FInfo->ReleaseHeldPaxSet(FLastPaxSet);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace korvex {
 
@@ -28,10 +29,13 @@ struct TDataSetClass;
 template <class TView> class TRecordCopy {
 public:
     void Assign(const TAnySet& ASet) {
-        if (ASet)
-            std::copy_n(ASet.Data(), TAnySet::Size, FBytes.begin());
-        else
+        // A fixed-size copy that the compiler makes in place (a copy that might
+        // overlap would be a library call for every set); a record is never copied
+        // onto part of itself.
+        if (!ASet)
             FBytes.fill(0);
+        else if (ASet.Data() != FBytes.data())
+            std::memcpy(FBytes.data(), ASet.Data(), TAnySet::Size);
     }
     TView View() const { return TView(TAnySet(FBytes.data())); }
 

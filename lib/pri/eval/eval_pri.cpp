@@ -117,7 +117,8 @@ void TEvalPRITime::Update() {
     FTimeOffset[AbsoluteOffset] = FPRIInfo->FUserAbsOffset;
 }
 
-bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
+// Inline: Decode takes it in for every hit (no other file calls it).
+inline bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
     const int64_t time = FDataSet->Time();
     const int64_t base = FPRIInfo->FTimeBase;
     int64_t ticks = 0;
@@ -503,6 +504,23 @@ void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues&
         valid[dpRise] = Answer(v[dpRise], d ? decoded.Rise_uS : 0, d != nullptr);
     if (asked(dpDur))
         valid[dpDur] = Answer(v[dpDur], d ? decoded.Dur_uS : 0, d != nullptr);
+}
+
+// Beside Decode, which it takes in.
+void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
+    TDecodedValues& d = FHitValues;
+    for (int i = 0; i < d.AskedCount; ++i) {
+        const TAttributeID a = d.Asked[size_t(i)];
+        if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
+            d.Slot[a] = uint8_t(place + 1);
+            FHitPlaces |= 1u << place;
+        }
+    }
+    d.AskedCount = 0;
+    if (FHitPlaces != 0)
+        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
+    ASet->FDecoded = &d;
+    FDecodedHit = ASet;
 }
 
 // --- status sets -------------------------------------------------------------
