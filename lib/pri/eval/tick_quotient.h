@@ -28,38 +28,23 @@ public:
 
     // ATicks / Divisor(), the same value as ExtendedTickQuotient.
     double Quotient(int64_t ATicks) const {
-        return FFused ? FusedQuotient(ATicks) : PortableQuotient(ATicks);
-    }
-    // The same value by either way of taking the exact remainder: Dekker's product
-    // (every processor), or one fused multiply-add (where the processor has it;
-    // FusedAvailable).
-    double PortableQuotient(int64_t ATicks) const {
-        double t = 0;
-        if (WithinDouble(ATicks, t)) {
+        constexpr int64_t Exact = int64_t(1) << 53;
+        if (FExact && ATicks > -Exact && ATicks < Exact) {
+            const double t = double(ATicks);
+            // The double quotient of operands below 2^53 is the correctly rounded
+            // one; its exact remainder tells whether the extended one rounds to it.
+            // (A product with the reciprocal, corrected by its remainder, gives the
+            // same values but takes longer than the division of today's processors.)
             const double q = t / FDivisorD;
             if (Rounded(q, Remainder(t, q)))
                 return q;
         }
         return ExtendedTickQuotient(ATicks, FDivisor);
     }
-    double FusedQuotient(int64_t ATicks) const;
-    static bool FusedAvailable();
 
 private:
-    // ATicks as a double when both it and the divisor lie below 2^53: then the
-    // double quotient is the correctly rounded one, and its exact remainder tells
-    // whether the extended one rounds to it. (A product with the reciprocal,
-    // corrected by its remainder, gives the same values but takes longer than the
-    // division of today's processors.)
-    bool WithinDouble(int64_t ATicks, double& T) const {
-        constexpr int64_t Exact = int64_t(1) << 53;
-        T = double(ATicks);
-        return FExact && ATicks > -Exact && ATicks < Exact;
-    }
     // T - Q * D, exact for T and Q * D below 2^53 with Q the rounded T / D: Dekker's
-    // product with the split of D made once, and T - P exact as P is near T. (The
-    // remainder of a correctly rounded quotient is a double, so a fused
-    // multiply-add gives this same value.)
+    // product with the split of D made once, and T - P exact as P is near T.
     double Remainder(double T, double Q) const {
         constexpr double Split = 134217729.0; // 2^27 + 1
         const double p = Q * FDivisorD;
@@ -89,7 +74,6 @@ private:
 
     int64_t FDivisor = 1;
     bool FExact = false; // the divisor lies below 2^53
-    bool FFused = false; // Quotient takes FusedQuotient
     double FDivisorD = 1;
     double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
     double FLow = 0;

@@ -331,13 +331,9 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
             }
         for (const int64_t t : cases) {
             const double expected = double((long double)t / (long double)d);
-            // Both ways of taking the remainder, where this processor has both.
-            std::vector<double> values{divisor.Quotient(t), divisor.PortableQuotient(t)};
-            if (TTickDivisor::FusedAvailable())
-                values.push_back(divisor.FusedQuotient(t));
-            for (const double value : values)
-                ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
-                    << t << " / " << d << ": " << value << " vs " << expected;
+            const double value = divisor.Quotient(t);
+            ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
+                << t << " / " << d << ": " << value << " vs " << expected;
             ++compared;
         }
     }
