@@ -149,6 +149,30 @@ TEST_F(TreeTest, HandlerThatFreesAnotherClientDoesNotBreakDispatch) {
     TDataControl::Free(third);
 }
 
+// The first removal replaces the list being walked; the second must still reach
+// it, not only the lists built in its place.
+TEST_F(TreeTest, HandlerThatFreesTwoLaterClientsSkipsBoth) {
+    TRecordingLeaf* first = Leaf(Source.get(), QStringLiteral("a"), 0x02);
+    TRecordingLeaf* second = Leaf(Source.get(), QStringLiteral("b"), 0x02);
+    TRecordingLeaf* third = Leaf(Source.get(), QStringLiteral("c"), 0x02);
+    TRecordingLeaf* fourth = Leaf(Source.get(), QStringLiteral("d"), 0x02);
+    first->OnAnyData = [&](TRecordingLeaf*) {
+        for (TRecordingLeaf** leaf : {&second, &fourth})
+            if (*leaf) {
+                TDataControl::Free(*leaf);
+                *leaf = nullptr;
+            }
+    };
+    Run({TScript::Hit, TScript::Hit});
+    EXPECT_TRUE(Log.contains(QStringLiteral("a:hit:2")));
+    EXPECT_TRUE(Log.contains(QStringLiteral("c:hit:2")));
+    for (const char* gone : {"b:hit:1", "b:hit:2", "d:hit:1", "d:hit:2"})
+        EXPECT_FALSE(Log.contains(QLatin1String(gone))) << gone;
+    EXPECT_EQ(Source->ClientCount(), 2);
+    TDataControl::Free(first);
+    TDataControl::Free(third);
+}
+
 TEST_F(TreeTest, SortPutsNumberedFirstThenFewerClientsThenCaption) {
     TRecordingLeaf* unnumbered = Leaf(Source.get(), QStringLiteral("x"), 0);
     TRecordingLeaf* five = Leaf(Source.get(), QStringLiteral("y"), 0);
