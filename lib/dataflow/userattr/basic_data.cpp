@@ -16,6 +16,18 @@ TBasicData::~TBasicData() = default;
 
 void TBasicData::Reset() { FInfo->Reset(FJumpOnSet, &FUserAttrMapper->GetUserIdxMap()); }
 
+bool TBasicData::EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute,
+                                   double& Value) const {
+    if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
+        return false;
+    if (TDecodedValues* decoded = DataSet->FDecoded) {
+        bool valid = false;
+        if (decoded->Find(Attribute, Value, valid))
+            return valid;
+    }
+    return FJumpOnSet[DataSet->SetID()](DataSet, Attribute, Value);
+}
+
 bool TBasicData::GetDSetValues(TDataSetGeneric* DataSet, std::span<const TAttributeID> Attrs,
                                std::span<double> Values) const {
     for (size_t i = 0; i < Attrs.size() && i < Values.size(); ++i)

@@ -26,15 +26,17 @@ public:
     void Reset();
 
     bool GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const {
-        if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
-            return false;
-        // A set being handed on may carry the values decoded for it.
-        if (TDecodedValues* decoded = DataSet->FDecoded) {
-            bool valid = false;
-            if (decoded->Find(Attribute, Value, valid))
-                return valid;
+        // A set being handed on may carry the values decoded for it: those are read
+        // here, in the reader's code; everything else in EvaluateDSetValue.
+        if (DataSet && DataSet->FDecoded) {
+            const TDecodedValues& decoded = *DataSet->FDecoded;
+            const unsigned k = decoded.Slot[Attribute] - 1u;
+            if (k < unsigned(TDecodedValues::Capacity)) {
+                Value = decoded.Values[k];
+                return decoded.ValueValid[k];
+            }
         }
-        return FJumpOnSet[DataSet->SetID()](DataSet, Attribute, Value);
+        return EvaluateDSetValue(DataSet, Attribute, Value);
     }
     // In the order of Attrs; false at the first attribute that is not valid. The
     // double variant writes every value it asks for, the single one only valid ones.
@@ -72,6 +74,9 @@ public:
     TJumpOnSet& JumpOnSet() { return FJumpOnSet; }
 
 private:
+    // GetDSetValue of an attribute that the set does not carry decoded.
+    bool EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const;
+
     enum class TTextKind { Short, Long, Unit, Desc };
     QString AttrText(TAttributeID AttrID, TTextKind AKind) const;
     double TicksToSec(int64_t ATicks) const;
