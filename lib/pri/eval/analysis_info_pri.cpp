@@ -63,6 +63,22 @@ void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
     FHitPlaces = 0;
 }
 
+void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
+    TDecodedValues& d = FHitValues;
+    for (int i = 0; i < d.AskedCount; ++i) {
+        const TAttributeID a = d.Asked[size_t(i)];
+        if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
+            d.Slot[a] = uint8_t(place + 1);
+            FHitPlaces |= 1u << place;
+        }
+    }
+    d.AskedCount = 0;
+    if (FHitPlaces != 0)
+        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
+    ASet->FDecoded = &d;
+    FDecodedHit = ASet;
+}
+
 void TAnalysisInfoPRI::ReleaseSpareHitSet() {
     DeAllocateDataSet(std::exchange(FSpareHit, nullptr));
 }

@@ -130,8 +130,8 @@ void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHi
     }
 }
 
-// The source's hit sets: made and handed back here, beside Reinit, so that a
-// spare set is made again in one call.
+// The source's hit sets, made and handed back here: beside Reinit, which
+// NewHitSet takes in.
 TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
     FHitRound = FReleaseRound;
     if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
