@@ -20,11 +20,6 @@ bool TBasicData::EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attrib
                                    double& Value) const {
     if (!DataSet || DataSet->SetID() >= GeneralSetIDCount)
         return false;
-    if (TDecodedValues* decoded = DataSet->FDecoded) {
-        bool valid = false;
-        if (decoded->Find(Attribute, Value, valid))
-            return valid;
-    }
     return FJumpOnSet[DataSet->SetID()](DataSet, Attribute, Value);
 }
 

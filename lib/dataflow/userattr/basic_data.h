@@ -29,12 +29,9 @@ public:
         // A set being handed on may carry the values decoded for it: those are read
         // here, in the reader's code; everything else in EvaluateDSetValue.
         if (DataSet && DataSet->FDecoded) {
-            const TDecodedValues& decoded = *DataSet->FDecoded;
-            const unsigned k = decoded.Slot[Attribute] - 1u;
-            if (k < unsigned(TDecodedValues::Capacity)) {
-                Value = decoded.Values[k];
-                return decoded.ValueValid[k];
-            }
+            bool valid = false;
+            if (DataSet->FDecoded->Find(Attribute, Value, valid))
+                return valid;
         }
         return EvaluateDSetValue(DataSet, Attribute, Value);
     }
@@ -74,7 +71,8 @@ public:
     TJumpOnSet& JumpOnSet() { return FJumpOnSet; }
 
 private:
-    // GetDSetValue of an attribute that the set does not carry decoded.
+    // GetDSetValue of an attribute that the set does not carry decoded: its kind's
+    // evaluator.
     bool EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const;
 
     enum class TTextKind { Short, Long, Unit, Desc };
