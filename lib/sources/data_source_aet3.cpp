@@ -515,6 +515,11 @@ TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
         FEndOfFile = true;
         return rrWaitOnline;
     }
+    TakeSet(set);
+    return rrDelivered;
+}
+
+inline void TDataSourceAET3::TakeSet(const TAnySet& ASet) {
     // The TR index of the set before becomes the one to overtake.
     if (FInfo->FLastTRIndex != 0) {
         FInfo->FOvTRIndex = FInfo->FLastTRIndex;
@@ -522,12 +527,39 @@ TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
     }
     FLastSetNo = FPRIFile->CurrentSetNo();
     FInfo->FDataSetNo = FLastSetNo;
-    const int kind = FPRIFile->GetTypeOfSet(set);
-    if (kind >= 0 && kind < HandlerCount)
-        (this->*FRespondOnSet[size_t(kind)])(set);
+    const int kind = FPRIFile->GetTypeOfSet(ASet);
+    // Hits, most sets of a file, are called without the table's indirection: its
+    // entry for them is HandleHitSet, set once at creation.
+    if (kind == dsHit)
+        HandleHitSet(ASet);
+    else if (kind >= 0 && kind < HandlerCount)
+        (this->*FRespondOnSet[size_t(kind)])(ASet);
     else
-        HandleUnknownSet(set);
-    return rrDelivered;
+        HandleUnknownSet(ASet);
+}
+
+TDataSource::TReadResult TDataSourceAET3::ReadSets(int& ALeft, TProcessResult& AEnd) {
+    const TReadResult read = ReadNextSet();
+    if (read != rrDelivered)
+        return read;
+    --ALeft;
+    if (SetEndsStep(TDataSourceAET3::TerminationReached(), AEnd))
+        return read;
+    // The sets that follow inside the buffered page go to their handlers in this
+    // loop, as ReadNextSet would hand them on; the first set of a pass, the end of
+    // the written data and the page's edge are left to ReadNextSet. (The first two
+    // change only when a set is read at the edge, or in a Reset, which waits for
+    // the end of the step.)
+    if (FIsFirst || FEndOfFile)
+        return read;
+    TAnySet set;
+    while (ALeft > 0 && FPRIFile->NextSetInPage(set)) {
+        TakeSet(set);
+        --ALeft;
+        if (SetEndsStep(TDataSourceAET3::TerminationReached(), AEnd))
+            break;
+    }
+    return read;
 }
 
 void TDataSourceAET3::OnCloseSection() {
@@ -609,7 +641,8 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
         }
     }
     FInfo->DecodeHitValues(set);
-    OnHitData(set);
+    // OnHitData of the server, taken in here.
+    Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
     FInfo->HitSetDelivered(set);
     NoteHitDelivered();
 }

@@ -66,6 +66,9 @@ protected:
     bool DoReset() override;
     // One set of the file to its handler (file mutex held by the step).
     TReadResult ReadNextSet() override;
+    // A set through ReadNextSet, then the sets that follow it in the buffered
+    // page, each straight to its handler.
+    TReadResult ReadSets(int& ALeft, TProcessResult& AEnd) override;
     bool TerminationReached() const override { return FLastSetNo >= FStepTermSet; }
     // The analysis info and the gain records of the generation.
     virtual std::unique_ptr<TAnalysisInfoPRI> NewAnalysisInfo() const;
@@ -88,6 +91,8 @@ private:
     using THandler = void (TDataSourceAET3::*)(const TAnySet&);
     static constexpr int HandlerCount = dsDateTime + 1;
 
+    // The set just read (the file's current set) to the handler of its kind.
+    void TakeSet(const TAnySet& ASet);
     // The first set of a pass, with the parametric set and the label in force.
     TReadResult ReadFirstSet(TAnySet& ASet);
     // After a failed read of set ASetNo: the end of the data when the file

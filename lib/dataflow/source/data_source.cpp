@@ -364,12 +364,15 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
     FStepMode = AProcessMode;
     FHitsPerStep = HitsPerStep(AProcessMode);
     FStepEnd = false;
+    FStepMaxTimeMS = MaxTimeMS;
     if (TerminationReached())
         return prTermCriterion;
     if (MaxTimeMS > 0)
         FStepTimer.SetTime(MaxTimeMS);
-    for (int i = 0; i < Counter; ++i) {
-        switch (ReadNextSet()) {
+    int left = Counter;
+    while (left > 0) {
+        TProcessResult end = prUndefined;
+        switch (ReadSets(left, end)) {
         case rrEndOfData:
             // Once per end of data: later calls at the same end pass nothing.
             if (!FEndClosed) {
@@ -387,22 +390,19 @@ TProcessResult TDataSource::RunStep(int Counter, TProcessMode AProcessMode, int 
         case rrDelivered: break;
         }
         FEndClosed = false;
-        if (TerminationReached()) {
-            OnCloseSection();
-            return prTermCriterion;
-        }
-        if (FStepEnd)
-            return prTermCriterion;
-        if (UserBreak())
-            return prUserBreak;
-        // A Reset asked for while the set was handed on starts a new pass: the
-        // step ends here and the guard does the reset.
-        if (FResetPending)
-            return prMoreData;
-        if (MaxTimeMS > 0 && FStepTimer.TimeOut(false))
-            return prMoreData;
+        if (end != prUndefined)
+            return end;
     }
     return prMoreData;
+}
+
+TDataSource::TReadResult TDataSource::ReadSets(int& ALeft, TProcessResult& AEnd) {
+    const TReadResult read = ReadNextSet();
+    if (read == rrDelivered) {
+        --ALeft;
+        SetEndsStep(TerminationReached(), AEnd);
+    }
+    return read;
 }
 
 } // namespace korvex

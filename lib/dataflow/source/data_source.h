@@ -174,14 +174,41 @@ protected:
     // Reset; True then.
     bool DeferToStepEnd(std::function<void()> Action);
 
-    // The step loop of every source: at most Counter calls of ReadNextSet, with the
-    // ends of the stepping contract (step-end mark, termination, user break,
+    // The step loop of every source: at most Counter sets through ReadSets, with
+    // the ends of the stepping contract (step-end mark, termination, user break,
     // MaxTimeMS, a pending Reset) and OnCloseSection once per end of data and when
     // the termination is reached.
     TProcessResult RunStep(int Counter, TProcessMode AProcessMode, int MaxTimeMS);
     // Reads one set and hands it down the tree; rrWaitOnline when the file is
     // still being written and has no further set yet.
     virtual TReadResult ReadNextSet() { return rrEndOfData; }
+    // Reads and hands on at least one set and at most ALeft (ALeft > 0), counting
+    // each off ALeft and asking SetEndsStep after each; AEnd is left as it is
+    // until a set ends the step, then it is that step's result. Anything but
+    // rrDelivered: no set was read. The base reads one set with ReadNextSet; a
+    // source that hands on a run of sets in one loop overrides it.
+    virtual TReadResult ReadSets(int& ALeft, TProcessResult& AEnd);
+    // After a set has been handed on: whether the step ends with it, and with
+    // which result (ATerminated: the termination set number has been reached;
+    // OnCloseSection is passed down then). (Defined here: a source's loop asks it
+    // after every set.)
+    bool SetEndsStep(bool ATerminated, TProcessResult& AResult) {
+        if (ATerminated) {
+            OnCloseSection();
+            AResult = prTermCriterion;
+        } else if (FStepEnd) {
+            AResult = prTermCriterion;
+        } else if (UserBreak()) {
+            AResult = prUserBreak;
+        } else if (FResetPending || (FStepMaxTimeMS > 0 && FStepTimer.TimeOut(false))) {
+            // A Reset asked for while the set was handed on starts a new pass: the
+            // step ends here and the step guard does the reset.
+            AResult = prMoreData;
+        } else {
+            return false;
+        }
+        return true;
+    }
     // The termination set number has been reached.
     virtual bool TerminationReached() const { return false; }
     // Step-end criteria, called as sets are handed on.
@@ -229,6 +256,7 @@ private:
     bool FStepEnd = false;
     int64_t FHitCounter = 0; // runs on across steps, restarts with each pass
     bool FEndClosed = false; // OnCloseSection passed at the current end of data
+    int FStepMaxTimeMS = 0;  // MaxTimeMS of the running step
     TBdTimer FStepTimer;
     // Taken by the stepping thread for a step; Reset only ever tries it.
     std::recursive_mutex FStepMutex;

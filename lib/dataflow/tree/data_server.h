@@ -149,4 +149,29 @@ protected:
     friend class TDataControl;
 };
 
+// (Defined here: a source hands every hit to its clients through it.)
+template <typename F>
+void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
+    TClientVector* list = FClientLists[AKind].get();
+    if (!list || list->empty())
+        return;
+    // The walked list stays alive even when the lists are rebuilt during the walk:
+    // ClearClientLists keeps the lists it replaces while any walk runs, and the
+    // last walk to end (also by an exception) lets them go.
+    struct TWalk {
+        TDataServer& Server;
+        explicit TWalk(TDataServer& AServer) : Server(AServer) { ++Server.FDispatchDepth; }
+        ~TWalk() {
+            if (--Server.FDispatchDepth == 0 && !Server.FRetiredLists.empty())
+                Server.FRetiredLists.clear();
+        }
+        TWalk(const TWalk&) = delete;
+        TWalk& operator=(const TWalk&) = delete;
+    } walk(*this);
+    // By index and re-read each time: a removed client is nulled in place.
+    for (size_t i = 0; i < list->size(); ++i)
+        if (TDataControl* client = (*list)[i])
+            AHandler(client);
+}
+
 } // namespace korvex

@@ -70,6 +70,9 @@ public:
 
     bool SquaredEnergy() const { return FSquaredEnergy; }
     void SetSquaredEnergy(bool AValue) { FSquaredEnergy = AValue; }
+    // Where the flag lives while the parameter set does: a hit decoder reads it
+    // there at each use.
+    const bool* SquaredEnergyFlag() const { return &FSquaredEnergy; }
 
     bool ChangesExist() const;
 

@@ -30,8 +30,7 @@ float ADCStepsTodB(int32_t Steps) {
     return Steps > 0 ? FactorTodB(float(Steps) * 152.587890625f) : 0.0f;
 }
 
-THitDecoder::THitDecoder(std::function<bool()> ASquaredEnergy)
-    : FSquaredEnergy(std::move(ASquaredEnergy)) {}
+THitDecoder::THitDecoder(TSquaredEnergySource ASquaredEnergy) : FSquaredEnergy(ASquaredEnergy) {}
 
 float THitDecoder::GetThreshold_dB(uint16_t Value, const THitChannelGain& Gain) const {
     return GetAmp_dB(Value, Gain);

@@ -13,7 +13,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 namespace korvex {
 
@@ -120,18 +119,35 @@ public:
                                     uint16_t& IndexHi) const;
 
     // The parameter set's energy coding, read at each use (false without a parameter set).
-    bool SquaredEnergy() const { return FSquaredEnergy && FSquaredEnergy(); }
+    bool SquaredEnergy() const {
+        const TSquaredEnergySource& s = FSquaredEnergy;
+        return s.Flag ? *s.Flag : s.Read && s.Read(s.Owner);
+    }
 
 protected:
+    // Where the energy coding is read: the flag itself when the parameter set keeps
+    // one (the decoding of every hit asks it, and a call there costs more than the
+    // decoding), else Read(Owner).
+    struct TSquaredEnergySource {
+        const bool* Flag = nullptr;
+        const void* Owner = nullptr;
+        bool (*Read)(const void* AOwner) = nullptr;
+    };
+
     // ASquaredEnergy reads the flag of the parameter set the decoder works for; the
     // derived constructors fill the amplitude table.
-    explicit THitDecoder(std::function<bool()> ASquaredEnergy);
+    explicit THitDecoder(TSquaredEnergySource ASquaredEnergy);
 
     template <class TParAdmin>
-    static std::function<bool()> SquaredEnergyOf(const TParAdmin* AParAdmin) {
+    static TSquaredEnergySource SquaredEnergyOf(const TParAdmin* AParAdmin) {
         if (!AParAdmin)
             return {};
-        return [AParAdmin] { return bool(AParAdmin->SquaredEnergy()); };
+        if constexpr (requires { AParAdmin->SquaredEnergyFlag(); })
+            return {AParAdmin->SquaredEnergyFlag(), nullptr, nullptr};
+        else
+            return {nullptr, AParAdmin, [](const void* AOwner) {
+                        return bool(static_cast<const TParAdmin*>(AOwner)->SquaredEnergy());
+                    }};
     }
 
     // Each generation's amplitude table, called by its constructor.
@@ -161,7 +177,7 @@ private:
     int32_t MaxValIndex() const;
 
     mutable std::atomic<int32_t> FMaxValIndex{0};
-    std::function<bool()> FSquaredEnergy;
+    TSquaredEnergySource FSquaredEnergy;
 };
 
 } // namespace korvex

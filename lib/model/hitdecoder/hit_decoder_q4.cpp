@@ -8,17 +8,7 @@ namespace korvex {
 
 namespace {
 
-// Energy of the raw value 1 for the squared and the plain coding.
-constexpr float SquaredEnergyUnit = 1.862e-4f;
-constexpr float PlainEnergyUnit = 3.05175e-4f;
-
-// An energy code is the top of a single-precision number: 7 exponent bits above the
-// 9 leading mantissa bits, the exponent counted from the bias 127.
-constexpr int CodeMantissaBits = 9;
-constexpr int FloatMantissaBits = 23;
-constexpr int CodeShift = FloatMantissaBits - CodeMantissaBits; // 14
-constexpr uint32_t FloatBias = 127;
-constexpr double MantissaSteps = 1 << CodeMantissaBits; // 512
+constexpr double MantissaSteps = 512; // the steps of the 9-bit mantissa of an energy code
 constexpr int MaxCodeExponent = 127;
 constexpr double MaxRawValue = 0x1p128;
 constexpr double StepTolerance = 1.0 / 1024.0;
@@ -27,8 +17,7 @@ constexpr float FlatTop_dB = 99.9f;
 
 } // namespace
 
-THitDecoderQ4::THitDecoderQ4(std::function<bool()> ASquaredEnergy)
-    : THitDecoderT3(std::move(ASquaredEnergy)) {
+THitDecoderQ4::THitDecoderQ4(TSquaredEnergySource ASquaredEnergy) : THitDecoderT3(ASquaredEnergy) {
     THitDecoderQ4::FillADCTable();
 }
 
@@ -37,18 +26,6 @@ void THitDecoderQ4::FillADCTable() {
         const float value = float(i) * 0.376287494f + 9.878f;
         FADCTable[size_t(i)] = value < FlatTop_dB ? value : FlatTop_dB;
     }
-}
-
-float THitDecoderQ4::EnergyUnit() const {
-    return SquaredEnergy() ? SquaredEnergyUnit : PlainEnergyUnit;
-}
-
-float THitDecoderQ4::GetEnergy(uint16_t Value, const THitChannelGain& Gain) const {
-    const uint32_t exponent = Value >> CodeMantissaBits;
-    const uint32_t mantissa = Value & ((1u << CodeMantissaBits) - 1);
-    const float raw = std::bit_cast<float>(((exponent + FloatBias) << FloatMantissaBits) |
-                                           (mantissa << CodeShift));
-    return raw * EnergyUnit() * Gain.GainCorrFactor;
 }
 
 float THitDecoderQ4::GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const {
@@ -84,11 +61,6 @@ uint16_t THitDecoderQ4::GetPackedRMS_dB(float RMSdB, const THitChannelGain& Gain
     const float logEnergy =
         SquaredEnergy() ? RMSdB / 10.0f + 0.11751f : (RMSdB - 0.912f) / 20.0f + 1.11751f;
     return PackEnergy(std::pow(10.0f, logEnergy) / Gain.GainCorrFactor);
-}
-
-void THitDecoderQ4::DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
-                              THitValues& AValues) const {
-    DecodeHitAs<THitDecoderQ4>(ACodes, Gain, AWhich, AValues);
 }
 
 } // namespace korvex

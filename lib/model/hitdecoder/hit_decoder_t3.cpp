@@ -52,8 +52,7 @@ constexpr uint16_t MaxEnergyCode = 17827;
 
 } // namespace
 
-THitDecoderT3::THitDecoderT3(std::function<bool()> ASquaredEnergy)
-    : THitDecoder(std::move(ASquaredEnergy)) {
+THitDecoderT3::THitDecoderT3(TSquaredEnergySource ASquaredEnergy) : THitDecoder(ASquaredEnergy) {
     THitDecoderT3::FillADCTable();
 }
 
@@ -96,11 +95,6 @@ uint16_t THitDecoderT3::PackTime(float ATime_us) {
         ++n;
     }
     return uint16_t(((shifted >> 19) & TimeMantissaMask) | (uint32_t(19 - n) << TimeShiftBits));
-}
-
-void THitDecoderT3::DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
-                              THitValues& AValues) const {
-    DecodeHitAs<THitDecoderT3>(ACodes, Gain, AWhich, AValues);
 }
 
 } // namespace korvex

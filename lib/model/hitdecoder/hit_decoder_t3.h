@@ -16,7 +16,7 @@ public:
     template <class TParAdmin>
     explicit THitDecoderT3(const TParAdmin* AParAdmin)
         : THitDecoderT3(SquaredEnergyOf(AParAdmin)) {}
-    explicit THitDecoderT3(std::nullptr_t) : THitDecoderT3(std::function<bool()>()) {}
+    explicit THitDecoderT3(std::nullptr_t) : THitDecoderT3(TSquaredEnergySource()) {}
 
     using THitDecoder::GetEnergy;
     using THitDecoder::GetRMS_dB;
@@ -34,8 +34,11 @@ public:
             ticks = 1;
         return std::min(float(ticks) * TickTime_uS, MaxTime_uS);
     }
+    // (Defined here, so that a caller that knows the generation takes it in.)
     void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
-                   THitValues& AValues) const override;
+                   THitValues& AValues) const override {
+        DecodeHitAs<THitDecoderT3>(ACodes, Gain, AWhich, AValues);
+    }
 
     // Time in µs to a time code; the twelve leading bits of the tick count are kept.
     // A negative time (or NaN) packs to 0, a time above the largest code to 65535.
@@ -48,7 +51,7 @@ protected:
     static constexpr int TimeShiftBits = 12;
     static constexpr uint32_t MaxTimeTicks = TimeMantissaMask << 15; // 134,184,960
 
-    explicit THitDecoderT3(std::function<bool()> ASquaredEnergy);
+    explicit THitDecoderT3(TSquaredEnergySource ASquaredEnergy);
     void FillADCTable() override;
 
     // Decimal logarithm of the uncorrected energy of an older-generation code.

@@ -63,7 +63,7 @@ void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
     FHitPlaces = 0;
 }
 
-void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
+void TAnalysisInfoPRI::TakeAskedPlaces() {
     TDecodedValues& d = FHitValues;
     for (int i = 0; i < d.AskedCount; ++i) {
         const TAttributeID a = d.Asked[size_t(i)];
@@ -73,10 +73,6 @@ void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
         }
     }
     d.AskedCount = 0;
-    if (FHitPlaces != 0)
-        FEvalPRIHit->Decode(*ASet, FHitPlaces, d);
-    ASet->FDecoded = &d;
-    FDecodedHit = ASet;
 }
 
 void TAnalysisInfoPRI::ReleaseSpareHitSet() {
@@ -152,11 +148,13 @@ void TAnalysisInfoPRI::SetTimings(const TBaseClock& ABaseClock, const TCalTiming
 
 void TAnalysisInfoPRIT3::CreateDecoder(const TCalTimings* ACalTimings) {
     FDecoder = std::make_unique<THitDecoderT3>(ParAdmin());
+    FDecoderClass = TEvalPRIHit::dcTov3;
     SetTimings(TBaseClock{200, -9}, ACalTimings);
 }
 
 void TAnalysisInfoPRIQ4::CreateDecoder(const TCalTimings* ACalTimings) {
     FDecoder = std::make_unique<THitDecoderQ4>(ParAdmin());
+    FDecoderClass = TEvalPRIHit::dcKrym4;
     SetTimings(ParAdmin() ? ParAdmin()->BaseClock() : TBaseClock{100, -9}, ACalTimings);
 }
 

@@ -6,10 +6,15 @@
 // that marks the hits following a pulser hit.
 
 #include "lib/dataflow/sets/analysis_info.h"
+#include "lib/model/acquisition/par_admin.h"
 #include "lib/model/hitdecoder/hit_decoder.h"
+#include "lib/pri/eval/data_set_pri.h"
+#include "lib/pri/eval/eval_pri.h"
 
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -51,17 +56,44 @@ public:
     // The hit set for the next hit of the source, made from AHitSet: the one handed
     // on last when no client kept it (it stayed live, held by the source alone),
     // else one from the pool.
-    TDataSetPRIHit* NewHitSet(const THitSet& AHitSet);
+    TDataSetPRIHit* NewHitSet(const THitSet& AHitSet) {
+        FHitRound = FReleaseRound;
+        if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
+            set->Reinit(this, AHitSet);
+            return set;
+        }
+        return NewHitSetFromPool(AHitSet);
+    }
     // The hit has been handed on: the set is kept for the next hit when the source
     // is its only holder, else the source's hold is given back.
-    void HitSetDelivered(TDataSetPRIHit* ASet);
+    void HitSetDelivered(TDataSetPRIHit* ASet) {
+        if (FDecodedHit == ASet) {
+            ASet->FDecoded = nullptr;
+            FDecodedHit = nullptr;
+        }
+        // Given back meanwhile with all the others (a new parameter set).
+        if (FHitRound != FReleaseRound)
+            return;
+        if (ASet->UsedCounter() == 1 && !FSpareHit) {
+            FSpareHit = ASet;
+            return;
+        }
+        DeAllocateDataSet(ASet);
+    }
     // Gives back the set kept for the next hit (at the end of a step): between
     // steps only the sets that clients keep are live.
     void ReleaseSpareHitSet();
     // Decodes for the hit about to be handed on the attributes that readers of the
     // hits before asked for and that the hit evaluator can decode; the set carries
-    // them until HitSetDelivered.
-    void DecodeHitValues(TDataSetPRIHit* ASet);
+    // them until HitSetDelivered. (The source calls it for every hit it hands on.)
+    void DecodeHitValues(TDataSetPRIHit* ASet) {
+        if (FHitValues.AskedCount != 0)
+            TakeAskedPlaces();
+        if (FHitPlaces != 0)
+            FEvalPRIHit->Decode(*ASet, FHitPlaces, FHitValues, FDecoderClass);
+        ASet->FDecoded = &FHitValues;
+        FDecodedHit = ASet;
+    }
 
     THitDecoder* Decoder() const { return FDecoder.get(); }
     bool IsContinuousMode() const { return FIsContinuousMode; }
@@ -88,8 +120,14 @@ protected:
     void SetTimings(const TBaseClock& ABaseClock, const TCalTimings* ACalTimings);
 
     std::unique_ptr<THitDecoder> FDecoder;
+    // The class of FDecoder, made beside it by CreateDecoder.
+    TEvalPRIHit::TDecoderClass FDecoderClass = TEvalPRIHit::dcOther;
 
 private:
+    TDataSetPRIHit* NewHitSetFromPool(const THitSet& AHitSet);
+    // The attributes asked for since the last hit that Decode gives join its places.
+    void TakeAskedPlaces();
+
     std::unique_ptr<TEvalPRIPax> FEvalPRIPax;
     std::unique_ptr<TEvalPRIStatus> FEvalPRIStatus;
     std::unique_ptr<TEvalPRIHit> FEvalPRIHit;
@@ -120,5 +158,68 @@ class TAnalysisInfoPRIQ4 : public TAnalysisInfoPRI {
 protected:
     void CreateDecoder(const TCalTimings* ACalTimings) override;
 };
+
+// --- the hit set's initialisation (see TDataSetPRIHit) ---
+
+inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo,
+                                           const THitSet& AHitSet) {
+    TDataSetGeneric::Init(AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
+                          AAnalysisInfo->FLastTime);
+    FInfo = AAnalysisInfo;
+    FHitSet.Assign(AHitSet);
+    const THitSet hit = HitSet();
+    FChannel = hit.Channel();
+    const TParAdmin* admin = AAnalysisInfo->ParAdmin();
+    FAEChannel = admin ? admin->FindLogAEChannel(uint32_t(FChannel)) : nullptr;
+    FHitFlags = hit.EventStatus();
+    FArtificial = FHitFlags.Test(FlagAfterTestMode);
+}
+
+inline void TDataSetPRIHit::HoldPaxSet(TDataSetPRIPax* APaxSet) {
+    FLastPaxSet = APaxSet;
+    FInfo->AllocateDataSet(FLastPaxSet);
+}
+
+inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
+    TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
+    const bool keepPax = FInfo == AAnalysisInfo && FLastPaxSet == pax;
+    if (!keepPax) {
+        if (FInfo)
+            FInfo->ReleaseHeldPaxSet(FLastPaxSet);
+        FLastPaxSet = nullptr;
+    }
+    TDataSetGeneric::Release();
+    InitHit(AAnalysisInfo, AHitSet);
+    if (!keepPax)
+        HoldPaxSet(pax);
+}
+
+inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
+    InitFromHitSet(AAnalysisInfo, AHitSet);
+    FTRIndex = AAnalysisInfo->FLastTRIndex;
+    FHitIndex = 0;
+
+    // Calibration pulses: a pulser hit opens a window in which the hits that follow
+    // are its receivers; the run ends when a set comes after the time-out. (Window
+    // ends: a sum beyond the 64-bit range stays at its end.)
+    const auto saturatedSum = [](int64_t A, int64_t B) {
+        int64_t sum = 0;
+        if (__builtin_add_overflow(A, B, &sum))
+            return B > 0 ? INT64_MAX : INT64_MIN;
+        return sum;
+    };
+    TAnalysisInfoPRI& info = *AAnalysisInfo;
+    const int64_t t = Time();
+    if (FHitFlags.Test(FlagCalSender)) {
+        info.FPulsingHitTrackPost = saturatedSum(t, info.FPulsingHitTrackTime);
+        info.FPulsingTimeOutPost = saturatedSum(t, info.FPulsingTimeOut);
+        info.SetCalRunning(true);
+    } else if (info.CalRunning()) {
+        if (t < info.FPulsingHitTrackPost)
+            FHitFlags.Set(FlagCalReceiver);
+        else if (t > info.FPulsingTimeOutPost)
+            info.SetCalRunning(false);
+    }
+}
 
 } // namespace korvex

@@ -11,22 +11,9 @@ namespace korvex {
 
 namespace {
 
-// Hit flag bits of the calibration pulses.
-constexpr int FlagCalReceiver = 6;
-constexpr int FlagAfterTestMode = 8;
-constexpr int FlagCalSender = 11;
-
 // Every Init of a PRI set starts here.
 void InitFromInfo(TDataSetGeneric& ASet, TAnalysisInfoPRI& AInfo) {
     ASet.Init(AInfo.FLogSetNo, AInfo.FDataSetNo, AInfo.FLastTime);
-}
-
-// Window ends: a sum beyond the 64-bit range stays at its end.
-int64_t SaturatedSum(int64_t A, int64_t B) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(A, B, &sum))
-        return B > 0 ? INT64_MAX : INT64_MIN;
-    return sum;
 }
 
 TAEChannel* ChannelOf(const TAnalysisInfoPRI& AInfo, int32_t AChannel) {
@@ -74,88 +61,15 @@ void TDataSetPRIDateTime::Init(TAnalysisInfoPRI* AAnalysisInfo, const TDateTimeS
         FDateTime = 0;
 }
 
-void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    InitFromInfo(*this, *AAnalysisInfo);
-    FInfo = AAnalysisInfo;
-    FHitSet.Assign(AHitSet);
-    const THitSet hit = HitSet();
-    FChannel = hit.Channel();
-    FAEChannel = ChannelOf(*AAnalysisInfo, FChannel);
-    FHitFlags = hit.EventStatus();
-    FArtificial = FHitFlags.Test(FlagAfterTestMode);
-}
-
-void TDataSetPRIHit::HoldPaxSet(TDataSetPRIPax* APaxSet) {
-    FLastPaxSet = APaxSet;
-    FInfo->AllocateDataSet(FLastPaxSet);
-}
-
 void TDataSetPRIHit::Init(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
     InitHit(AAnalysisInfo, AHitSet);
     HoldPaxSet(AAnalysisInfo->LastPaxSet());
 }
 
-void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
-    const bool keepPax = FInfo == AAnalysisInfo && FLastPaxSet == pax;
-    if (!keepPax) {
-        if (FInfo)
-            FInfo->ReleaseHeldPaxSet(FLastPaxSet);
-        FLastPaxSet = nullptr;
-    }
-    TDataSetGeneric::Release();
-    InitHit(AAnalysisInfo, AHitSet);
-    if (!keepPax)
-        HoldPaxSet(pax);
-}
-
-void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    InitFromHitSet(AAnalysisInfo, AHitSet);
-    FTRIndex = AAnalysisInfo->FLastTRIndex;
-    FHitIndex = 0;
-
-    // Calibration pulses: a pulser hit opens a window in which the hits that follow
-    // are its receivers; the run ends when a set comes after the time-out.
-    TAnalysisInfoPRI& info = *AAnalysisInfo;
-    const int64_t t = Time();
-    if (FHitFlags.Test(FlagCalSender)) {
-        info.FPulsingHitTrackPost = SaturatedSum(t, info.FPulsingHitTrackTime);
-        info.FPulsingTimeOutPost = SaturatedSum(t, info.FPulsingTimeOut);
-        info.SetCalRunning(true);
-    } else if (info.CalRunning()) {
-        if (t < info.FPulsingHitTrackPost)
-            FHitFlags.Set(FlagCalReceiver);
-        else if (t > info.FPulsingTimeOutPost)
-            info.SetCalRunning(false);
-    }
-}
-
-// The source's hit sets, made and handed back here: beside Reinit, which
-// NewHitSet takes in.
-TDataSetPRIHit* TAnalysisInfoPRI::NewHitSet(const THitSet& AHitSet) {
-    FHitRound = FReleaseRound;
-    if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
-        set->Reinit(this, AHitSet);
-        return set;
-    }
+TDataSetPRIHit* TAnalysisInfoPRI::NewHitSetFromPool(const THitSet& AHitSet) {
     auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
     set->Init(this, AHitSet);
     return set;
-}
-
-void TAnalysisInfoPRI::HitSetDelivered(TDataSetPRIHit* ASet) {
-    if (FDecodedHit == ASet) {
-        ASet->FDecoded = nullptr;
-        FDecodedHit = nullptr;
-    }
-    // Given back meanwhile with all the others (a new parameter set).
-    if (FHitRound != FReleaseRound)
-        return;
-    if (ASet->UsedCounter() == 1 && !FSpareHit) {
-        FSpareHit = ASet;
-        return;
-    }
-    DeAllocateDataSet(ASet);
 }
 
 void TDataSetPRIHit::Release() {

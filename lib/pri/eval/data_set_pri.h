@@ -109,6 +109,13 @@ public:
     THitFlags HitFlags() const { return FHitFlags; }
 
 protected:
+    // Hit flag bits of the calibration pulses and of the test mode.
+    static constexpr int FlagCalReceiver = 6;
+    static constexpr int FlagAfterTestMode = 8;
+    static constexpr int FlagCalSender = 11;
+
+    // These three and Reinit are defined in analysis_info_pri.h, where the info is
+    // complete: the source's NewHitSet takes them in for every hit.
     // The part shared with the event sets: record, channel, flags.
     void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
     void HoldPaxSet(TDataSetPRIPax* APaxSet);

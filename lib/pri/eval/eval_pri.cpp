@@ -2,7 +2,8 @@
 
 #include "lib/model/acquisition/ae_channel.h"
 #include "lib/model/acquisition/pax_converter.h"
-#include "lib/model/hitdecoder/hit_decoder.h"
+#include "lib/model/hitdecoder/hit_decoder_q4.h"
+#include "lib/model/hitdecoder/hit_decoder_t3.h"
 #include "lib/pri/eval/analysis_info_pri.h"
 #include "lib/pri/eval/data_set_pri.h"
 #include "lib/pri/eval/tick_quotient.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace korvex {
@@ -465,7 +467,18 @@ int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
     }
 }
 
-void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
+void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
+                         TDecoderClass AClass) {
+    switch (AClass) {
+    case dcTov3: return DecodeWith<THitDecoderT3>(AHit, APlaces, AValues);
+    case dcKrym4: return DecodeWith<THitDecoderQ4>(AHit, APlaces, AValues);
+    case dcOther: break;
+    }
+    DecodeWith<THitDecoder>(AHit, APlaces, AValues);
+}
+
+template <class TDecoder>
+void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
     FDataSet = &AHit;
     auto& v = AValues.Values;
     auto& valid = AValues.ValueValid;
@@ -485,14 +498,18 @@ void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues&
     // ChannelValue and TimeValue give them.
     const THitSet s = AHit.HitSet();
     const TAEChannel* ch = AHit.AEChannel();
-    const THitDecoder* d = FPRIInfo->Decoder();
+    const auto* d = static_cast<const TDecoder*>(FPRIInfo->Decoder());
     if (!ch)
         which &= hvRiseTime | hvDuration;
     THitValues decoded;
-    if (d && which != 0)
-        d->DecodeHit(
-            THitCodes{s.Amplitude(), s.Threshold(), s.Energy(), s.RiseTime(), s.Duration()},
-            ch ? ChannelGainOf(*ch) : THitChannelGain(), which, decoded);
+    if (d && which != 0) {
+        const THitCodes codes{s.Amplitude(), s.Threshold(), s.Energy(), s.RiseTime(), s.Duration()};
+        const THitChannelGain gain = ch ? ChannelGainOf(*ch) : THitChannelGain();
+        if constexpr (std::is_same_v<TDecoder, THitDecoder>)
+            d->DecodeHit(codes, gain, which, decoded);
+        else
+            d->TDecoder::DecodeHit(codes, gain, which, decoded);
+    }
     const bool withChannel = ch && d;
     if (asked(dpAmpdB))
         valid[dpAmpdB] = Answer(v[dpAmpdB], withChannel ? decoded.Amp_dB : 0, withChannel);

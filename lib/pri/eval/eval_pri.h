@@ -76,9 +76,13 @@ public:
     // others. Decode gives those taken from the hit record, its time and its AE
     // channel alone, which stay the same while the hit is handed on.
     static int DecodedPlace(TAttributeID AAttr);
+    // Which class the info's decoder is: one of the two generations is called as
+    // that class, so that Decode takes its decoding in.
+    enum TDecoderClass : uint8_t { dcOther, dcTov3, dcKrym4 };
     // The values of the places APlaces (bit n: place n) for the hit, the same as
-    // the getters give.
-    void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues);
+    // the getters give; AClass tells the class of the info's decoder.
+    void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
+                TDecoderClass AClass = dcOther);
 
 protected:
     // The set being evaluated when it is a hit, event or location set.
@@ -93,6 +97,8 @@ protected:
 
 private:
     bool Counts(double& Value) const;
+    template <class TDecoder>
+    void DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues);
 };
 
 class TEvalPRIStatus : public TEvalPRITime {

@@ -27,12 +27,16 @@ public:
     bool GetSet(int32_t DataSetNo, TAnySet& SearchSet);
     // The next set, crossing into the next page (whose directory comes next).
     bool GetNextSet(TAnySet& NextSet) {
-        // Inside a page that is not the last: the common step of a walk.
+        return NextSetInPage(NextSet) || GetNextSetAtEdge(NextSet);
+    }
+    // GetNextSet where it stays inside the buffered page, which is not the last
+    // page (the common step of a walk); false, with nothing changed, elsewhere.
+    bool NextSetInPage(TAnySet& NextSet) {
         if (FSetIndex >= 1 && FSetIndex < SetsPerPage && FPageIndex != FHeader.LastPage) {
             NextSet = SetAt(++FSetIndex);
             return true;
         }
-        return GetNextSetAtEdge(NextSet);
+        return false;
     }
     // The set before; never returns the directories of pages 0 and 1.
     bool GetPrevSet(TAnySet& PrevSet);
