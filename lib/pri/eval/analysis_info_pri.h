@@ -163,8 +163,13 @@ protected:
 
 inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo,
                                            const THitSet& AHitSet) {
-    TDataSetGeneric::Init(AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
-                          AAnalysisInfo->FLastTime);
+    InitFromHitSet(AAnalysisInfo, AHitSet, AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
+                   AAnalysisInfo->FLastTime);
+}
+
+inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
+                                           int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
+    TDataSetGeneric::Init(ALogSetNo, ADataSetNo, ATime);
     FInfo = AAnalysisInfo;
     FHitSet.Assign(AHitSet);
     const THitSet hit = HitSet();
@@ -181,6 +186,13 @@ inline void TDataSetPRIHit::HoldPaxSet(TDataSetPRIPax* APaxSet) {
 }
 
 inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
+    // The numbers and the time as the source has just written them, taken before
+    // the releases below, which may call out: read back after such a call, the two
+    // adjacent set numbers come as one wide load of two narrow stores still on
+    // their way, which the processor cannot forward and waits for.
+    const int32_t logSetNo = AAnalysisInfo->FLogSetNo;
+    const int32_t dataSetNo = AAnalysisInfo->FDataSetNo;
+    const int64_t time = AAnalysisInfo->FLastTime;
     TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
     const bool keepPax = FInfo == AAnalysisInfo && FLastPaxSet == pax;
     if (!keepPax) {
@@ -189,13 +201,19 @@ inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSe
         FLastPaxSet = nullptr;
     }
     TDataSetGeneric::Release();
-    InitHit(AAnalysisInfo, AHitSet);
+    InitHit(AAnalysisInfo, AHitSet, logSetNo, dataSetNo, time);
     if (!keepPax)
         HoldPaxSet(pax);
 }
 
 inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    InitFromHitSet(AAnalysisInfo, AHitSet);
+    InitHit(AAnalysisInfo, AHitSet, AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
+            AAnalysisInfo->FLastTime);
+}
+
+inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
+                                    int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
+    InitFromHitSet(AAnalysisInfo, AHitSet, ALogSetNo, ADataSetNo, ATime);
     FTRIndex = AAnalysisInfo->FLastTRIndex;
     FHitIndex = 0;
 

@@ -114,13 +114,18 @@ protected:
     static constexpr int FlagAfterTestMode = 8;
     static constexpr int FlagCalSender = 11;
 
-    // These three and Reinit are defined in analysis_info_pri.h, where the info is
+    // These and Reinit are defined in analysis_info_pri.h, where the info is
     // complete: the source's NewHitSet takes them in for every hit.
-    // The part shared with the event sets: record, channel, flags.
+    // The part shared with the event sets: record, channel, flags; the numbers and
+    // the time the info has, or the ones given.
     void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
+    void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
+                        int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime);
     void HoldPaxSet(TDataSetPRIPax* APaxSet);
     // Init without the parametric set.
     void InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
+    void InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet, int32_t ALogSetNo,
+                 int32_t ADataSetNo, int64_t ATime);
 
     TRecordCopy<THitSet> FHitSet;
     int32_t FTRIndex = 0;
