@@ -72,8 +72,12 @@ public:
 
 private:
     // GetDSetValue of an attribute that the set does not carry decoded: its kind's
-    // evaluator.
-    bool EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const;
+    // evaluator. Marked cold for the readers that GetDSetValue is taken in by: a
+    // reader's loop that may call it keeps its own values in memory throughout
+    // otherwise (the call would take the floating-point registers), and the sum or
+    // product it builds from the decoded values then waits on memory at each step.
+    [[gnu::cold]] bool EvaluateDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute,
+                                         double& Value) const;
 
     enum class TTextKind { Short, Long, Unit, Desc };
     QString AttrText(TAttributeID AttrID, TTextKind AKind) const;

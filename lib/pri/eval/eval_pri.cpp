@@ -120,8 +120,9 @@ void TEvalPRITime::Update() {
 }
 
 // Inline: Decode takes it in for every hit (no other file calls it).
-inline bool TEvalPRITime::RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
-    const int64_t time = FDataSet->Time();
+inline bool TEvalPRITime::RelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
+                                          double& Value) const {
+    const int64_t time = ATime;
     const int64_t base = FPRIInfo->FTimeBase;
     int64_t ticks = 0;
     int64_t divisor = 0;
@@ -483,10 +484,12 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
     auto& v = AValues.Values;
     auto& valid = AValues.ValueValid;
     const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    // The time from the hit itself: through FDataSet, just written, the division
+    // would wait for that store to be read back first.
     if (asked(dpTimeS))
-        valid[dpTimeS] = RelativeSeconds(1, v[dpTimeS]);
+        valid[dpTimeS] = RelativeSeconds(AHit.Time(), 1, v[dpTimeS]);
     if (asked(dpTimeH))
-        valid[dpTimeH] = RelativeSeconds(3600, v[dpTimeH]);
+        valid[dpTimeH] = RelativeSeconds(AHit.Time(), 3600, v[dpTimeH]);
     if (asked(dpChannel))
         valid[dpChannel] = Answer(v[dpChannel], AHit.Channel(), true);
     if (asked(dpCounts))

@@ -36,7 +36,11 @@ protected:
     TAnalysisInfoPRI* PRIInfo() const { return FPRIInfo; }
     // Time since the start (relative offset) in units of AUnitSeconds seconds, and
     // the absolute time in ticks.
-    bool RelativeSeconds(int64_t AUnitSeconds, double& Value) const;
+    bool RelativeSeconds(int64_t AUnitSeconds, double& Value) const {
+        return RelativeSeconds(FDataSet->Time(), AUnitSeconds, Value);
+    }
+    // The same for a set of the time ATime.
+    bool RelativeSeconds(int64_t ATime, int64_t AUnitSeconds, double& Value) const;
     long double AbsoluteTicks() const;
 
     TAnalysisInfoPRI* FPRIInfo;           // not owned

@@ -14,6 +14,16 @@ void TTickDivisor::Assign(int64_t ADivisor) {
     const double c = Split * FDivisorD;
     FHigh = c - (c - FDivisorD);
     FLow = FDivisorD - FHigh;
+    FFusedRemainder = FusedMultiplyAddAvailable();
+}
+
+bool TTickDivisor::FusedMultiplyAddAvailable() {
+#if defined(__x86_64__)
+    static const bool available = __builtin_cpu_supports("fma");
+    return available;
+#else
+    return false;
+#endif
 }
 
 } // namespace korvex

@@ -25,6 +25,10 @@ public:
     void Assign(int64_t ADivisor);
 
     int64_t Divisor() const { return FDivisor; }
+    // The remainder below by a fused multiply-add: on by Assign where the processor
+    // has one; AUse false takes Dekker's product (both give the same remainder).
+    bool UsesFusedRemainder() const { return FFusedRemainder; }
+    void UseFusedRemainder(bool AUse) { FFusedRemainder = AUse && FusedMultiplyAddAvailable(); }
 
     // ATicks / Divisor(), the same value as ExtendedTickQuotient.
     double Quotient(int64_t ATicks) const {
@@ -36,13 +40,14 @@ public:
             // (A product with the reciprocal, corrected by its remainder, gives the
             // same values but takes longer than the division of today's processors.)
             const double q = t / FDivisorD;
-            if (Rounded(q, Remainder(t, q)))
+            if (Rounded(q, FFusedRemainder ? FusedRemainder(t, q) : Remainder(t, q)))
                 return q;
         }
         return ExtendedTickQuotient(ATicks, FDivisor);
     }
 
 private:
+    static bool FusedMultiplyAddAvailable();
     // T - Q * D, exact for T and Q * D below 2^53 with Q the rounded T / D: Dekker's
     // product with the split of D made once, and T - P exact as P is near T.
     double Remainder(double T, double Q) const {
@@ -53,6 +58,17 @@ private:
         const double ql = Q - qh;
         const double e = ((qh * FHigh - p) + qh * FLow + ql * FHigh) + ql * FLow;
         return (T - p) - e;
+    }
+    // The same remainder by one fused multiply-add, on a processor that has one
+    // (FFusedRemainder): T - Q * D in a single rounding is exact, as above.
+    double FusedRemainder(double T, double Q) const {
+#if defined(__x86_64__)
+        double r = T;
+        asm("vfnmadd231sd %2, %1, %0" : "+x"(r) : "x"(Q), "x"(FDivisorD));
+        return r;
+#else
+        return Remainder(T, Q);
+#endif
     }
     // Q is the answer for the remainder R. When R is 0, Q is the quotient; when
     // |R| / D stays below 0.4995 units in the last place of Q (Q not a power of two,
@@ -77,6 +93,7 @@ private:
     double FDivisorD = 1;
     double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
     double FLow = 0;
+    bool FFusedRemainder = false; // the processor has the fused multiply-add
 };
 
 } // namespace korvex

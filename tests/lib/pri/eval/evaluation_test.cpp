@@ -272,8 +272,9 @@ TEST(PRIEvaluation, RelativeTimeIsTheExtendedQuotient) {
     }
 }
 
-// The divisor's quotient (a product with its reciprocal, checked by its exact
-// remainder) is the extended-precision quotient rounded to double, bit for bit:
+// The divisor's quotient (the double quotient, checked by its exact remainder, by
+// a fused multiply-add and by Dekker's product) is the extended-precision quotient
+// rounded to double, bit for bit:
 // for time bases and their hours, for divisors beyond 2^53, for ticks at and
 // around multiples and half multiples of the divisor, at the ends of the exact
 // double range and of the 64-bit range, and for spread ticks of every size.
@@ -319,8 +320,11 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
         ticks.push_back(i % 2 ? t : -t);
     }
     int64_t compared = 0;
-    for (const int64_t d : divisors) {
-        const TTickDivisor divisor(d);
+    // Both ways to the exact remainder: the fused multiply-add where the processor
+    // has one, and Dekker's product.
+    const auto compare = [&](const int64_t d, const bool fused) {
+        TTickDivisor divisor(d);
+        divisor.UseFusedRemainder(fused);
         std::vector<int64_t> cases = ticks;
         for (const int64_t k : {int64_t(1), int64_t(3), int64_t(1000), int64_t(123'456'789)})
             for (const int64_t offset :
@@ -333,11 +337,15 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
             const double expected = double((long double)t / (long double)d);
             const double value = divisor.Quotient(t);
             ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected))
-                << t << " / " << d << ": " << value << " vs " << expected;
+                << t << " / " << d << ": " << value << " vs " << expected
+                << (divisor.UsesFusedRemainder() ? " (fused multiply-add)" : "");
             ++compared;
         }
-    }
-    EXPECT_GT(compared, 300000);
+    };
+    for (const bool fused : {true, false})
+        for (const int64_t d : divisors)
+            compare(d, fused);
+    EXPECT_GT(compared, 600000);
 }
 
 TEST(PRIEvaluation, ParametricAndStatusSets) {
