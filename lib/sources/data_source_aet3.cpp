@@ -553,12 +553,14 @@ TDataSource::TReadResult TDataSourceAET3::ReadSets(int& ALeft, TProcessResult& A
     if (FIsFirst || FEndOfFile)
         return read;
     TAnySet set;
-    while (ALeft > 0 && FPRIFile->NextSetInPage(set)) {
+    int left = ALeft;
+    while (left > 0 && FPRIFile->NextSetInPage(set)) {
         TakeSet(set);
-        --ALeft;
+        --left;
         if (SetEndsStep(TDataSourceAET3::TerminationReached(), AEnd))
             break;
     }
+    ALeft = left;
     return read;
 }
 
@@ -626,25 +628,30 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
         return;
     ++FInfo->FLogSetNo;
     TDataSetPRIHit* set = FInfo->NewHitSet(hit);
-    TFeatureFile* features = FUseFeatureFile ? FeatureFileObject() : nullptr;
-    if (features && set->TRIndex() > 0) {
-        bool mayStillCome = false;
-        if (features->FindNextFeatureSet(set->Time(), set->TRIndex(), hit.Channel(), kFeatureWaitMS,
-                                         mayStillCome)) {
-            TFeatureData data{};
-            const auto& values = features->FeatureSet().FeatureData;
-            for (size_t k = 0; k < data.size() && k < values.size(); ++k)
-                data[k] = values[k];
-            set->SetFeatureData(data);
-        } else if (!mayStillCome) {
-            FUseFeatureFile = false;
-        }
-    }
+    if (FUseFeatureFile && set->TRIndex() > 0)
+        AttachFeatures(set, hit.Channel());
     FInfo->DecodeHitValues(set);
     // OnHitData of the server, taken in here.
     Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
     FInfo->HitSetDelivered(set);
     NoteHitDelivered();
+}
+
+void TDataSourceAET3::AttachFeatures(TDataSetPRIHit* ASet, uint8_t AChannel) {
+    TFeatureFile* features = FeatureFileObject();
+    if (!features)
+        return;
+    bool mayStillCome = false;
+    if (features->FindNextFeatureSet(ASet->Time(), ASet->TRIndex(), AChannel, kFeatureWaitMS,
+                                     mayStillCome)) {
+        TFeatureData data{};
+        const auto& values = features->FeatureSet().FeatureData;
+        for (size_t k = 0; k < data.size() && k < values.size(); ++k)
+            data[k] = values[k];
+        ASet->SetFeatureData(data);
+    } else if (!mayStillCome) {
+        FUseFeatureFile = false;
+    }
 }
 
 void TDataSourceAET3::HandleLabelSet(const TAnySet& ASet) {

@@ -19,6 +19,7 @@ namespace korvex {
 
 class TAnalysisInfoPRI;
 class TBasicData;
+class TDataSetPRIHit;
 class TGainPar;
 class TPrimaryFileSet;
 
@@ -101,6 +102,9 @@ private:
     // The label list and markers again, the file left on its current set.
     void RebuildLabels();
     bool ClientsFor(uint8_t AKind) const;
+    // The feature data of the hit's TR index from the feature file, waiting for
+    // them as long as they may still come (apart: few hits have them).
+    void AttachFeatures(TDataSetPRIHit* ASet, uint8_t AChannel);
     // The running time of a hit or status set, and its TR index.
     void TakeShortTime(const TAnySet& ASet);
     void TakeTRIndex(uint16_t ALowWord);

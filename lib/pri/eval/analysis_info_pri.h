@@ -124,7 +124,7 @@ protected:
     TEvalPRIHit::TDecoderClass FDecoderClass = TEvalPRIHit::dcOther;
 
 private:
-    TDataSetPRIHit* NewHitSetFromPool(const THitSet& AHitSet);
+    TDataSetPRIHit* NewHitSetFromPool(THitSet AHitSet);
     // The attributes asked for since the last hit that Decode gives join its places.
     void TakeAskedPlaces();
 

@@ -66,7 +66,7 @@ void TDataSetPRIHit::Init(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSe
     HoldPaxSet(AAnalysisInfo->LastPaxSet());
 }
 
-TDataSetPRIHit* TAnalysisInfoPRI::NewHitSetFromPool(const THitSet& AHitSet) {
+TDataSetPRIHit* TAnalysisInfoPRI::NewHitSetFromPool(THitSet AHitSet) {
     auto* set = static_cast<TDataSetPRIHit*>(CreateDataSet(gsid_PRI_Hit));
     set->Init(this, AHitSet);
     return set;
