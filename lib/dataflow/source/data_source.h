@@ -5,7 +5,8 @@
 // contract by which a program pulls data through the tree (DoNext / DoNextEx until
 // the result is no longer prMoreData). The base reads nothing: real sources derive
 // from it, create their basic data in CreateBasicData and read one set at a time in
-// ReadNextSet; RunStep is the one step loop of every source.
+// ReadNextSet (or a run of sets in ReadSets, with the same checks after each set);
+// RunStep is the one step loop of every source.
 //
 // One step at a time: a step holds the source's step lock from its first to its
 // last set. A Reset asked for while a step runs (from a data handler, from an event
