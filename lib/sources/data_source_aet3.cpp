@@ -539,18 +539,13 @@ inline void TDataSourceAET3::TakeSet(const TAnySet& ASet) {
 }
 
 TDataSource::TReadResult TDataSourceAET3::ReadSets(int& ALeft, TProcessResult& AEnd) {
-    const TReadResult read = ReadNextSet();
-    if (read != rrDelivered)
-        return read;
-    --ALeft;
-    if (SetEndsStep(TDataSourceAET3::TerminationReached(), AEnd))
-        return read;
+    const TReadResult read = TDataSource::ReadSets(ALeft, AEnd);
     // The sets that follow inside the buffered page go to their handlers in this
     // loop, as ReadNextSet would hand them on; the first set of a pass, the end of
     // the written data and the page's edge are left to ReadNextSet. (The first two
     // change only when a set is read at the edge, or in a Reset, which waits for
     // the end of the step.)
-    if (FIsFirst || FEndOfFile)
+    if (read != rrDelivered || AEnd != prUndefined || FIsFirst || FEndOfFile)
         return read;
     TAnySet set;
     int left = ALeft;

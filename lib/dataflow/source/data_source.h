@@ -184,8 +184,9 @@ protected:
     // still being written and has no further set yet.
     virtual TReadResult ReadNextSet() { return rrEndOfData; }
     // Reads and hands on at least one set and at most ALeft (ALeft > 0), counting
-    // each off ALeft and asking SetEndsStep after each; AEnd is left as it is
-    // until a set ends the step, then it is that step's result. Anything but
+    // each off ALeft and asking SetEndsStep after each; AEnd comes in as
+    // prUndefined and stays so until a set ends the step, then it is that step's
+    // result. Anything but
     // rrDelivered: no set was read. The base reads one set with ReadNextSet; a
     // source that hands on a run of sets in one loop overrides it.
     virtual TReadResult ReadSets(int& ALeft, TProcessResult& AEnd);

@@ -8,7 +8,6 @@ namespace korvex {
 
 namespace {
 
-constexpr double MantissaSteps = 512; // the steps of the 9-bit mantissa of an energy code
 constexpr int MaxCodeExponent = 127;
 constexpr double MaxRawValue = 0x1p128;
 constexpr double StepTolerance = 1.0 / 1024.0;
@@ -47,6 +46,7 @@ uint16_t THitDecoderQ4::PackEnergy(float AEnergy) const {
     int exponent = 0;
     const double f = 2.0 * std::frexp(q, &exponent);
     --exponent;
+    constexpr double MantissaSteps = 1 << CodeMantissaBits; // 512
     double steps = std::floor((f - 1.0) * MantissaSteps + StepTolerance);
     if (steps >= MantissaSteps) {
         steps = 0.0;

@@ -95,6 +95,13 @@ public:
         FDecodedHit = ASet;
     }
 
+    // The AE channel of the parameter set in force for a logical channel number;
+    // nullptr without parameter set or without such a channel.
+    TAEChannel* AEChannelOf(int32_t AChannel) const {
+        const TParAdmin* admin = ParAdmin();
+        return admin ? admin->FindLogAEChannel(uint32_t(AChannel)) : nullptr;
+    }
+
     THitDecoder* Decoder() const { return FDecoder.get(); }
     bool IsContinuousMode() const { return FIsContinuousMode; }
     bool DTAIFreqValid() const { return FDTAIFreqValid; }
@@ -163,19 +170,13 @@ protected:
 
 inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo,
                                            const THitSet& AHitSet) {
-    InitFromHitSet(AAnalysisInfo, AHitSet, AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
-                   AAnalysisInfo->FLastTime);
-}
-
-inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
-                                           int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
-    TDataSetGeneric::Init(ALogSetNo, ADataSetNo, ATime);
+    TDataSetGeneric::Init(AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
+                          AAnalysisInfo->FLastTime);
     FInfo = AAnalysisInfo;
     FHitSet.Assign(AHitSet);
     const THitSet hit = HitSet();
     FChannel = hit.Channel();
-    const TParAdmin* admin = AAnalysisInfo->ParAdmin();
-    FAEChannel = admin ? admin->FindLogAEChannel(uint32_t(FChannel)) : nullptr;
+    FAEChannel = AAnalysisInfo->AEChannelOf(FChannel);
     FHitFlags = hit.EventStatus();
     FArtificial = FHitFlags.Test(FlagAfterTestMode);
 }
@@ -186,34 +187,25 @@ inline void TDataSetPRIHit::HoldPaxSet(TDataSetPRIPax* APaxSet) {
 }
 
 inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    // The numbers and the time as the source has just written them, taken before
-    // the releases below, which may call out: read back after such a call, the two
-    // adjacent set numbers come as one wide load of two narrow stores still on
-    // their way, which the processor cannot forward and waits for.
-    const int32_t logSetNo = AAnalysisInfo->FLogSetNo;
-    const int32_t dataSetNo = AAnalysisInfo->FDataSetNo;
-    const int64_t time = AAnalysisInfo->FLastTime;
+    // Made anew first, and what it held given back after: the releases may call
+    // out, and the info's two adjacent set numbers, read back after such a call,
+    // would come as one wide load of two narrow stores of the source still on their
+    // way, which the processor cannot forward and waits for. (Release only gives
+    // back the feature data, which Init clears too, and the user results.)
+    TAnalysisInfoPRI* oldInfo = FInfo;
+    TDataSetPRIPax* oldPax = FLastPaxSet;
     TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
-    const bool keepPax = FInfo == AAnalysisInfo && FLastPaxSet == pax;
-    if (!keepPax) {
-        if (FInfo)
-            FInfo->ReleaseHeldPaxSet(FLastPaxSet);
-        FLastPaxSet = nullptr;
-    }
+    InitHit(AAnalysisInfo, AHitSet);
     TDataSetGeneric::Release();
-    InitHit(AAnalysisInfo, AHitSet, logSetNo, dataSetNo, time);
-    if (!keepPax)
-        HoldPaxSet(pax);
+    if (oldInfo == AAnalysisInfo && oldPax == pax)
+        return;
+    if (oldInfo)
+        oldInfo->ReleaseHeldPaxSet(oldPax);
+    HoldPaxSet(pax);
 }
 
 inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet) {
-    InitHit(AAnalysisInfo, AHitSet, AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
-            AAnalysisInfo->FLastTime);
-}
-
-inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
-                                    int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime) {
-    InitFromHitSet(AAnalysisInfo, AHitSet, ALogSetNo, ADataSetNo, ATime);
+    InitFromHitSet(AAnalysisInfo, AHitSet);
     FTRIndex = AAnalysisInfo->FLastTRIndex;
     FHitIndex = 0;
 

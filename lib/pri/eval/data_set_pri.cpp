@@ -16,11 +16,6 @@ void InitFromInfo(TDataSetGeneric& ASet, TAnalysisInfoPRI& AInfo) {
     ASet.Init(AInfo.FLogSetNo, AInfo.FDataSetNo, AInfo.FLastTime);
 }
 
-TAEChannel* ChannelOf(const TAnalysisInfoPRI& AInfo, int32_t AChannel) {
-    const TParAdmin* admin = AInfo.ParAdmin();
-    return admin ? admin->FindLogAEChannel(uint32_t(AChannel)) : nullptr;
-}
-
 template <class T> const TDataSetClass* ClassOf(const char* AName, const TDataSetClass* AParent) {
     static const TDataSetClass cls{QString::fromLatin1(AName), AParent,
                                    [] { return std::unique_ptr<TDataSetGeneric>(new T()); }};
@@ -128,7 +123,7 @@ void TDataSetPRIStatus::Init(TAnalysisInfoPRI* AAnalysisInfo, const TStatusSet& 
     FStatusSet.Assign(AStatusSet);
     FTRIndex = AAnalysisInfo->FLastTRIndex;
     FChannel = StatusSet().Channel();
-    FAEChannel = ChannelOf(*AAnalysisInfo, FChannel);
+    FAEChannel = AAnalysisInfo->AEChannelOf(FChannel);
     FLastPaxSet = AAnalysisInfo->LastPaxSet();
     AAnalysisInfo->AllocateDataSet(FLastPaxSet);
 }

@@ -116,16 +116,11 @@ protected:
 
     // These and Reinit are defined in analysis_info_pri.h, where the info is
     // complete: the source's NewHitSet takes them in for every hit.
-    // The part shared with the event sets: record, channel, flags; the numbers and
-    // the time the info has, or the ones given.
+    // The part shared with the event sets: record, channel, flags.
     void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
-    void InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet,
-                        int32_t ALogSetNo, int32_t ADataSetNo, int64_t ATime);
     void HoldPaxSet(TDataSetPRIPax* APaxSet);
     // Init without the parametric set.
     void InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet);
-    void InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitSet& AHitSet, int32_t ALogSetNo,
-                 int32_t ADataSetNo, int64_t ATime);
 
     TRecordCopy<THitSet> FHitSet;
     int32_t FTRIndex = 0;

@@ -86,7 +86,7 @@ public:
     // The values of the places APlaces (bit n: place n) for the hit, the same as
     // the getters give; AClass tells the class of the info's decoder.
     void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
-                TDecoderClass AClass = dcOther);
+                TDecoderClass AClass);
 
 protected:
     // The set being evaluated when it is a hit, event or location set.
