@@ -103,8 +103,9 @@ private:
     void RebuildLabels();
     bool ClientsFor(uint8_t AKind) const;
     // The feature data of the hit's TR index from the feature file, waiting for
-    // them as long as they may still come (apart: few hits have them).
-    void AttachFeatures(TDataSetPRIHit* ASet, uint8_t AChannel);
+    // them as long as they may still come (apart, and never taken into the hit's
+    // handler: few hits have them, and its frame would cost every hit).
+    [[gnu::noinline]] void AttachFeatures(TDataSetPRIHit* ASet, uint8_t AChannel);
     // The running time of a hit or status set, and its TR index.
     void TakeShortTime(const TAnySet& ASet);
     void TakeTRIndex(uint16_t ALowWord);

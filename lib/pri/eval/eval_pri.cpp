@@ -119,6 +119,18 @@ void TEvalPRITime::Update() {
     FTimeOffset[AbsoluteOffset] = FPRIInfo->FUserAbsOffset;
 }
 
+namespace {
+
+// Divides by ADivisor from now on when it is a divisor (positive).
+[[gnu::cold]] bool TakeDivisor(TTickDivisor& AQuotient, int64_t ADivisor) {
+    if (ADivisor <= 0)
+        return false;
+    AQuotient.Assign(ADivisor);
+    return true;
+}
+
+} // namespace
+
 // Inline: Decode takes it in for every hit (no other file calls it).
 inline bool TEvalPRITime::RelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
                                           double& Value) const {
@@ -126,13 +138,13 @@ inline bool TEvalPRITime::RelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
     const int64_t base = FPRIInfo->FTimeBase;
     int64_t ticks = 0;
     int64_t divisor = 0;
-    if (base > 0 && !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
-        !__builtin_mul_overflow(base, AUnitSeconds, &divisor)) {
-        // One divisor each for seconds and hours, made again when the time base
-        // changes (a new section can bring another).
-        TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
-        if (quotient.Divisor() != divisor)
-            quotient.Assign(divisor);
+    // One divisor each for seconds and hours, made again when the time base
+    // changes (a new section can bring another). A divisor is always positive: the
+    // one in use shows the time base to be so as well.
+    TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
+    if (!__builtin_mul_overflow(base, AUnitSeconds, &divisor) &&
+        !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
+        (divisor == quotient.Divisor() || TakeDivisor(quotient, divisor))) {
         Value = quotient.Quotient(ticks);
         return time != 0;
     }
@@ -497,11 +509,33 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
     unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
     if (which == 0)
         return;
-    // The decoder's values in one call (those of the AE channel only with one), as
-    // ChannelValue and TimeValue give them.
     const THitSet s = AHit.HitSet();
     const TAEChannel* ch = AHit.AEChannel();
     const auto* d = static_cast<const TDecoder*>(FPRIInfo->Decoder());
+    if constexpr (!std::is_same_v<TDecoder, THitDecoder>) {
+        // A hit of a channel of the parameter set, decoded by a generation known
+        // here: each asked value straight from the generation's single operation,
+        // the one that DecodeHit takes too.
+        if (ch && d) {
+            const THitChannelGain gain = ChannelGainOf(*ch);
+            const auto put = [&](int APlace, float AValue) {
+                valid[APlace] = Answer(v[APlace], AValue, true);
+            };
+            if (asked(dpAmpdB))
+                put(dpAmpdB, d->TDecoder::GetAmp_dB(s.Amplitude(), gain));
+            if (asked(dpThr))
+                put(dpThr, d->TDecoder::GetAmp_dB(s.Threshold(), gain));
+            if (asked(dpEnergy))
+                put(dpEnergy, d->TDecoder::GetEnergy(s.Energy(), gain));
+            if (asked(dpRise))
+                put(dpRise, d->TDecoder::UnpackTime_uS(s.RiseTime()));
+            if (asked(dpDur))
+                put(dpDur, d->TDecoder::UnpackTime_uS(s.Duration()));
+            return;
+        }
+    }
+    // The decoder's values in one call (those of the AE channel only with one), as
+    // ChannelValue and TimeValue give them.
     if (!ch)
         which &= hvRiseTime | hvDuration;
     THitValues decoded;

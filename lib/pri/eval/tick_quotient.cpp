@@ -9,8 +9,9 @@ double ExtendedTickQuotient(int64_t ATicks, int64_t ADivisor) {
 void TTickDivisor::Assign(int64_t ADivisor) {
     constexpr double Split = 134217729.0; // 2^27 + 1
     FDivisor = ADivisor;
-    FExact = ADivisor > 0 && ADivisor < (int64_t(1) << 53);
+    FExactSpan = ADivisor > 0 && ADivisor < ExactTicks ? uint64_t(2 * ExactTicks - 1) : 0;
     FDivisorD = double(ADivisor);
+    FRoundedBound = FDivisorD * 0.4995;
     const double c = Split * FDivisorD;
     FHigh = c - (c - FDivisorD);
     FLow = FDivisorD - FHigh;

@@ -32,8 +32,9 @@ public:
 
     // ATicks / Divisor(), the same value as ExtendedTickQuotient.
     double Quotient(int64_t ATicks) const {
-        constexpr int64_t Exact = int64_t(1) << 53;
-        if (FExact && ATicks > -Exact && ATicks < Exact) {
+        // Ticks within (-2^53, 2^53) with a divisor below 2^53: the span is 0
+        // for a larger divisor.
+        if (uint64_t(ATicks) + uint64_t(ExactTicks - 1) < FExactSpan) {
             const double t = double(ATicks);
             // The double quotient of operands below 2^53 is the correctly rounded
             // one; its exact remainder tells whether the extended one rounds to it.
@@ -70,29 +71,30 @@ private:
         return Remainder(T, Q);
 #endif
     }
-    // Q is the answer for the remainder R. When R is 0, Q is the quotient; when
-    // |R| / D stays below 0.4995 units in the last place of Q (Q not a power of two,
-    // so that its neighbours lie one unit away on both sides), the true quotient
-    // lies nearer to Q than to either halfway point around it by more than one
-    // extended rounding (1/4096 unit) can move it: Q is the correctly rounded
-    // quotient, and the extended one rounds back to Q.
+    // Q is the answer for the remainder R (Q = T / D rounded, T below 2^53 and not
+    // 0, so that Q is a normal number). The smaller of Q's distances to its two
+    // neighbours is the one towards zero (below a power of two it is half the
+    // other). When |R| / D stays below 0.4995 of it, the true quotient lies nearer
+    // to Q than to either halfway point around it by more than one extended
+    // rounding (1/2048 of that distance) can move it: Q is the correctly rounded
+    // quotient, and the extended one rounds back to Q. A zero remainder passes as
+    // any other; T = 0 (Q = 0) makes the distance NaN and takes the extended
+    // division.
     bool Rounded(double Q, double R) const {
-        if (R == 0)
-            return true;
-        const uint64_t bits = std::bit_cast<uint64_t>(Q);
-        const uint64_t exponent = (bits >> 52) & 0x7ff;
-        const bool powerOfTwo = (bits & ((uint64_t(1) << 52) - 1)) == 0;
-        if (powerOfTwo || exponent <= 53 || exponent >= 0x7ff)
-            return false;
-        const double ulp = std::bit_cast<double>((exponent - 52) << 52);
-        return std::fabs(R) < FDivisorD * ulp * 0.4995;
+        const double towardZero = std::bit_cast<double>(std::bit_cast<uint64_t>(Q) - 1);
+        return std::fabs(R) < FRoundedBound * std::fabs(Q - towardZero);
     }
 
+    static constexpr int64_t ExactTicks = int64_t(1) << 53;
+
     int64_t FDivisor = 1;
-    bool FExact = false; // the divisor lies below 2^53
+    // 2^54 - 1, the count of ticks within (-2^53, 2^53), when the divisor lies
+    // below 2^53; else 0.
+    uint64_t FExactSpan = 0;
     double FDivisorD = 1;
     double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
     double FLow = 0;
+    double FRoundedBound = 0.4995; // 0.4995 * D: the distance times it bounds |R|
     bool FFusedRemainder = false; // the processor has the fused multiply-add
 };
 
