@@ -148,10 +148,14 @@ inline bool TEvalPRITime::RelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
         Value = quotient.Quotient(ticks);
         return time != 0;
     }
-    // Sums and products beyond 64 bits: all in extended precision.
-    const long double t = (long double)time + FTimeOffset[RelativeOffset];
-    const long double d = (long double)base * AUnitSeconds;
-    return Answer(Value, d > 0 ? t / d : 0, time != 0 && d > 0);
+    return ExtendedRelativeSeconds(time, AUnitSeconds, Value);
+}
+
+bool TEvalPRITime::ExtendedRelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
+                                           double& Value) const {
+    const long double t = (long double)ATime + FTimeOffset[RelativeOffset];
+    const long double d = (long double)FPRIInfo->FTimeBase * AUnitSeconds;
+    return Answer(Value, d > 0 ? t / d : 0, ATime != 0 && d > 0);
 }
 
 long double TEvalPRITime::AbsoluteTicks() const {
@@ -509,14 +513,14 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
     unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
     if (which == 0)
         return;
-    const THitSet s = AHit.HitSet();
-    const TAEChannel* ch = AHit.AEChannel();
-    const auto* d = static_cast<const TDecoder*>(FPRIInfo->Decoder());
     if constexpr (!std::is_same_v<TDecoder, THitDecoder>) {
         // A hit of a channel of the parameter set, decoded by a generation known
         // here: each asked value straight from the generation's single operation,
         // the one that DecodeHit takes too.
+        const TAEChannel* ch = AHit.AEChannel();
+        const auto* d = static_cast<const TDecoder*>(FPRIInfo->Decoder());
         if (ch && d) {
+            const THitSet s = AHit.HitSet();
             const THitChannelGain gain = ChannelGainOf(*ch);
             const auto put = [&](int APlace, float AValue) {
                 valid[APlace] = Answer(v[APlace], AValue, true);
@@ -534,18 +538,27 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
             return;
         }
     }
+    DecodeThroughDecodeHit(AHit, APlaces, AValues);
+}
+
+void TEvalPRIHit::DecodeThroughDecodeHit(const TDataSetPRIHit& AHit, unsigned APlaces,
+                                         TDecodedValues& AValues) const {
+    auto& v = AValues.Values;
+    auto& valid = AValues.ValueValid;
+    const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    const THitSet s = AHit.HitSet();
+    const TAEChannel* ch = AHit.AEChannel();
+    const THitDecoder* d = FPRIInfo->Decoder();
     // The decoder's values in one call (those of the AE channel only with one), as
     // ChannelValue and TimeValue give them.
+    unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
     if (!ch)
         which &= hvRiseTime | hvDuration;
     THitValues decoded;
     if (d && which != 0) {
         const THitCodes codes{s.Amplitude(), s.Threshold(), s.Energy(), s.RiseTime(), s.Duration()};
         const THitChannelGain gain = ch ? ChannelGainOf(*ch) : THitChannelGain();
-        if constexpr (std::is_same_v<TDecoder, THitDecoder>)
-            d->DecodeHit(codes, gain, which, decoded);
-        else
-            d->TDecoder::DecodeHit(codes, gain, which, decoded);
+        d->DecodeHit(codes, gain, which, decoded);
     }
     const bool withChannel = ch && d;
     if (asked(dpAmpdB))

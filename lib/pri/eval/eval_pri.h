@@ -42,6 +42,10 @@ protected:
     // The same for a set of the time ATime.
     bool RelativeSeconds(int64_t ATime, int64_t AUnitSeconds, double& Value) const;
     long double AbsoluteTicks() const;
+    // RelativeSeconds where a sum or product leaves 64 bits, or without a time
+    // base: all in extended precision.
+    [[gnu::cold]] bool ExtendedRelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
+                                               double& Value) const;
 
     TAnalysisInfoPRI* FPRIInfo;           // not owned
     std::array<int64_t, 2> FTimeOffset{}; // relative, absolute
@@ -101,8 +105,15 @@ protected:
 
 private:
     bool Counts(double& Value) const;
+    // (Never taken into Decode, which stays a jump to one of them.)
     template <class TDecoder>
-    void DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues);
+    [[gnu::noinline]] void DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces,
+                                      TDecodedValues& AValues);
+    // The decoder's places of APlaces by DecodeHit: for a decoder of another class,
+    // or a hit without decoder or AE channel. (Apart from DecodeWith, whose common
+    // path needs fewer registers without it.)
+    [[gnu::noinline]] void DecodeThroughDecodeHit(const TDataSetPRIHit& AHit, unsigned APlaces,
+                                                  TDecodedValues& AValues) const;
 };
 
 class TEvalPRIStatus : public TEvalPRITime {
