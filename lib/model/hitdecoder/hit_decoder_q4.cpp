@@ -63,4 +63,9 @@ uint16_t THitDecoderQ4::GetPackedRMS_dB(float RMSdB, const THitChannelGain& Gain
     return PackEnergy(std::pow(10.0f, logEnergy) / Gain.GainCorrFactor);
 }
 
+void THitDecoderQ4::DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                              THitValues& AValues) const {
+    DecodeHitAs<THitDecoderQ4>(ACodes, Gain, AWhich, AValues);
+}
+
 } // namespace korvex

@@ -21,7 +21,8 @@ public:
     using THitDecoder::GetRMS_dB;
 
     // Energy code (e = code >> 9, m = code & 511): (1 + m / 512) * 2^e * k * GainCorrFactor.
-    // Code 0 decodes to k * GainCorrFactor, never to 0. (Defined here, as DecodeHit.)
+    // Code 0 decodes to k * GainCorrFactor, never to 0. (Defined here, so that the
+    // decoding of whole hits takes it in.)
     float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override {
         // The code is the top of a single-precision number: 7 exponent bits above
         // the 9 leading mantissa bits, the exponent counted from the bias 127.
@@ -32,11 +33,8 @@ public:
         return raw * EnergyUnit() * Gain.GainCorrFactor;
     }
     float GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const override;
-    // (Defined here, so that a caller that knows the generation takes it in.)
     void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
-                   THitValues& AValues) const override {
-        DecodeHitAs<THitDecoderQ4>(ACodes, Gain, AWhich, AValues);
-    }
+                   THitValues& AValues) const override;
 
     // Energy (without gain correction) to an energy code; the inverse of GetEnergy with
     // a correction factor of 1. Energies below the unit k (also 0, negative and NaN)

@@ -97,4 +97,9 @@ uint16_t THitDecoderT3::PackTime(float ATime_us) {
     return uint16_t(((shifted >> 19) & TimeMantissaMask) | (uint32_t(19 - n) << TimeShiftBits));
 }
 
+void THitDecoderT3::DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
+                              THitValues& AValues) const {
+    DecodeHitAs<THitDecoderT3>(ACodes, Gain, AWhich, AValues);
+}
+
 } // namespace korvex

@@ -34,11 +34,8 @@ public:
             ticks = 1;
         return std::min(float(ticks) * TickTime_uS, MaxTime_uS);
     }
-    // (Defined here, so that a caller that knows the generation takes it in.)
     void DecodeHit(const THitCodes& ACodes, const THitChannelGain& Gain, unsigned AWhich,
-                   THitValues& AValues) const override {
-        DecodeHitAs<THitDecoderT3>(ACodes, Gain, AWhich, AValues);
-    }
+                   THitValues& AValues) const override;
 
     // Time in µs to a time code; the twelve leading bits of the tick count are kept.
     // A negative time (or NaN) packs to 0, a time above the largest code to 65535.
