@@ -626,7 +626,8 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     if (FUseFeatureFile && set->TRIndex() > 0)
         AttachFeatures(set, hit.Channel());
     FInfo->DecodeHitValues(set);
-    // OnHitData of the server, taken in here.
+    // OnHitData of the server, written out here: called instead, its walk of the
+    // clients stays out of line, as the server's virtual OnHitData shares it.
     Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
     FInfo->HitSetDelivered(set);
     NoteHitDelivered();

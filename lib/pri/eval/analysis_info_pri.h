@@ -166,12 +166,16 @@ protected:
     void CreateDecoder(const TCalTimings* ACalTimings) override;
 };
 
+// Every Init of a PRI set starts here: the info's set numbers and time.
+inline void InitFromInfo(TDataSetGeneric& ASet, const TAnalysisInfoPRI& AInfo) {
+    ASet.Init(AInfo.FLogSetNo, AInfo.FDataSetNo, AInfo.FLastTime);
+}
+
 // --- the hit set's initialisation (see TDataSetPRIHit) ---
 
 inline void TDataSetPRIHit::InitFromHitSet(TAnalysisInfoPRI* AAnalysisInfo,
                                            const THitSet& AHitSet) {
-    TDataSetGeneric::Init(AAnalysisInfo->FLogSetNo, AAnalysisInfo->FDataSetNo,
-                          AAnalysisInfo->FLastTime);
+    InitFromInfo(*this, *AAnalysisInfo);
     FInfo = AAnalysisInfo;
     FHitSet.Assign(AHitSet);
     const THitSet hit = HitSet();

@@ -11,11 +11,6 @@ namespace korvex {
 
 namespace {
 
-// Every Init of a PRI set starts here.
-void InitFromInfo(TDataSetGeneric& ASet, TAnalysisInfoPRI& AInfo) {
-    ASet.Init(AInfo.FLogSetNo, AInfo.FDataSetNo, AInfo.FLastTime);
-}
-
 template <class T> const TDataSetClass* ClassOf(const char* AName, const TDataSetClass* AParent) {
     static const TDataSetClass cls{QString::fromLatin1(AName), AParent,
                                    [] { return std::unique_ptr<TDataSetGeneric>(new T()); }};
