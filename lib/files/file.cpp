@@ -1,6 +1,7 @@
 #include "lib/files/file.h"
 
 #include "lib/files/share_lock.h"
+#include "lib/files/sibling_file.h"
 #include "lib/files/stream_utils.h"
 #include "platform/rtl/binary.h"
 
@@ -73,49 +74,72 @@ bool TFile::OpenCreate() {
         return false;
     }
     const QByteArray name = QFile::encodeName(FFileName);
-    bool replace = true;
-    struct stat st;
-    const bool exists = ::lstat(name.constData(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        FError = EISDIR;
+    int old = -1;
+    struct stat st {};
+    if (const int refusal = ProbeOldFile(name, old, st)) {
+        FError = refusal;
         return false;
     }
-    if (exists) {
+    mode_t mode = NewFileMode();
+    if (old >= 0) {
         // A file that another open of the suite holds cannot be deleted (as on
         // a system with mandatory sharing); it is emptied in place instead,
-        // which its share mode may refuse. Any other old file, or a symbolic
-        // link, is removed and the name made anew: the data never goes through
-        // a link or into a file that somebody else made. Where the old name
-        // cannot be removed (another user's file in a shared folder) the
-        // create fails with the system's reason.
-        const int probe =
-            S_ISREG(st.st_mode) ? ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
-        const bool held = probe >= 0 && IsHeldByOthers(probe);
-        if (probe >= 0)
-            ::close(probe);
-        if (held) {
-            replace = false;
-            OpenWrite(fsReadWrite);
-        } else if (::unlink(name.constData()) != 0) {
-            FError = errno;
-            return false;
+        // which its share mode may refuse. That is for the user's own file
+        // only: any user who may read a file can hold a lock on it.
+        if (IsHeldByOthers(old)) {
+            if (st.st_uid != ::geteuid()) {
+                ::close(old);
+                FError = EACCES;
+                return false;
+            }
+            if (const int refused = AcquireShareLock(old, true, true, fsReadWrite)) {
+                ::close(old);
+                FError = refused;
+                return false;
+            }
+            FStream = std::make_unique<TFileStream>(old, FFileName);
+            if (::ftruncate(old, 0) != 0 || FStream->Seek(0, soBeginning) != 0) {
+                FError = errno;
+                Close();
+                return false;
+            }
+            FError = 0;
+            return true;
         }
+        mode = st.st_mode & 07777;
+        ::close(old);
     }
-    if (replace) {
-        // O_EXCL | O_NOFOLLOW: a file or link planted under the name between
-        // the removal and now is refused (EEXIST or ELOOP), never written.
-        const int fd =
-            OpenShared(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, true, fsRead, FError);
-        if (fd >= 0)
-            FStream = std::make_unique<TFileStream>(fd, FFileName);
+    // The new file takes the name before anything is written, so that a
+    // growing output can be read under its name, and the name is never free.
+    QString temp;
+    const int fd = CreateSiblingFile(FFileName, temp);
+    if (fd < 0) {
+        FError = errno;
+        return false;
     }
-    if (FStream) {
-        if (::ftruncate(FStream->Handle(), 0) != 0 || FStream->Seek(0, soBeginning) != 0) {
-            FError = errno;
-            Close();
-        }
+    int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (failure == 0)
+        failure = AcquireShareLock(fd, true, true, fsRead);
+    if (failure == 0)
+        failure = RenameOver(fd, temp, FFileName);
+    if (failure != 0) {
+        RemoveSiblingFile(fd, temp);
+        ::close(fd);
+        FError = failure;
+        return false;
     }
-    return IsOpen();
+    FStream = std::make_unique<TFileStream>(fd, FFileName);
+    FError = 0;
+    return true;
+}
+
+bool TFile::OpenHandle(int Handle) {
+    Close();
+    if (Handle < 0)
+        return false;
+    FStream = std::make_unique<TFileStream>(Handle, FFileName);
+    FError = 0;
+    return true;
 }
 
 bool TFile::Reset() {

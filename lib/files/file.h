@@ -55,8 +55,21 @@ public:
     // OpenRead(fsReadWrite): others may go on writing the file.
     bool OpenReadShareDenyNone();
     // An empty file open for reading and writing, others may read it. An empty
-    // name or "<none>" fails with ENOENT.
+    // name or "<none>" fails with ENOENT. An old file under the name is
+    // replaced by a new one that takes its name before anything is written
+    // (it keeps the old file's mode); a link is replaced, never followed. Only
+    // a file of the user's own that another open of the suite holds (which
+    // could not be deleted on a system with mandatory sharing) is emptied in
+    // place, through the descriptor that was checked and as its share mode
+    // allows. A file the user may not write (a read-only mark of the user's
+    // own, or another user's file) is refused with EACCES and left as it was;
+    // another user's file in a sticky folder with the system's EPERM.
     bool OpenCreate();
+    // Takes over Handle, an open descriptor of a regular file (for example a
+    // file made under a temporary name), as if an open operation had opened
+    // it; Close then closes the descriptor. Closes first; False for a
+    // negative handle.
+    bool OpenHandle(int Handle);
     // Back to position 0 when open; else OpenWrite(fsRead).
     bool Reset();
 

@@ -1,6 +1,7 @@
 #include "lib/files/file_utils.h"
 
 #include "lib/files/share_lock.h"
+#include "lib/files/sibling_file.h"
 #include "platform/rtl/format.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -32,19 +32,6 @@ struct TTempFileList {
 TTempFileList& TempFileList() {
     static TTempFileList list;
     return list;
-}
-
-// Creates Folder/Prefix + six random characters + ".tmp"; the descriptor or -1.
-int MakeTempFile(const QString& Folder, const QString& Prefix, QString& FileName) {
-    QString folder = Folder.isEmpty() ? GetTempFolder() : Folder;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    QByteArray pattern = QFile::encodeName(folder + Prefix) + "XXXXXX.tmp";
-    const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    FileName = QFile::decodeName(pattern);
-    return fd;
 }
 
 std::unique_ptr<THandleStream> MakeStream(int fd, const QString& FileName, bool AsFileStream) {
@@ -150,59 +137,41 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
     return MakeStream(fd, FileName, AsFileStream);
 }
 
-namespace {
-
-// The process's file-mode creation mask, read without changing it (umask(2)
-// would set it for every thread for a moment).
-mode_t CurrentUmask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (QByteArray line = status.readLine(4096); !line.isEmpty(); line = status.readLine(4096))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask & 0777);
-            }
-    return 022;
-}
-
-} // namespace
-
 bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
                      int* Error) {
-    int error = 0;
-    auto fail = [&](int Why) {
+    auto fail = [Error](int Why) {
         if (Error)
             *Error = Why;
         return false;
     };
-    const QFileInfo target(FileName);
+    // An old file the user may not write is kept, as is its mode for the new
+    // file; a link or special file under the name is replaced, not followed.
+    int old = -1;
+    struct stat st {};
+    if (const int refusal = ProbeOldFile(QFile::encodeName(FileName), old, st))
+        return fail(refusal);
+    const mode_t mode = old >= 0 ? st.st_mode & 07777 : NewFileMode();
+    if (old >= 0)
+        ::close(old);
+
     QString temp;
-    const int fd =
-        MakeTempFile(target.absolutePath(), target.fileName() + QStringLiteral("."), temp);
+    const int fd = CreateSiblingFile(FileName, temp);
     if (fd < 0)
         return fail(errno);
-    ::close(fd);
-    bool ok = false;
-    {
-        TFile out(temp);
-        ok = out.OpenWrite(fsNone) && Writer(out) && out.FlushFileBuffers();
-        if (!ok)
-            error = out.Error();
-    }
-    if (ok) {
-        struct stat old;
-        const QByteArray name = QFile::encodeName(FileName);
-        const mode_t mode =
-            ::stat(name.constData(), &old) == 0 ? old.st_mode & 07777 : 0666 & ~CurrentUmask();
-        ok = ::chmod(QFile::encodeName(temp).constData(), mode) == 0 &&
-             ::rename(QFile::encodeName(temp).constData(), name.constData()) == 0;
-        if (!ok)
-            error = errno;
-    }
+    // Writer writes through the descriptor that was made, which nobody else
+    // may open meanwhile; the name takes it only when all is on the disk.
+    TFile out(temp);
+    out.OpenHandle(fd);
+    int error = AcquireShareLock(fd, true, true, fsNone);
+    bool ok = error == 0 && Writer(out) && out.FlushFileBuffers();
+    if (error == 0 && !ok)
+        error = out.Error(); // 0 for a Writer that failed without a reason
+    if (ok && ::fchmod(fd, mode) != 0)
+        error = errno, ok = false;
+    if (ok && (error = RenameOver(fd, temp, FileName)) != 0)
+        ok = false;
     if (!ok) {
-        ::unlink(QFile::encodeName(temp).constData());
+        RemoveSiblingFile(fd, temp);
         return fail(error);
     }
     if (Error)

@@ -9,6 +9,7 @@ korvex_library(korvex_files
         open_refusal.cpp
         scrambler.cpp
         share_lock.cpp
+        sibling_file.cpp
         stream.cpp
         stream_utils.cpp
         sys_error.cpp

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <grp.h>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 
@@ -87,5 +88,86 @@ template <typename F> int RunAsUser(uid_t Uid, F Body, int TimeoutMS = 20000) {
         return -1;
     return WEXITSTATUS(status);
 }
+
+// Body run as the user Uid in a child that stays alive, holding what Body
+// opened, until Release (or the destructor): for a file that another user
+// keeps open while the test's user works. Body returns 0 when it holds what it
+// should; Ready tells whether it did. Every wait is bounded by TimeoutMS.
+class THeldAsUser {
+public:
+    template <typename F>
+    THeldAsUser(uid_t Uid, F Body, int TimeoutMS = 20000) : FTimeoutMS(TimeoutMS) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0)
+            return;
+        if (::pipe(release) != 0) {
+            ::close(ready[0]);
+            ::close(ready[1]);
+            return;
+        }
+        FChild = ::fork();
+        if (FChild == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (!ChangeToUser(Uid))
+                ::_exit(126);
+            const int result = Body();
+            const char c = result == 0 ? 'r' : 'f';
+            if (::write(ready[1], &c, 1) != 1)
+                ::_exit(125);
+            ::close(ready[1]);
+            // Holds on until the test closes its end, or the limit runs out.
+            struct pollfd p = {release[0], POLLIN, 0};
+            ::poll(&p, 1, TimeoutMS);
+            ::_exit(result);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        FRelease = release[1];
+        if (FChild > 0) {
+            struct pollfd p = {ready[0], POLLIN, 0};
+            char c = 0;
+            FReady = ::poll(&p, 1, TimeoutMS) == 1 && ::read(ready[0], &c, 1) == 1 && c == 'r';
+        }
+        ::close(ready[0]);
+    }
+    ~THeldAsUser() { Release(); }
+    THeldAsUser(const THeldAsUser&) = delete;
+    THeldAsUser& operator=(const THeldAsUser&) = delete;
+
+    bool Ready() const { return FReady; }
+
+    // Lets the child end; its exit status, or -1 when it did not end in time.
+    int Release() {
+        if (FRelease >= 0) {
+            ::close(FRelease);
+            FRelease = -1;
+        }
+        if (FChild <= 0)
+            return -1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FTimeoutMS);
+        int status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(FChild, &status, WNOHANG);
+            if (done == FChild)
+                break;
+            if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() > end) {
+                ::kill(FChild, SIGKILL);
+                ::waitpid(FChild, &status, 0);
+                FChild = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        FChild = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t FChild = -1;
+    int FRelease = -1;
+    bool FReady = false;
+    int FTimeoutMS;
+};
 
 } // namespace korvex::test

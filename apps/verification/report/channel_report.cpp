@@ -132,11 +132,12 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             work.ResultDocument->AppendContent(*work.WorkDocument, !firstPage);
             firstPage = false;
             work.KeepResult = true;
-            if (record.Channel > 0)
-                AppendSummaryLine(ChannelSummaryFileName);
         } catch (const std::exception&) {
             Raise(QStringLiteral("Error building report."));
         }
+        // Its failure raises the same text with the file and the reason.
+        if (record.Channel > 0)
+            AppendSummaryLine(ChannelSummaryFileName);
     }
     if (work.KeepResult)
         work.Present(APriFileName, false);

@@ -1,10 +1,12 @@
 #include "apps/verification/report/report_files.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/files/open_refusal.h"
 #include "platform/rtl/ansi.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace korvex {
@@ -25,17 +27,19 @@ QString NotRunRow(int AColumns) {
 
 // Result and summary files grow over runs: they stay the user's own (no link,
 // no file of another user under the name).
-std::unique_ptr<QFile> OpenForAppend(const QString& AFileName) {
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy) {
     int error = 0;
     const int fd = OpenAppendOwnFile(AFileName, error);
-    if (fd < 0)
-        return nullptr;
-    auto file = std::make_unique<QFile>(AFileName);
-    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    if (fd >= 0) {
+        auto file = std::make_unique<QFile>(AFileName);
+        if (file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+            return file;
+        error = EBADF;
         ::close(fd);
-        return nullptr;
     }
-    return file;
+    if (AWhy)
+        *AWhy = OpenRefusalText(AFileName, error);
+    return nullptr;
 }
 
 } // namespace korvex

@@ -16,8 +16,9 @@ namespace korvex {
 // One line; false when it was not written whole.
 bool WriteAnsiLine(QFile& AFile, const QString& AText);
 // AFileName opened for appending, created when missing; nullptr when it
-// cannot be opened or is not the user's own plain file.
-std::unique_ptr<QFile> OpenForAppend(const QString& AFileName);
+// cannot be opened or is not the user's own plain file, with AWhy (when
+// given) the file's name and the system's reason ("<name>: <reason>.").
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy = nullptr);
 // The row that stands for the step rows of a test that was not run.
 QString NotRunRow(int AColumns);
 

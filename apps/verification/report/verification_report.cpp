@@ -138,9 +138,10 @@ QString TVerificationReport::SummaryValue(int AIndex) const {
 }
 
 void TVerificationReport::AppendSummaryLine(const QString& AFileName) {
-    const auto file = OpenForAppend(FSettings.SummaryFolder + AFileName);
+    QString why;
+    const auto file = OpenForAppend(FSettings.SummaryFolder + AFileName, &why);
     if (!file)
-        Raise(QStringLiteral("Error building report."));
+        Raise(QStringLiteral("Error building report. ") + why);
     if (file->size() == 0) {
         QStringList names;
         for (const QString& line : FIncResult)
@@ -171,9 +172,11 @@ bool TVerificationReport::ConfirmError(const QString& AText) {
 
 void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName) {
     RefuseResultOverInput(AFileName, APriFileName);
-    FStream = OpenForAppend(AFileName);
+    // Not the template's failure: the text names the result file and why.
+    QString why;
+    FStream = OpenForAppend(AFileName, &why);
     if (!FStream)
-        throw EWordError(QStringLiteral("The result file cannot be opened."));
+        Raise(QStringLiteral("The result file cannot be opened. ") + why);
 }
 
 } // namespace korvex

@@ -3,6 +3,7 @@
 #include "lib/files/memory_stream.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
+#include "tests/support/planted_file.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,112 @@ TEST(File, OpenCreateInASharedFolderNeverWritesIntoAnotherUsersFile) {
     EXPECT_EQ(result, 0) << "1 or 2: a create went through; 10 or more: another reason";
     EXPECT_EQ(ReadAll(QFile::decodeName(report)), QByteArray("theirs"));
     EXPECT_EQ(ReadAll(QFile::decodeName(target)), QByteArray("theirs"));
+}
+
+// Any user who may read a file can hold a lock byte on it, as a program of the
+// suite holds a file it has open. Another user plants a file everybody may
+// write under the output's name and holds it so: in a shared folder (sticky)
+// and in a folder open to all without the sticky bit, the user's create is
+// refused and the file is never written.
+TEST(File, OpenCreateNeverWritesIntoAFileThatAnotherUserHolds) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    for (const mode_t folderMode : {mode_t(01777), mode_t(0777)}) {
+        SCOPED_TRACE(folderMode);
+        const test::TSharedFolder shared;
+        ASSERT_FALSE(shared.Path().isEmpty());
+        ASSERT_EQ(::chmod(QFile::encodeName(shared.Path()).constData(), folderMode), 0);
+        const QString planted = shared.Path() + "/run.dat";
+        const auto holder = test::PlantHeldFile(test::kSecondUser, planted, "theirs");
+        ASSERT_TRUE(holder->Ready());
+
+        const int result = test::RunAsUser(test::kFirstUser, [&] {
+            TFile file(planted);
+            if (file.OpenCreate()) {
+                file.WriteString(QByteArray("mine"));
+                return 1;
+            }
+            return file.Error() == EACCES ? 0 : 10;
+        });
+        EXPECT_EQ(result, 0) << "1: the create went through; 10: another reason";
+        EXPECT_EQ(ReadAll(planted), QByteArray("theirs"));
+        EXPECT_EQ(holder->Release(), 0);
+    }
+}
+
+// The user's own file that another open holds is emptied in place (the same
+// file, which the holder goes on reading); a name that is a link to such a
+// file is replaced, and the file behind the link keeps its data.
+TEST(File, OpenCreateEmptiesOnlyTheUsersOwnHeldFileInPlace) {
+    const QString path = MakeFile("held.dat", "old data");
+    TFile reader(path);
+    ASSERT_TRUE(reader.OpenReadShareDenyNone());
+    struct stat before {};
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    {
+        TFile file(path);
+        ASSERT_TRUE(file.OpenCreate());
+        EXPECT_TRUE(file.WriteString(QByteArray("new")));
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(reader.Size(), 3);
+
+    const QString link = QFileInfo(path).absolutePath() + "/link.dat";
+    ASSERT_TRUE(QFile::link(path, link));
+    TFile file(link);
+    ASSERT_TRUE(file.OpenCreate());
+    EXPECT_TRUE(file.WriteString(QByteArray("through")));
+    file.Close();
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(link), QByteArray("through"));
+    EXPECT_EQ(ReadAll(path), QByteArray("new")) << "never written through the link";
+}
+
+// A read-only mark of the user's protects an old result, also for root; a
+// replaced result keeps its mode whatever the umask says.
+TEST(File, OpenCreateKeepsAReadOnlyResultAndTheModeOfAReplacedOne) {
+    const QString dir = test::FreshDir();
+    const QByteArray keep = QFile::encodeName(MakeFile("keep.dat", "result"));
+    ASSERT_EQ(::chmod(keep.constData(), 0444), 0);
+    TFile file(QFile::decodeName(keep));
+    EXPECT_FALSE(file.OpenCreate());
+    EXPECT_EQ(file.Error(), EACCES);
+    EXPECT_EQ(file.GetErrorMessage(), QStringLiteral("Permission denied"));
+    EXPECT_EQ(ReadAll(QFile::decodeName(keep)), QByteArray("result"));
+    struct stat st {};
+    ASSERT_EQ(::stat(keep.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+
+    struct TRow {
+        mode_t Old;
+        mode_t Umask;
+    };
+    for (const TRow row : {TRow{0600, 022}, TRow{0640, 077}, TRow{0664, 022}}) {
+        const QByteArray name = QFile::encodeName(MakeFile("mode.dat", "old"));
+        ASSERT_EQ(::chmod(name.constData(), row.Old), 0);
+        const mode_t previous = ::umask(row.Umask);
+        TFile out(QFile::decodeName(name));
+        const bool created = out.OpenCreate();
+        ::umask(previous);
+        ASSERT_TRUE(created);
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, row.Old);
+        EXPECT_EQ(out.Size(), 0);
+        EXPECT_EQ(QDir(QFileInfo(QFile::decodeName(name)).absolutePath())
+                      .entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"mode.dat"})
+            << "no temporary file is left beside it";
+    }
+    // A new name gets the umask's mode.
+    const mode_t previous = ::umask(027);
+    TFile fresh(dir + "/fresh.dat");
+    const bool created = fresh.OpenCreate();
+    ::umask(previous);
+    ASSERT_TRUE(created);
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/fresh.dat").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 // In a folder of the user's own, an old file or a link under the name is

@@ -197,6 +197,80 @@ TEST(FileUtils, SharedStreams) {
     EXPECT_EQ(OpenFileStreamShared(dir + "/ex.bin", true), nullptr);
 }
 
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The old file is replaced only by a whole new one, which keeps its mode; a
+// writer that fails, or an old file the user marked read-only, leaves it as it
+// was; no temporary file is left behind either way.
+TEST(FileUtils, ReplaceFileWithKeepsTheOldFileUnlessAllWasWritten) {
+    const QString dir = test::FreshDir();
+    const QString name = dir + "/entry.klc";
+    auto writes = [](const QByteArray& Data, bool Result) {
+        return [Data, Result](TFile& Out) { return Out.WriteString(Data) && Result; };
+    };
+    int error = -1;
+    ASSERT_TRUE(ReplaceFileWith(name, writes("first", true), &error));
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
+
+    EXPECT_FALSE(ReplaceFileWith(name, writes("half", false), &error));
+    EXPECT_EQ(error, 0) << "a writer that failed without a reason";
+    EXPECT_EQ(Contents(name), QByteArray("first"));
+
+    ASSERT_TRUE(ReplaceFileWith(name, writes("second", true), &error));
+    EXPECT_EQ(Contents(name), QByteArray("second"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0400), 0);
+    EXPECT_FALSE(ReplaceFileWith(name, writes("third", true), &error));
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(Contents(name), QByteArray("second"));
+    EXPECT_EQ(FilesIn(dir), QStringList{"entry.klc"});
+}
+
+// Somebody who may write the folder swaps the temporary name for a link to a
+// file of the user's while the writer runs: the data goes into the file that
+// was made, never through the link, and the link is not renamed into place.
+TEST(FileUtils, ReplaceFileWithWritesNothingThroughASwappedTemporaryName) {
+    const QString dir = test::FreshDir();
+    const QString name = dir + "/entry.scf";
+    const QString important = test::FreshDir() + "/important.txt";
+    {
+        QFile f(important);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("important");
+        QFile old(name);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old entry");
+    }
+    int error = 0;
+    const bool replaced = ReplaceFileWith(
+        name,
+        [&](TFile& Out) {
+            const QByteArray temp = QFile::encodeName(Out.FileName());
+            EXPECT_TRUE(QFileInfo(Out.FileName()).absolutePath() == dir);
+            if (::unlink(temp.constData()) != 0 ||
+                ::symlink(QFile::encodeName(important).constData(), temp.constData()) != 0)
+                ADD_FAILURE() << "cannot swap the temporary name";
+            return Out.WriteString(QByteArray("new entry"));
+        },
+        &error);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(error, EEXIST);
+    EXPECT_EQ(Contents(important), QByteArray("important"));
+    EXPECT_EQ(Contents(name), QByteArray("old entry"));
+    EXPECT_FALSE(QFileInfo(name).isSymLink());
+}
+
 TEST(FileUtils, TempFileListIsDeleted) {
     const QString dir = test::FreshDir();
     const QString a = dir + "/a.tmp";

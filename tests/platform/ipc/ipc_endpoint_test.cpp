@@ -480,5 +480,45 @@ TEST(IpcEndpoint, TheFallbackFolderMustBeAPrivateFolderOfTheUser) {
     }
 }
 
+// A runtime folder that somebody else may enter, or that another user owns, is
+// not trusted with the sockets: the fallback folder is used, as without one,
+// and a warning says why.
+TEST(IpcEndpoint, ARuntimeFolderOpenToOthersOrOfAnotherUserIsNotUsed) {
+    struct TRow {
+        const char* Name;
+        mode_t Mode;
+        uid_t Owner; // 0: the user's own
+        QString Why;
+    };
+    std::vector<TRow> rows = {
+        {"open to all", 0777, 0, QStringLiteral("its mode is 0777, not 0700")},
+        {"readable by the group", 0750, 0, QStringLiteral("its mode is 0750, not 0700")},
+    };
+    if (::getuid() == 0)
+        rows.push_back({"another user's", 0700, 65534,
+                        QStringLiteral("it belongs to another user (user id 65534)")});
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFallbackFolder fallback;
+        QTemporaryDir runtimeParent;
+        const QByteArray runtime = QFile::encodeName(runtimeParent.path()) + "/runtime";
+        ASSERT_EQ(::mkdir(runtime.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(runtime.constData(), row.Mode), 0);
+        if (row.Owner != 0) {
+            ASSERT_EQ(::chown(runtime.constData(), row.Owner, row.Owner), 0);
+        }
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        TLogCapture log;
+        EXPECT_EQ(EndpointFolder(), fallback.Path());
+        EXPECT_EQ(EndpointFolder(), fallback.Path());
+        ASSERT_EQ(log.Lines().size(), 1) << log.Lines().join('\n').toStdString();
+        EXPECT_EQ(log.Lines()[0], QStringLiteral("The runtime folder ") +
+                                      QFile::decodeName(runtime) +
+                                      QStringLiteral(" is not used: ") + row.Why + u'.');
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(runtime) + "/korvex-ipc"))
+            << "nothing is made in it";
+    }
+}
+
 } // namespace
 } // namespace korvex::ipc

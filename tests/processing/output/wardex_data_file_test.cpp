@@ -3,8 +3,13 @@
 
 #include "processing/output/wardex_data_file.h"
 
+#include "lib/files/file.h"
+#include "tests/support/other_user.h"
+#include "tests/support/planted_file.h"
+
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -128,6 +133,33 @@ TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
     writer.StartConversion(info);
     EXPECT_EQ(writer.State(), TWardexFileState::Sound);
     EXPECT_TRUE(writer.ErrorText().isEmpty());
+}
+
+// Another user plants a file everybody may write under the data file's name
+// in a shared folder and holds it open as a program of the suite would: the
+// converter refuses it with the reason and never writes into it.
+TEST(WardexDataFileState, AFileThatAnotherUserHoldsIsNeverWritten) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TSharedFolder shared;
+    ASSERT_FALSE(shared.Path().isEmpty());
+    const QString name = shared.Path() + QStringLiteral("/run.dat");
+    const auto holder = test::PlantHeldFile(test::kSecondUser, name, "theirs");
+    ASSERT_TRUE(holder->Ready());
+
+    TWardexConvInfo info;
+    info.SplitChannel = 48;
+    info.EnergyFactor = 1;
+    TWardexDataFile writer;
+    writer.StartConversion(info);
+    EXPECT_FALSE(writer.CreateFile(name));
+    EXPECT_EQ(writer.State(), TWardexFileState::WriteFailed);
+    EXPECT_EQ(writer.ErrorText(),
+              QStringLiteral("Can't open File '") + name + QStringLiteral("': Permission denied."));
+    QFile planted(name);
+    ASSERT_TRUE(planted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(planted.readAll(), QByteArray("theirs"));
+    EXPECT_EQ(holder->Release(), 0);
 }
 
 } // namespace

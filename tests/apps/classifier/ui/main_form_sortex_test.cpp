@@ -21,6 +21,8 @@
 #include "tests/support/acqsim/stopped_scheduler.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/drive/serve_worker.h"
+#include "tests/support/other_user.h"
+#include "tests/support/planted_file.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
 #include "tra/classify/tr_classifier.h"
@@ -285,6 +287,41 @@ TEST_F(SortexWindow, AReportThatCannotBeCreatedEndsTheRunWithItsNameNotDone) {
     EXPECT_FALSE(FForm->Done());
     EXPECT_FALSE(QFileInfo::exists(FForm->OutputFile()));
     EXPECT_TRUE(FForm->BtnStart()->isEnabled());
+}
+
+// Another user plants a file everybody may write under the name of one of the
+// three outputs in a shared folder and holds it open as a program of the suite
+// would: the run names the refusal, is not done, and the file stays theirs.
+TEST_F(SortexWindow, AnOutputThatAnotherUserHoldsIsNeverWritten) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    struct TRow {
+        const char* Name;
+        QString Text; // the box's text begins so; %1 the planted file
+    };
+    const TRow rows[] = {
+        {"tones.txt", QStringLiteral("Cannot create file %1: Permission denied")},
+        {"tones.txs", QStringLiteral("Cannot create file %1: Permission denied")},
+        {"tones.trf", QStringLiteral("Error: Write access to file %1 has been denied.")},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const test::TSharedFolder shared;
+        ASSERT_FALSE(shared.Path().isEmpty());
+        FBoxes.Clear();
+        FTra = shared.Path() + QStringLiteral("/tones.tra");
+        const QString planted = shared.Path() + QStringLiteral("/") + QLatin1String(row.Name);
+        const auto holder = test::PlantHeldFile(test::kSecondUser, planted, "theirs");
+        ASSERT_TRUE(holder->Ready());
+        RunOn(test::SortexSampleTra(3));
+        ASSERT_FALSE(FBoxes.Records().isEmpty());
+        EXPECT_TRUE(FBoxes.Records()[0].Text.startsWith(row.Text.arg(planted)))
+            << FBoxes.Records()[0].Text.toStdString();
+        EXPECT_NE(FForm->StatusText(), kDone);
+        EXPECT_EQ(test::ReadFileBytes(planted), QByteArray("theirs"));
+        EXPECT_EQ(holder->Release(), 0);
+        FForm.reset();
+    }
 }
 
 TEST_F(SortexWindow, ALineBreakInAChosenNameCostsTheSettingsNotTheProgram) {

@@ -311,7 +311,30 @@ TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
     const auto outcome = Run(pri, Config(TwoChannels()), false);
     EXPECT_EQ(outcome.ReportFileName, QString());
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+    EXPECT_EQ(FResponder.Last().Text,
+              "Error building report. " + FDir + "/data/blocked/pelkp.inc.txt: Not a directory.");
+}
+
+// A result file that cannot be opened is named with the system's reason: a
+// link under its name in the user's own folder is not followed.
+TEST_F(VerificationReport, AResultFileThatCannotBeOpenedIsNamedWithTheReason) {
+    const QString pri = ChannelRun();
+    const QString result = FDir + "/channel.plk.txt";
+    const QString elsewhere = FDir + "/elsewhere.txt";
+    {
+        QFile target(elsewhere);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+        target.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere, result));
+    const auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "The result file cannot be opened. " + result +
+                                          ": Too many levels of symbolic links.");
+    QFile target(elsewhere);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("kept"));
 }
 
 // The result file beside the PRI file, when it is the PRI file itself (a hard

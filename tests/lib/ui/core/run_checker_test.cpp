@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -118,20 +120,42 @@ TEST(RunChecker, RunSingleInstanceHandsOverOrRuns) {
     EXPECT_FALSE(handedOver);
 }
 
+// A copy of File in Folder that every user may read and run: the build folder
+// may lie where another user cannot enter (a home folder, as in CI as root).
+QString ReachableCopy(const QString& File, const QString& Folder) {
+    const QString copy = Folder + QLatin1Char('/') + QFileInfo(File).fileName();
+    if (!QFile::copy(File, copy) || ::chmod(QFile::encodeName(copy).constData(), 0755) != 0)
+        return QString();
+    return copy;
+}
+
 // The helper started as the user Uid on a login without a runtime folder
-// (su, cron): the guard's folder then lies in the temporary folder Temp.
+// (su, cron): the guard's folder then lies in the temporary folder Temp, which
+// also holds the copy of the helper and of the leak checker's suppressions.
 std::unique_ptr<QProcess> StartAsUser(uid_t Uid, const QString& Temp, const QString& Title) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), Temp);
     env.insert(QStringLiteral("HOME"), Temp);
+    QString leaks = env.value(QStringLiteral("LSAN_OPTIONS"));
+    const QRegularExpression suppressions(QStringLiteral("suppressions=([^:]*)"));
+    if (const QRegularExpressionMatch m = suppressions.match(leaks); m.hasMatch()) {
+        const QString copy = QFileInfo::exists(Temp + QStringLiteral("/lsan.supp"))
+                                 ? Temp + QStringLiteral("/lsan.supp")
+                                 : ReachableCopy(m.captured(1), Temp);
+        leaks.replace(m.capturedStart(1), m.capturedLength(1), copy);
+        env.insert(QStringLiteral("LSAN_OPTIONS"), leaks);
+    }
     process->setProcessEnvironment(env);
+    process->setWorkingDirectory(Temp);
     process->setChildProcessModifier([Uid] {
         if (!test::ChangeToUser(Uid))
             ::_exit(126);
     });
-    process->start(QStringLiteral(KORVEX_RUNCHECK_PROGRAM), {Title, QStringLiteral("TMainForm")});
+    const QString program =
+        Temp + QStringLiteral("/") + QFileInfo(QStringLiteral(KORVEX_RUNCHECK_PROGRAM)).fileName();
+    process->start(program, {Title, QStringLiteral("TMainForm")});
     EXPECT_TRUE(process->waitForStarted(kWaitMS));
     return process;
 }
@@ -146,9 +170,11 @@ TEST(RunChecker, WithoutARuntimeFolderTheGuardTrustsNoOtherUsersFolder) {
         GTEST_SKIP() << "a second user needs root";
     const test::TSharedFolder temp;
     ASSERT_FALSE(temp.Path().isEmpty());
-    const QByteArray program = KORVEX_RUNCHECK_PROGRAM;
-    if (test::RunAsUser(test::kFirstUser, [&] { return ::access(program.constData(), X_OK); }) != 0)
-        GTEST_SKIP() << "the test programs cannot be run by another user from this build folder";
+    const QByteArray program =
+        QFile::encodeName(ReachableCopy(QStringLiteral(KORVEX_RUNCHECK_PROGRAM), temp.Path()));
+    ASSERT_FALSE(program.isEmpty());
+    ASSERT_EQ(
+        test::RunAsUser(test::kFirstUser, [&] { return ::access(program.constData(), X_OK); }), 0);
     const QString title = QStringLiteral("Korvex Sortex");
 
     // The user's own fallback folder works as the runtime folder does.
