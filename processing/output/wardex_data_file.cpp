@@ -108,6 +108,10 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
                        OpenFailure(*file) + u'.');
         return false;
     }
+    TFileInfo made;
+    file->GetFileInfo(made);
+    FWrittenDevice = made.Device;
+    FWrittenInode = made.Inode;
     FFileToWrite = std::move(file);
     FBuffer.clear();
     FBuffer.reserve(kFlushSize + 256);
@@ -232,14 +236,19 @@ void TWardexDataFile::Abandon() {
 bool TWardexDataFile::PatchHeader(const QString& FileName) {
     TFile file(FileName);
     char head[kPatchSize];
-    const bool opened = file.OpenWrite(fsRead);
-    const bool ok = opened && file.Read(head, kPatchSize) && [&] {
+    TFileInfo info;
+    const bool opened = file.OpenWrite(fsRead) && file.GetFileInfo(info);
+    // Somebody who may write the folder can have put another file, or a link,
+    // under the name since it was closed: that one is not written.
+    const bool same = opened && info.Device == FWrittenDevice && info.Inode == FWrittenInode;
+    const bool ok = same && file.Read(head, kPatchSize) && [&] {
         PutField(head, FMaxTime);
         PutField(head + kCountFieldOffset, FHitCounter);
         return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
     }();
     if (!ok && !Failed()) {
         const QString reason = !opened             ? OpenFailure(file)
+                               : !same             ? QStringLiteral("another file has its name")
                                : file.Error() != 0 ? file.GetErrorMessage()
                                                    : QStringLiteral("the file is too short");
         SetWriteFailed(

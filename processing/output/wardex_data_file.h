@@ -65,7 +65,8 @@ public:
     // The end line; then the file is closed. False when a write failed.
     bool WriteEnd();
     // Puts the last time and the line count into header lines 1 and 2 of the
-    // closed file. False when it cannot be opened, read or written.
+    // closed file. False when it cannot be opened, read or written, or when
+    // the name no longer holds the file that CreateFile made.
     bool PatchHeader(const QString& FileName);
     // Closes the file without an end line (after a failure).
     void Abandon();
@@ -116,6 +117,10 @@ private:
 
     std::unique_ptr<TFile> FFileToWrite;
     QString FFileName;
+    // The file that CreateFile made, so that PatchHeader, which opens the
+    // name again after the file was closed, writes only into that file.
+    uint64_t FWrittenDevice = 0;
+    uint64_t FWrittenInode = 0;
     QByteArray FBuffer;
     uint32_t FHitCounter = 0;
     uint32_t FMaxTime = 0;

@@ -135,6 +135,38 @@ TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
     EXPECT_TRUE(writer.ErrorText().isEmpty());
 }
 
+// The header is patched after the file was closed, by its name: a link or
+// another file put under the name meanwhile is not written.
+TEST(WardexDataFileState, TheHeaderIsPatchedOnlyInTheFileThatWasWritten) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TWardexConvInfo info;
+    info.SplitChannel = 48;
+    info.EnergyFactor = 1;
+    TWardexDataFile writer;
+    writer.StartConversion(info);
+    const QString name = dir.filePath(QStringLiteral("run.dat"));
+    const QString important = dir.filePath(QStringLiteral("important.txt"));
+    {
+        QFile other(important);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(64, 'i'));
+    }
+    ASSERT_TRUE(writer.CreateFile(name));
+    ASSERT_TRUE(writer.WriteHeader(info));
+    writer.WriteDataSet(Record(1000, 1, 10, 50));
+    ASSERT_TRUE(writer.WriteEnd());
+    ASSERT_TRUE(QFile::rename(name, dir.filePath(QStringLiteral("moved.dat"))));
+    ASSERT_TRUE(QFile::link(important, name));
+    EXPECT_FALSE(writer.PatchHeader(name));
+    EXPECT_EQ(writer.ErrorText(), QStringLiteral("Error writing file '") + name +
+                                      QStringLiteral("': the header could not be completed "
+                                                     "(another file has its name)."));
+    QFile other(important);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray(64, 'i'));
+}
+
 // Another user plants a file everybody may write under the data file's name
 // in a shared folder and holds it open as a program of the suite would: the
 // converter refuses it with the reason and never writes into it.
