@@ -94,14 +94,20 @@ TEST(WardexHeaderTexts, LineBreaksAndQuotesAreRefused) {
     }
 }
 
+// A conversion in blocks of 48 channels, energy as it is.
+TWardexConvInfo Info48() {
+    TWardexConvInfo info;
+    info.SplitChannel = 48;
+    info.EnergyFactor = 1;
+    return info;
+}
+
 // One state tells a sound file, a refused value (the file is ended and
 // patched after the lines before it) and a failed creation.
 TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TWardexConvInfo info;
-    info.SplitChannel = 48;
-    info.EnergyFactor = 1;
+    const TWardexConvInfo info = Info48();
     TWardexDataFile writer;
     writer.StartConversion(info);
     const QString name = dir.filePath(QStringLiteral("late.dat"));
@@ -140,9 +146,7 @@ TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
 TEST(WardexDataFileState, TheHeaderIsPatchedOnlyInTheFileThatWasWritten) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    TWardexConvInfo info;
-    info.SplitChannel = 48;
-    info.EnergyFactor = 1;
+    const TWardexConvInfo info = Info48();
     TWardexDataFile writer;
     writer.StartConversion(info);
     const QString name = dir.filePath(QStringLiteral("run.dat"));
@@ -179,9 +183,7 @@ TEST(WardexDataFileState, AFileThatAnotherUserHoldsIsNeverWritten) {
     const auto holder = test::PlantHeldFile(test::kSecondUser, name, "theirs");
     ASSERT_TRUE(holder->Ready());
 
-    TWardexConvInfo info;
-    info.SplitChannel = 48;
-    info.EnergyFactor = 1;
+    const TWardexConvInfo info = Info48();
     TWardexDataFile writer;
     writer.StartConversion(info);
     EXPECT_FALSE(writer.CreateFile(name));
