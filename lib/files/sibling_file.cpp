@@ -89,7 +89,10 @@ mode_t NewFileMode() {
 
 int CreateSiblingFile(const QString& FileName, QString& TempName) {
     const QFileInfo target(FileName);
-    return MakeTempFile(target.absolutePath(), target.fileName() + QStringLiteral("."), TempName);
+    // The name's start keeps the temporary name recognisable and, at 60
+    // characters, within the system's 255 bytes for a name.
+    return MakeTempFile(target.absolutePath(), target.fileName().left(60) + QStringLiteral("."),
+                        TempName);
 }
 
 int RenameOver(int Handle, const QString& TempName, const QString& FileName) {

@@ -347,6 +347,12 @@ TEST(File, OpenCreateKeepsAReadOnlyResultAndTheModeOfAReplacedOne) {
                   QStringList{"mode.dat"})
             << "no temporary file is left beside it";
     }
+    // A name as long as the system allows is replaced as well.
+    const QString longName = MakeFile(QString(250, u'n') + ".dat", "old");
+    TFile longFile(longName);
+    EXPECT_TRUE(longFile.OpenCreate()) << longFile.GetErrorMessage().toStdString();
+    EXPECT_EQ(longFile.Size(), 0);
+
     // A new name gets the umask's mode.
     const mode_t previous = ::umask(027);
     TFile fresh(dir + "/fresh.dat");
