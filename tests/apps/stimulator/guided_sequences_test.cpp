@@ -231,7 +231,7 @@ TEST(StimSequences, ALostGeneratorStopsChannelStepOneWithinOneTimeOut) {
                 .arg(rig.Gen->Connection(), what == TMisbehaviour::kSilent
                                                 ? QStringLiteral("no reply")
                                                 : QStringLiteral("connection failed"));
-        EXPECT_EQ(rig.Signals->LostInstrument(), lost);
+        EXPECT_EQ(rig.Signals->InstrumentFailure(), lost);
         EXPECT_EQ(run.EndTest(),
                   QStringLiteral("Channel Verification: Tests@Freq aborted. ") + lost);
         EXPECT_FALSE(rig.Adapter->State().Recording);

@@ -284,18 +284,33 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         const char* Name;
         std::function<void(test::TScpiSimulator&)> Arrange;
         const char* Waveform; // whose peak query fails
-        bool Lost;            // the query went unanswered: the generator is lost
+        // The end of the instrument failure noted: the query went unanswered (the
+        // generator is lost) or was answered with an error; none: a box says why.
+        const char* Failure;
     };
     const TRow rows[] = {
         {"low waveform missing",
          [](auto& sim) { sim.SetCatalogue(QStringLiteral("\"SINC\",\"HIAMPV2\",\"DIRAC\"")); },
-         "LOAMPV2", true},
+         "LOAMPV2", ": no reply."},
+        {"low peak refused",
+         [](auto& sim) {
+             sim.SetPeakReply(QStringLiteral("LOAMPV2"),
+                              QStringLiteral("-113,\"Undefined header\""));
+         },
+         "LOAMPV2", " answered \"DATA:ATTR:PTPeak? LOAMPV2\" with -113,\"Undefined header\"."},
         {"low peak out of scale",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+9.9E+37")); },
-         "LOAMPV2", false},
+         "LOAMPV2", nullptr},
+        // Its limit, 1e-6 V, lies below the generator's 10 mV.
+        {"low peak tiny",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+1.0E-07")); },
+         "LOAMPV2", nullptr},
         {"high peak zero",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+0.0E+00")); },
-         "HIAMPV2", false},
+         "HIAMPV2", nullptr},
+        {"high peak tiny",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+1.0E-07")); },
+         "HIAMPV2", nullptr},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -318,20 +333,61 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
             EXPECT_GT(level, 0) << c[i].toStdString();
             EXPECT_LE(level, 10) << c[i].toStdString();
         }
-        if (row.Lost) {
+        if (row.Failure) {
             EXPECT_EQ(boxes.Count(), 0);
-            EXPECT_TRUE(rig.Signals->LostInstrument().endsWith(QStringLiteral(": no reply.")))
-                << rig.Signals->LostInstrument().toStdString();
-            EXPECT_EQ(c.size(), query + 1) << "nothing goes to a lost generator";
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().endsWith(QLatin1String(row.Failure)))
+                << rig.Signals->InstrumentFailure().toStdString();
+            EXPECT_EQ(c.size(), query + 1) << "nothing more goes to a failed generator";
         } else {
             ASSERT_EQ(boxes.Count(), 1);
             EXPECT_EQ(boxes.Last().Text,
                       QStringLiteral("Cannot read the peak value of the waveform \"%1\".\rThe "
                                      "amplitude variation is stopped.")
                           .arg(QLatin1String(row.Waveform)));
-            EXPECT_TRUE(rig.Signals->LostInstrument().isEmpty());
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().isEmpty());
         }
         EXPECT_FALSE(rig.Adapter->State().Recording);
+    }
+}
+
+TEST(StimPrimitives, AGeneratorThatFailsABlocksFirstCommandGetsNoMarkerRecorded) {
+    // The block's first command is the burst mode of its start pulse; the
+    // generator is lost there (no reply) or refuses it (an error reply).
+    const std::pair<const char*, std::function<void(TTestSignals&)>> blocks[] = {
+        {"start pulse", [](auto& s) { s.InitDirac(mk::ChannelStart); }},
+        {"version", [](auto& s) { s.SendVersion(); }},
+        {"dirac steps", [](auto& s) { s.DiracSteps(0.18f, 6250, 3); }},
+        {"duration", [](auto& s) { s.DurationVariation(0.1f, 200000); }},
+        {"frequency", [](auto& s) { s.FrequencyVariation(0.25f); }},
+        {"amplitude", [](auto& s) { s.AmplitudeVariation(200000); }},
+        {"continuous", [](auto& s) { s.ContinuousVariation(200000); }},
+    };
+    const std::pair<test::TScpiSimulator::TMisbehaviour, const char*> failures[] = {
+        {test::TScpiSimulator::TMisbehaviour::kSilent, ": no reply."},
+        {test::TScpiSimulator::TMisbehaviour::kError,
+         " answered \"*OPC?\" with -113,\"Undefined header\"."},
+    };
+    for (const auto& [name, run] : blocks) {
+        for (const auto& [failure, noted] : failures) {
+            SCOPED_TRACE(testing::Message() << name << " " << noted);
+            dialogs::TScriptedResponder boxes;
+            dialogs::TScopedMessageService scope(boxes);
+            TSignalsRig rig;
+            rig.Gen->ConnectionInterface().SetTimeOut(300);
+            rig.Sim.SetMisbehaviour(failure);
+            run(*rig.Signals);
+            EXPECT_TRUE(rig.Signals->UserBreak());
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().endsWith(QLatin1String(noted)))
+                << rig.Signals->InstrumentFailure().toStdString();
+            EXPECT_TRUE(rig.Sim.Triggers().isEmpty());
+            // The marker log: recording never started, the counter never moved.
+            EXPECT_TRUE(rig.Adapter->RecordStarts().isEmpty())
+                << rig.Adapter->RecordStarts().size();
+            for (const test::TFakeMarkerAdapter::TEvent& e : rig.Adapter->Events())
+                EXPECT_EQ(e.Byte & 0x0E, 0) << "counter byte " << int(e.Byte);
+            EXPECT_FALSE(rig.Adapter->State().Recording);
+            EXPECT_EQ(boxes.Count(), 0);
+        }
     }
 }
 
