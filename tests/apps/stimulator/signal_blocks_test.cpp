@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -457,6 +461,68 @@ TEST(StimBurstTrigger, SoftwareBurstsCountDownAndStopWhenATestBegins) {
     run.BeginTest(QStringLiteral("System Verification: Pulser test"));
     rig.Signals->SetUserBreak(true);
     EXPECT_EQ(run.EndTest(), QStringLiteral("System Verification: Pulser test aborted"));
+}
+
+TEST(StimBurstTrigger, EveryTriggerGoesOutInOrderWhenRepliesComeLate) {
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    // Each reply 30 to 60 ms late, against a burst period of 20 ms: periods end
+    // while the handshake of the trigger before is awaited, and the waits
+    // process the window's messages, the burst timer among them.
+    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kLate, 0, 30, 60);
+    rig.OnPump = [] { QCoreApplication::processEvents(); };
+    rig.Sim.ClearLog();
+    const auto done = [&] {
+        return !trigger.Active() && trigger.Owed() == 0 &&
+               !rig.Gen->ConnectionInterface().Reading();
+    };
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    trigger.TriggerNow(bmBurstSW, 0.02f, 1, 10, false);
+    check.start(1);
+    limit.start(20000);
+    if (!done())
+        loop.exec();
+    rig.OnPump = nullptr;
+    ASSERT_TRUE(done());
+    EXPECT_EQ(trigger.Sent(), 10);
+    EXPECT_EQ(boxes.Count(), 0);
+    // Each trigger with its own handshake, none refused or mixed into another.
+    QStringList afterMode = rig.Sim.Commands();
+    afterMode.erase(afterMode.begin(),
+                    afterMode.begin() + afterMode.indexOf(QStringLiteral("*TRG")));
+    ASSERT_EQ(afterMode.size(), 20);
+    for (int i = 0; i < 20; i += 2) {
+        EXPECT_EQ(afterMode[i], QStringLiteral("*TRG")) << i;
+        EXPECT_EQ(afterMode[i + 1], QStringLiteral("*OPC?")) << i;
+    }
+}
+
+TEST(StimBurstTrigger, AGeneratorThatTakesNoTriggerStopsTheBurstWithAMessage) {
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 5, false);
+    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
+    trigger.TriggerTimer();
+    EXPECT_FALSE(trigger.Active());
+    EXPECT_EQ(trigger.Owed(), 0);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().Text.startsWith(
+        QStringLiteral("Burst (SW) stopped after 0 of 1 triggers.\rFunction Generator on ")))
+        << boxes.Last().Text.toStdString();
+    EXPECT_TRUE(boxes.Last().Text.endsWith(
+        QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
 }
 
 } // namespace
