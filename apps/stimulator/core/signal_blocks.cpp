@@ -141,8 +141,22 @@ bool TTestSignals::ConnectToLPT() {
         MessageDlg(Text, Type, {TMsgDlgBtn::mbOK});
         return false;
     };
-    if (opened == instruments::TMarkerOpen::moCannotOpen)
-        return fail(QStringLiteral("Cannot open LPT1"), TMsgDlgType::mtError);
+    if (opened == instruments::TMarkerOpen::moCannotOpen) {
+        // The device tried and the system's reason; a start and every detection
+        // after it try again, but the same failure is told once.
+        QString detail = FPort->DevicePath();
+        const QString reason = FPort->OpenError();
+        if (!reason.isEmpty())
+            detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + reason;
+        const QString text = QStringLiteral("Cannot open LPT1") +
+                             (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
+        if (text == FCannotOpenTold) {
+            FPort->Close();
+            return false;
+        }
+        FCannotOpenTold = text;
+        return fail(text, TMsgDlgType::mtError);
+    }
     const QString portKey = PortName + QLatin1Char(':');
     for (const QString& entry : FPrinterPorts ? FPrinterPorts() : QStringList()) {
         if (entry.section(QLatin1Char('='), 0, 0) == portKey)

@@ -142,6 +142,8 @@ private:
     // The progress text that a step procedure shows and extends.
     QString FProgress;
     QString FInstrumentFailure;
+    // The "Cannot open LPT1" message shown last (the same is shown once).
+    QString FCannotOpenTold;
 };
 
 // The local printers known to the print system (lpstat -v), as "port=printer

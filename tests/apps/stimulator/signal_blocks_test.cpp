@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -127,8 +129,11 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     };
     const TRow rows[] = {
         {"cannot open",
-         [](auto& a, auto&) { a.SetOpenResult(instruments::TMarkerOpen::moCannotOpen); },
-         QStringLiteral("Cannot open LPT1")},
+         [](auto& a, auto&) {
+             a.SetOpenResult(instruments::TMarkerOpen::moCannotOpen,
+                             QStringLiteral("Permission denied"));
+         },
+         QStringLiteral("Cannot open LPT1 (/dev/parport0: Permission denied)")},
         {"printer on the port",
          [](auto&, auto& s) {
              s.SetPrinterPortLister([] { return QStringList{QStringLiteral("LPT1:=Office")}; });
@@ -155,6 +160,36 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     TSignalsRig rig;
     EXPECT_TRUE(rig.Signals->ConnectToLPT());
     EXPECT_EQ(rig.Adapter->Bytes(), QList<uint8_t>{0xFE});
+}
+
+TEST(StimAdapter, APortThatCannotBeOpenedIsNamedWithTheReasonOncePerStart) {
+    // The real port on a device that is missing, then on a file that is no
+    // parallel port: each failure is told once, however often it is tried.
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/parport0");
+    auto port = std::make_unique<instruments::TPpdevMarkerPort>(missing);
+    instruments::TPpdevMarkerPort* real = port.get();
+    TTestSignals signals(nullptr, std::move(port));
+    signals.SetPrinterPortLister([] { return QStringList(); });
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    for (int detection = 0; detection < 3; ++detection)
+        EXPECT_FALSE(signals.ConnectToLPT());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("Cannot open LPT1 (%1: No such file or directory)").arg(missing));
+    EXPECT_EQ(boxes.Last().Type, dialogs::TMsgDlgType::mtError);
+
+    QFile plain(missing);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(signals.ConnectToLPT());
+    EXPECT_FALSE(signals.ConnectToLPT());
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("Cannot open LPT1 (%1: %2)").arg(missing, real->OpenError()));
+    EXPECT_FALSE(real->OpenError().isEmpty());
+    EXPECT_FALSE(signals.LPT_Connected());
 }
 
 TEST(StimAdapter, PrintersOnParallelPortsAreNamedByPort) {

@@ -15,7 +15,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
@@ -267,6 +269,11 @@ TEST(PpdevMarkerPort, AFileThatIsNoParallelPortCannotBeOpened) {
         EXPECT_EQ(port.Open(), TMarkerOpen::moCannotOpen);
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(port.Write(0xFE), 0);
+        EXPECT_EQ(port.DevicePath(), path);
+        // The system's reason: the device is missing, or the file takes no claim.
+        EXPECT_EQ(port.OpenError(), path == plain.fileName()
+                                        ? QString::fromLocal8Bit(std::strerror(ENOTTY))
+                                        : QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
 }
 
