@@ -159,8 +159,9 @@ bool TUsbTmcTransport::Open(const QString& DevicePath) {
     if (fd < 0)
         return false;
     unsigned int timeout = 1000;
-    FDriverTimeOut = ::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &timeout) == 0;
+    const bool driver = ::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &timeout) == 0;
     Attach(fd);
+    FDriverTimeOut = driver;
     if (FDriverTimeOut) {
         // The driver's transfers block until their own time-out.
         const int flags = ::fcntl(fd, F_GETFL);

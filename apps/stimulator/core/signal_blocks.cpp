@@ -157,6 +157,7 @@ bool TTestSignals::ConnectToLPT() {
         FCannotOpenTold = text;
         return fail(text, TMsgDlgType::mtError);
     }
+    FCannotOpenTold.clear();
     const QString portKey = PortName + QLatin1Char(':');
     for (const QString& entry : FPrinterPorts ? FPrinterPorts() : QStringList()) {
         if (entry.section(QLatin1Char('='), 0, 0) == portKey)
