@@ -297,6 +297,24 @@ TEST_F(BrevikWindow, AGeneratorThatAnswersErrorsEndsChannelStepTwoAbortedNamingT
     EXPECT_FALSE(FForm->Running());
 }
 
+TEST_F(BrevikWindow, AStatusLongerThanItsTwoLinesEndsInDotsWithTheWholeTextAsToolTip) {
+    Detect();
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    FForm->FuncGen().SendStatusMessage(words.join(QLatin1Char(' ')));
+    const QString whole = QStringLiteral("Func. Gen.: ") + words.join(QLatin1Char(' '));
+    EXPECT_EQ(Status(), whole);
+    const QLabel* label = FForm->PnStatus()->StatusLabel();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("..."))) << lines[1].toStdString();
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), whole);
+}
+
 TEST_F(BrevikWindow, TheClientAreaIs746By428CentredAndBothPagesFitIntoIt) {
     EXPECT_EQ(FForm->size(), QSize(746, 428));
     const QRect screen = FForm->screen()->availableGeometry();
