@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the suite's button glyphs, tool-bar pictures, program icon and About-box
-logo as XPM files.
+"""Draws the suite's button glyphs, tool-bar pictures, program icon, About-box
+logo and the wizards' header picture as XPM files.
 
 Every glyph bitmap holds two 16x16 glyphs side by side: the normal one and
 the disabled one (grey with a white emboss), as the bitmap buttons expect.
@@ -375,6 +375,63 @@ def logo():
     return [''.join(r) for r in img]
 
 
+def installer():
+    """The header picture of the stimulator's wizards: a function generator
+    whose screen shows a sine burst, with its knobs and output jack, and a
+    cable to a sensor, 48 x 48 pixels on transparent."""
+    import math
+    w, h = 48, 48
+    img = [['.'] * w for _ in range(h)]
+
+    def box(x0, y0, x1, y1, edge, fill):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                border = x in (x0, x1) or y in (y0, y1)
+                img[y][x] = edge if border else fill
+
+    # The case with a shadow, the screen and the front panel.
+    box(3, 9, 44, 36, 'k', 'l')
+    for x in range(4, 46):
+        img[37][x] = 'g'
+    for y in range(10, 38):
+        img[y][45] = 'g'
+    box(6, 12, 29, 27, 'n', 'n')
+    # A sine burst under an envelope on the screen.
+    prev = None
+    for x in range(8, 28):
+        t = (x - 8) / 19.0
+        env = math.sin(math.pi * t)
+        y = int(round(19.5 - 5.5 * env * math.sin(2 * math.pi * 4 * t)))
+        lo, hi = (y, y) if prev is None else (min(prev, y), max(prev, y))
+        for yy in range(lo, hi + 1):
+            img[yy][x] = 'y'
+        prev = y
+    # Two knobs and the output jack.
+    for cx, cy, col in ((34, 16, 'k'), (41, 16, 'k')):
+        for y in range(cy - 2, cy + 3):
+            for x in range(cx - 2, cx + 3):
+                if (x - cx) ** 2 + (y - cy) ** 2 <= 5:
+                    img[y][x] = col
+        img[cy - 1][cx] = 'w'
+    for y in range(27, 32):
+        for x in range(36, 41):
+            if (x - 38) ** 2 + (y - 29) ** 2 <= 5:
+                img[y][x] = 'Y'
+    img[29][38] = 'k'
+    # Buttons below the screen.
+    for x0 in (7, 13, 19, 25):
+        box(x0, 30, x0 + 3, 33, 'g', 'w')
+    # The cable from the jack down to a sensor.
+    for y in range(32, 42):
+        img[y][38] = 'b'
+    for x in range(30, 39):
+        img[42][x] = 'b'
+    box(24, 40, 30, 45, 'k', 'r')
+    for x in range(25, 30):
+        img[44][x] = 'R'
+    return [''.join(r) for r in img]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for name, rows in GLYPHS.items():
@@ -386,6 +443,7 @@ def main():
         write_xpm(os.path.join(here, 'glyphs', name + '.xpm'), name, rows)
     write_xpm(os.path.join(here, 'glyphs', 'MAINICON.xpm'), 'MAINICON', MAINICON)
     write_xpm(os.path.join(here, 'glyphs', 'fminfo_Header.xpm'), 'fminfo_Header', logo())
+    write_xpm(os.path.join(here, 'glyphs', 'bmpInstaller.xpm'), 'bmpInstaller', installer())
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
@@ -19,25 +20,33 @@ TPpdevMarkerPort::~TPpdevMarkerPort() {
     Close();
 }
 
+void TPpdevMarkerPort::Fail(int Error) {
+    Close();
+    FOpenError = QString::fromLocal8Bit(std::strerror(Error));
+}
+
 TMarkerOpen TPpdevMarkerPort::Open() {
     Close();
+    FOpenError.clear();
     const QByteArray name = QFile::encodeName(FDevicePath);
     const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return TMarkerOpen::moCannotOpen;
-    // Exclusive claim: no other driver (the printer driver lp) shares the port.
-    if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
-        ::close(fd);
+    if (fd < 0) {
+        Fail(errno);
         return TMarkerOpen::moCannotOpen;
     }
     FFd = fd;
+    // Exclusive claim: no other driver (the printer driver lp) shares the port.
+    if (::ioctl(fd, PPEXCL) != 0 || ::ioctl(fd, PPCLAIM) != 0) {
+        Fail(errno);
+        return TMarkerOpen::moCannotOpen;
+    }
     FClaimed = true;
     int mode = IEEE1284_MODE_COMPAT;
     timeval t{};
     t.tv_sec = FWriteTimeOutMS / 1000;
     t.tv_usec = (FWriteTimeOutMS % 1000) * 1000;
     if (::ioctl(fd, PPSETMODE, &mode) != 0 || ::ioctl(fd, PPSETTIME, &t) != 0) {
-        Close();
+        Fail(errno);
         return TMarkerOpen::moTimeOutFailed;
     }
     return TMarkerOpen::moOpened;

@@ -22,6 +22,11 @@ public:
     // Writes one byte; the number of bytes written (0 when the port is closed or
     // the byte did not go out).
     virtual int Write(uint8_t Byte) = 0;
+    // The device the port opens ("/dev/parport0"); empty when it has no name.
+    virtual QString DevicePath() const { return {}; }
+    // The system's reason why the last Open failed ("Permission denied"); empty
+    // after a successful one.
+    virtual QString OpenError() const { return {}; }
 };
 
 class TPpdevMarkerPort : public IMarkerPort {
@@ -36,10 +41,15 @@ public:
     bool IsOpen() const override { return FFd >= 0; }
     int Write(uint8_t Byte) override;
 
-    const QString& DevicePath() const { return FDevicePath; }
+    QString DevicePath() const override { return FDevicePath; }
+    QString OpenError() const override { return FOpenError; }
 
 private:
+    // Closes the port and keeps the system's text of Error as the reason.
+    void Fail(int Error);
+
     QString FDevicePath;
+    QString FOpenError;
     int FWriteTimeOutMS;
     int FFd = -1;
     bool FClaimed = false;

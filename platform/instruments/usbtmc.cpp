@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <linux/usb/tmc.h>
+#include <mutex>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace korvex::instruments {
@@ -69,6 +73,85 @@ QList<TUsbTmcResource> UsbTmcResources(const TUsbTmcPaths& Paths) {
     return result;
 }
 
+// The transfers run on the reader's thread; the reading thread asks for one
+// and waits for its end in slices.
+struct TUsbTmcTransport::TReader {
+    std::mutex Mutex; // guards everything below
+    std::condition_variable Changed;
+    bool Stop = false;
+    bool Wanted = false; // a transfer is asked for
+    bool Busy = false;   // a transfer runs
+    QByteArray Data;     // read by the transfers, not yet taken
+    bool Failed = false; // a transfer failed: the device is gone
+    std::thread Thread;
+
+    void Run(int Fd, const TUsbTmcTransfer& Transfer) {
+        std::unique_lock lock(Mutex);
+        for (;;) {
+            Changed.wait(lock, [this] { return Stop || Wanted; });
+            if (Stop)
+                return;
+            Wanted = false;
+            Busy = true;
+            lock.unlock();
+            char buffer[4096];
+            const long n = Transfer(Fd, buffer, long(sizeof buffer), DriverMinTimeOutMS);
+            lock.lock();
+            Busy = false;
+            if (n > 0)
+                Data.append(buffer, qsizetype(n));
+            else if (n < 0)
+                Failed = true;
+            Changed.notify_all();
+        }
+    }
+};
+
+namespace {
+
+long KernelTransfer(int Fd, char* Buffer, long Size, int TimeOutMS) {
+    unsigned int timeout = unsigned(std::max(TimeOutMS, TUsbTmcTransport::DriverMinTimeOutMS));
+    if (::ioctl(Fd, USBTMC_IOCTL_SET_TIMEOUT, &timeout) != 0)
+        return -1;
+    ssize_t n;
+    do {
+        n = ::read(Fd, Buffer, size_t(Size));
+    } while (n < 0 && errno == EINTR);
+    if (n > 0)
+        return long(n);
+    if (n < 0 && errno == ETIMEDOUT)
+        return 0;
+    return -1;
+}
+
+} // namespace
+
+TUsbTmcTransport::TUsbTmcTransport(TUsbTmcTransfer Transfer) : FGiven(std::move(Transfer)) {}
+
+TUsbTmcTransport::~TUsbTmcTransport() {
+    Close();
+}
+
+void TUsbTmcTransport::StopReader() {
+    if (!FReader)
+        return;
+    {
+        std::scoped_lock lock(FReader->Mutex);
+        FReader->Stop = true;
+    }
+    FReader->Changed.notify_all();
+    // A transfer that runs ends within its time-out.
+    FReader->Thread.join();
+    FReader.reset();
+}
+
+void TUsbTmcTransport::Close() {
+    StopReader();
+    FTransfer = {};
+    FDriverTimeOut = false;
+    TLineTransport::Close();
+}
+
 bool TUsbTmcTransport::Open(const QString& DevicePath) {
     Close();
     const QByteArray name = QFile::encodeName(DevicePath);
@@ -76,12 +159,21 @@ bool TUsbTmcTransport::Open(const QString& DevicePath) {
     if (fd < 0)
         return false;
     unsigned int timeout = 1000;
-    FDriverTimeOut = ::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &timeout) == 0;
+    const bool driver = ::ioctl(fd, USBTMC_IOCTL_SET_TIMEOUT, &timeout) == 0;
     Attach(fd);
+    FDriverTimeOut = driver;
     if (FDriverTimeOut) {
         // The driver's transfers block until their own time-out.
         const int flags = ::fcntl(fd, F_GETFL);
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        FTransfer = &KernelTransfer;
+    } else {
+        FTransfer = FGiven;
+    }
+    if (FTransfer) {
+        FReader = std::make_unique<TReader>();
+        FReader->Thread = std::thread(
+            [reader = FReader.get(), fd, transfer = FTransfer] { reader->Run(fd, transfer); });
     }
     return true;
 }
@@ -104,25 +196,36 @@ void TUsbTmcTransport::SetTermChar(char Char) {
     ::ioctl(Fd(), USBTMC_IOCTL_CONFIG_TERMCHAR, &t);
 }
 
+void TUsbTmcTransport::DiscardInput() {
+    if (!FReader) {
+        TLineTransport::DiscardInput();
+        return;
+    }
+    std::scoped_lock lock(FReader->Mutex);
+    FReader->Data.clear();
+    FPending.clear();
+}
+
 bool TUsbTmcTransport::Fill(int TimeOutMS, bool& Error) {
-    if (!FDriverTimeOut)
+    if (!FReader)
         return TLineTransport::Fill(TimeOutMS, Error);
     Error = false;
-    // The driver takes no time-out below 100 ms.
-    unsigned int timeout = unsigned(std::max(TimeOutMS, 100));
-    if (::ioctl(Fd(), USBTMC_IOCTL_SET_TIMEOUT, &timeout) != 0) {
-        Error = true;
-        return false;
+    TReader& r = *FReader;
+    std::unique_lock lock(r.Mutex);
+    if (r.Data.isEmpty() && !r.Failed && !r.Busy && !r.Wanted) {
+        r.Wanted = true;
+        r.Changed.notify_all();
     }
-    char buffer[4096];
-    const ssize_t n = ::read(Fd(), buffer, sizeof buffer);
-    if (n > 0) {
-        FPending.append(buffer, int(n));
+    // Until bytes came, the transfer failed or ended empty (the next Fill asks
+    // for another), or the slice is over.
+    r.Changed.wait_for(lock, std::chrono::milliseconds(std::max(TimeOutMS, 0)),
+                       [&r] { return !r.Data.isEmpty() || r.Failed || (!r.Busy && !r.Wanted); });
+    if (!r.Data.isEmpty()) {
+        FPending.append(r.Data);
+        r.Data.clear();
         return true;
     }
-    if (n < 0 && (errno == ETIMEDOUT || errno == EINTR))
-        return false;
-    Error = true;
+    Error = r.Failed;
     return false;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 
 // The burst modes of manual control and the software trigger that sends a
-// number of bus triggers, one per burst period ("Burst (SW)").
+// number of bus triggers, one per burst period ("Burst (SW)"). A period that
+// ends while the generator's reply to something else is awaited (the window's
+// messages are processed during every read) owes its trigger: owed triggers go
+// out in order as soon as that exchange has ended, so that every trigger asked
+// for is sent; a trigger the generator does not take stops the burst with a
+// message.
 
 #include <QObject>
 #include <QTimer>
@@ -33,10 +38,24 @@ public:
     bool Active() const { return FTimer.isActive(); }
     int Count() const { return FCount; }
     int Interval() const { return FTimer.interval(); }
+    // Triggers asked for that have not gone out yet.
+    int Owed() const { return FOwed; }
+    // Triggers sent since the last ApplyBurstMode.
+    int Sent() const { return FSent; }
 
 private:
+    // Sends the owed triggers unless an exchange with the generator is in
+    // progress; then the retry timer tries again once it may have ended.
+    void SendOwed();
+
     THPFuncGen* FGen;
     QTimer FTimer;
+    QTimer FRetry;
+    int FOwed = 0;
+    int FSent = 0;
+    int FAsked = 0;
+    // SendOwed is sending (a period ends inside its exchange).
+    bool FSending = false;
     TBurstMode FMode = bmContinuous;
     bool FEndless = false;
     int FCount = 0;

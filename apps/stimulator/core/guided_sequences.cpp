@@ -95,12 +95,15 @@ void TTestSignals::SetDCStep(TM200xCalibrator* Calib, int Step, bool Prompt, flo
     const float magnitude = std::fabs(Volts);
     for (;;) {
         Calib->SetDC_V(magnitude, true);
+        // A calibrator that no longer answers, or refuses the setting, is not
+        // asked again and again.
+        if (CheckInstrument(Calib))
+            return;
         if (SameSingle(Calib->GetOutputValue(), magnitude)) {
             Wait(2000);
             return;
         }
-        // A calibrator that no longer answers is not asked again and again.
-        if (CheckLost(Calib))
+        if (CheckInstrument(Calib))
             return;
         const dialogs::TModalResult answer = dialogs::MessageDlg(
             QStringLiteral("Error setting output voltage!"), dialogs::TMsgDlgType::mtWarning,

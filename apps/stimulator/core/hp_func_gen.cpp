@@ -15,6 +15,9 @@ constexpr THPDelayItem DelayTable[2] = {
     {120, 7, 45, 150, 30, 150},  // 33220A
 };
 
+// Smallest amplitude by model, V peak-to-peak into 50 Ohm.
+constexpr double MinAmplitudeTable[2] = {0.05, 0.01};
+
 const char* const ShapeNames[] = {"SIN", "SQU", "TRI", "RAMP", "NOIS", "DC", "USER"};
 
 // Rounds half away from zero to 0.001 and then moves the value in steps of 0.001
@@ -36,12 +39,18 @@ THPFuncGen::THPFuncGen(TInstrumentPorts Ports, const TStimClock* Clock)
     FIDDesc = QStringLiteral("Function Generator");
 }
 
+double THPFuncGen::MinAmplitude() const {
+    return FReportedMinAmplitude > 0 ? FReportedMinAmplitude
+                                     : MinAmplitudeTable[FIDIndex == 1 ? 1 : 0];
+}
+
 THPDelayItem THPFuncGen::GetSetupDelay() const {
     return DelayTable[FIDIndex == 1 ? 1 : 0];
 }
 
 bool THPFuncGen::Initialize() {
     FLastWaveform.clear();
+    FReportedMinAmplitude = -1;
     const bool result = TIEEE488Instrument::Initialize();
     if (result && FIDIndex != 0 && FIDIndex != 1) {
         dialogs::MessageDlg(
@@ -202,11 +211,16 @@ bool THPFuncGen::ArbWaveSetActive(const QString& Name, bool Output) {
 }
 
 float THPFuncGen::ArbWavePeak(const QString& Name) {
-    double value = -1;
-    if (!SendCommand(QStringLiteral("DATA:ATTR:PTPeak? ") + Name) ||
-        !ParseNumber(GetReply(), value))
+    const QString query = QStringLiteral("DATA:ATTR:PTPeak? ") + Name;
+    if (!SendCommand(query))
         return -1;
-    return float(value);
+    const QString reply = GetReply();
+    double value = -1;
+    if (ParseNumber(reply, value))
+        return float(value);
+    if (!reply.isEmpty())
+        NoteRefusal(query, reply);
+    return -1;
 }
 
 bool THPFuncGen::SendAll(const QStringList& Commands) {
@@ -250,6 +264,8 @@ bool THPFuncGen::CurrentVoltageRange(double& AMin, double& AMax) {
         hi = 0;
     AMin = RoundIntoRange(lo, lo, hi);
     AMax = RoundIntoRange(hi, lo, hi);
+    if (okLo && okHi && AMin > 0)
+        FReportedMinAmplitude = AMin;
     return okLo && okHi;
 }
 

@@ -57,6 +57,9 @@ public:
     bool TriggerModeInternal(double FreqHz, int NCYC);
     bool TriggerSingle();
     bool CurrentVoltageRange(double& AMin, double& AMax);
+    // The smallest amplitude the generator gives, V peak-to-peak into 50 Ohm:
+    // the one it reported last (CurrentVoltageRange), else its model's.
+    double MinAmplitude() const;
     THPDelayItem GetSetupDelay() const;
 
     const QString& LastWaveform() const { return FLastWaveform; }
@@ -69,6 +72,8 @@ private:
     bool SendAll(const QStringList& Commands);
 
     QString FLastWaveform;
+    // The minimum amplitude the generator reported; negative while unknown.
+    double FReportedMinAmplitude = -1;
 };
 
 } // namespace korvex

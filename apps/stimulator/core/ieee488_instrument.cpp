@@ -90,6 +90,13 @@ void TIEEE488Instrument::SendReceiveStatus(const QString& Text) {
         FOnReceiveStatus(Text);
 }
 
+void TIEEE488Instrument::NoteRefusal(const QString& Command, const QString& Reply) {
+    if (!FRefusal.isEmpty())
+        return;
+    FRefusal = rtl::Format(QStringLiteral("%s on %s answered \"%s\" with %s."),
+                           {FIDDesc, FIntf->Connection(), Command, Reply});
+}
+
 bool TIEEE488Instrument::SendCommand(const QString& ACommand, bool UseOPC) {
     if (ACommand.isEmpty())
         return false;
@@ -97,10 +104,13 @@ bool TIEEE488Instrument::SendCommand(const QString& ACommand, bool UseOPC) {
     if (UseOPC && result) {
         // A serial line has no reply to wait for cheaply: the device is told to
         // finish the command before it takes the next one.
-        if (FIntf->ConnectType() == ctSerial)
+        if (FIntf->ConnectType() == ctSerial) {
             Wait();
-        else
+        } else {
+            FHandshakeFor = ACommand;
             result = QuickOPC();
+            FHandshakeFor.clear();
+        }
     }
     return result;
 }
@@ -110,7 +120,18 @@ bool TIEEE488Instrument::SendCommandOnOff(const QString& ACommand, bool IsOn, bo
 }
 
 bool TIEEE488Instrument::QuickOPC() {
-    return SendCommand(QStringLiteral("*OPC?")) && GetReply() == QStringLiteral("1");
+    const QString handshake = QStringLiteral("*OPC?");
+    const QString command = FHandshakeFor.isEmpty() ? handshake : FHandshakeFor;
+    if (!SendCommand(handshake))
+        return false;
+    const QString reply = GetReply();
+    if (reply == QStringLiteral("1"))
+        return true;
+    // No reply at all loses the device (the transport tells that); any other
+    // reply says that the command before did not complete.
+    if (!reply.isEmpty())
+        NoteRefusal(command, reply);
+    return false;
 }
 
 bool TIEEE488Instrument::Wait() {

@@ -78,6 +78,13 @@ public:
     bool Lost() const { return FIntf->Lost(); }
     // "Function Generator lost on COM1: no reply."; empty while not lost.
     QString LostMessage() const { return FIntf->LostMessage(); }
+    // The first handshake or query since ClearRefusal that the device answered
+    // with something other than the answer expected (an error entry, say):
+    // "Function Generator on COM1 answered \"BM:NCYC 1\" with -113,\"Undefined
+    // header\"."; empty when none was. A refused command did not take effect.
+    const QString& Refusal() const { return FRefusal; }
+    bool Refused() const { return !FRefusal.isEmpty(); }
+    void ClearRefusal() { FRefusal.clear(); }
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
 
@@ -87,6 +94,9 @@ public:
 
 protected:
     void SendReceiveStatus(const QString& Text);
+    // Notes that the device answered Command with Reply, which is not the
+    // answer expected (kept only when no refusal is noted yet).
+    void NoteRefusal(const QString& Command, const QString& Reply);
     // Numbers sent to and read from the instrument: "." as decimal separator.
     static QString Num(const QString& Fmt, double Value);
     static bool ParseNumber(const QString& Text, double& Value);
@@ -107,6 +117,10 @@ private:
     TStatusProc FOnReceiveStatus;
     TProgressEvent FOnProgress;
     const TStimClock* FClock;
+    QString FRefusal;
+    // The command whose operation-complete handshake runs; empty for a
+    // handshake of its own.
+    QString FHandshakeFor;
 };
 
 } // namespace korvex

@@ -52,30 +52,54 @@ bool TTestSignals::GeneratorConnected() const {
     return FHPFuncGen && FHPFuncGen->Connected();
 }
 
-bool TTestSignals::CheckLost(const TIEEE488Instrument* Instrument) {
-    if (!Instrument || !Instrument->Lost())
+bool TTestSignals::CheckInstrument(const TIEEE488Instrument* Instrument) {
+    if (!Instrument)
         return false;
-    if (FLostInstrument.isEmpty())
-        FLostInstrument = Instrument->LostMessage();
+    QString failure;
+    if (Instrument->Lost())
+        failure = Instrument->LostMessage();
+    else if (Instrument->Refused())
+        failure = Instrument->Refusal();
+    else
+        return false;
+    if (FInstrumentFailure.isEmpty())
+        FInstrumentFailure = failure;
     FUserBreak = true;
     return true;
 }
 
+bool TTestSignals::GeneratorFailed() {
+    if (!CheckInstrument(FHPFuncGen))
+        return false;
+    if (FLPTByte & RecordEnableBit)
+        LPT_SetRecordEnable(false);
+    return true;
+}
+
+void TTestSignals::ClearInstrumentFailure() {
+    FInstrumentFailure.clear();
+    if (FHPFuncGen)
+        FHPFuncGen->ClearRefusal();
+}
+
 bool TTestSignals::Broken() {
-    CheckLost(FHPFuncGen);
+    CheckInstrument(FHPFuncGen);
     return FUserBreak;
 }
 
 bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
-    // A peak-to-peak value of the arbitrary-waveform scale (-1 to +1); anything
-    // else, -1 for a reply that could not be read above all, would turn every
-    // level of the block into one the generator cannot give.
+    // A peak-to-peak value of the arbitrary-waveform scale (-1 to +1) whose
+    // limit, the smallest level the block may clip to, the generator can give.
+    // Anything else (-1 for a reply that could not be read above all, or a peak
+    // so small that its limit lies below the generator's minimum) would turn
+    // levels of the block into ones the generator cannot give.
     const float peak = FHPFuncGen->ArbWavePeak(Waveform);
-    if (std::isfinite(peak) && peak > 0 && peak <= 2) {
+    if (std::isfinite(peak) && peak > 0 && peak <= 2 &&
+        10.0 * double(peak) >= FHPFuncGen->MinAmplitude()) {
         Limit = 10.0f * peak;
         return true;
     }
-    if (!CheckLost(FHPFuncGen)) {
+    if (!CheckInstrument(FHPFuncGen)) {
         FUserBreak = true;
         MessageDlg(rtl::Format(QStringLiteral("Cannot read the peak value of the waveform "
                                               "\"%s\".\rThe amplitude variation is stopped."),
@@ -117,8 +141,23 @@ bool TTestSignals::ConnectToLPT() {
         MessageDlg(Text, Type, {TMsgDlgBtn::mbOK});
         return false;
     };
-    if (opened == instruments::TMarkerOpen::moCannotOpen)
-        return fail(QStringLiteral("Cannot open LPT1"), TMsgDlgType::mtError);
+    if (opened == instruments::TMarkerOpen::moCannotOpen) {
+        // The device tried and the system's reason; a start and every detection
+        // after it try again, but the same failure is told once.
+        QString detail = FPort->DevicePath();
+        const QString reason = FPort->OpenError();
+        if (!reason.isEmpty())
+            detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + reason;
+        const QString text = QStringLiteral("Cannot open LPT1") +
+                             (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
+        if (text == FCannotOpenTold) {
+            FPort->Close();
+            return false;
+        }
+        FCannotOpenTold = text;
+        return fail(text, TMsgDlgType::mtError);
+    }
+    FCannotOpenTold.clear();
     const QString portKey = PortName + QLatin1Char(':');
     for (const QString& entry : FPrinterPorts ? FPrinterPorts() : QStringList()) {
         if (entry.section(QLatin1Char('='), 0, 0) == portKey)
@@ -241,15 +280,21 @@ void TTestSignals::LPT_LEDCheck() {
 
 // ---- Signal primitives ----
 
-void TTestSignals::InitDirac(int APCTD) {
+bool TTestSignals::InitDirac(int APCTD) {
     if (!GeneratorConnected()) {
         // A block broken off by a lost generator ends here too: nothing more may
         // be recorded under its marker.
         if (FHPFuncGen && FHPFuncGen->Lost() && (FLPTByte & RecordEnableBit))
             LPT_SetRecordEnable(false);
-        return;
+        return false;
     }
+    // A generator that failed already, or fails the burst mode, plays no pulse:
+    // the marker is not set and nothing is recorded.
+    if (GeneratorFailed())
+        return false;
     FHPFuncGen->TriggerModeSingle(true, 1);
+    if (GeneratorFailed())
+        return false;
     LPT_SetRecordEnable(false);
     Wait(50);
     LPT_SetPCTDto(APCTD);
@@ -259,11 +304,14 @@ void TTestSignals::InitDirac(int APCTD) {
     if (FHPFuncGen->LastWaveform().compare(QStringLiteral("DIRAC"), Qt::CaseInsensitive) != 0)
         FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
     FHPFuncGen->SetFreq(12500); // a 200 ns pulse
+    if (GeneratorFailed())
+        return false;
     Wait(50);
     FHPFuncGen->TriggerSingle();
     Wait(50);
     LPT_SetRecordEnable(false);
     Wait(50);
+    return !CheckInstrument(FHPFuncGen);
 }
 
 void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) {
@@ -275,6 +323,8 @@ void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) 
     FHPFuncGen->SetFreq(AFrequency);
     FHPFuncGen->SetAmp(AAmplitude);
     Wait(50);
+    if (GeneratorFailed())
+        return;
     LPT_SetRecordEnable(true);
     Wait(20);
     FHPFuncGen->TriggerSingle();
@@ -286,10 +336,14 @@ void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) 
 void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
     if (!GeneratorConnected())
         return;
-    InitDirac(mk::DurationCode);
+    // A block whose start fails records nothing further.
+    if (!InitDirac(mk::DurationCode))
+        return;
     LPT_SetPCTDto(mk::DurationSteps.First);
     FHPFuncGen->SetSinFreq(AFrequency, AAmplitude, 0);
     FHPFuncGen->TriggerModeSingle(true, 1);
+    if (GeneratorFailed())
+        return;
     LPT_SetRecordEnable(true);
     const float factor = 2.1147f;
     float width = 200.0f; // us
@@ -311,12 +365,15 @@ void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
 void TTestSignals::FrequencyVariation(float AAmplitude) {
     if (!GeneratorConnected())
         return;
-    InitDirac(mk::FrequencyCode);
+    if (!InitDirac(mk::FrequencyCode))
+        return;
     LPT_SetPCTDto(mk::FrequencySteps.First);
     FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
     FHPFuncGen->SetAmp(AAmplitude);
     FHPFuncGen->TriggerModeSingle(true, 1);
     Wait(100);
+    if (GeneratorFailed())
+        return;
     LPT_SetRecordEnable(true);
     float f = float(Sin2WaveFreq(2000000.0f));
     for (int j = 0; j < mk::FrequencySteps.Count; ++j) {
@@ -335,7 +392,8 @@ void TTestSignals::FrequencyVariation(float AAmplitude) {
 void TTestSignals::AmplitudeVariation(float AFrequency) {
     if (!GeneratorConnected())
         return;
-    InitDirac(mk::AmplitudeCode);
+    if (!InitDirac(mk::AmplitudeCode))
+        return;
     LPT_SetPCTDto(mk::AmplitudeSteps.First);
     const float f = float(Sin2WaveFreq(AFrequency));
     const float g = float(std::pow(10.0, 0.05)); // 1 dB
@@ -350,6 +408,8 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
     FHPFuncGen->SetFreq(f);
     Wait(100);
     a = a * g;
+    if (GeneratorFailed())
+        return;
     LPT_SetRecordEnable(true);
     bool switched = false;
     for (int i = 29; i <= 100; ++i) {
@@ -367,7 +427,7 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
                 LPT_SetRecordEnable(false);
                 Wait(400);
                 FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
-                if (!AmplitudeLimit(QStringLiteral("HIAMPV2"), limit))
+                if (GeneratorFailed() || !AmplitudeLimit(QStringLiteral("HIAMPV2"), limit))
                     return;
                 Wait(200);
                 LPT_SetRecordEnable(true);
@@ -384,7 +444,8 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
 void TTestSignals::ContinuousVariation(float AFrequency) {
     if (!GeneratorConnected())
         return;
-    InitDirac(mk::ContinuousCode);
+    if (!InitDirac(mk::ContinuousCode))
+        return;
     LPT_SetPCTDto(mk::ContinuousReference);
     LPT_SetRecordEnable(true);
     if (FRMSDelay >= 1)
@@ -400,6 +461,8 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
         Wait(50);
         if (FRMSDelay >= 1)
             Wait(FRMSDelay);
+        if (GeneratorFailed())
+            break;
         LPT_SetRecordEnable(true);
         Wait(600);
         LPT_IncPCTD2x();
@@ -415,10 +478,9 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
 void TTestSignals::SendVersion() {
     if (!GeneratorConnected())
         return;
-    InitDirac(mk::VersionHigh);
-    InitDirac(mk::VersionMarker(FVersion >> 8));
-    InitDirac(mk::VersionLow);
-    InitDirac(mk::VersionMarker(FVersion & 0xFF));
+    // A version byte without its code before it would be read as a step.
+    InitDirac(mk::VersionHigh) && InitDirac(mk::VersionMarker(FVersion >> 8)) &&
+        InitDirac(mk::VersionLow) && InitDirac(mk::VersionMarker(FVersion & 0xFF));
 }
 
 // ---- Printers ----

@@ -58,7 +58,9 @@ public:
     void LPT_LEDCheck();
 
     // Signal primitives; each does nothing while the generator is not connected.
-    void InitDirac(int APCTD);
+    // InitDirac is false when its pulse did not play: the generator is not
+    // connected, or it was lost or refused a command (recording is then off).
+    bool InitDirac(int APCTD);
     void DiracSteps(float AAmplitude, float AFrequency, int Triggers);
     void DurationVariation(float AAmplitude, float AFrequency);
     void FrequencyVariation(float AAmplitude);
@@ -75,10 +77,13 @@ public:
 
     uint8_t LPTByte() const { return FLPTByte; }
     bool UserBreak() const { return FUserBreak; }
-    // The instrument lost during the run ("Function Generator lost on COM1: no
-    // reply."); empty when none was. A lost instrument breaks the run off.
-    const QString& LostInstrument() const { return FLostInstrument; }
-    void ClearLostInstrument() { FLostInstrument.clear(); }
+    // What failed an instrument during the run: lost ("Function Generator lost
+    // on COM1: no reply.") or a command refused (its refusal text); empty when
+    // nothing did. A failed instrument breaks the run off.
+    const QString& InstrumentFailure() const { return FInstrumentFailure; }
+    // Forgets the failure of the last run, and the refusals the generator has
+    // noted so far.
+    void ClearInstrumentFailure();
     void SetUserBreak(bool Value) { FUserBreak = Value; }
     int RMSDelay() const { return FRMSDelay; }
     void SetRMSDelay(int Value) { FRMSDelay = Value; }
@@ -102,8 +107,12 @@ private:
     // The break test between two steps: set by a break request, or now when
     // the generator has been lost.
     bool Broken();
-    // Notes a lost instrument and breaks the run off; false when it is not lost.
-    bool CheckLost(const TIEEE488Instrument* Instrument);
+    // Notes a lost instrument or one that refused a command, and breaks the run
+    // off; false when the instrument is neither.
+    bool CheckInstrument(const TIEEE488Instrument* Instrument);
+    // CheckInstrument of the generator, with recording disabled when it failed:
+    // nothing may be recorded under a marker whose signal does not play.
+    bool GeneratorFailed();
     // The limit of the amplitude block for the active waveform: 10 x its peak-to-
     // peak value. False, with the run broken off, when the peak cannot be read.
     bool AmplitudeLimit(const QString& Waveform, float& Limit);
@@ -132,7 +141,9 @@ private:
     QString FDCBlockName = QStringLiteral("DC-Block");
     // The progress text that a step procedure shows and extends.
     QString FProgress;
-    QString FLostInstrument;
+    QString FInstrumentFailure;
+    // The "Cannot open LPT1" message shown last (the same is shown once).
+    QString FCannotOpenTold;
 };
 
 // The local printers known to the print system (lpstat -v), as "port=printer

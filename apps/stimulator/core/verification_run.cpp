@@ -15,7 +15,7 @@ QString TTestRun::BeginTest(const QString& Title) {
     if (FTrigger)
         FTrigger->Stop();
     FSignals->SetUserBreak(false);
-    FSignals->ClearLostInstrument();
+    FSignals->ClearInstrumentFailure();
     FTestStr = Title;
     return Title.isEmpty() ? QString() : Title + QStringLiteral(" in progress...");
 }
@@ -24,9 +24,9 @@ QString TTestRun::EndTest() {
     FRunning = false;
     if (FTestStr.isEmpty())
         return {};
-    const QString& lost = FSignals->LostInstrument();
-    if (!lost.isEmpty())
-        return FTestStr + QStringLiteral(" aborted. ") + lost;
+    const QString& failure = FSignals->InstrumentFailure();
+    if (!failure.isEmpty())
+        return FTestStr + QStringLiteral(" aborted. ") + failure;
     return FTestStr +
            (FSignals->UserBreak() ? QStringLiteral(" aborted") : QStringLiteral(" completed"));
 }

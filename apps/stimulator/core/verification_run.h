@@ -17,8 +17,8 @@ public:
     // Returns the status text: Title + " in progress..." (empty without a title).
     QString BeginTest(const QString& Title);
     // Returns the status text: the title + " aborted" when the run was broken
-    // off, followed by what was lost when an instrument was, else + " completed"
-    // (empty without a title).
+    // off, followed by what failed when an instrument was lost or refused a
+    // command, else + " completed" (empty without a title).
     QString EndTest();
     bool Running() const { return FRunning; }
 

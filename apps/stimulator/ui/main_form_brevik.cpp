@@ -11,6 +11,7 @@
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/rtl/format.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +81,18 @@ void ShowBox(const QString& Text, TMsgDlgType Type, QWidget* Parent) {
 
 QString Link(int Number, const QString& Text) {
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(Number).arg(Text);
+}
+
+// The window's client area and the width of the link panel on its left.
+constexpr int ClientWidth = 746;
+constexpr int ClientHeight = 428;
+constexpr int FunGenWidth = 180;
+constexpr int StatusLines = 2;
+
+// Narrow margins and spacing, so that both pages fit into the client area.
+void Compact(QLayout* Layout) {
+    Layout->setContentsMargins(6, 4, 6, 4);
+    Layout->setSpacing(3);
 }
 
 } // namespace
@@ -211,9 +225,12 @@ void TMainFormBrevik::BuildWindow() {
     QFont dialogFont(QStringLiteral("MS Sans Serif"));
     dialogFont.setPixelSize(13);
     setFont(dialogFont);
-    resize(746, 428);
+    // A dialog border: the client area keeps its size, and everything is laid
+    // out to fit into it.
+    setFixedSize(ClientWidth, ClientHeight);
 
     auto* grpFunGen = new QGroupBox(QStringLiteral("Function Generator:"), this);
+    grpFunGen->setFixedWidth(FunGenWidth);
     FLbFunGenCtrl = new QLabel(grpFunGen);
     FLbFunGenCtrl->setTextFormat(Qt::RichText);
     FLbFunGenCtrl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -232,6 +249,7 @@ void TMainFormBrevik::BuildWindow() {
     connect(FLbFunGenCtrl, &QLabel::linkActivated, this,
             [this](const QString& Href) { LbFunGenCtrlLinkClick(Href.toInt()); });
     auto* funGenLayout = new QVBoxLayout(grpFunGen);
+    Compact(funGenLayout);
     funGenLayout->addWidget(FLbFunGenCtrl);
     funGenLayout->addStretch();
 
@@ -243,6 +261,7 @@ void TMainFormBrevik::BuildWindow() {
     FBtnSFTest = new QPushButton(QStringLiteral("Step 1: PAx, Flags"), FGbSystem);
     FBtnPulserTest = new QPushButton(QStringLiteral("Step 2: Pulser"), FGbSystem);
     auto* systemLayout = new QVBoxLayout(FGbSystem);
+    Compact(systemLayout);
     systemLayout->addWidget(FBtnSFTest);
     systemLayout->addWidget(FBtnPulserTest);
     FGbPelkp = new QGroupBox(ChannelGroup, pageAuto);
@@ -250,6 +269,7 @@ void TMainFormBrevik::BuildWindow() {
     FBtnEndFlt2 = new QPushButton(QStringLiteral("Step 2: 2nd Filter "), FGbPelkp);
     FBtnAutoCal = new QPushButton(QStringLiteral("Step 3: Pulse-through"), FGbPelkp);
     auto* channelLayout = new QVBoxLayout(FGbPelkp);
+    Compact(channelLayout);
     channelLayout->addWidget(FBtnEndTest);
     channelLayout->addWidget(FBtnEndFlt2);
     channelLayout->addWidget(FBtnAutoCal);
@@ -258,11 +278,13 @@ void TMainFormBrevik::BuildWindow() {
     FEdRMSDelay = new QLineEdit(FGbParamAuto);
     FEdCntDelay = new QLineEdit(FGbParamAuto);
     auto* paramLayout = new QFormLayout(FGbParamAuto);
+    Compact(paramLayout);
     paramLayout->addRow(QStringLiteral("Working Freq [kHz]:"), FEdFreqAuto);
     paramLayout->addRow(QStringLiteral("RMS Delay [ms]:"), FEdRMSDelay);
     paramLayout->addRow(QStringLiteral("Counter Delay [ms]:"), FEdCntDelay);
     FBtnSaveVAC = new QPushButton(QStringLiteral("Create Tamsel-files..."), pageAuto);
     auto* autoLayout = new QGridLayout(pageAuto);
+    Compact(autoLayout);
     autoLayout->addWidget(FGbSystem, 0, 0);
     autoLayout->addWidget(FGbPelkp, 1, 0);
     autoLayout->addWidget(FGbParamAuto, 0, 1);
@@ -284,6 +306,7 @@ void TMainFormBrevik::BuildWindow() {
     ampRow->addWidget(FEdAmp);
     ampRow->addWidget(new QLabel(QStringLiteral("@50R"), grpOutput));
     auto* outputLayout = new QFormLayout(grpOutput);
+    Compact(outputLayout);
     outputLayout->addRow(QStringLiteral("Type of function:"), FCobFunc);
     outputLayout->addRow(QStringLiteral("Freq [kHz]:"), FEdFrq);
     outputLayout->addRow(QStringLiteral("Amp [Vpp]:"), ampRow);
@@ -296,9 +319,13 @@ void TMainFormBrevik::BuildWindow() {
     FBtnRecDis = new QPushButton(QStringLiteral("Ext.RecordDisable"), FGbOther);
     FBtnRecEnb = new QPushButton(QStringLiteral("Ext.RecordEnable"), FGbOther);
     FBtnPCTDInc = new QPushButton(QStringLiteral("Inc 2xPCTD"), FGbOther);
-    auto* otherLayout = new QVBoxLayout(FGbOther);
-    for (QPushButton* button : {FBtnSP0Clk, FBtnLEDChk, FBtnRecDis, FBtnRecEnb, FBtnPCTDInc})
-        otherLayout->addWidget(button);
+    auto* otherLayout = new QGridLayout(FGbOther);
+    Compact(otherLayout);
+    int otherAt = 0;
+    for (QPushButton* button : {FBtnSP0Clk, FBtnLEDChk, FBtnRecDis, FBtnRecEnb, FBtnPCTDInc}) {
+        otherLayout->addWidget(button, otherAt / 3, otherAt % 3);
+        ++otherAt;
+    }
     FGrpBurstMode = new QGroupBox(QStringLiteral("Burst Mode Settings:"), pageManual);
     FCobBurstMode = new QComboBox(FGrpBurstMode);
     FCobBurstMode->addItems(
@@ -309,19 +336,27 @@ void TMainFormBrevik::BuildWindow() {
     FChkCont = new QCheckBox(QStringLiteral("Endless"), FGrpBurstMode);
     FBtnTrigger = new QPushButton(QStringLiteral("Trigger Now!"), FGrpBurstMode);
     auto* burstLayout = new QFormLayout(FGrpBurstMode);
+    Compact(burstLayout);
     burstLayout->addRow(QStringLiteral("Burst Mode:"), FCobBurstMode);
     burstLayout->addRow(QStringLiteral("Burst Period [s]"), FEdIntval);
     burstLayout->addRow(QStringLiteral("Cycles/Burst:"), FEdCycles);
     burstLayout->addRow(QStringLiteral("Bursts/trigger:"), FEdTrigCnt);
     burstLayout->addRow(FChkCont, FBtnTrigger);
     auto* manualLayout = new QGridLayout(pageManual);
+    Compact(manualLayout);
     manualLayout->addWidget(grpOutput, 0, 0);
-    manualLayout->addWidget(FGbOther, 0, 1);
-    manualLayout->addWidget(FGrpBurstMode, 1, 0, 1, 2);
+    manualLayout->addWidget(FGrpBurstMode, 0, 1);
+    manualLayout->addWidget(FGbOther, 1, 0, 1, 2);
+    manualLayout->setRowStretch(2, 1);
     FPages->addTab(pageManual, QStringLiteral("Manual Control"));
 
     FPnStatus = new TPanelStatus(this);
     FPnStatus->SetHeader(QStringLiteral("Status:"));
+    // A status such as "... aborted. Function Generator lost on 127.0.0.1:5025:
+    // no reply." takes two lines; it is wrapped anew when the panel's width
+    // changes.
+    FPnStatus->SetTextLines(StatusLines);
+    FPnStatus->StatusLabel()->installEventFilter(this);
     FBtnHelp = new TBtnHelp(this);
     FBtnHelp->setText(QStringLiteral("&Help"));
     FBtnInfo = new TBtnInfo(this);
@@ -333,10 +368,13 @@ void TMainFormBrevik::BuildWindow() {
     buttons->addStretch();
     buttons->addWidget(FBtnClose);
     auto* right = new QVBoxLayout;
+    right->setSpacing(4);
     right->addWidget(FPages, 1);
     right->addWidget(FPnStatus);
     right->addLayout(buttons);
     auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(6, 6, 6, 6);
+    main->setSpacing(6);
     main->addWidget(grpFunGen);
     main->addLayout(right, 1);
 
@@ -378,7 +416,47 @@ QString TMainFormBrevik::FunctionName() const {
 }
 
 void TMainFormBrevik::SetStatus(const QString& Text) {
-    FPnStatus->SetText(Text);
+    FStatusText = Text;
+    ShowStatusText();
+}
+
+void TMainFormBrevik::ShowStatusText() {
+    // The panel wraps the text into its lines, what does not fit ends in
+    // "...", and the whole text is the tool tip.
+    QLabel* label = FPnStatus->StatusLabel();
+    const TFontMeasure measure(label->font());
+    const int width = label->width();
+    QStringList lines{FStatusText};
+    WrapTextLines(measure, lines, width, 0);
+    const qsizetype shown = FPnStatus->TextLines();
+    if (lines.size() > shown) {
+        // The last line shown takes the rest.
+        lines[shown - 1] =
+            FitTextToWidth(measure, lines.sliced(shown - 1).join(QLatin1Char(' ')), width);
+        lines.resize(shown);
+    }
+    FPnStatus->SetText(lines.join(QLatin1Char('\n')));
+    FPnStatus->setToolTip(FStatusText);
+    label->setToolTip(FStatusText);
+}
+
+bool TMainFormBrevik::eventFilter(QObject* Watched, QEvent* Event) {
+    if (FPnStatus && Watched == FPnStatus->StatusLabel() && Event->type() == QEvent::Resize)
+        ShowStatusText();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TMainFormBrevik::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (FCentred)
+        return;
+    // Centred on the screen the window opens on, once.
+    FCentred = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TMainFormBrevik::FormActivate() {
@@ -602,6 +680,11 @@ void TMainFormBrevik::EndTest() {
     if (!status.isEmpty())
         SetStatus(status);
     UpdateControls();
+    // A run that an instrument stopped says why, also where the tests are
+    // disabled afterwards (a lost generator waits for the next detection).
+    const QString& failure = FTestSignals->InstrumentFailure();
+    if (!FTestStr.isEmpty() && !failure.isEmpty())
+        ShowBox(FTestStr + QStringLiteral(" aborted.\r") + failure, TMsgDlgType::mtError, this);
 }
 
 bool TMainFormBrevik::WizardTestMessage(const QString& AMessage, TCancelDone ACancelDone,

@@ -117,6 +117,8 @@ public:
     const QString& AppPath() const { return FAppPath; }
 
     TPanelStatus* PnStatus() const { return FPnStatus; }
+    // The whole status text; the panel shows it wrapped into its lines.
+    const QString& StatusText() const { return FStatusText; }
     QLabel* LbFunGenCtrl() const { return FLbFunGenCtrl; }
     QTabWidget* PageControl() const { return FPages; }
     QPushButton* BtnBreak() const { return FBtnBreak; }
@@ -160,6 +162,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void BuildWindow();
@@ -175,6 +179,7 @@ private:
     void ShowArbWaveList();
     void FuncGenStatus(const QString& Text);
     void SetStatus(const QString& Text);
+    void ShowStatusText();
     QString FunctionName() const;
 
     TBrevikSetup FSetup;
@@ -200,6 +205,8 @@ private:
     std::unique_ptr<TBurstTrigger> FTrigger;
     std::unique_ptr<TTestRun> FTestRun;
     bool FActivated = false;
+    bool FCentred = false;
+    QString FStatusText;
     QString FSaveFolder;
     QString FSaveName;
     // The chosen folder and base name of the copies.

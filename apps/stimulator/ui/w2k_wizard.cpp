@@ -4,6 +4,7 @@
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/hdc_tools.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -87,7 +88,7 @@ void TfmW2KWizard::SetLineText(const QString& AText) {
 }
 
 bool TfmW2KWizard::LoadTopImage(const QString& ResID) {
-    const QPixmap picture(QStringLiteral(":/") + ResID);
+    const QPixmap picture = ResourceBitmap(ResID);
     if (picture.isNull())
         return false;
     FTopImage->setPixmap(picture);

@@ -231,7 +231,7 @@ TEST(StimSequences, ALostGeneratorStopsChannelStepOneWithinOneTimeOut) {
                 .arg(rig.Gen->Connection(), what == TMisbehaviour::kSilent
                                                 ? QStringLiteral("no reply")
                                                 : QStringLiteral("connection failed"));
-        EXPECT_EQ(rig.Signals->LostInstrument(), lost);
+        EXPECT_EQ(rig.Signals->InstrumentFailure(), lost);
         EXPECT_EQ(run.EndTest(),
                   QStringLiteral("Channel Verification: Tests@Freq aborted. ") + lost);
         EXPECT_FALSE(rig.Adapter->State().Recording);
@@ -244,15 +244,19 @@ TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
         bool Calibrator;
         int Prompts;
         std::function<void(TSequenceRig&)> Run;
+        // Markers recorded: the flag steps of system step 1 need no generator;
+        // a channel step whose generator is silent plays no block at all.
+        bool Markers;
     };
     const TRow rows[] = {
         {"system step 1, generator", false, 1,
-         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }},
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }, true},
         {"system step 1, calibrator", true, 1,
-         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }},
-        {"channel step 1", false, 1, [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); }},
-        {"channel step 2", false, 2,
-         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); }},
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }, true},
+        {"channel step 1", false, 1, [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); },
+         false},
+        {"channel step 2", false, 2, [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); },
+         false},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -274,6 +278,9 @@ TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
         EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. %1 lost on %2: no reply.")
                                      .arg(silent.IDDescription(), silent.Connection()));
         EXPECT_FALSE(rig.Adapter->State().Recording);
+        if (!row.Markers) {
+            EXPECT_TRUE(rig.Adapter->RecordStarts().isEmpty());
+        }
     }
 }
 

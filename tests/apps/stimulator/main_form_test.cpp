@@ -24,8 +24,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <deque>
@@ -35,6 +38,7 @@ namespace korvex {
 namespace {
 
 using dialogs::mrOk;
+using dialogs::TMsgDlgType;
 using test::TScpiSimulator;
 
 class BrevikWindow : public ::testing::Test {
@@ -96,7 +100,24 @@ protected:
         FSim.ClearLog();
     }
 
-    QString Status() const { return FForm->PnStatus()->Text(); }
+    QString Status() const { return FForm->StatusText(); }
+    // The status as the window shows it: the panel's lines together are the
+    // whole text, each of them fits into the panel's label, the label lies in
+    // the client area, and the tool tip is the whole text.
+    void ExpectWholeStatus() const {
+        const QLabel* label = FForm->PnStatus()->StatusLabel();
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.join(QLatin1Char(' ')), Status());
+        EXPECT_EQ(label->toolTip(), Status());
+        const QFontMetrics metrics(label->font());
+        const QRect inside = label->contentsRect();
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), inside.height() + metrics.leading());
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), inside.width()) << line.toStdString();
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(
+            FForm->rect().contains(QRect(label->mapTo(FForm.get(), QPoint(0, 0)), label->size())));
+    }
     // Clicks Button with an operator who answers each page of the test wizard
     // (once it waits, Next enabled) through Answer; the number of pages answered.
     int RunWithOperator(QPushButton* Button,
@@ -241,10 +262,77 @@ TEST_F(BrevikWindow, ALostGeneratorStopsChannelStepOneAndSaysSo) {
     EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq aborted. Function "
                                        "Generator lost on 127.0.0.1:%1: no reply.")
                             .arg(FPort));
+    ExpectWholeStatus();
+    ASSERT_GE(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Channel Verification: Tests@Freq aborted.\r"
+                                                 "Function Generator lost on 127.0.0.1:%1: no "
+                                                 "reply.")
+                                      .arg(FPort));
     EXPECT_FALSE(FForm->Running());
     // Without a generator the tests wait for the next detection.
     EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
     EXPECT_FALSE(FAdapter->State().Recording);
+}
+
+TEST_F(BrevikWindow, AGeneratorThatAnswersErrorsEndsChannelStepTwoAbortedNamingTheReply) {
+    // Every query after the identification is answered with an error entry.
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kError, 1);
+    Detect();
+    FAdapter->ClearLog();
+    const int boxesBefore = FBoxes.Count();
+    const int prompts = RunAnsweringNext(FForm->BtnEndFlt2());
+    EXPECT_EQ(prompts, 2) << "no next channel is offered";
+    const QString refusal = QStringLiteral("Function Generator on 127.0.0.1:%1 answered \"*OPC?\" "
+                                           "with -113,\"Undefined header\".")
+                                .arg(FPort);
+    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: 2nd Filter aborted. ") + refusal);
+    ExpectWholeStatus();
+    ASSERT_EQ(FBoxes.Count(), boxesBefore + 1);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("Channel Verification: 2nd Filter aborted.\r") + refusal);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    // Not a marker recorded, not a trigger sent.
+    EXPECT_TRUE(FAdapter->RecordStarts().isEmpty());
+    EXPECT_EQ(Triggers(), 0);
+    EXPECT_FALSE(FForm->Running());
+}
+
+TEST_F(BrevikWindow, AStatusLongerThanItsTwoLinesEndsInDotsWithTheWholeTextAsToolTip) {
+    Detect();
+    QStringList words;
+    for (int i = 0; i < 60; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    FForm->FuncGen().SendStatusMessage(words.join(QLatin1Char(' ')));
+    const QString whole = QStringLiteral("Func. Gen.: ") + words.join(QLatin1Char(' '));
+    EXPECT_EQ(Status(), whole);
+    const QLabel* label = FForm->PnStatus()->StatusLabel();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("..."))) << lines[1].toStdString();
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width());
+    EXPECT_EQ(label->toolTip(), whole);
+}
+
+TEST_F(BrevikWindow, TheClientAreaIs746By428CentredAndBothPagesFitIntoIt) {
+    EXPECT_EQ(FForm->size(), QSize(746, 428));
+    const QRect screen = FForm->screen()->availableGeometry();
+    const QPoint offset = FForm->frameGeometry().center() - screen.center();
+    EXPECT_LE(offset.manhattanLength(), 1) << offset.x() << "," << offset.y();
+    for (int page = 0; page < FForm->PageControl()->count(); ++page) {
+        FForm->PageControl()->setCurrentIndex(page);
+        const QSize needed = FForm->layout()->minimumSize();
+        EXPECT_LE(needed.width(), 746) << page;
+        EXPECT_LE(needed.height(), 428) << page;
+        // Every control of the page lies within the client area.
+        for (const QWidget* w : FForm->PageControl()->widget(page)->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(FForm.get()))
+                continue;
+            const QRect r(w->mapTo(FForm.get(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(FForm->rect().contains(r)) << w->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(BrevikWindow, StopWorksDuringASlowRead) {

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -123,8 +129,11 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     };
     const TRow rows[] = {
         {"cannot open",
-         [](auto& a, auto&) { a.SetOpenResult(instruments::TMarkerOpen::moCannotOpen); },
-         QStringLiteral("Cannot open LPT1")},
+         [](auto& a, auto&) {
+             a.SetOpenResult(instruments::TMarkerOpen::moCannotOpen,
+                             QStringLiteral("Permission denied"));
+         },
+         QStringLiteral("Cannot open LPT1 (/dev/parport0: Permission denied)")},
         {"printer on the port",
          [](auto&, auto& s) {
              s.SetPrinterPortLister([] { return QStringList{QStringLiteral("LPT1:=Office")}; });
@@ -151,6 +160,36 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     TSignalsRig rig;
     EXPECT_TRUE(rig.Signals->ConnectToLPT());
     EXPECT_EQ(rig.Adapter->Bytes(), QList<uint8_t>{0xFE});
+}
+
+TEST(StimAdapter, APortThatCannotBeOpenedIsNamedWithTheReasonOncePerStart) {
+    // The real port on a device that is missing, then on a file that is no
+    // parallel port: each failure is told once, however often it is tried.
+    QTemporaryDir dir;
+    const QString missing = dir.path() + QStringLiteral("/parport0");
+    auto port = std::make_unique<instruments::TPpdevMarkerPort>(missing);
+    instruments::TPpdevMarkerPort* real = port.get();
+    TTestSignals signals(nullptr, std::move(port));
+    signals.SetPrinterPortLister([] { return QStringList(); });
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    for (int detection = 0; detection < 3; ++detection)
+        EXPECT_FALSE(signals.ConnectToLPT());
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("Cannot open LPT1 (%1: No such file or directory)").arg(missing));
+    EXPECT_EQ(boxes.Last().Type, dialogs::TMsgDlgType::mtError);
+
+    QFile plain(missing);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_FALSE(signals.ConnectToLPT());
+    EXPECT_FALSE(signals.ConnectToLPT());
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Last().Text,
+              QStringLiteral("Cannot open LPT1 (%1: %2)").arg(missing, real->OpenError()));
+    EXPECT_FALSE(real->OpenError().isEmpty());
+    EXPECT_FALSE(signals.LPT_Connected());
 }
 
 TEST(StimAdapter, PrintersOnParallelPortsAreNamedByPort) {
@@ -284,18 +323,33 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         const char* Name;
         std::function<void(test::TScpiSimulator&)> Arrange;
         const char* Waveform; // whose peak query fails
-        bool Lost;            // the query went unanswered: the generator is lost
+        // The end of the instrument failure noted: the query went unanswered (the
+        // generator is lost) or was answered with an error; none: a box says why.
+        const char* Failure;
     };
     const TRow rows[] = {
         {"low waveform missing",
          [](auto& sim) { sim.SetCatalogue(QStringLiteral("\"SINC\",\"HIAMPV2\",\"DIRAC\"")); },
-         "LOAMPV2", true},
+         "LOAMPV2", ": no reply."},
+        {"low peak refused",
+         [](auto& sim) {
+             sim.SetPeakReply(QStringLiteral("LOAMPV2"),
+                              QStringLiteral("-113,\"Undefined header\""));
+         },
+         "LOAMPV2", " answered \"DATA:ATTR:PTPeak? LOAMPV2\" with -113,\"Undefined header\"."},
         {"low peak out of scale",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+9.9E+37")); },
-         "LOAMPV2", false},
+         "LOAMPV2", nullptr},
+        // Its limit, 1e-6 V, lies below the generator's 10 mV.
+        {"low peak tiny",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+1.0E-07")); },
+         "LOAMPV2", nullptr},
         {"high peak zero",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+0.0E+00")); },
-         "HIAMPV2", false},
+         "HIAMPV2", nullptr},
+        {"high peak tiny",
+         [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+1.0E-07")); },
+         "HIAMPV2", nullptr},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -318,20 +372,61 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
             EXPECT_GT(level, 0) << c[i].toStdString();
             EXPECT_LE(level, 10) << c[i].toStdString();
         }
-        if (row.Lost) {
+        if (row.Failure) {
             EXPECT_EQ(boxes.Count(), 0);
-            EXPECT_TRUE(rig.Signals->LostInstrument().endsWith(QStringLiteral(": no reply.")))
-                << rig.Signals->LostInstrument().toStdString();
-            EXPECT_EQ(c.size(), query + 1) << "nothing goes to a lost generator";
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().endsWith(QLatin1String(row.Failure)))
+                << rig.Signals->InstrumentFailure().toStdString();
+            EXPECT_EQ(c.size(), query + 1) << "nothing more goes to a failed generator";
         } else {
             ASSERT_EQ(boxes.Count(), 1);
             EXPECT_EQ(boxes.Last().Text,
                       QStringLiteral("Cannot read the peak value of the waveform \"%1\".\rThe "
                                      "amplitude variation is stopped.")
                           .arg(QLatin1String(row.Waveform)));
-            EXPECT_TRUE(rig.Signals->LostInstrument().isEmpty());
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().isEmpty());
         }
         EXPECT_FALSE(rig.Adapter->State().Recording);
+    }
+}
+
+TEST(StimPrimitives, AGeneratorThatFailsABlocksFirstCommandGetsNoMarkerRecorded) {
+    // The block's first command is the burst mode of its start pulse; the
+    // generator is lost there (no reply) or refuses it (an error reply).
+    const std::pair<const char*, std::function<void(TTestSignals&)>> blocks[] = {
+        {"start pulse", [](auto& s) { s.InitDirac(mk::ChannelStart); }},
+        {"version", [](auto& s) { s.SendVersion(); }},
+        {"dirac steps", [](auto& s) { s.DiracSteps(0.18f, 6250, 3); }},
+        {"duration", [](auto& s) { s.DurationVariation(0.1f, 200000); }},
+        {"frequency", [](auto& s) { s.FrequencyVariation(0.25f); }},
+        {"amplitude", [](auto& s) { s.AmplitudeVariation(200000); }},
+        {"continuous", [](auto& s) { s.ContinuousVariation(200000); }},
+    };
+    const std::pair<test::TScpiSimulator::TMisbehaviour, const char*> failures[] = {
+        {test::TScpiSimulator::TMisbehaviour::kSilent, ": no reply."},
+        {test::TScpiSimulator::TMisbehaviour::kError,
+         " answered \"*OPC?\" with -113,\"Undefined header\"."},
+    };
+    for (const auto& [name, run] : blocks) {
+        for (const auto& [failure, noted] : failures) {
+            SCOPED_TRACE(testing::Message() << name << " " << noted);
+            dialogs::TScriptedResponder boxes;
+            dialogs::TScopedMessageService scope(boxes);
+            TSignalsRig rig;
+            rig.Gen->ConnectionInterface().SetTimeOut(300);
+            rig.Sim.SetMisbehaviour(failure);
+            run(*rig.Signals);
+            EXPECT_TRUE(rig.Signals->UserBreak());
+            EXPECT_TRUE(rig.Signals->InstrumentFailure().endsWith(QLatin1String(noted)))
+                << rig.Signals->InstrumentFailure().toStdString();
+            EXPECT_TRUE(rig.Sim.Triggers().isEmpty());
+            // The marker log: recording never started, the counter never moved.
+            EXPECT_TRUE(rig.Adapter->RecordStarts().isEmpty())
+                << rig.Adapter->RecordStarts().size();
+            for (const test::TFakeMarkerAdapter::TEvent& e : rig.Adapter->Events())
+                EXPECT_EQ(e.Byte & 0x0E, 0) << "counter byte " << int(e.Byte);
+            EXPECT_FALSE(rig.Adapter->State().Recording);
+            EXPECT_EQ(boxes.Count(), 0);
+        }
     }
 }
 
@@ -401,6 +496,68 @@ TEST(StimBurstTrigger, SoftwareBurstsCountDownAndStopWhenATestBegins) {
     run.BeginTest(QStringLiteral("System Verification: Pulser test"));
     rig.Signals->SetUserBreak(true);
     EXPECT_EQ(run.EndTest(), QStringLiteral("System Verification: Pulser test aborted"));
+}
+
+TEST(StimBurstTrigger, EveryTriggerGoesOutInOrderWhenRepliesComeLate) {
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    // Each reply 30 to 60 ms late, against a burst period of 20 ms: periods end
+    // while the handshake of the trigger before is awaited, and the waits
+    // process the window's messages, the burst timer among them.
+    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kLate, 0, 30, 60);
+    rig.OnPump = [] { QCoreApplication::processEvents(); };
+    rig.Sim.ClearLog();
+    const auto done = [&] {
+        return !trigger.Active() && trigger.Owed() == 0 &&
+               !rig.Gen->ConnectionInterface().Reading();
+    };
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    trigger.TriggerNow(bmBurstSW, 0.02f, 1, 10, false);
+    check.start(1);
+    limit.start(20000);
+    if (!done())
+        loop.exec();
+    rig.OnPump = nullptr;
+    ASSERT_TRUE(done());
+    EXPECT_EQ(trigger.Sent(), 10);
+    EXPECT_EQ(boxes.Count(), 0);
+    // Each trigger with its own handshake, none refused or mixed into another.
+    QStringList afterMode = rig.Sim.Commands();
+    afterMode.erase(afterMode.begin(),
+                    afterMode.begin() + afterMode.indexOf(QStringLiteral("*TRG")));
+    ASSERT_EQ(afterMode.size(), 20);
+    for (int i = 0; i < 20; i += 2) {
+        EXPECT_EQ(afterMode[i], QStringLiteral("*TRG")) << i;
+        EXPECT_EQ(afterMode[i + 1], QStringLiteral("*OPC?")) << i;
+    }
+}
+
+TEST(StimBurstTrigger, AGeneratorThatTakesNoTriggerStopsTheBurstWithAMessage) {
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    TSignalsRig rig;
+    TBurstTrigger trigger(*rig.Gen);
+    trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 5, false);
+    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
+    trigger.TriggerTimer();
+    EXPECT_FALSE(trigger.Active());
+    EXPECT_EQ(trigger.Owed(), 0);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_TRUE(boxes.Last().Text.startsWith(
+        QStringLiteral("Burst (SW) stopped after 0 of 1 triggers.\rFunction Generator on ")))
+        << boxes.Last().Text.toStdString();
+    EXPECT_TRUE(boxes.Last().Text.endsWith(
+        QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
 }
 
 } // namespace

@@ -27,7 +27,12 @@ struct TSignalsRig : TStimRig {
         Sim.Start();
         Gen = std::make_unique<THPFuncGen>(Ports({}, port), &StimClock);
         if (Connect) {
-            EXPECT_TRUE(Gen->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString()));
+            // The search waits 100 ms for the identification, which a loaded
+            // machine may let pass: it searches again, a few times at most.
+            bool found = false;
+            for (int attempt = 0; attempt < 5 && !found; ++attempt)
+                found = Gen->Connect(false, false, true, QStringLiteral("127.0.0.1"), QString());
+            EXPECT_TRUE(found);
         }
         auto adapter = std::make_unique<TFakeMarkerAdapter>(&Clock);
         Adapter = adapter.get();

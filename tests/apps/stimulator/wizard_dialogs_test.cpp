@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTimer>
 
 namespace korvex {
@@ -71,6 +73,25 @@ TEST(SequenceWizard, CloseBoxActsAsCancelWhileCancelIsEnabled) {
     EXPECT_EQ(other.ExecuteSequence(), usCancel);
     EXPECT_FALSE(other.Cancelled());
     EXPECT_FALSE(other.isVisible());
+}
+
+TEST(SequenceWizard, TheHeaderBandShowsTheInstallerPicture) {
+    TfmMSISetupSeq wizard(nullptr);
+    wizard.show();
+    const QLabel* picture = wizard.TopImage();
+    ASSERT_TRUE(picture->isVisible());
+    const QPixmap shown = picture->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(48, 48));
+    // Centred in the 60 pixel band, as far from the right edge as from its top.
+    EXPECT_EQ(picture->geometry(), QRect(wizard.width() - 48 - 6, 6, 48, 48));
+    // Drawn, not blank: the rendered band holds the picture's own colours.
+    const QImage band = wizard.grab(QRect(0, 0, wizard.width(), 60)).toImage();
+    QSet<QRgb> colours;
+    for (int y = 6; y < 54; ++y)
+        for (int x = wizard.width() - 54; x < wizard.width() - 6; ++x)
+            colours.insert(band.pixel(x, y));
+    EXPECT_GE(colours.size(), 5);
 }
 
 TEST(SequenceWizard, BottomLineStartsBehindTheLineText) {

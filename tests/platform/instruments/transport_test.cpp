@@ -15,10 +15,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -257,6 +261,55 @@ TEST(UsbTmc, NamesEachDeviceByItsUsbIdentification) {
     EXPECT_FALSE(UsbTmcAvailable({dir.path() + "/none", "/dev"}));
 }
 
+// A stand-in for the kernel driver on the simulator's pseudo-terminal whose
+// transfers, as the driver's do, wait for the device far longer than a
+// waiting slice: 1.5 s at least when nothing comes.
+long SlowDriverTransfer(int Fd, char* Buffer, long Size, int TimeOutMS) {
+    pollfd p{Fd, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, std::max(TimeOutMS, 1500));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return -1;
+    if (r == 0)
+        return 0;
+    const ssize_t n = ::read(Fd, Buffer, size_t(Size));
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return 0;
+    return n > 0 ? long(n) : -1;
+}
+
+TEST(UsbTmc, AReadWaitsInTheSlicesAndUpToTheDeadlineOfTheOtherTransports) {
+    TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
+    const QString path = sim.OpenPty();
+    // Every reply comes 300 ms late.
+    sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 300);
+    sim.Start();
+    TUsbTmcTransport usb(&SlowDriverTransfer);
+    ASSERT_TRUE(usb.Open(path));
+    int calls = 0;
+    usb.SetOnWaiting([&calls] { ++calls; });
+
+    // The read ends at its deadline, though a transfer still waits.
+    ASSERT_TRUE(usb.SendMessage("*OPC?\n", true));
+    const auto start = std::chrono::steady_clock::now();
+    const TReadResult late = usb.ReadLine("\n", 200);
+    EXPECT_EQ(late.Status, TReadStatus::rsTimeOut);
+    EXPECT_LT(MSSince(start), 1200) << "the read waited for the transfer";
+    EXPECT_GE(calls, 2);
+    // What that transfer brings is the next read's.
+    const TReadResult kept = usb.ReadLine("\n", 5000);
+    EXPECT_EQ(kept.Data, QByteArray("1\n"));
+
+    // Meanwhile the window's messages are processed every slice.
+    calls = 0;
+    ASSERT_TRUE(usb.SendMessage("*OPC?\n", true));
+    const TReadResult r = usb.ReadLine("\n", 5000);
+    EXPECT_EQ(r.Data, QByteArray("1\n"));
+    EXPECT_GE(calls, 3);
+}
+
 TEST(PpdevMarkerPort, AFileThatIsNoParallelPortCannotBeOpened) {
     QTemporaryDir dir;
     QFile plain(dir.path() + "/parport0");
@@ -267,6 +320,11 @@ TEST(PpdevMarkerPort, AFileThatIsNoParallelPortCannotBeOpened) {
         EXPECT_EQ(port.Open(), TMarkerOpen::moCannotOpen);
         EXPECT_FALSE(port.IsOpen());
         EXPECT_EQ(port.Write(0xFE), 0);
+        EXPECT_EQ(port.DevicePath(), path);
+        // The system's reason: the device is missing, or the file takes no claim.
+        EXPECT_EQ(port.OpenError(), path == plain.fileName()
+                                        ? QString::fromLocal8Bit(std::strerror(ENOTTY))
+                                        : QString::fromLocal8Bit(std::strerror(ENOENT)));
     }
 }
 

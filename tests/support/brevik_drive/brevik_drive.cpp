@@ -16,7 +16,6 @@
 #include "apps/stimulator/ui/brevik_release.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
-#include "lib/ui/parts/widgets/panel_status.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
@@ -115,7 +114,7 @@ int main(int argc, char** argv) {
             dialog->BtnNext()->click();
         });
         form.FormActivate();
-        test::PutLine(form.PnStatus()->Text());
+        test::PutLine(form.StatusText());
 
         if (form.BtnEndTest()->isEnabled()) {
             sim.ClearLog();
@@ -154,10 +153,10 @@ int main(int argc, char** argv) {
                               .arg(t.Frequency)
                               .arg(t.Amplitude)
                               .arg(t.Cycles));
-        completed = form.PnStatus()->Text().endsWith(QStringLiteral(" completed"));
+        completed = form.StatusText().endsWith(QStringLiteral(" completed"));
         if (!test::SaveDrivenWindow(form, shot, "brevik_drive"))
             completed = false;
-        test::PutLine(form.PnStatus()->Text());
+        test::PutLine(form.StatusText());
     }
     FinishProgram();
     return completed ? 0 : 1;

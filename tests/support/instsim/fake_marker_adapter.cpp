@@ -23,9 +23,15 @@ bool TFakeMarkerAdapter::IsOpen() const {
     return FOpen;
 }
 
-void TFakeMarkerAdapter::SetOpenResult(instruments::TMarkerOpen Value) {
+void TFakeMarkerAdapter::SetOpenResult(instruments::TMarkerOpen Value, const QString& Reason) {
     std::scoped_lock lock(FMutex);
     FOpenResult = Value;
+    FOpenReason = Reason;
+}
+
+QString TFakeMarkerAdapter::OpenError() const {
+    std::scoped_lock lock(FMutex);
+    return FOpenResult == instruments::TMarkerOpen::moOpened ? QString() : FOpenReason;
 }
 
 void TFakeMarkerAdapter::SetTrace(TTraceLog* Trace) {

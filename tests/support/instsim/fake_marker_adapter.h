@@ -43,8 +43,12 @@ public:
     bool IsOpen() const override;
     int Write(uint8_t Byte) override;
 
-    // What Open answers; a missing adapter opens but takes no byte.
-    void SetOpenResult(instruments::TMarkerOpen Value);
+    QString DevicePath() const override { return QStringLiteral("/dev/parport0"); }
+    QString OpenError() const override;
+
+    // What Open answers, with the system's reason of a failure; a missing
+    // adapter opens but takes no byte.
+    void SetOpenResult(instruments::TMarkerOpen Value, const QString& Reason = QString());
     void SetMissing(bool Value);
     // Writes each change of record enable and of the flags into Trace.
     void SetTrace(TTraceLog* Trace);
@@ -60,6 +64,7 @@ private:
     mutable std::mutex FMutex; // guards everything below
     const ITickClock* FClock;
     instruments::TMarkerOpen FOpenResult = instruments::TMarkerOpen::moOpened;
+    QString FOpenReason;
     bool FMissing = false;
     bool FOpen = false;
     TTraceLog* FTrace = nullptr;

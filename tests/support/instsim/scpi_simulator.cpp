@@ -242,6 +242,7 @@ bool TScpiSimulator::Misbehave(TPeer& Peer, const QByteArray& Reply, TMisbehavio
     const int64_t end = NowMS() + MisbehaviourLimitMS;
     switch (What) {
     case TMisbehaviour::kNone:
+    case TMisbehaviour::kError:
         return WriteAll(Peer.Fd, Reply);
     case TMisbehaviour::kLate:
         return Pause(Param) && WriteAll(Peer.Fd, Reply);
@@ -394,6 +395,12 @@ QByteArray TScpiSimulator::Answer(const QString& Line, TMisbehaviour& What, int&
     if (FMisbehaviour != TMisbehaviour::kNone && FReplies >= FMisbehaveAfter) {
         What = FMisbehaviour;
         Param = FMisbehaveParam;
+        // Late replies run through the range in steps of 10 ms, one per reply.
+        const int span = FMisbehaveParamMax - FMisbehaveParam;
+        if (span > 0)
+            Param += (10 * (FReplies - FMisbehaveAfter)) % (span + 1);
+        if (What == TMisbehaviour::kError)
+            reply = QStringLiteral("-113,\"Undefined header\"");
     }
     ++FReplies;
     QByteArray bytes = reply.toLatin1();
@@ -438,11 +445,13 @@ void TScpiSimulator::SetSilent(bool Value) {
     FSilent = Value;
 }
 
-void TScpiSimulator::SetMisbehaviour(TMisbehaviour What, int AfterReplies, int Param) {
+void TScpiSimulator::SetMisbehaviour(TMisbehaviour What, int AfterReplies, int Param,
+                                     int ParamMax) {
     std::scoped_lock lock(FMutex);
     FMisbehaviour = What;
     FMisbehaveAfter = FReplies + AfterReplies;
     FMisbehaveParam = Param;
+    FMisbehaveParamMax = ParamMax;
 }
 
 int TScpiSimulator::Replies() const {

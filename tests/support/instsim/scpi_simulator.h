@@ -5,7 +5,7 @@
 // identification (a decoy), over a pseudo-terminal (a serial port) and over
 // loopback TCP. It serves on a thread of its own, logs every command line and,
 // with a marker adapter attached, records the adapter's counter at each trigger.
-// It can misbehave as instruments and cables do: answer late, drip bytes without
+// It can misbehave as instruments and cables do: answer late or with errors, drip bytes without
 // a line end, flood, fall silent or close the connection, from a given reply on.
 // Every misbehaviour ends by itself within a bounded time.
 
@@ -31,11 +31,12 @@ public:
 
     enum class TMisbehaviour {
         kNone,
-        kLate,   // each reply comes Param ms late
+        kLate,   // each reply comes Param ms late (Param to ParamMax ms, in turn)
         kDrip,   // in place of the reply one byte every Param ms, never a line end
         kFlood,  // in place of the reply bytes as fast as the peer takes them, no line end
         kSilent, // no reply at all
         kClose,  // the connection is closed (a pseudo-terminal hangs up)
+        kError,  // every reply is the error entry -113,"Undefined header"
     };
     // The longest a drip or a flood goes on, and the most bytes a flood sends.
     static constexpr int MisbehaviourLimitMS = 20000;
@@ -77,8 +78,8 @@ public:
     // Answers nothing at all.
     void SetSilent(bool Value);
     // Misbehaves from the reply after the first AfterReplies replies on (0: from
-    // the first); Param as the kind says.
-    void SetMisbehaviour(TMisbehaviour What, int AfterReplies = 0, int Param = 0);
+    // the first); Param (and ParamMax) as the kind says.
+    void SetMisbehaviour(TMisbehaviour What, int AfterReplies = 0, int Param = 0, int ParamMax = 0);
     // The replies sent (or misbehaved in place of) so far.
     int Replies() const;
     // Sends the replies without their terminator.
@@ -133,6 +134,7 @@ private:
     TMisbehaviour FMisbehaviour = TMisbehaviour::kNone;
     int FMisbehaveAfter = 0;
     int FMisbehaveParam = 0;
+    int FMisbehaveParamMax = 0;
     int FReplies = 0;
     bool FUnterminated = false;
     std::deque<QString> FErrors;
