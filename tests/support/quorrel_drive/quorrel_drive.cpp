@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     // --system is taken out before the window's own command line is read.
     std::vector<char*> arguments(argv, argv + argc);
     const auto systemOption =
-        std::find_if(arguments.begin() + 1, arguments.end(),
+        std::find_if(arguments.begin() + (argc > 0 ? 1 : 0), arguments.end(),
                      [](const char* a) { return std::strcmp(a, "--system") == 0; });
     const bool system = systemOption != arguments.end();
     if (system)
