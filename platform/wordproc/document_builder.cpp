@@ -174,8 +174,32 @@ void TDocumentBuilder::AddHeading(const QString& Text) {
     AddStyled(QStringLiteral("Heading1"), Text);
 }
 
-void TDocumentBuilder::AddParagraph(const TParagraphPieces& Pieces) {
-    TFragmentWriter(*FWriter).Start(QStringLiteral("w:p"));
+void TDocumentBuilder::StartParagraph(const TParagraphFormat& Format) {
+    TFragmentWriter w(*FWriter);
+    w.Start(QStringLiteral("w:p"));
+    if (Format.TabStopsMm.isEmpty() && !Format.KeepWithNext) {
+        return;
+    }
+    // The elements of the paragraph properties in their schema order.
+    w.Start(QStringLiteral("w:pPr"));
+    if (Format.KeepWithNext) {
+        w.Empty(QStringLiteral("w:keepNext"));
+    }
+    if (!Format.TabStopsMm.isEmpty()) {
+        w.Start(QStringLiteral("w:tabs"));
+        for (const double stop : Format.TabStopsMm) {
+            w.Empty(QStringLiteral("w:tab"),
+                    {{QStringLiteral("w:val"), QStringLiteral("left")},
+                     {QStringLiteral("w:pos"), QString::number(Twips(stop))}});
+        }
+        w.End();
+    }
+    w.End();
+}
+
+void TDocumentBuilder::AddParagraph(const TParagraphPieces& Pieces,
+                                    const TParagraphFormat& Format) {
+    StartParagraph(Format);
     WritePieces(Pieces);
     TFragmentWriter(*FWriter).End();
 }
@@ -247,11 +271,13 @@ void TDocumentBuilder::AddTable(const QList<QList<TParagraphPieces>>& Rows,
     w.End();
 }
 
-void TDocumentBuilder::AddPictures(const QList<TPictureSpec>& Pictures) {
-    TFragmentWriter(*FWriter).Start(QStringLiteral("w:p"));
+void TDocumentBuilder::AddPictures(const QList<TPictureSpec>& Pictures,
+                                   const TParagraphFormat& Format) {
+    StartParagraph(Format);
     for (qsizetype i = 0; i < Pictures.size(); ++i) {
         if (i > 0) {
-            WriteRun(QStringLiteral("  "), false);
+            WriteRun(Format.TabStopsMm.isEmpty() ? QStringLiteral("  ") : QStringLiteral("\t"),
+                     false);
         }
         WritePicture(Pictures[i]);
     }

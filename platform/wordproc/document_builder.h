@@ -36,6 +36,15 @@ struct TTextPiece {
 
 using TParagraphPieces = QList<TTextPiece>;
 
+// How a paragraph is set: its tab stops (left-aligned, in millimetres from the
+// text column's left edge; none: the word processor's default stops), and
+// whether it stays on the page of the paragraph that follows (a caption with
+// its pictures).
+struct TParagraphFormat {
+    QList<double> TabStopsMm;
+    bool KeepWithNext = false;
+};
+
 struct TPictureSpec {
     QImage Image;
     double WidthMm = 0;
@@ -52,16 +61,20 @@ public:
 
     void AddTitle(const QString& Text);
     void AddHeading(const QString& Text);
-    void AddParagraph(const TParagraphPieces& Pieces);
-    void AddParagraph(const QString& Text) { AddParagraph({TTextPiece::Plain(Text)}); }
+    void AddParagraph(const TParagraphPieces& Pieces, const TParagraphFormat& Format = {});
+    void AddParagraph(const QString& Text, const TParagraphFormat& Format = {}) {
+        AddParagraph({TTextPiece::Plain(Text)}, Format);
+    }
     // Rows of cells, each cell one paragraph of pieces; column widths in
     // millimetres. The first HeaderRows rows are bold, shaded and repeated
     // on every page.
     void AddTable(const QList<QList<TParagraphPieces>>& Rows, const QList<double>& ColumnWidthsMm,
                   int HeaderRows);
     // Inline pictures side by side in a paragraph of their own, each of its
-    // size, stored as PNG; they are numbered in the order added.
-    void AddPictures(const QList<TPictureSpec>& Pictures);
+    // size, stored as PNG; they are numbered in the order added. With tab
+    // stops, picture i + 1 starts at stop i (a caption paragraph with the same
+    // stops then stands over the pictures); without, two blanks part them.
+    void AddPictures(const QList<TPictureSpec>& Pictures, const TParagraphFormat& Format = {});
     void AddPicture(const TPictureSpec& Picture) { AddPictures({Picture}); }
     void AddPageBreak();
 
@@ -72,6 +85,8 @@ private:
     void AddStyled(const QString& Style, const QString& Text);
     void WriteRun(const QString& Text, bool Bold);
     void WritePieces(const TParagraphPieces& Pieces);
+    // Starts a paragraph, with its properties when it has any.
+    void StartParagraph(const TParagraphFormat& Format);
     void WritePicture(const TPictureSpec& Picture);
 
     // The body's elements as they are written.

@@ -158,12 +158,26 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     auto integer = [&](const char* Name, int64_t Value, bool R) {
         SetIntField(W, QLatin1String(Name), Value, R);
     };
+    // A test that was not run, and a filter that the sweep did not play, were
+    // never measured: their values, rows and diagrams are "n/a", not zeros.
+    auto swept = [&](TFilter AFilter) { return D.T4Passed != trNotTested && D.HasFilter(AFilter); };
+    auto filterNum = [&](const char* Name, TFilter AFilter, double Value) {
+        if (swept(AFilter))
+            num(Name, Value, true);
+        else
+            text(Name, QStringLiteral("n/a"), true);
+    };
+    auto filterInteger = [&](const char* Name, TFilter AFilter, int64_t Value) {
+        if (swept(AFilter))
+            integer(Name, Value, true);
+        else
+            text(Name, QStringLiteral("n/a"), true);
+    };
     auto diagram = [&](int Number, double Width, double Height, bool Log, int Count,
-                       const TDiagramSteps& Steps, double Limit, TTestResult Verdict) {
-        const bool tested = Verdict != trNotTested;
-        if (!tested)
+                       const TDiagramSteps& Steps, double Limit, bool Measured) {
+        if (!Measured)
             WriteResultLine(NotRunRow(4));
-        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, tested)) {
+        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, Measured)) {
             const QString m = Format(QStringLiteral("Error building diagram %d for channel %d"),
                                      {Number, FChannel});
             AMessages << m;
@@ -212,30 +226,30 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("Duration"));
     diagram(1, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.DXCor), Span(D.DX), Span(D.Dur), Span(D.Ddev), {}}, D.Dmaxa,
-            D.T3Passed);
+            D.T3Passed != trNotTested);
     WriteResultLine(QStringLiteral("Energy"));
     diagram(2, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.EXCor), Span(D.EX), Span(D.E), Span(D.Edev), {}}, D.Emaxa,
-            D.T3Passed);
+            D.T3Passed != trNotTested);
     WriteResultLine(QStringLiteral("Counts"));
     diagram(3, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa,
-            D.T3Passed);
+            D.T3Passed != trNotTested);
 
     if (!Running())
         return false;
-    num("LFH3dB", f1.F3dBLow, true);
-    num("HFH3dB", f1.F3dBHigh, true);
-    num("LFL3dB", f2.F3dBLow, true);
-    num("HFL3dB", f2.F3dBHigh, true);
+    filterNum("LFH3dB", 1, f1.F3dBLow);
+    filterNum("HFH3dB", 1, f1.F3dBHigh);
+    filterNum("LFL3dB", 2, f2.F3dBLow);
+    filterNum("HFL3dB", 2, f2.F3dBHigh);
     text("T4passed", VerdictText(D.T4Passed), true);
     text("F1High", D.FilterHP1, false);
-    integer("HPts", f1.Pts, true);
-    integer("LPts", f2.Pts, true);
+    filterInteger("HPts", 1, f1.Pts);
+    filterInteger("LPts", 2, f2.Pts);
     integer("HPtsmin", D.Ptsmin, false);
     integer("Lptsmin", D.Ptsmin, false);
-    num("Rmaxd", f1.R4maxd, true);
-    num("R2maxd", f2.R4maxd, true);
+    filterNum("Rmaxd", 1, f1.R4maxd);
+    filterNum("R2maxd", 2, f2.R4maxd);
     num("Rmin", D.Rmin, true);
     num("R2min", D.Rmin, true);
     num("Rmaxa", D.Rmaxa, true);
@@ -244,18 +258,16 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("Frequency"));
     WriteResultLine(QStringLiteral("Freq(1)\tAmplitude(1)"));
     diagram(4, 83, 25, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f1.FX), {}, Span(f1.A4), Span(f1.A4), {}}, 0, D.T4Passed);
+            {Span(D.PCTD_4), Span(f1.FX), {}, Span(f1.A4), Span(f1.A4), {}}, 0, swept(1));
     WriteResultLine(QStringLiteral("Freq(2)\tAmplitude(2)"));
     diagram(5, 83, 25, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f2.FX), {}, Span(f2.A4), Span(f2.A4), {}}, 0, D.T4Passed);
+            {Span(D.PCTD_4), Span(f2.FX), {}, Span(f2.A4), Span(f2.A4), {}}, 0, swept(2));
     WriteResultLine(QStringLiteral("Rise(1)"));
     diagram(6, 83, 20, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f1.RX), {}, Span(f1.R4), Span(f1.R4dev), {}}, D.Rmaxa,
-            D.T4Passed);
+            {Span(D.PCTD_4), Span(f1.RX), {}, Span(f1.R4), Span(f1.R4dev), {}}, D.Rmaxa, swept(1));
     WriteResultLine(QStringLiteral("Rise(2)"));
     diagram(7, 83, 20, true, Test4Steps,
-            {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa,
-            D.T4Passed);
+            {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa, swept(2));
 
     if (!Running())
         return false;
@@ -272,11 +284,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("Amplitude(test 5)"));
     diagram(8, 83, 20, false, Test5Steps,
             {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa,
-            D.T5Passed);
+            D.T5Passed != trNotTested);
     WriteResultLine(QStringLiteral("Energy(test 5)"));
     diagram(9, 83, 20, true, Test5Steps,
             {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa,
-            D.T5Passed);
+            D.T5Passed != trNotTested);
 
     if (!Running())
         return false;
@@ -291,11 +303,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("RMSS (test 6)"));
     diagram(10, 83, 20, true, Test6Steps,
             {Span(D.PCTD_6), Span(D.RMSSXCor), Span(D.RMSSX), Span(D.RMSS), Span(D.RMSSdev), {}},
-            D.RMSSmaxa, D.T6Passed);
+            D.RMSSmaxa, D.T6Passed != trNotTested);
     WriteResultLine(QStringLiteral("Thr"));
     diagram(11, 83, 20, false, Test6Steps,
             {Span(D.PCTD_6), Span(D.ThrXCor), Span(D.ThrX), Span(D.Thr), Span(D.Thrdev), {}},
-            D.Thrmaxa, D.T6Passed);
+            D.Thrmaxa, D.T6Passed != trNotTested);
 
     num("CalAmp", D.CalAmp, true);
     text("CalFlt", D.CalFlt == 2 ? QStringLiteral("2 - Lo") : QStringLiteral("1 - Hi"), true);

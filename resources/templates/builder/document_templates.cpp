@@ -12,6 +12,17 @@ namespace {
 
 using P = TTextPiece;
 
+// The text column of an A4 page with 20 mm margins is 170 mm wide. Three 55 mm
+// diagrams stand at 0, 57 and 114 mm, two 83 mm diagrams at 0 and 86 mm; a
+// caption paragraph takes the stops of its pictures, so each caption starts at
+// its picture's left edge, and stays on their page. The verdicts ("Result:
+// ...") stand in one column, at 114 mm.
+const TParagraphFormat ThreeColumns{{57, 114}};
+const TParagraphFormat TwoColumns{{86}};
+const TParagraphFormat ThreeCaptions{ThreeColumns.TabStopsMm, true};
+const TParagraphFormat TwoCaptions{TwoColumns.TabStopsMm, true};
+const TParagraphFormat VerdictColumn{{114}};
+
 // A pale framed rectangle that stands where a diagram goes, 10 pixels a millimetre.
 TPictureSpec Placeholder(double WidthMm, double HeightMm, const QString& Description) {
     QImage image(int(WidthMm * 10), int(HeightMm * 10), QImage::Format_RGB32);
@@ -140,35 +151,43 @@ TDocxPackage BuildChannelReportTemplate() {
     Version(b);
     b.AddHeading(QStringLiteral("Channel"));
     b.AddParagraph({t("Channel: "), f("Chan"), t("\tHardware channel: "), f("HWCH"),
-                    t("\tSystem ID: "), f("SyId")});
+                    t("\tSystem ID: "), f("SyId")},
+                   ThreeColumns);
     b.AddParagraph({t("Board ID: "), f("PelkPIdNo"), t("\tHW rev.: "), f("HWRev"), t("\tFW rev.: "),
-                    f("FWRev")});
+                    f("FWRev")},
+                   ThreeColumns);
     b.AddParagraph(
-        {t("Filter 1: "), f("FltHi"), t("\tFilter 2: "), f("FltLo"), t("\tLow-pass: "), f("TP4")});
-    b.AddParagraph(
-        {t("Squarer: "), f("SQY"), t("\tTR4M: "), f("TR4M"), t("\tEnergy: "), f("TEon")});
+        {t("Filter 1: "), f("FltHi"), t("\tFilter 2: "), f("FltLo"), t("\tLow-pass: "), f("TP4")},
+        ThreeColumns);
+    b.AddParagraph({t("Squarer: "), f("SQY"), t("\tTR4M: "), f("TR4M"), t("\tEnergy: "), f("TEon")},
+                   ThreeColumns);
     b.AddParagraph({t("Function generator: "), f("FGID"), t("\tcalibration "), f("FGCal"),
-                    t(" on "), f("FGCalDate")});
+                    t(" on "), f("FGCalDate")},
+                   ThreeColumns);
 
     b.AddHeading(QStringLiteral("Tests 1 and 2: hits"));
     b.AddParagraph({t("Test 1: hits "), f("T1H"), t(", cascaded hits "), f("T1CH"), t("\tResult: "),
-                    f("T1passed")});
+                    f("T1passed")},
+                   VerdictColumn);
     b.AddParagraph({t("Test 2: hits "), f("T2H"), t(", cascaded hits "), f("T2CH"), t("\tResult: "),
-                    f("T2passed")});
+                    f("T2passed")},
+                   VerdictColumn);
 
     b.AddHeading(QStringLiteral("Test 3: duration, energy and counts"));
-    b.AddParagraph({t("Filter "), f("F1Hi"), t(", frequency "), f("FREQ"), t(" kHz\tResult: "),
-                    f("T3passed")});
+    b.AddParagraph(
+        {t("Filter "), f("F1Hi"), t(", frequency "), f("FREQ"), t(" kHz\tResult: "), f("T3passed")},
+        VerdictColumn);
     b.AddParagraph({t("Duration: largest deviation "), f("Dmaxd"), t(", offset "), f("OffD"),
                     t(", allowed "), f("Dmaxa")});
     b.AddParagraph({t("Energy: largest deviation "), f("Emaxd"), t(", offset "), f("OffE"),
                     t(", allowed "), f("Emaxa")});
     b.AddParagraph({t("Counts: largest deviation "), f("Cmaxd"), t(", least "), f("Cmin"),
                     t(", offset "), f("OffC"), t(", allowed "), f("Cmaxa")});
-    b.AddParagraph(QStringLiteral("Duration\tEnergy\tCounts"));
+    b.AddParagraph(QStringLiteral("Duration\tEnergy\tCounts"), ThreeCaptions);
     b.AddPictures({Placeholder(55, 20, QStringLiteral("Diagram 1: duration")),
                    Placeholder(55, 20, QStringLiteral("Diagram 2: energy")),
-                   Placeholder(55, 20, QStringLiteral("Diagram 3: counts"))});
+                   Placeholder(55, 20, QStringLiteral("Diagram 3: counts"))},
+                  ThreeColumns);
 
     b.AddHeading(QStringLiteral("Test 4: frequency response and rise time"));
     b.AddParagraph({t("Filter 1 "), f("F1High"), t(": -3 dB at "), f("LFH3dB"), t(" and "),
@@ -181,36 +200,46 @@ TDocxPackage BuildChannelReportTemplate() {
                     t(", allowed "), f("Rmaxa")});
     b.AddParagraph({t("Rise time 2: largest deviation "), f("R2maxd"), t(", least "), f("R2min"),
                     t(", allowed "), f("R2maxa")});
-    b.AddParagraph({t("Result: "), f("T4passed")});
-    b.AddParagraph(QStringLiteral("Frequency response, filter 1\tFrequency response, filter 2"));
+    b.AddParagraph({t("\tResult: "), f("T4passed")}, VerdictColumn);
+    b.AddParagraph(QStringLiteral("Frequency response, filter 1\tFrequency response, filter 2"),
+                   TwoCaptions);
     b.AddPictures({Placeholder(83, 25, QStringLiteral("Diagram 4: amplitude, filter 1")),
-                   Placeholder(83, 25, QStringLiteral("Diagram 5: amplitude, filter 2"))});
-    b.AddParagraph(QStringLiteral("Rise time, filter 1\tRise time, filter 2"));
+                   Placeholder(83, 25, QStringLiteral("Diagram 5: amplitude, filter 2"))},
+                  TwoColumns);
+    b.AddParagraph(QStringLiteral("Rise time, filter 1\tRise time, filter 2"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 6: rise time, filter 1")),
-                   Placeholder(83, 20, QStringLiteral("Diagram 7: rise time, filter 2"))});
+                   Placeholder(83, 20, QStringLiteral("Diagram 7: rise time, filter 2"))},
+                  TwoColumns);
 
     b.AddHeading(QStringLiteral("Test 5: amplitude and energy"));
     b.AddParagraph({t("Correction factor "), f("CorrFact"), t(" ("), f("CorrMin"), t(" to "),
-                    f("CorrMax"), t(")\tResult: "), f("T5passed")});
+                    f("CorrMax"), t(")\tResult: "), f("T5passed")},
+                   VerdictColumn);
     b.AddParagraph({t("Amplitude: largest deviation "), f("A5maxd"), t(", least "), f("Amin"),
                     t(", allowed "), f("A5maxa")});
     b.AddParagraph({t("Energy: largest deviation "), f("E5maxd"), t(", least "), f("E5min"),
                     t(", allowed "), f("E5maxa")});
+    b.AddParagraph(QStringLiteral("Amplitude\tEnergy"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 8: amplitude")),
-                   Placeholder(83, 20, QStringLiteral("Diagram 9: energy"))});
+                   Placeholder(83, 20, QStringLiteral("Diagram 9: energy"))},
+                  TwoColumns);
 
     b.AddHeading(QStringLiteral("Test 6: noise and threshold"));
-    b.AddParagraph({t("Threshold to noise ratio "), f("T2N"), t("\tResult: "), f("T6passed")});
+    b.AddParagraph({t("Threshold to noise ratio "), f("T2N"), t("\tResult: "), f("T6passed")},
+                   VerdictColumn);
     b.AddParagraph({t("RMS: largest deviation "), f("RMSSmaxd"), t(", least "), f("RMSmin"),
                     t(", allowed "), f("RMSSmaxa")});
     b.AddParagraph({t("Threshold: largest deviation "), f("Thrmaxd"), t(", least "), f("Thrmin"),
                     t(", allowed "), f("Thrmaxa")});
+    b.AddParagraph(QStringLiteral("RMS\tThreshold"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 10: RMS")),
-                   Placeholder(83, 20, QStringLiteral("Diagram 11: threshold"))});
+                   Placeholder(83, 20, QStringLiteral("Diagram 11: threshold"))},
+                  TwoColumns);
 
     b.AddHeading(QStringLiteral("Test 7: calibration pulse"));
     b.AddParagraph({t("Amplitude "), f("CalAmp"), t(", filter "), f("CalFlt"), t(", pulse "),
-                    f("PVolt"), t(" V\tResult: "), f("T7passed")});
+                    f("PVolt"), t(" V\tResult: "), f("T7passed")},
+                   VerdictColumn);
     b.AddHeading(QStringLiteral("Result"));
     b.AddParagraph({P{QString(), QStringLiteral("Result"), false}});
     Signature(b);
@@ -230,7 +259,8 @@ TDocxPackage BuildSystemReportTemplate() {
                {45, 55, 30, 40}, 1);
     b.AddParagraph({t("Reference channel board: "), f(QStringLiteral("RefPlkId"))});
     b.AddParagraph({t("Signal source: "), f(QStringLiteral("AGID")), t("\tcalibration "),
-                    f(QStringLiteral("AGCal")), t(" on "), f(QStringLiteral("AGCalDate"))});
+                    f(QStringLiteral("AGCal")), t(" on "), f(QStringLiteral("AGCalDate"))},
+                   ThreeColumns);
 
     b.AddHeading(QStringLiteral("Tests 1 to 3: pulser"));
     QList<QList<TParagraphPieces>> pulser{TextRow(
@@ -246,13 +276,14 @@ TDocxPackage BuildSystemReportTemplate() {
     b.AddTable(pulser, {20, 40, 35, 35, 40}, 1);
 
     b.AddHeading(QStringLiteral("Test 4: status flags"));
-    b.AddParagraph({t("Result: "), f(QStringLiteral("T4passed"))});
+    b.AddParagraph({t("\tResult: "), f(QStringLiteral("T4passed"))}, VerdictColumn);
     b.AddParagraph({t("Errors: "), f(QStringLiteral("FlagErrorString"))});
 
     b.AddHeading(QStringLiteral("Test 5: parametric inputs"));
     // The limits of every input, then each input's measured values.
     b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA")), t("\tResult: "),
-                    f(QStringLiteral("T5passed"))});
+                    f(QStringLiteral("T5passed"))},
+                   VerdictColumn);
     b.AddParagraph({t("Limits: deviation "), f(QStringLiteral("PDMaxA")), t(", peak to peak "),
                     f(QStringLiteral("PPMaxA"))});
     b.AddParagraph({t("Errors: "), f(QStringLiteral("PAErrorString"))});
@@ -266,10 +297,11 @@ TDocxPackage BuildSystemReportTemplate() {
     }
     b.AddTable(inputs, {30, 60, 60}, 1);
     for (int j = 0; j < 8; j += 2) {
-        b.AddParagraph(QStringLiteral("PA%1\tPA%2").arg(j).arg(j + 1));
+        b.AddParagraph(QStringLiteral("PA%1\tPA%2").arg(j).arg(j + 1), TwoCaptions);
         b.AddPictures(
             {Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 1).arg(j)),
-             Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 2).arg(j + 1))});
+             Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 2).arg(j + 1))},
+            TwoColumns);
     }
     Signature(b);
     return Save(b);

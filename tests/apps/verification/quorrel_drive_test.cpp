@@ -1,14 +1,17 @@
 // The demo's driver run as a program: Quorrel's window on a recorded channel
-// verification and its configuration document, PelkP Start, and the status
-// text of the end as its last line; the report beside the PRI file.
+// verification and its configuration document, PelkP Start (or, with
+// --system, a system verification and System Start), and the status text of
+// the end as its last line; the report beside the PRI file.
 
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"
 #include "tests/support/verifyconfig/channel_verification.h"
+#include "tests/support/verifyrun/verification_run.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korvex {
 namespace {
@@ -31,6 +34,29 @@ TEST(QuorrelDrive, WritesTheReportAndEndsWithTheCompletedStatus) {
     EXPECT_TRUE(QFileInfo(dir + "/run.plk.docx").isFile());
     EXPECT_TRUE(QFileInfo(dir + "/run.plk.txt").isFile());
     EXPECT_GT(QFileInfo(shot).size(), 0);
+}
+
+TEST(QuorrelDrive, SystemStartRunsTheSystemVerificationToItsReport) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/system.pri";
+    const QString config = dir + "/system.docx";
+    {
+        // Four parametric inputs with reference channel 1.
+        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
+        w.SystemRun(1, {});
+        ASSERT_TRUE(w.Finish());
+    }
+    ASSERT_TRUE(test::WriteConfigDocument(config, test::TConfigFixture{}));
+    const test::TToolRun run = Drive({"--system", pri, config});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(), "Report completed");
+    EXPECT_TRUE(run.Lines.contains("report file: " + dir + "/system.sys.docx"));
+    EXPECT_TRUE(run.Lines.contains("result file: " + dir + "/system.sys.txt"));
+    EXPECT_EQ(run.Lines.filter(QRegularExpression("^summary file: .*/sys\\.inc\\.txt$")).size(), 1);
+    EXPECT_TRUE(QFileInfo(dir + "/system.sys.docx").isFile());
+    EXPECT_TRUE(QFileInfo(dir + "/system.sys.txt").isFile());
+    EXPECT_FALSE(QFileInfo(dir + "/system.plk.docx").exists());
 }
 
 TEST(QuorrelDrive, AConfigurationFaultEndsWithoutAReport) {

@@ -1,11 +1,13 @@
-// quorrel_drive FILE.pri CONFIG.docx [--screenshot=PNG]: runs Quorrel's window
-// on a recorded channel verification and its configuration document as a user
-// would. Both files are chosen with the window's "Browse..." buttons, "PelkP
-// Start" is pressed, and the analysis and the report are waited for. The
-// report document is saved beside the PRI file (it is not opened on the
-// desktop). Each box answered is printed as "box: TEXT -> ANSWER"; then the
-// report, result and summary files; the last line is the status text at the
-// end. With --screenshot the window is saved as a PNG once the run has ended.
+// quorrel_drive [--system] FILE.pri CONFIG.docx [--screenshot=PNG]: runs
+// Quorrel's window on a recorded channel verification (with --system: a
+// system verification) and its configuration document as a user would. Both
+// files are chosen with the window's "Browse..." buttons of the verification's
+// group, its start button ("PelkP Start" or "System Start") is pressed, and the
+// analysis and the report are waited for. The report document is saved beside
+// the PRI file (it is not opened on the desktop). Each box answered is printed
+// as "box: TEXT -> ANSWER"; then the report, result and summary files; the
+// last line is the status text at the end. With --screenshot the window is
+// saved as a PNG once the run has ended.
 //
 // Exit status 0 only when the report was written; 1 otherwise; 2 for a wrong
 // command line.
@@ -28,14 +30,18 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace korvex;
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: quorrel_drive FILE.pri CONFIG.docx [--screenshot=PNG]\n");
+    std::fprintf(stderr,
+                 "usage: quorrel_drive [--system] FILE.pri CONFIG.docx [--screenshot=PNG]\n");
     return 2;
 }
 
@@ -45,7 +51,17 @@ constexpr qint64 kMaxRunMS = 600000;
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // --system is taken out before the window's own command line is read.
+    std::vector<char*> arguments(argv, argv + argc);
+    const auto systemOption =
+        std::find_if(arguments.begin() + (argc > 0 ? 1 : 0), arguments.end(),
+                     [](const char* a) { return std::strcmp(a, "--system") == 0; });
+    const bool system = systemOption != arguments.end();
+    if (system)
+        arguments.erase(systemOption);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    QApplication app(count, arguments.data());
     StartProgram(QuorrelTitle(), QuorrelRelease());
 
     QStringList positional;
@@ -72,9 +88,10 @@ int main(int argc, char** argv) {
         choice = config;
         QTest::mouseClick(form.GrpConfig()->Button(), Qt::LeftButton);
         choice = pri;
-        QTest::mouseClick(form.GrpPelkp()->Button(), Qt::LeftButton);
-        if (form.BtnStart()->isEnabled()) {
-            QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+        QTest::mouseClick((system ? form.GrpSystem() : form.GrpPelkp())->Button(), Qt::LeftButton);
+        QPushButton* start = system ? form.BtnSysStart() : form.BtnStart();
+        if (start->isEnabled()) {
+            QTest::mouseClick(start, Qt::LeftButton);
             // The analysis and the report go on in their workers; the window
             // serves their calls.
             test::ServeWorkerUntil([&form] { return !form.Busy(); }, kMaxRunMS);
@@ -87,10 +104,11 @@ int main(int argc, char** argv) {
         for (const QString& error : outcome.DiagramErrors)
             test::PutLine(QStringLiteral("diagram: ") + error);
         test::PutLine(QStringLiteral("report file: ") + outcome.ReportFileName);
-        test::PutLine(QStringLiteral("result file: ") +
-                      ChangeFileExt(pri, QStringLiteral(".plk.txt")));
+        test::PutLine(
+            QStringLiteral("result file: ") +
+            ChangeFileExt(pri, system ? QStringLiteral(".sys.txt") : QStringLiteral(".plk.txt")));
         test::PutLine(QStringLiteral("summary file: ") + form.Stages().Settings().SummaryFolder +
-                      ChannelSummaryFileName);
+                      (system ? SystemSummaryFileName : ChannelSummaryFileName));
         if (!test::SaveDrivenWindow(form, shot, "quorrel_drive"))
             done = false;
         test::PutLine(form.StatusText());

@@ -193,9 +193,17 @@ TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) 
     // Test 5's amplitude diagram (8) shows each channel's own points.
     EXPECT_NE(doc.Package().Part(doc.InlinePicture(8).PartName),
               doc.Package().Part(doc.InlinePicture(11 + 8).PartName));
+    // The sweep plays each channel's filter 1 only: filter 2's diagrams (5 and
+    // 7) are "n/a", every other diagram is drawn.
     const QByteArray notAvailable = Png(NotAvailablePicture(83, 20));
-    for (int n = 1; n <= 22; ++n)
-        EXPECT_NE(doc.Package().Part(doc.InlinePicture(n).PartName), notAvailable) << n;
+    for (int n = 1; n <= 22; ++n) {
+        const int diagram = (n - 1) % 11 + 1;
+        const QByteArray part = doc.Package().Part(doc.InlinePicture(n).PartName);
+        if (diagram == 5 || diagram == 7)
+            EXPECT_EQ(part, Png(NotAvailablePicture(83, diagram == 5 ? 25 : 20))) << n;
+        else
+            EXPECT_NE(part, notAvailable) << n;
+    }
     // The plotted pictures carry no resolution of their own (96 dpi for the
     // word processor): each still takes its placeholder's size.
     ExpectTemplateSizes(doc, FSettings.ProgramFolder + ChannelReportTemplateName);
@@ -265,7 +273,7 @@ TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {
     EXPECT_EQ(doc.Package().Part(doc.InlinePicture(4).PartName), notAvailable);
     // The second page does not show the first page's picture either.
     EXPECT_EQ(doc.Package().Part(doc.InlinePicture(11 + 4).PartName), notAvailable);
-    EXPECT_NE(doc.Package().Part(doc.InlinePicture(5).PartName), notAvailable);
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(6).PartName), Png(NotAvailablePicture(83, 20)));
 }
 
 TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
@@ -484,6 +492,90 @@ TEST_F(VerificationReport, ATestThatWasNotRunShowsNotAvailableInItsDiagramsAndRo
     for (const char* caption : {"Duration", "Amplitude(test 5)", "Thr"}) {
         EXPECT_FALSE(RowsAfter(result, caption).isEmpty()) << caption;
         EXPECT_FALSE(RowsAfter(result, caption).contains(notRun)) << caption;
+    }
+}
+
+// A sweep plays the filter that the channel is set to; the other filter was
+// not measured. Its values, its two diagrams and their rows are "n/a", as for a
+// test that was not run, and it cannot fail the test; its limits stay.
+TEST_F(VerificationReport, AFilterThatWasNotSweptShowsNotAvailableInItsValuesDiagramsAndRows) {
+    struct TFilterFields {
+        const char *Low, *High, *Points, *Rise;
+        int Amplitude, RiseTime; // diagrams
+        const char *AmplitudeCaption, *RiseCaption;
+    };
+    const TFilterFields filter1{"LFH3dB", "HFH3dB", "HPts", "Rmaxd", 4, 6, "Freq(1)\tAmplitude(1)",
+                                "Rise(1)"};
+    const TFilterFields filter2{"LFL3dB", "HFL3dB", "LPts", "R2maxd", 5, 7, "Freq(2)\tAmplitude(2)",
+                                "Rise(2)"};
+    const struct {
+        const char* Case;
+        uint16_t FilterNo; // the channel's filter: the one swept
+        TFilterFields Swept, NotSwept;
+    } rows[] = {{"filter 1 swept", 1, filter1, filter2}, {"filter 2 swept", 2, filter2, filter1}};
+    const QString notRun = " n/a\t       n/a\t       n/a\t       n/a";
+    const QRegularExpression number("^-?\\d+(\\.\\d)?$");
+    for (const auto& row : rows) {
+        const QString name = QStringLiteral("filter%1").arg(row.FilterNo);
+        const QString pri = FDir + "/" + name + ".pri";
+        {
+            test::TVerifyChannelSetup ch;
+            ch.DurDisTime = 100;
+            ch.RearmTime = 0.2f;
+            ch.FilterNo = row.FilterNo;
+            test::TVerificationRunWriter w(pri, {ch});
+            w.ChannelRun(1, {});
+            ASSERT_TRUE(w.Finish()) << row.Case;
+        }
+        const auto outcome = Run(pri, Config(test::TConfigFixture{}), false);
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty()) << row.Case;
+        EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << row.Case;
+        const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+        QHash<QString, QString> fields;
+        for (int i = 1; i <= doc.FormFieldCount(); ++i)
+            fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+        EXPECT_EQ(fields["T4passed"], "passed") << row.Case;
+        for (const char* field : {row.Swept.Low, row.Swept.High, row.Swept.Points, row.Swept.Rise})
+            EXPECT_TRUE(number.match(fields[field]).hasMatch())
+                << row.Case << ": " << field << " \"" << fields[field].toStdString() << '"';
+        EXPECT_NE(fields[row.Swept.Points], "0") << row.Case;
+        for (const char* field :
+             {row.NotSwept.Low, row.NotSwept.High, row.NotSwept.Points, row.NotSwept.Rise})
+            EXPECT_EQ(fields[field], "n/a") << row.Case << ": " << field;
+        // The limits hold for either filter.
+        EXPECT_EQ(fields["Lptsmin"], "5") << row.Case;
+        EXPECT_EQ(fields["R2maxa"], "10.0") << row.Case;
+        EXPECT_EQ(fields["Rmaxa"], "10.0") << row.Case;
+
+        for (const auto& [picture, height] :
+             {std::pair{row.Swept.Amplitude, 25}, std::pair{row.Swept.RiseTime, 20}})
+            EXPECT_NE(doc.Package().Part(doc.InlinePicture(picture).PartName),
+                      Png(NotAvailablePicture(83, height)))
+                << row.Case << ": diagram " << picture;
+        for (const auto& [picture, height] :
+             {std::pair{row.NotSwept.Amplitude, 25}, std::pair{row.NotSwept.RiseTime, 20}})
+            EXPECT_EQ(doc.Package().Part(doc.InlinePicture(picture).PartName),
+                      Png(NotAvailablePicture(83, height)))
+                << row.Case << ": diagram " << picture;
+
+        const QStringList result = ReadLines(FDir + "/" + name + ".plk.txt");
+        for (const char* caption : {row.Swept.AmplitudeCaption, row.Swept.RiseCaption}) {
+            const QStringList measured = RowsAfter(result, caption);
+            EXPECT_GE(measured.size(), 5) << row.Case << ": " << caption;
+            EXPECT_FALSE(measured.contains(notRun)) << row.Case << ": " << caption;
+        }
+        for (const char* caption : {row.NotSwept.AmplitudeCaption, row.NotSwept.RiseCaption})
+            EXPECT_EQ(RowsAfter(result, caption), QStringList{notRun})
+                << row.Case << ": " << caption;
+
+        // The summary line remembers what the page shows.
+        const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
+        ASSERT_GE(summary.size(), 2) << row.Case;
+        const QStringList names = summary[0].split('\t');
+        const QStringList values = summary.last().split('\t');
+        ASSERT_EQ(values.size(), names.size()) << row.Case;
+        EXPECT_EQ(values[names.indexOf(row.NotSwept.Low)], "n/a") << row.Case;
+        EXPECT_EQ(values[names.indexOf(row.Swept.Points)], fields[row.Swept.Points]) << row.Case;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
+#include "tests/support/tra/tool_run.h"
 #include "tests/support/verifyconfig/channel_verification.h"
 #include "tests/support/verifyrun/verification_run.h"
 
@@ -29,8 +30,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QXmlStreamReader>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace korvex {
 namespace {
@@ -131,6 +136,155 @@ bool LooksAlike(const QImage& A, const QImage& B) {
     return differing * 200 <= qint64(a.width()) * a.height();
 }
 
+// A box on a page of the PDF, in points from the page's top left corner.
+struct TBox {
+    int Page = 0; // from 1
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    QString Text;
+};
+
+constexpr double PointsPerMm = 72 / 25.4;
+
+// Every word of the PDF with its box, as pdftotext -bbox gives it.
+std::vector<TBox> WordBoxes(const QString& APdf) {
+    QXmlStreamReader xml(
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), APdf, QStringLiteral("-")}));
+    std::vector<TBox> words;
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++page;
+        } else if (xml.name() == QLatin1String("word")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            TBox word{page,
+                      a.value(QLatin1String("xMin")).toDouble(),
+                      a.value(QLatin1String("yMin")).toDouble(),
+                      a.value(QLatin1String("xMax")).toDouble(),
+                      a.value(QLatin1String("yMax")).toDouble(),
+                      {}};
+            word.Text = xml.readElementText();
+            words.push_back(word);
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return words;
+}
+
+// The pictures as the PDF places them, in reading order (page, row, column).
+// pdfimages -list names no position; pdftohtml of the same poppler tools gives
+// each picture's box, in whole points at zoom 1.
+std::vector<TBox> PictureBoxes(const QString& APdf) {
+    const QString folder = QFileInfo(APdf).absolutePath() + QStringLiteral("/boxes");
+    QDir().mkpath(folder);
+    const QString base = folder + u'/' + QFileInfo(APdf).completeBaseName();
+    RunTool(QStringLiteral("pdftohtml"),
+            {QStringLiteral("-xml"), QStringLiteral("-q"), QStringLiteral("-zoom"),
+             QStringLiteral("1"), APdf, base});
+    QFile file(base + QStringLiteral(".xml"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    QXmlStreamReader xml(&file);
+    std::vector<TBox> pictures;
+    int page = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        auto value = [&](const char* AName) { return a.value(QLatin1String(AName)).toDouble(); };
+        if (xml.name() == QLatin1String("page"))
+            page = int(value("number"));
+        else if (xml.name() == QLatin1String("image"))
+            pictures.push_back({page,
+                                value("left"),
+                                value("top"),
+                                value("left") + value("width"),
+                                value("top") + value("height"),
+                                {}});
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    std::sort(pictures.begin(), pictures.end(), [](const TBox& A, const TBox& B) {
+        return std::tuple(A.Page, std::lround(A.Top), A.Left) <
+               std::tuple(B.Page, std::lround(B.Top), B.Left);
+    });
+    return pictures;
+}
+
+// Each picture of the PDF has its caption (ACaptions, repeated per section)
+// just above it: the words of the nearest line above the picture, at most
+// 5 mm above its top, that start within its width, read left to right. A
+// caption that runs into the next column, or that stands on another page,
+// fails.
+void ExpectCaptionsOverPictures(const QString& APdf, const QStringList& ACaptions) {
+    const std::vector<TBox> words = WordBoxes(APdf);
+    const std::vector<TBox> pictures = PictureBoxes(APdf);
+    ASSERT_FALSE(pictures.empty());
+    ASSERT_EQ(pictures.size() % size_t(ACaptions.size()), 0u);
+    constexpr double slack = 1.5; // points: pdftohtml rounds to whole points
+    for (size_t n = 0; n < pictures.size(); ++n) {
+        const TBox& picture = pictures[n];
+        std::vector<TBox> above;
+        double nearest = -1;
+        for (const TBox& word : words)
+            if (word.Page == picture.Page && word.Bottom <= picture.Top + slack &&
+                word.Left >= picture.Left - slack && word.Left < picture.Right) {
+                above.push_back(word);
+                nearest = std::max(nearest, word.Bottom);
+            }
+        EXPECT_GE(nearest, picture.Top - 5 * PointsPerMm)
+            << "no caption just above picture " << n + 1 << " on page " << picture.Page;
+        std::vector<TBox> caption;
+        for (const TBox& word : above)
+            if (std::fabs(word.Bottom - nearest) < 1)
+                caption.push_back(word);
+        std::sort(caption.begin(), caption.end(),
+                  [](const TBox& A, const TBox& B) { return A.Left < B.Left; });
+        QStringList texts;
+        for (const TBox& word : caption) {
+            texts << word.Text;
+            EXPECT_LE(word.Right, picture.Right + slack)
+                << "picture " << n + 1 << ": \"" << word.Text.toStdString()
+                << "\" runs past its right edge";
+        }
+        EXPECT_EQ(texts.join(u' ').toStdString(),
+                  ACaptions[int(n) % ACaptions.size()].toStdString())
+            << "caption over picture " << n + 1 << " on page " << picture.Page;
+    }
+}
+
+// The verdicts ("Result: ...") of the PDF stand in one column: as many as in
+// the template per section, all at one x position.
+void ExpectVerdictsInOneColumn(const QString& APdf, const QString& ATemplatePdf, int ASections) {
+    auto verdicts = [](const QString& APdfFile) {
+        std::vector<TBox> found;
+        for (const TBox& word : WordBoxes(APdfFile))
+            if (word.Text == QLatin1String("Result:"))
+                found.push_back(word);
+        return found;
+    };
+    const std::vector<TBox> report = verdicts(APdf);
+    const size_t perSection = verdicts(ATemplatePdf).size();
+    ASSERT_GT(perSection, 1u);
+    ASSERT_EQ(report.size(), size_t(ASections) * perSection);
+    for (const TBox& word : report)
+        EXPECT_NEAR(word.Left, report.front().Left, 0.5)
+            << "a \"Result:\" on page " << word.Page << " at " << word.Top / PointsPerMm << " mm";
+}
+
+// The channel diagrams (1 to 11) of a one-channel report's PDF that print the
+// "n/a" picture.
+QList<int> NotAvailableDiagrams(const QString& APdf) {
+    const QImage wide = NotAvailablePicture(83, 25);
+    const QImage narrow = NotAvailablePicture(83, 20);
+    const std::vector<QImage> images = EmbeddedImages(APdf);
+    EXPECT_EQ(images.size(), 11u);
+    QList<int> notAvailable;
+    for (size_t n = 0; n < images.size(); ++n)
+        if (LooksAlike(images[n], wide) || LooksAlike(images[n], narrow))
+            notAvailable << int(n) + 1;
+    return notAvailable;
+}
+
 // The text column of the document's last section, in millimetres from the
 // page's left edge, and the page width.
 struct TColumn {
@@ -185,14 +339,25 @@ void ExpectMarginsBlank(const QString& APdf, const TColumn& AColumn) {
 
 // The checks of a report against its template: pages per channel (or system),
 // every form field's text on the pages of its section, every picture placed at
-// its template size inside the text column.
-void ExpectReportAsItsTemplate(const QString& AReport, const QString& ATemplate, int ASections) {
+// its template size inside the text column with its caption over it, the
+// verdicts in one column. APdf, when given, receives the report's PDF.
+void ExpectReportAsItsTemplate(const QString& AReport, const QString& ATemplate, int ASections,
+                               const QStringList& ACaptions, QString* APdf = nullptr) {
     const TWordDocument report(TDocxPackage::FromFile(AReport));
     const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
     const QString reportPdf = Pdf(AReport);
     const QString templatePdf = Pdf(ATemplate);
     ASSERT_FALSE(reportPdf.isEmpty());
     ASSERT_FALSE(templatePdf.isEmpty());
+    if (APdf)
+        *APdf = reportPdf;
+    // The printed report stays for a reader, named after the test.
+    const QString kept = test::TestOutputDir() +
+                         QStringLiteral("/office_%1.pdf")
+                             .arg(QString::fromUtf8(
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    QFile::remove(kept);
+    QFile::copy(reportPdf, kept);
     const int perSection = int(PageTexts(templatePdf).size());
     ASSERT_GT(perSection, 0);
     const QStringList pages = PageTexts(reportPdf);
@@ -228,6 +393,30 @@ void ExpectReportAsItsTemplate(const QString& AReport, const QString& ATemplate,
         EXPECT_EQ((images[n].Page - 1) / perSection, int(n) / blank.InlinePictureCount()) << n + 1;
     }
     ExpectMarginsBlank(reportPdf, column);
+    ExpectCaptionsOverPictures(reportPdf, ACaptions);
+    ExpectVerdictsInOneColumn(reportPdf, templatePdf, ASections);
+}
+
+// The captions of the report templates' pictures, in the order of the pictures.
+const QStringList ChannelCaptions{"Duration",
+                                  "Energy",
+                                  "Counts",
+                                  "Frequency response, filter 1",
+                                  "Frequency response, filter 2",
+                                  "Rise time, filter 1",
+                                  "Rise time, filter 2",
+                                  "Amplitude",
+                                  "Energy",
+                                  "RMS",
+                                  "Threshold"};
+const QStringList SystemCaptions{"PA0", "PA1", "PA2", "PA3", "PA4", "PA5", "PA6", "PA7"};
+
+// The lines of a text file ended by CR LF.
+QStringList ReadLines(const QString& AFileName) {
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
 }
 
 class OfficeReports : public ::testing::Test {
@@ -266,6 +455,29 @@ protected:
 
     QString Template(const QString& AName) const { return FDir + "/program/" + AName; }
 
+    // Channel 1 alone, set up as the report expects (its filter AFilterNo),
+    // and the configuration document.
+    bool WriteOneChannelRun(const QString& APri, const test::TChannelRunOptions& AOptions,
+                            uint16_t AFilterNo = 1) {
+        test::TVerifyChannelSetup ch;
+        ch.DurDisTime = 100;
+        ch.RearmTime = 0.2f;
+        ch.FilterNo = AFilterNo;
+        test::TVerificationRunWriter w(APri, {ch});
+        w.ChannelRun(1, AOptions);
+        return w.Finish() && test::WriteConfigDocument(FConfig, test::TConfigFixture{});
+    }
+
+    // A system of four parametric inputs with reference channel 1, input PA0
+    // reading 30 mV high, and the configuration document.
+    bool WriteSystemRunWithAFailedInput(const QString& APri) {
+        test::TVerificationRunWriter w(APri, {test::TVerifyChannelSetup{}}, 4);
+        test::TSystemRunOptions options;
+        options.DCOffset_mV = 30;
+        w.SystemRun(1, options);
+        return w.Finish() && test::WriteConfigDocument(FConfig, test::TConfigFixture{});
+    }
+
     dialogs::TScriptedResponder FResponder;
     dialogs::TScopedMessageService FScopedResponder{FResponder};
     TRecordingLauncher FLauncher;
@@ -279,22 +491,15 @@ TEST_F(OfficeReports, TheChannelReportPrintsAsItsTemplatePerChannel) {
     ASSERT_TRUE(test::WriteChannelVerification(pri, FConfig));
     const QString report = Report(pri, false);
     ASSERT_FALSE(report.isEmpty());
-    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 2);
+    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 2, ChannelCaptions);
 }
 
 TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesideTheLimit) {
     const QString pri = FDir + "/system.pri";
-    {
-        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
-        test::TSystemRunOptions options;
-        options.DCOffset_mV = 30; // input PA0 reads 30 mV high
-        w.SystemRun(1, options);
-        ASSERT_TRUE(w.Finish());
-    }
-    ASSERT_TRUE(test::WriteConfigDocument(FConfig, test::TConfigFixture{}));
+    ASSERT_TRUE(WriteSystemRunWithAFailedInput(pri));
     const QString report = Report(pri, true);
     ASSERT_FALSE(report.isEmpty());
-    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1);
+    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions);
     const QString text = PageTexts(Pdf(report)).join(u' ');
     EXPECT_TRUE(text.contains("Limits: deviation 25.0, peak to peak 5.0")) << text.toStdString();
     EXPECT_TRUE(text.contains("PA0 30.0")) << text.toStdString();
@@ -303,32 +508,105 @@ TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesi
 
 TEST_F(OfficeReports, ATestThatWasNotRunPrintsNotAvailable) {
     const QString pri = FDir + "/notest4.pri";
-    {
-        test::TVerifyChannelSetup ch;
-        ch.DurDisTime = 100;
-        ch.RearmTime = 0.2f;
-        test::TVerificationRunWriter w(pri, {ch});
-        test::TChannelRunOptions options;
-        options.Test4 = false; // no markers of the frequency sweep
-        w.ChannelRun(1, options);
-        ASSERT_TRUE(w.Finish());
-    }
-    ASSERT_TRUE(test::WriteConfigDocument(FConfig, test::TConfigFixture{}));
+    test::TChannelRunOptions options;
+    options.Test4 = false; // no markers of the frequency sweep
+    ASSERT_TRUE(WriteOneChannelRun(pri, options));
     const QString report = Report(pri, false);
     ASSERT_FALSE(report.isEmpty());
     const QString pdf = Pdf(report);
     ASSERT_FALSE(pdf.isEmpty());
     EXPECT_TRUE(PageTexts(pdf).join(u' ').contains("Result: not tested"));
     // The four diagrams of test 4, and those only, print the "n/a" picture.
-    const QImage wide = NotAvailablePicture(83, 25);
-    const QImage narrow = NotAvailablePicture(83, 20);
-    const std::vector<QImage> images = EmbeddedImages(pdf);
-    ASSERT_EQ(images.size(), 11u);
-    QList<int> notAvailable;
-    for (size_t n = 0; n < images.size(); ++n)
-        if (LooksAlike(images[n], wide) || LooksAlike(images[n], narrow))
-            notAvailable << int(n) + 1;
-    EXPECT_EQ(notAvailable, QList<int>({4, 5, 6, 7}));
+    EXPECT_EQ(NotAvailableDiagrams(pdf), QList<int>({4, 5, 6, 7}));
+}
+
+// The sweep plays the channel's filter, here filter 1: filter 2 was not
+// measured, and its values, diagrams and result rows say "n/a".
+TEST_F(OfficeReports, ARunThatSweptOnlyFilter1ShowsNotAvailableForFilter2) {
+    const QString pri = FDir + "/filter1.pri";
+    ASSERT_TRUE(WriteOneChannelRun(pri, {}, 1));
+    const QString report = Report(pri, false);
+    ASSERT_FALSE(report.isEmpty());
+    QString pdf;
+    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 1, ChannelCaptions,
+                              &pdf);
+    ASSERT_FALSE(pdf.isEmpty());
+
+    const QString text = PageTexts(pdf).join(u' ');
+    EXPECT_TRUE(QRegularExpression("Filter 1 HP 25 kHz: -3 dB at \\d+\\.\\d and \\d+\\.\\d kHz, "
+                                   "points [1-9]\\d* \\(at least 5\\)")
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(
+        text.contains("Filter 2 HP 100 kHz: -3 dB at n/a and n/a kHz, points n/a (at least 5)"))
+        << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("Rise time 1: largest deviation -?\\d+\\.\\d, least 2\\.0")
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Rise time 2: largest deviation n/a, least 2.0, allowed 10.0"))
+        << text.toStdString();
+    // A filter without steps cannot fail the test.
+    EXPECT_TRUE(text.contains("Result: passed Frequency response, filter 1")) << text.toStdString();
+
+    // Filter 2's diagrams, and those only, print the "n/a" picture.
+    EXPECT_EQ(NotAvailableDiagrams(pdf), QList<int>({5, 7}));
+
+    // In the result file filter 2 has one "n/a" row under each of its
+    // captions; filter 1 has its measured rows.
+    const QStringList result = ReadLines(FDir + "/filter1.plk.txt");
+    const QString notRun = " n/a\t       n/a\t       n/a\t       n/a";
+    const qsizetype amplitude2 = result.indexOf("Freq(2)\tAmplitude(2)");
+    ASSERT_GT(amplitude2, 0);
+    EXPECT_EQ(result.mid(amplitude2 + 1, 2), QStringList({notRun, "Rise(1)"}));
+    const qsizetype rise2 = result.indexOf("Rise(2)");
+    ASSERT_GT(rise2, 0);
+    EXPECT_EQ(result.mid(rise2 + 1, 2), QStringList({notRun, "Amplitude(test 5)"}));
+    const qsizetype amplitude1 = result.indexOf("Freq(1)\tAmplitude(1)");
+    ASSERT_GT(amplitude1, 0);
+    EXPECT_GT(amplitude2 - amplitude1, 5);
+    EXPECT_FALSE(result.mid(amplitude1, amplitude2 - amplitude1).contains(notRun));
+}
+
+// A system verification as the user runs it: the driver chooses the files in
+// Quorrel's window and presses System Start; LibreOffice prints the report, in
+// which each input's measured values stand in its row, below the limits.
+TEST_F(OfficeReports, ASystemRunThroughTheWindowPrintsEachInputsValuesBelowTheLimits) {
+    const QString pri = FDir + "/driven.pri";
+    ASSERT_TRUE(WriteSystemRunWithAFailedInput(pri));
+    const test::TToolRun run =
+        test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), {"--system", pri, FConfig});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(), "Report completed");
+    const QString report = FDir + "/driven.sys.docx";
+    ASSERT_TRUE(run.Lines.contains("report file: " + report)) << run.Lines.join('\n').toStdString();
+
+    QString pdf;
+    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions, &pdf);
+    ASSERT_FALSE(pdf.isEmpty());
+    const TWordDocument doc(TDocxPackage::FromFile(report));
+    QHash<QString, QString> fields;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i)
+        fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    EXPECT_EQ(fields["P0maxd"], "30.0");
+    // The limits, the errors and the table of the inputs follow each other on
+    // the page; each table row holds its input's measured values.
+    QString table =
+        QStringLiteral("Limits: deviation 25.0, peak to peak 5.0 Errors: PA0 failed "
+                       "Input Measured largest deviation Measured largest peak to peak");
+    for (int j = 0; j < 8; ++j) {
+        const QString maxd = fields[QStringLiteral("P%1maxd").arg(j)];
+        const QString maxPP = fields[QStringLiteral("P%1maxPP").arg(j)];
+        // The four inputs of the system are measured, the others are "n/a".
+        const QRegularExpression value(j < 4 ? "^-?\\d+\\.\\d$" : "^n/a$");
+        EXPECT_TRUE(value.match(maxd).hasMatch() && value.match(maxPP).hasMatch())
+            << j << ": " << maxd.toStdString() << ", " << maxPP.toStdString();
+        table += QStringLiteral(" PA%1 %2 %3").arg(j).arg(maxd, maxPP);
+    }
+    const QString text = PageTexts(pdf).join(u' ');
+    EXPECT_TRUE(text.contains(table)) << text.toStdString() << "\n" << table.toStdString();
 }
 
 // The processes whose command line names a path below AFolder, as given or as

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QSet>
 
@@ -139,6 +140,107 @@ TEST(DocumentTemplates, TheBuildWritesSoundFiles) {
         ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
         test::ExpectSoundDocx(file);
         EXPECT_GT(TWordDocument(TDocxPackage::FromFile(file), file).FormFieldCount(), 0);
+    }
+}
+
+// A paragraph of a template's body as the word processor lays it out: its
+// text (a tab as '\t'), its tab stops (mm), whether it keeps with the next
+// paragraph, and the widths of its pictures (mm).
+struct TLaidParagraph {
+    QString Text;
+    QList<double> Stops;
+    bool KeepWithNext = false;
+    QList<double> PictureWidths;
+};
+
+// The first child element of that local name; null when there is none.
+QDomElement Child(const QDomElement& Parent, const char* LocalName) {
+    for (QDomElement e = Parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.localName() == QLatin1String(LocalName))
+            return e;
+    return {};
+}
+
+std::vector<TLaidParagraph> Paragraphs(const TDocxPackage& Package) {
+    QDomDocument xml;
+    EXPECT_TRUE(bool(xml.setContent(Package.Part(QStringLiteral("word/document.xml")), true)));
+    const QString w = QStringLiteral("http://schemas.openxmlformats.org/wordprocessingml/2006/main");
+    const QString wp =
+        QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+    std::vector<TLaidParagraph> paragraphs;
+    const QDomNodeList nodes = xml.elementsByTagNameNS(w, QStringLiteral("p"));
+    for (int i = 0; i < nodes.size(); ++i) {
+        const QDomElement p = nodes.at(i).toElement();
+        TLaidParagraph laid;
+        const QDomElement properties = Child(p, "pPr");
+        laid.KeepWithNext = !Child(properties, "keepNext").isNull();
+        const QDomNodeList stops = properties.elementsByTagNameNS(w, QStringLiteral("tab"));
+        for (int k = 0; k < stops.size(); ++k)
+            laid.Stops << stops.at(k).toElement().attributeNS(w, QStringLiteral("pos")).toDouble() *
+                              25.4 / 1440;
+        for (QDomElement r = p.firstChildElement(); !r.isNull(); r = r.nextSiblingElement())
+            for (QDomElement e = r.firstChildElement(); !e.isNull() && r.localName() == "r";
+                 e = e.nextSiblingElement()) {
+                if (e.localName() == QLatin1String("tab"))
+                    laid.Text += u'\t';
+                else if (e.localName() == QLatin1String("t"))
+                    laid.Text += e.text();
+            }
+        const QDomNodeList extents = p.elementsByTagNameNS(wp, QStringLiteral("extent"));
+        for (int k = 0; k < extents.size(); ++k)
+            laid.PictureWidths << extents.at(k).toElement().attribute(QStringLiteral("cx")).toDouble() /
+                                      TWordDocument::EmuPerMillimetre;
+        paragraphs.push_back(laid);
+    }
+    return paragraphs;
+}
+
+// Each row of pictures stands at tab stops inside the 170 mm text column, its
+// caption paragraph above it takes the same stops and stays on its page; every
+// verdict stands at one stop, the same in both reports.
+TEST(DocumentTemplates, CaptionsStandAtTheirPicturesStopsAndTheVerdictsAtOne) {
+    const struct {
+        const char* Case;
+        TDocxPackage Package;
+        int Rows, Verdicts;
+    } rows[] = {{"channel report", BuildChannelReportTemplate(), 5, 7},
+                {"system report", BuildSystemReportTemplate(), 4, 2}};
+    QList<double> verdictStops;
+    for (const auto& row : rows) {
+        const std::vector<TLaidParagraph> paragraphs = Paragraphs(row.Package);
+        int pictureRows = 0, verdicts = 0;
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            const TLaidParagraph& p = paragraphs[i];
+            if (p.Text.contains(QStringLiteral("Result: "))) {
+                ++verdicts;
+                EXPECT_TRUE(p.Text.contains(QStringLiteral("\tResult: ")))
+                    << row.Case << ": " << p.Text.toStdString();
+                EXPECT_EQ(p.Stops.size(), 1) << row.Case << ": " << p.Text.toStdString();
+                if (verdictStops.isEmpty())
+                    verdictStops = p.Stops;
+                EXPECT_EQ(p.Stops, verdictStops) << row.Case << ": " << p.Text.toStdString();
+            }
+            if (p.PictureWidths.isEmpty())
+                continue;
+            ++pictureRows;
+            ASSERT_GT(i, 0u);
+            const TLaidParagraph& caption = paragraphs[i - 1];
+            const qsizetype columns = p.PictureWidths.size();
+            EXPECT_EQ(p.Stops.size(), columns - 1) << row.Case << " row " << pictureRows;
+            EXPECT_EQ(p.Text, QString(columns - 1, u'\t')) << row.Case << " row " << pictureRows;
+            EXPECT_EQ(caption.Stops, p.Stops) << row.Case << " row " << pictureRows;
+            EXPECT_EQ(caption.Text.count(u'\t'), columns - 1) << row.Case << " row " << pictureRows;
+            EXPECT_TRUE(caption.KeepWithNext) << row.Case << " row " << pictureRows;
+            double right = 0;
+            for (qsizetype c = 0; c < columns; ++c) {
+                const double left = c == 0 ? 0 : p.Stops.value(c - 1);
+                EXPECT_GT(left, c == 0 ? -1 : right) << row.Case << " row " << pictureRows;
+                right = left + p.PictureWidths[c];
+            }
+            EXPECT_LE(right, 170) << row.Case << " row " << pictureRows;
+        }
+        EXPECT_EQ(pictureRows, row.Rows) << row.Case;
+        EXPECT_EQ(verdicts, row.Verdicts) << row.Case;
     }
 }
 
