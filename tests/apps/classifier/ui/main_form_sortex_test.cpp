@@ -404,12 +404,16 @@ TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
         s.SendRestarted();
         s.SendRunning(0, 2);
     });
+    // The window and the report say that the file was recreated.
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
         return FForm->OnlineInfo() == QStringLiteral("[running]") &&
-               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data]");
+               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data] "
+                                                     "[file recreated: started again at set 1]");
     }));
     const QByteArray text = StopAndReadReport();
     EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("; Low tone\r\n   [file recreated: started again at set 1]\r\n"
+                              "       1;      901;"));
     EXPECT_TRUE(text.contains("       1;      901;"));
     EXPECT_TRUE(text.contains("       2;      902;"));
     // The new feature file holds the new sets only.
