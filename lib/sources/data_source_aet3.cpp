@@ -622,14 +622,24 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     if (!ClientsFor(ckHit))
         return;
     ++FInfo->FLogSetNo;
-    TDataSetPRIHit* set = FInfo->NewHitSet(hit);
-    if (FUseFeatureFile && set->TRIndex() > 0)
-        AttachFeatures(set, hit.Channel());
-    FInfo->DecodeHitValues(set);
-    // OnHitData of the server, written out here: called instead, its walk of the
-    // clients stays out of line, as the server's virtual OnHitData shares it.
-    Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
-    FInfo->HitSetDelivered(set);
+    // Delivered also when a client's handler throws: a set that a client keeps
+    // then never goes on carrying the values decoded for the next hits.
+    struct TDelivery {
+        TAnalysisInfoPRI& Info;
+        uint32_t Round;
+        TDataSetPRIHit* Set;
+        ~TDelivery() { Info.HitSetDelivered(Set, Round); }
+    };
+    {
+        const TDelivery delivery{*FInfo, FInfo->ReleaseRound(), FInfo->NewHitSet(hit)};
+        TDataSetPRIHit* set = delivery.Set;
+        if (FUseFeatureFile && set->TRIndex() > 0)
+            AttachFeatures(set, hit.Channel());
+        FInfo->DecodeHitValues(set);
+        // OnHitData of the server, written out here: called instead, its walk of
+        // the clients stays out of line, as the server's virtual OnHitData shares it.
+        Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
+    }
     NoteHitDelivered();
 }
 
