@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -381,6 +382,22 @@ TEST_F(ListrumWindow, AFileHeldOpenOrBeingRecordedIsNotRewritten) {
     FBoxes.Push(mrOk);
     FForm->BtnStart()->click();
     ASSERT_EQ(FBoxes.Count(), 5);
+    EXPECT_EQ(FBoxes.Last().Text,
+              path + QStringLiteral(" is being recorded by the acquisition program and cannot "
+                                    "be re-indexed now."));
+    EXPECT_EQ(StatusText(), kFailed);
+    EXPECT_EQ(test::ReadFileBytes(path), before);
+    // The acquisition program records it under another name: a link to it.
+    {
+        const QString link = QFileInfo(path).absolutePath() + QStringLiteral("/recording.tra");
+        ASSERT_TRUE(QFile::link(path, link));
+        TKorvexIniFile ini;
+        ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), link);
+    }
+    FBoxes.Push(mrYes);
+    FBoxes.Push(mrOk);
+    FForm->BtnStart()->click();
+    ASSERT_EQ(FBoxes.Count(), 7);
     EXPECT_EQ(FBoxes.Last().Text,
               path + QStringLiteral(" is being recorded by the acquisition program and cannot "
                                     "be re-indexed now."));
