@@ -16,17 +16,23 @@ QString FileBeingWritten(const QString& AIniKey) {
                                        QStringLiteral("<none>"));
 }
 
+TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile) {
+    TFileInfo open;
+    struct stat named {};
+    if (AName.isEmpty() || !AOpenFile.GetFileInfo(open) ||
+        ::stat(QFile::encodeName(AName).constData(), &named) != 0)
+        return TNameTarget::None;
+    return uint64_t(named.st_dev) == open.Device && uint64_t(named.st_ino) == open.Inode
+               ? TNameTarget::TheOpenFile
+               : TNameTarget::Another;
+}
+
 bool IsFileBeingWritten(const TFile& AFile, const QString& AIniKey) {
     const QString written = FileBeingWritten(AIniKey);
     if (written.isEmpty() || written == QStringLiteral("<none>"))
         return false;
-    if (SamePath(written, AFile.FileName()))
-        return true;
-    TFileInfo open;
-    struct stat named {};
-    if (!AFile.GetFileInfo(open) || ::stat(QFile::encodeName(written).constData(), &named) != 0)
-        return false;
-    return uint64_t(named.st_dev) == open.Device && uint64_t(named.st_ino) == open.Inode;
+    return SamePath(written, AFile.FileName()) ||
+           NameTarget(written, AFile) == TNameTarget::TheOpenFile;
 }
 
 } // namespace korvex

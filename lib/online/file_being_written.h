@@ -15,6 +15,13 @@ namespace korvex {
 
 class TFile;
 
+// What a name names now, seen from a file that is open: no file (it is being
+// made anew or has gone; also when the open file cannot be asked), that very
+// file (the same device and inode), or another one (the name was given to a
+// new file).
+enum class TNameTarget { None, TheOpenFile, Another };
+TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile);
+
 // The recorded name under AIniKey; "<none>" when none.
 QString FileBeingWritten(const QString& AIniKey);
 

@@ -1,5 +1,6 @@
 #include "tra/classrun/tr_thread.h"
 
+#include "lib/online/file_being_written.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/rtl/format.h"
 #include "tra/classrun/thread_services.h"
@@ -7,11 +8,8 @@
 #include "tra/files/tr_file_krym4.h"
 #include "tra/files/tr_file_tov3.h"
 
-#include <QFile>
-
 #include <array>
 #include <cmath>
-#include <sys/stat.h>
 
 namespace korvex {
 
@@ -241,15 +239,8 @@ bool TTRThread::ReadHeaderAgain() {
 }
 
 bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
-    TFileInfo open;
-    struct stat named;
-    if (!AFile.File().GetFileInfo(open))
-        return false;
-    const QByteArray name = QFile::encodeName(AFile.FileName());
     // A name without a file (being recreated) is left to the next look.
-    if (::stat(name.constData(), &named) != 0)
-        return false;
-    return uint64_t(named.st_dev) != open.Device || uint64_t(named.st_ino) != open.Inode;
+    return NameTarget(AFile.FileName(), AFile.File()) == TNameTarget::Another;
 }
 
 bool TTRThread::SetIsInFile(TTRBasicFile& AFile, int ASetNo) {
