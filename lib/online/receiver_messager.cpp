@@ -1,6 +1,7 @@
 #include "lib/online/receiver_messager.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/online/file_being_written.h"
 #include "lib/settings/korvex_ini_file.h"
 
 #include <cstdint>
@@ -46,8 +47,7 @@ bool TReceiverMessager::StatusRequest() {
 }
 
 void TReceiverMessager::ReadWriteFile() {
-    FWriteFile = TKorvexIniFile().ReadString(QString::fromLatin1(MessageCommunicationSection),
-                                             FIniFileCaption, kNone);
+    FWriteFile = FileBeingWritten(FIniFileCaption);
     UpdateOnline();
 }
 

@@ -3,6 +3,7 @@
 #include "lib/dataflow/tree/data_server.h"
 #include "lib/dataflow/userattr/basic_data.h"
 #include "lib/model/acquisition/par_admin.h"
+#include "lib/online/file_being_written.h"
 #include "lib/online/pri_receiver.h"
 #include "lib/pri/eval/analysis_info_pri.h"
 #include "lib/pri/eval/data_set_pri.h"
@@ -211,6 +212,8 @@ bool TDataSourceAET3::DoReset() {
             return false;
         FPRIFile->UpdateReadHeader();
         HeaderRead();
+        FRecording = RecordingIdentity();
+        FRecordingEnded = false;
         FileReset();
         // 4. The parameter set in force at the first set.
         FParAdmin = ParMaster().FindAdminForDataSet(FFirstSetNo, true);
@@ -342,6 +345,38 @@ int64_t TDataSourceAET3::GetTimeBase() const {
 void TDataSourceAET3::HeaderRead() {
     FSetsOnFileSeen = FPRIFile ? FPRIFile->SetsOnFile() : 0;
     FLastFileTimeSeen = FPRIFile ? FPRIFile->GetTimeFromHeader() : 0;
+}
+
+TDataSourceAET3::TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
+    TRecordingIdentity id;
+    if (!FPRIFile)
+        return id;
+    id.FileTag = FPRIFile->Header().FileTag;
+    // Read beside the page buffer: the walk's position stays.
+    if (FPRIFile->SetsOnFile() >= 2) {
+        id.FirstSet.resize(TAnySet::Size);
+        if (!FPRIFile->ReadAt(TPrimaryFilePage::DataStart + TAnySet::Size, id.FirstSet.data(),
+                              TAnySet::Size))
+            id.FirstSet.clear();
+    }
+    return id;
+}
+
+bool TDataSourceAET3::RecordingReplaced() {
+    if (NameTarget(FFileName, *FPRIFile) == TNameTarget::Another)
+        return true;
+    const TRecordingIdentity now = RecordingIdentity();
+    if (now.FileTag != FRecording.FileTag || FPRIFile->SetsOnFile() < FLastSetNo)
+        return true;
+    if (FRecording.FirstSet.isEmpty())
+        FRecording.FirstSet = now.FirstSet;
+    return !now.FirstSet.isEmpty() && now.FirstSet != FRecording.FirstSet;
+}
+
+void TDataSourceAET3::DoAcqInvalid() {
+    TAEDataSource::DoAcqInvalid();
+    if (GetOnline())
+        FRecordingEnded = true;
 }
 
 int64_t TDataSourceAET3::GetLastFileTime() const {
@@ -497,11 +532,25 @@ TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
 TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
     // At the end of the written part of a recording.
     if (FEndOfFile && ReceiverOnlineRunning()) {
+        // The recording of the pass has ended when the acquisition program has
+        // reported a new file, also one reported running at once, or when the
+        // file now holds another recording: its sets are not this one's. (A pass
+        // that has read nothing yet takes the recording that comes.)
+        if (FIsFirst)
+            FRecordingEnded = false;
+        else if (FRecordingEnded)
+            return rrEndOfData;
         if (!FNewOnlineData)
             return rrWaitOnline;
         FPRIFile->UpdateReadHeader();
         HeaderRead();
         FNewOnlineData = false;
+        if (FIsFirst) {
+            FRecording = RecordingIdentity();
+        } else if (RecordingReplaced()) {
+            FRecordingEnded = true;
+            return rrEndOfData;
+        }
         FEndOfFile = false;
     }
     TAnySet set;
@@ -622,14 +671,24 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     if (!ClientsFor(ckHit))
         return;
     ++FInfo->FLogSetNo;
-    TDataSetPRIHit* set = FInfo->NewHitSet(hit);
-    if (FUseFeatureFile && set->TRIndex() > 0)
-        AttachFeatures(set, hit.Channel());
-    FInfo->DecodeHitValues(set);
-    // OnHitData of the server, written out here: called instead, its walk of the
-    // clients stays out of line, as the server's virtual OnHitData shares it.
-    Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
-    FInfo->HitSetDelivered(set);
+    // Delivered also when a client's handler throws: a set that a client keeps
+    // then never goes on carrying the values decoded for the next hits.
+    struct TDelivery {
+        TAnalysisInfoPRI& Info;
+        uint32_t Round;
+        TDataSetPRIHit* Set;
+        ~TDelivery() { Info.HitSetDelivered(Set, Round); }
+    };
+    {
+        const TDelivery delivery{*FInfo, FInfo->ReleaseRound(), FInfo->NewHitSet(hit)};
+        TDataSetPRIHit* set = delivery.Set;
+        if (FUseFeatureFile && set->TRIndex() > 0)
+            AttachFeatures(set, hit.Channel());
+        FInfo->DecodeHitValues(set);
+        // OnHitData of the server, written out here: called instead, its walk of
+        // the clients stays out of line, as the server's virtual OnHitData shares it.
+        Dispatch(ckHit, [set](TDataControl* c) { c->OnHitData(set); });
+    }
     NoteHitDelivered();
 }
 

@@ -9,6 +9,8 @@
 #include "lib/pri/file/pri_sets.h"
 #include "lib/sources/ae_data_source.h"
 
+#include <QByteArray>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -51,6 +53,10 @@ public:
     QString GetFirstTimeString(bool IncludeMS) const override;
     QString GetLastTimeString(bool IncludeMS) const override;
     void UpdateReadHeader() override;
+    // The base; online, the pass's recording has then ended: when the pass is
+    // at the end of the sets read, it ends there, also when the recording is
+    // reported running again before the next step.
+    void DoAcqInvalid() override;
     // Rebuilds the label list and the label markers. The window thread never waits
     // for a step: while one runs on another thread, the rebuild is left to the end
     // of that step and the result is false.
@@ -124,6 +130,19 @@ private:
     int32_t FStepTermSet = 0; // the termination set number of the running step
     // Refreshes what other threads may read of the header (file mutex held).
     void HeaderRead();
+    // What tells the recording of a pass from another one under the same name
+    // (file mutex held): the header's tag and the first data set (set 2, behind
+    // the directory of page 0) once it is written.
+    struct TRecordingIdentity {
+        uint32_t FileTag = 0;
+        QByteArray FirstSet;
+    };
+    TRecordingIdentity RecordingIdentity() const;
+    // Whether the file, its header just read again, no longer holds the
+    // recording of the pass: the acquisition program made it anew in place
+    // (another tag or first set, or fewer sets than were read), or another file
+    // has taken the name.
+    bool RecordingReplaced();
 
     // Guards the PRI file object while it is stepped. The window thread, where the
     // acquisition state arrives, only ever tries it: when the file is busy, the
@@ -135,6 +154,10 @@ private:
     std::atomic<bool> FLabelCheckPending{false};
     std::atomic<int32_t> FSetsOnFileSeen{0};
     std::atomic<int64_t> FLastFileTimeSeen{0};
+    // The recording of the pass (file mutex held), and whether it has ended: the
+    // acquisition program reported a new file, or the file holds another one.
+    TRecordingIdentity FRecording;
+    std::atomic<bool> FRecordingEnded{false};
 };
 
 } // namespace korvex

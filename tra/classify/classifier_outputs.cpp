@@ -181,6 +181,13 @@ bool TTRClassifier::WriteSetLines() {
     return !due || FlushOutputs();
 }
 
+void TTRClassifier::NoteInReport(const QString& ANote) {
+    if (!FTextStrm)
+        return;
+    FTextPending += LineBytes({QStringLiteral("   ") + ANote});
+    FFlushRequested = true;
+}
+
 bool TTRClassifier::FlushOutputs() {
     FFlushRequested = false;
     FPendingSets = 0;

@@ -249,6 +249,9 @@ public:
     // The lines of the next set classified are written with it (the last set
     // known to be on file: the run waits or ends after it).
     void FlushAfterSet() { FFlushRequested = true; }
+    // A line of its own between the set lines of the report (indented like
+    // them), written with the next block: why the set numbers start again.
+    void NoteInReport(const QString& ANote);
 
     // The names of the report and the splitting script; empty or "<none>":
     // not written.

@@ -10,4 +10,4 @@ korvex_library(korvex_traclassrun
         run_classifier.cpp
         features.cpp
     LINKS korvex_traclassify korvex_prifeature korvex_trafiles korvex_tramatrix korvex_text
-          korvex_uicore korvex_messages korvex_files korvex_rtl Qt6::Core)
+          korvex_uicore korvex_online korvex_messages korvex_files korvex_rtl Qt6::Core)

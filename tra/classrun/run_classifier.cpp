@@ -69,6 +69,10 @@ void TRunClassifier::SourceChanged() {
     FClassifier.SetSource(SourceFile());
 }
 
+void TRunClassifier::WalkStartedAgain(const QString& ANote) {
+    FClassifier.NoteInReport(ANote.trimmed());
+}
+
 void TRunClassifier::DoTerminate() {
     FClassifier.DataEnd();
     TTRThread::DoTerminate();

@@ -49,6 +49,8 @@ protected:
     bool ProcessSet(int ASetNo) override;
     // The classifier reads the file opened again.
     void SourceChanged() override;
+    // The report says why the set numbers start again.
+    void WalkStartedAgain(const QString& ANote) override;
     // The end lines of the report and the script are written before the
     // window thread learns (OnTerminate) that the run has ended.
     void DoTerminate() override;

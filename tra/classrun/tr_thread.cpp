@@ -1,14 +1,15 @@
 #include "tra/classrun/tr_thread.h"
 
+#include "lib/online/file_being_written.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/rtl/format.h"
 #include "tra/classrun/thread_services.h"
 #include "tra/files/open_transient_file.h"
+#include "tra/files/tr_file_krym4.h"
+#include "tra/files/tr_file_tov3.h"
 
-#include <QFile>
-
+#include <array>
 #include <cmath>
-#include <sys/stat.h>
 
 namespace korvex {
 
@@ -62,6 +63,8 @@ void TTRThread::Execute() {
     FLastValidSet = FSourceFile ? FSourceFile->SetsOnFile() : 0;
     if (!FSourceFile)
         return;
+    FIdentity = RecordingIdentity(*FSourceFile);
+    FRecreated = false;
     if (FOnDataStart) {
         DoDataStart();
         if (!FDataStart) {
@@ -69,27 +72,33 @@ void TTRThread::Execute() {
             return;
         }
     }
+    const QString recreatedNote = QStringLiteral(" [file recreated: started again at set 1]");
     bool failed = false;
     // The file under the name is to be opened again before the next set: the
     // acquisition program recreated it, or the open file is no longer the one
     // being written.
     bool reopen = false;
     // After a recreation was reported: the old file is not walked again; the
-    // walk waits until the name names another file or the acquisition program
-    // reports the recording again (restart, resume, suspend, running).
+    // walk waits until the name names another file or another recording, or
+    // the acquisition program reports the recording again (restart, resume,
+    // suspend, running).
     bool awaitingNew = false;
     unsigned invalidAt = 0;
+    // Why the walk starts again once the file is open again: a reported
+    // recreation, or what the worker saw itself; empty after a plain restart.
+    bool recreationReported = false;
+    QString againNote;
     do {
         TakeSuspendRequest();
         // The next set is announced but not in the file yet.
         bool ahead = false;
-        while (!failed && !reopen && !awaitingNew && !Terminated() && !FRestart && !FInvalid &&
-               FSetNo < FLastValidSet) {
+        while (!failed && !reopen && !awaitingNew && !FRecreated && !Terminated() && !FRestart &&
+               !FInvalid && FSetNo < FLastValidSet) {
             const int set = FSetNo + 1;
             // The acquisition program reported sets that the header did not
-            // count yet.
-            if (FSourceFile->SetsOnFile() < FLastValidSet)
-                FSourceFile->ReadFileHeader();
+            // count yet; a header of another recording ends the walk here.
+            if (FSourceFile->SetsOnFile() < FLastValidSet && !ReadHeaderAgain())
+                break;
             // A set announced before the file holds it (the header does not
             // count it yet, or its bytes are not all there) is waited for like
             // growth; only a set that is in the file and cannot be read is an
@@ -109,20 +118,14 @@ void TTRThread::Execute() {
             TakeSuspendRequest();
         }
         if (!failed && FOnline && !Terminated()) {
-            if (FInvalid) {
+            // A restart first: an Invalid request that came with it keeps the
+            // walk waiting for the new file unless a request followed it.
+            if (FRestart.exchange(false)) {
                 FSetNo = 0;
-                FLastValidSet = 0;
-                FInvalid = false;
-                awaitingNew = true;
-                invalidAt = FRequests.load();
-                SetNote(QString());
-            }
-            if (FRestart) {
-                FSetNo = 0;
-                FRestart = false;
                 FLastValidSet = 0;
                 reopen = true;
                 awaitingNew = false;
+                againNote.clear();
                 SetNote(QString());
                 if (FOnDataStart) {
                     DoDataStart();
@@ -132,28 +135,50 @@ void TTRThread::Execute() {
                     }
                 }
             }
-            if (awaitingNew && (FRequests.load() != invalidAt || NamesAnotherFile(*FSourceFile))) {
+            if (FInvalid.exchange(false)) {
+                invalidAt = FInvalidAt.load();
+                FSetNo = 0;
+                FLastValidSet = 0;
+                awaitingNew = true;
+                recreationReported = true;
+                SetNote(QString());
+            }
+            if (awaitingNew && (FRequests.load() != invalidAt || NamesAnotherFile(*FSourceFile) ||
+                                !ReadHeaderAgain())) {
                 awaitingNew = false;
                 reopen = true;
             }
             if (!reopen && !awaitingNew) {
-                FSourceFile->ReadFileHeader();
-                // A file shorter than what was walked, or another file under
-                // the name, is a new recording: the walk starts again from its
+                ReadHeaderAgain();
+                // Another file under the name, a file shorter than what was
+                // walked, or a file that holds another recording (recreated
+                // in place) is a new recording: the walk starts again from its
                 // first set.
                 QString note;
                 if (NamesAnotherFile(*FSourceFile))
-                    note = QStringLiteral(" [file recreated: started again at set 1]");
+                    note = recreatedNote;
                 else if (FSourceFile->SetsOnFile() < FSetNo)
                     note = QStringLiteral(" [file shortened: started again at set 1]");
+                else if (FRecreated)
+                    note = recreatedNote;
                 if (!note.isEmpty()) {
                     FSetNo = 0;
                     reopen = true;
+                    againNote = note;
                     SetNote(note);
                 }
             }
-            if (reopen && ReopenSource())
+            if (reopen && ReopenSource()) {
                 reopen = false;
+                if (recreationReported)
+                    againNote = recreatedNote;
+                recreationReported = false;
+                if (!againNote.isEmpty()) {
+                    SetNote(againNote);
+                    WalkStartedAgain(againNote);
+                    againNote.clear();
+                }
+            }
             FLastValidSet = reopen || awaitingNew ? 0 : FSourceFile->SetsOnFile();
             if (FLastValidSet <= FSetNo || ahead)
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
@@ -161,16 +186,61 @@ void TTRThread::Execute() {
     } while (FOnline && !Terminated() && !failed);
 }
 
+TTRThread::TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
+    TRecordingIdentity id;
+    const auto bytes = [](const auto& AHeader, int AFrom, int ATo) {
+        return QByteArray(reinterpret_cast<const char*>(AHeader.data()) + AFrom, ATo - AFrom);
+    };
+    int channel = 0, channelSize = 0, time = 0;
+    if (const auto* krym4 = dynamic_cast<const TTRFileKrym4*>(&AFile)) {
+        // TimeOfStart (seven words, up to the sample rate) and FileTag.
+        constexpr int kTimeOfStart = 342;
+        const TTRFileHeaderV2& h = krym4->FileHeader();
+        id.Header = bytes(h, kTimeOfStart, TTRFileKrym4::kSampleRate) +
+                    bytes(h, TTRFileKrym4::kFileTag, TTRFileKrym4::kFileTag + 4);
+        channel = TTRFileKrym4::kChannel;
+        channelSize = 2;
+        time = TTRFileKrym4::kAbsTime;
+    } else if (const auto* tov3 = dynamic_cast<const TTRFileTov3*>(&AFile)) {
+        // All but LastSet (bytes 0 to 3) and LastByte (10 to 13).
+        const TRFileHeaderType& h = tov3->FileHeader();
+        id.Header = bytes(h, 4, 10) + bytes(h, 14, TTRFileTov3::kFileHeaderSize);
+        channel = TTRFileTov3::kChan;
+        channelSize = 1;
+        time = TTRFileTov3::kAbsTime;
+    } else {
+        return id;
+    }
+    // Read beside the walk's own reads: the file position and the set header
+    // in memory stay as they are.
+    std::array<char, TTRFileKrym4::kSetHeaderSize> first{};
+    if (SetIsInFile(AFile, 1) && AFile.SetHeaderSize() <= int(first.size()) &&
+        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), AFile.SetHeaderSize()))
+        id.FirstSet = QByteArray(first.data() + channel, channelSize) +
+                      QByteArray(first.data() + time, 8);
+    return id;
+}
+
+bool TTRThread::SameRecording() {
+    const TRecordingIdentity now = RecordingIdentity(*FSourceFile);
+    if (now.Header != FIdentity.Header)
+        return false;
+    if (FIdentity.FirstSet.isEmpty())
+        FIdentity.FirstSet = now.FirstSet;
+    return now.FirstSet.isEmpty() || now.FirstSet == FIdentity.FirstSet;
+}
+
+bool TTRThread::ReadHeaderAgain() {
+    // A header that cannot be read (the file being made anew is still empty)
+    // tells nothing yet: the count it leaves decides at the next look.
+    if (FSourceFile->ReadFileHeader() && !SameRecording())
+        FRecreated = true;
+    return !FRecreated;
+}
+
 bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
-    TFileInfo open;
-    struct stat named;
-    if (!AFile.File().GetFileInfo(open))
-        return false;
-    const QByteArray name = QFile::encodeName(AFile.FileName());
     // A name without a file (being recreated) is left to the next look.
-    if (::stat(name.constData(), &named) != 0)
-        return false;
-    return uint64_t(named.st_dev) != open.Device || uint64_t(named.st_ino) != open.Inode;
+    return NameTarget(AFile.FileName(), AFile.File()) == TNameTarget::Another;
 }
 
 bool TTRThread::SetIsInFile(TTRBasicFile& AFile, int ASetNo) {
@@ -186,6 +256,8 @@ bool TTRThread::ReopenSource() {
     if (!file)
         return false;
     FSourceFile = std::move(file);
+    FIdentity = RecordingIdentity(*FSourceFile);
+    FRecreated = false;
     SourceChanged();
     return true;
 }
@@ -197,7 +269,7 @@ void TTRThread::SetNote(const QString& ANote) {
 
 void TTRThread::TakeSuspendRequest() {
     if (FReread.exchange(false) && FSourceFile) {
-        FSourceFile->ReadFileHeader();
+        ReadHeaderAgain();
         FLastValidSet = FSourceFile->SetsOnFile();
     }
 }
@@ -229,6 +301,7 @@ void TTRThread::DoDataStart() {
 }
 
 void TTRThread::OnlineInvalid(bool AOnline) {
+    FInvalidAt = FRequests.load();
     FOnline = AOnline;
     FInvalid = AOnline;
     if (AOnline)
@@ -238,13 +311,11 @@ void TTRThread::OnlineInvalid(bool AOnline) {
 void TTRThread::OnlineResume(bool AOnline) {
     ++FRequests;
     FOnline = AOnline;
-    FInvalid = false;
 }
 
 void TTRThread::OnlineRestart(bool AOnline) {
     ++FRequests;
     FOnline = AOnline;
-    FInvalid = false;
     if (AOnline) {
         FRestart = true;
         FLastValidSet = 0;
@@ -254,7 +325,6 @@ void TTRThread::OnlineRestart(bool AOnline) {
 void TTRThread::OnlineSuspend(bool AOnline) {
     ++FRequests;
     FOnline = AOnline;
-    FInvalid = false;
     // The worker checks for an open file: it may replace the object.
     if (AOnline)
         FReread = true;
@@ -263,7 +333,6 @@ void TTRThread::OnlineSuspend(bool AOnline) {
 void TTRThread::OnlineRunning(bool AOnline, int ALastValidSet) {
     ++FRequests;
     FOnline = AOnline;
-    FInvalid = false;
     if (AOnline)
         FLastValidSet = ALastValidSet;
 }

@@ -8,8 +8,10 @@
 // suspended or has grown). After a recreation the old file is not walked
 // again: the walk waits for the new one. After a restart, a recreation
 // followed by any other report, and when the file under the name is another
-// one or shorter than what was walked, the file is opened again by its name
-// and the walk starts from its set 1.
+// one, shorter than what was walked, or holds another recording (a file
+// recreated in place keeps its name and inode, but its header and first set
+// are those of the new recording), the file is opened again by its name and
+// the walk starts from its set 1.
 
 #include "lib/ui/core/thread_ex.h"
 #include "tra/files/tr_basic_file.h"
@@ -45,7 +47,9 @@ public:
 
     // Requests of the window thread; they take effect at the worker's next
     // test (an Invalid or Restart request, or a lowered LastValidSet, ends the
-    // walk through the current sets and starts again from set 1).
+    // walk through the current sets and starts again from set 1). An Invalid
+    // or Restart request stays until the walk has taken it: another request
+    // that follows before the worker's next look does not clear it.
     void OnlineInvalid(bool AOnline);
     void OnlineResume(bool AOnline);
     void OnlineRestart(bool AOnline);
@@ -86,12 +90,32 @@ protected:
     // Called in the worker after the file was opened again (SourceFile is
     // another object then).
     virtual void SourceChanged() {}
+    // Called in the worker when the walk starts again from set 1 because the
+    // file under the name was recreated or shortened; ANote is the text that
+    // the status shows behind its counts from then on.
+    virtual void WalkStartedAgain(const QString& ANote) { (void)ANote; }
     // Shows AText in an error box in the window thread and waits for it.
     void ShowError(const QString& AText);
     bool RestartRequested() const { return FRestart.load(); }
     bool InvalidRequested() const { return FInvalid.load(); }
 
 private:
+    // What tells one recording from another under the same name: the fields of
+    // the file header that stay while a recording grows (the current format:
+    // its start time and tag; the older format, which has neither: its header
+    // without the set and byte counts), and the time and channel of its first
+    // set once that set is all in the file.
+    struct TRecordingIdentity {
+        QByteArray Header;
+        QByteArray FirstSet;
+    };
+    static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
+    // Whether the file (its header just read) still holds the recording that
+    // is walked; a first set seen for the first time joins the identity.
+    bool SameRecording();
+    // Reads the file header again; False (and FRecreated) when it now belongs
+    // to another recording.
+    bool ReadHeaderAgain();
     void DoDataStart();
     // The header re-read that OnlineSuspend asked for, in the worker thread.
     void TakeSuspendRequest();
@@ -119,8 +143,14 @@ private:
     std::atomic<bool> FInvalid{false};
     std::atomic<bool> FReread{false};
     // Counts the requests other than OnlineInvalid (the worker tells by it that
-    // the recording was reported again after a recreation).
+    // the recording was reported again after a recreation); FInvalidAt is the
+    // count when the last Invalid request came.
     std::atomic<unsigned> FRequests{0};
+    std::atomic<unsigned> FInvalidAt{0};
+    // Worker only: the recording walked, and whether the header read last
+    // belongs to another one.
+    TRecordingIdentity FIdentity;
+    bool FRecreated = false;
     // Guards FErrorMsg, read by the window thread after the run, and FNote.
     mutable std::mutex FErrorMutex;
     QString FErrorMsg;

@@ -2,7 +2,7 @@
 
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
-#include "lib/settings/korvex_ini_file.h"
+#include "lib/online/file_being_written.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/bd_timer.h"
 
@@ -48,11 +48,6 @@ QString TZuntel::SystemReason() const {
 bool TZuntel::OpenExclusive() {
     if (!QFileInfo(FileName()).isFile())
         return Fail(FileName() + QStringLiteral(" not found."));
-    const QString written = PriFileBeingWritten();
-    if (written != QStringLiteral("<none>") && !written.isEmpty() && SamePath(written, FileName()))
-        return Fail(FileName() +
-                    QStringLiteral(" is being written by the acquisition program and cannot be "
-                                   "converted now."));
     // Nobody else of the suite may read or write the file while its pages are
     // rewritten, and a file that another program holds open is refused.
     if (!OpenWrite(fsNone))
@@ -60,6 +55,11 @@ bool TZuntel::OpenExclusive() {
                     (Error() != 0 ? QStringLiteral(": ") + OpenRefusalReason(FileName(), Error())
                                   : QString()) +
                     QLatin1Char('.'));
+    // Asked of the file just opened, by whatever name the recording goes.
+    if (IsFileBeingWritten(*this, QStringLiteral("PRIFile")))
+        return Fail(FileName() +
+                    QStringLiteral(" is being written by the acquisition program and cannot be "
+                                   "converted now."));
     if (!ReadHeader())
         return Fail(FileName() + QStringLiteral(" is not a valid Primary Data File."));
     if (!ResetRead())
@@ -132,12 +132,6 @@ bool TZuntel::Execute() {
     if (FOnStatus)
         FOnStatus(1.0f);
     return true;
-}
-
-QString PriFileBeingWritten() {
-    TKorvexIniFile ini;
-    return ini.ReadString(QStringLiteral("MessageCommunication"), QStringLiteral("PRIFile"),
-                          QStringLiteral("<none>"));
 }
 
 bool IsValidPrimaryDataFile(const QString& FileName, bool& Exists) {

@@ -68,10 +68,6 @@ private:
     QString FErrorText;
 };
 
-// The PRI file that the acquisition program is writing, as the suite INI file
-// names it (section "MessageCommunication", key "PRIFile"); "<none>" when none.
-QString PriFileBeingWritten();
-
 // Whether the data source of one of the two hardware generations accepts
 // FileName, opened for testing only (no box; the caller shows one). Exists
 // tells whether the file exists at all.

@@ -2,7 +2,7 @@
 
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
-#include "lib/settings/korvex_ini_file.h"
+#include "lib/online/file_being_written.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/core/bd_timer.h"
@@ -46,13 +46,6 @@ constexpr int kStatusIntervalMS = 250;
 // file: up to 2,147,483,647, ten digits.
 constexpr int32_t kLargestNumber = std::numeric_limits<int32_t>::max();
 constexpr int kNumberDigits = 10;
-
-// The TRA file that the acquisition program is recording ("<none>" when none).
-QString TraFileBeingWritten() {
-    TKorvexIniFile ini;
-    return ini.ReadString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
-                          QStringLiteral("<none>"));
-}
 
 // The text for a file that OpenTransientFile refused: missing, held or
 // otherwise refused by the system, or no TRA file.
@@ -291,15 +284,6 @@ QString TMainFormListrum::Reindex() {
     const QString failed = QStringLiteral("Re-indexing failed!");
     TBdTimer stopwatch(FClock);
     stopwatch.SetTime(0);
-    // The file that the acquisition program is recording grows while it is
-    // written; its set headers are not rewritten under it.
-    const QString written = TraFileBeingWritten();
-    if (written != sNone && !written.isEmpty() && SamePath(written, FFileName)) {
-        ErrorBox(FFileName + QStringLiteral(" is being recorded by the acquisition program and "
-                                            "cannot be re-indexed now."),
-                 this);
-        return failed;
-    }
     // The indices of the range must stay 32-bit TR indices.
     if (int64_t(FStartIndex) + (int64_t(FEndSet) - FStartSet) > kLargestNumber) {
         ErrorBox(QStringLiteral("The TR indices from %1 for sets %2 to %3 would exceed %4.")
@@ -325,6 +309,15 @@ QString TMainFormListrum::Reindex() {
             ErrorBox(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write") +
                          (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
                          QLatin1Char('.'),
+                     this);
+            return failed;
+        }
+        // The file that the acquisition program is recording grows while it is
+        // written; its set headers are not rewritten under it. Asked of the file
+        // just opened, by whatever name the recording goes.
+        if (IsFileBeingWritten(file->File(), QStringLiteral("TRAFile"))) {
+            ErrorBox(FFileName + QStringLiteral(" is being recorded by the acquisition program "
+                                                "and cannot be re-indexed now."),
                      this);
             return failed;
         }

@@ -57,36 +57,44 @@ public:
     // on last when no client kept it (it stayed live, held by the source alone),
     // else one from the pool.
     TDataSetPRIHit* NewHitSet(const THitSet& AHitSet) {
-        FHitRound = FReleaseRound;
         if (TDataSetPRIHit* set = std::exchange(FSpareHit, nullptr)) {
             set->Reinit(this, AHitSet);
             return set;
         }
         return NewHitSetFromPool(AHitSet);
     }
-    // The hit has been handed on: the set is kept for the next hit when the source
-    // is its only holder, else the source's hold is given back.
-    void HitSetDelivered(TDataSetPRIHit* ASet) {
-        if (FDecodedHit == ASet) {
-            ASet->FDecoded = nullptr;
-            FDecodedHit = nullptr;
-        }
-        // Given back meanwhile with all the others (a new parameter set).
-        if (FHitRound != FReleaseRound)
+    // The hit has been handed on (or its hand-over ended by an exception): the set
+    // no longer carries decoded values, and it is kept for the next hit when the
+    // source is its only holder, else the source's hold is given back. (A step
+    // nested in the hand-over has handed on its own hits meanwhile: whatever set
+    // carried the values then, none does after its hand-over.)
+    // ARound is the ReleaseRound when the set was made: a set given back meanwhile
+    // with all the others (a new parameter set) may be freed, and is not touched.
+    void HitSetDelivered(TDataSetPRIHit* ASet, uint32_t ARound) {
+        FDecodedHit = nullptr;
+        if (ARound != FReleaseRound)
             return;
+        ASet->FDecoded = nullptr;
         if (ASet->UsedCounter() == 1 && !FSpareHit) {
             FSpareHit = ASet;
             return;
         }
         DeAllocateDataSet(ASet);
     }
+    // Counts the ReleaseAllSets, which give back every set.
+    uint32_t ReleaseRound() const { return FReleaseRound; }
     // Gives back the set kept for the next hit (at the end of a step): between
     // steps only the sets that clients keep are live.
     void ReleaseSpareHitSet();
     // Decodes for the hit about to be handed on the attributes that readers of the
     // hits before asked for and that the hit evaluator can decode; the set carries
     // them until HitSetDelivered. (The source calls it for every hit it hands on.)
+    // A hit still being handed on when a nested step decodes its own (the step
+    // guard lets steps of one thread nest) gives the values up first: from then on
+    // the evaluator answers for it, with its own values.
     void DecodeHitValues(TDataSetPRIHit* ASet) {
+        if (FDecodedHit) [[unlikely]]
+            FDecodedHit->FDecoded = nullptr;
         if (FHitValues.AskedCount != 0)
             TakeAskedPlaces();
         if (FHitPlaces != 0)
@@ -146,7 +154,6 @@ private:
     // Counts the ReleaseAllSets: a hit set made before the last one has been given
     // back already.
     uint32_t FReleaseRound = 0;
-    uint32_t FHitRound = 0; // the round of the hit set being handed on
     TDecodedValues FHitValues;
     unsigned FHitPlaces = 0; // the places of FHitValues that are decoded (bit n: place n)
     TDataSetPRIHit* FDecodedHit = nullptr; // the set that carries FHitValues

@@ -24,7 +24,7 @@ namespace {
 constexpr int kWaitMS = 30000;
 
 class OnlineSource : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         FPath = test::FreshDir() + "/online.pri";
         FRecording = std::make_unique<test::TAcqRecording>(FPath);
@@ -141,6 +141,55 @@ TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
     EXPECT_EQ(seen, std::vector<bool>{true});
     EXPECT_EQ(src.LastValidSet(), 0);
     EXPECT_FALSE(src.Receiver()->Running());
+}
+
+// The acquisition program makes the file anew in place (the name and the inode
+// stay) with the tag AFileTag and ATimeStep ticks between its sets, and records
+// past the sets read before the next step, reporting the new file (AMessages)
+// and its sets back to back, or only its sets: the pass ends at the end of its recording, and none
+// of the new recording's sets is handed on as its continuation.
+void ExpectTheRecreatedFileEndsThePass(OnlineSource& AFixture, uint32_t AFileTag, int64_t ATimeStep,
+                                       bool AMessages) {
+    AFixture.Open();
+    TDataSourceAET3& src = *AFixture.FSource->Source;
+    EXPECT_EQ(AFixture.FSource->Run(), prWaitOnline);
+    const QStringList old = test::Deliveries(*AFixture.FSource->Sink);
+    EXPECT_EQ(old, test::ExpectedDeliveries(AFixture.FRecording->Manifest()));
+    test::TPriFixtureOptions options;
+    options.FileTag = AFileTag;
+    test::TAcqRecording fresh(AFixture.FPath, options);
+    fresh.SetTimeStep(ATimeStep);
+    fresh.AppendMix(900);
+    ASSERT_TRUE(fresh.Publish()) << fresh.ErrorText().toStdString();
+    const int sets = int(fresh.PublishedSets());
+    ASSERT_GT(sets, int(AFixture.FRecording->PublishedSets()));
+    AFixture.FThread.Post([sets, AMessages](test::TAcqScheduler& s) {
+        if (AMessages)
+            s.SendInvalid();
+        s.SendRunning(sets);
+    });
+    TPRIReceiver* r = src.Receiver();
+    ASSERT_TRUE(
+        test::WaitUntil([&] { return src.LastValidSet() == sets && r->Online() && r->Running(); }));
+    EXPECT_EQ(AFixture.FSource->Run(), prEndOfData);
+    EXPECT_EQ(test::Deliveries(*AFixture.FSource->Sink), old);
+    // And it stays ended.
+    EXPECT_EQ(src.DoNextEx(10, pmRun, 0), prEndOfData);
+    EXPECT_EQ(test::Deliveries(*AFixture.FSource->Sink), old);
+}
+
+TEST_F(OnlineSource, ARecordingRecreatedInPlaceUnderAnotherTagEndsThePass) {
+    ExpectTheRecreatedFileEndsThePass(*this, 0x5a5a0007, 1000, false);
+}
+
+TEST_F(OnlineSource, ARecordingRecreatedInPlaceWithAnotherFirstSetEndsThePass) {
+    // The same tag; its first set comes at another time.
+    ExpectTheRecreatedFileEndsThePass(*this, 0, 700, false);
+}
+
+TEST_F(OnlineSource, ARecreationReportedBackToBackWithItsSetsEndsThePass) {
+    // The same tag and the same first sets: only the report tells the new file.
+    ExpectTheRecreatedFileEndsThePass(*this, 0, 1000, true);
 }
 
 TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages) {

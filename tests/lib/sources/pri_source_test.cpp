@@ -20,6 +20,7 @@
 
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace korvex {
 namespace {
@@ -215,6 +216,97 @@ TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
     while (source->DoNextEx(1000, pmRun, 0) == prMoreData) {
     }
     EXPECT_GT(sink->Kept.size(), 300u);
+}
+
+// A client that reads every hit it is handed, and in the hand-over of every
+// NestEvery-th hit steps the source itself (the step guard lets steps of one
+// thread nest) or throws, keeping that hit; what it read of each hit, by set
+// number, is the reference of the pass.
+class TNestingHitSink : public TDataControl {
+public:
+    enum TAct { actRead, actNest, actThrow };
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric* ASet) override {
+        const TKeepingHitSink::TValues values = TKeepingHitSink::Read(*BasicData(), ASet);
+        EXPECT_TRUE(Read.emplace(ASet->DataSetNo(), values).second) << "set " << ASet->DataSetNo();
+        if (Act == actRead || Inside || ++Hits % NestEvery != 0)
+            return;
+        TKeepingHitSink::TKept k;
+        k.Values = values;
+        k.SetNo = ASet->DataSetNo();
+        k.Set = TDataSetHandle(*BasicData()->Info(), ASet);
+        Kept.push_back(std::move(k));
+        if (Act == actThrow)
+            throw std::runtime_error("a client's fault");
+        Inside = true;
+        const TProcessResult nested = Source->DoNextEx(5, pmRun, 0);
+        Inside = false;
+        EXPECT_TRUE(nested == prMoreData || nested == prEndOfData);
+        // After the nested step the hit in hand answers with its own values.
+        EXPECT_EQ(TKeepingHitSink::Read(*BasicData(), ASet), values) << "set " << k.SetNo;
+    }
+    TDataSourceAET3* Source = nullptr;
+    TAct Act = actRead;
+    int NestEvery = 37;
+    int Hits = 0;
+    bool Inside = false;
+    std::map<int32_t, TKeepingHitSink::TValues> Read;
+    std::vector<TKeepingHitSink::TKept> Kept;
+
+protected:
+    void BeforeBasicDataChange() override { Kept.clear(); }
+};
+
+// A hit whose hand-over holds a nested step, or ends in a client's exception,
+// keeps its own values while it is handed on and afterwards, with the other
+// hits decoded meanwhile (under AddressSanitizer: no set is touched after it
+// was given back).
+TEST_P(BothGenerations, AHitKeepsItsOwnValuesThroughANestedStepOrAThrowingClient) {
+    const QString path = Generate("nested.pri", GetParam(), 3000, 11 + GetParam());
+    bool exists = false;
+    TOwnedControl<TDataSourceAET3> source = OpenPrimaryDataSource(path, exists);
+    ASSERT_TRUE(source);
+    auto* sink = TDataControl::New<TNestingHitSink>();
+    sink->Source = source.get();
+    sink->SetDataServer(source.get());
+    source->BuildClientLists();
+    const auto pass = [&](TNestingHitSink::TAct AAct) {
+        sink->Act = AAct;
+        sink->Hits = 0;
+        sink->Read.clear();
+        EXPECT_TRUE(source->Reset());
+        TProcessResult r = prMoreData;
+        int faults = 0;
+        while (r == prMoreData) {
+            try {
+                r = source->DoNextEx(50, pmRun, 0);
+            } catch (const std::runtime_error&) {
+                ++faults;
+            }
+        }
+        EXPECT_EQ(r, prEndOfData);
+        return faults;
+    };
+    pass(TNestingHitSink::actRead);
+    const std::map<int32_t, TKeepingHitSink::TValues> reference = sink->Read;
+    ASSERT_GT(reference.size(), 1000u);
+    for (const TNestingHitSink::TAct act : {TNestingHitSink::actNest, TNestingHitSink::actThrow}) {
+        SCOPED_TRACE(act == TNestingHitSink::actNest ? "nested step" : "throwing client");
+        const int faults = pass(act);
+        EXPECT_EQ(faults, act == TNestingHitSink::actThrow ? int(sink->Kept.size()) : 0);
+        ASSERT_GT(sink->Kept.size(), 20u);
+        // Every hit handed on once, as in the plain pass.
+        EXPECT_EQ(sink->Read, reference);
+        for (const TKeepingHitSink::TKept& k : sink->Kept) {
+            TDataSetGeneric* set = k.Set.Get();
+            EXPECT_EQ(set->DataSetNo(), k.SetNo);
+            EXPECT_EQ(set->FDecoded, nullptr) << "set " << k.SetNo;
+            EXPECT_EQ(k.Values, reference.at(k.SetNo)) << "set " << k.SetNo;
+            EXPECT_EQ(TKeepingHitSink::Read(*source->BasicData(), set), k.Values)
+                << "set " << k.SetNo;
+        }
+        sink->Kept.clear();
+    }
 }
 
 TEST(PriSource, CaptionsAndSystemTypes) {

@@ -51,9 +51,8 @@ QByteArray Krym4FileHeader(const TTraFixture& F, int32_t Sets) {
     rtl::PutU32(p + 336, samples);
     p[340] = F.Fault == TTraFault::SampleSize4 ? 4 : 2;
     p[341] = 16;
-    const uint16_t start[7] = {2026, 12, 16, 4, 30, 0, 0};
     for (int i = 0; i < 7; ++i)
-        rtl::PutU16(p + 342 + 2 * i, start[i]);
+        rtl::PutU16(p + 342 + 2 * i, F.TimeOfStart[size_t(i)]);
     rtl::PutI32(p + 356, F.Fault == TTraFault::SampleRateZero ? 0 : F.SampleRate);
     rtl::PutI32(p + 360, F.TimeBase);
     rtl::PutI32(p + 364, TraBytesPerSet(F));

@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -71,6 +72,8 @@ struct TTraFixture {
     uint16_t ParameterSize = 0x9000; // current
     int32_t MaxSetsOnFile = 0;       // current
     uint32_t FileTag = 0x4B525846;   // current
+    // current: Year, Month, Day, Hour, Min, Sec, MSec of the recording's start
+    std::array<uint16_t, 7> TimeOfStart{2026, 12, 16, 4, 30, 0, 0};
     QByteArray Comment = "fixture";  // current
     std::vector<TTraFixtureSet> Sets;
     // A header set count other than the sets written (for sparse files).

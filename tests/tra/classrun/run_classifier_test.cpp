@@ -390,9 +390,11 @@ TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
     ASSERT_EQ(
         ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(run.Tra).constData()), 0);
     run.Runner.OnlineRestart(true);
+    // The status says why the set numbers start again.
     ASSERT_TRUE(test::ServeWorkerUntil([&] {
         return run.SetCount() == 7 &&
-               run.LastStatusIs(QStringLiteral("Sets processed: 2 of 2 [waiting for data]"));
+               run.LastStatusIs(QStringLiteral("Sets processed: 2 of 2 [waiting for data] "
+                                               "[file recreated: started again at set 1]"));
     }));
     run.Runner.Terminate();
     run.Runner.WaitFor();
@@ -446,6 +448,85 @@ TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
         EXPECT_TRUE(run.Boxes.Records().isEmpty());
         EXPECT_EQ(std::vector<int>(run.Indices.begin() + 10, run.Indices.end()),
                   (std::vector<int>{901, 902, 903, 904}));
+    }
+}
+
+// An acquisition program that makes its file anew truncates it in place: the
+// name and the inode stay, and the new recording may have grown past the sets
+// walked before the worker looks again. The new recording's header (its start
+// time and tag) or, in the older format that has neither, its first set tells
+// it from the old one; also when the reports of the recreation and of the new
+// sets come back to back.
+TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
+    struct TRow {
+        const char* Name;
+        test::TTraGeneration Generation;
+        bool Messages; // Invalid and Running (12 sets) before the next look
+    };
+    for (const TRow& row : {TRow{"current format, no message", test::TTraGeneration::Krym4, false},
+                            TRow{"current format, invalid and running back to back",
+                                 test::TTraGeneration::Krym4, true},
+                            TRow{"older format, no message", test::TTraGeneration::Tov3, false},
+                            TRow{"older format, invalid and running back to back",
+                                 test::TTraGeneration::Tov3, true}}) {
+        SCOPED_TRACE(row.Name);
+        test::TTraFixture old = test::SortexSampleTra(10);
+        old.Generation = row.Generation;
+        test::TTraFixture fresh = NewRecording(12);
+        fresh.Generation = row.Generation;
+        fresh.TimeOfStart = {2026, 12, 17, 1, 50, 12, 0};
+        fresh.FileTag = old.FileTag + 1;
+        // The older format's header is the same for both: the new first set
+        // comes later in its recording.
+        for (test::TTraFixtureSet& set : fresh.Sets)
+            set.Time += 500;
+        TRunFixture run(old);
+        if (row.Generation == test::TTraGeneration::Tov3) {
+            // 5 MHz / 2: the classifier is made for that rate.
+            test::TScfSpec scf = test::SortexSampleScf();
+            scf.SampleRate = 2500000;
+            ASSERT_TRUE(test::WriteScf(run.Scf, scf));
+            ASSERT_TRUE(run.Runner.LoadFromFile(run.Scf));
+        }
+        bool recreated = false;
+        run.Runner.SetOnTimeUpdate([&](float, const QString& AStatus) {
+            run.Statuses << AStatus;
+            // The worker waits in this call, at the start of its pause, until
+            // the new file holds 12 sets.
+            if (recreated || AStatus != QStringLiteral("Sets processed: 10 of 10 [waiting for data]"))
+                return;
+            recreated = true;
+            EXPECT_TRUE(test::WriteTraFixture(run.Tra, fresh));
+            if (row.Messages) {
+                run.Runner.OnlineInvalid(true);
+                run.Runner.OnlineRunning(true, 12);
+            }
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        const QString note = QStringLiteral(" [file recreated: started again at set 1]");
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.SetCount() >= 22 &&
+                   run.LastStatusIs(QStringLiteral("Sets processed: 12 of 12 [waiting for data]") +
+                                    note);
+        }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        std::vector<int> indices;
+        for (int n = 1; n <= 10; ++n)
+            indices.push_back(100 + n);
+        for (int n = 1; n <= 12; ++n)
+            indices.push_back(900 + n);
+        EXPECT_EQ(run.Indices, indices);
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        EXPECT_EQ(report.count(QStringLiteral("   [file recreated: started again at set 1]")), 1);
+        const qsizetype at = report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(report[at - 1].startsWith(QStringLiteral("      10;      110;")));
+        ASSERT_LT(at + 1, report.size());
+        EXPECT_TRUE(report[at + 1].startsWith(QStringLiteral("       1;      901;")));
+        EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      22")));
     }
 }
 

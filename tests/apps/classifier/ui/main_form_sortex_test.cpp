@@ -441,12 +441,16 @@ TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
         s.SendRestarted();
         s.SendRunning(0, 2);
     });
+    // The window and the report say that the file was recreated.
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
         return FForm->OnlineInfo() == QStringLiteral("[running]") &&
-               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data]");
+               FForm->StatusText() == QStringLiteral("Sets processed: 2 of 2 [waiting for data] "
+                                                     "[file recreated: started again at set 1]");
     }));
     const QByteArray text = StopAndReadReport();
     EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("; Low tone\r\n   [file recreated: started again at set 1]\r\n"
+                              "       1;      901;"));
     EXPECT_TRUE(text.contains("       1;      901;"));
     EXPECT_TRUE(text.contains("       2;      902;"));
     // The new feature file holds the new sets only.
@@ -515,21 +519,30 @@ TEST_F(SortexWindow, AHungSchedulerFreezesTheWindowForOneBoundAtMost) {
     ASSERT_NE(scheduler.Handle(), 0);
     ASSERT_TRUE(scheduler.Stop());
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Each step is timed on its own: the registration at start waits for the
+    // bound once; the choice of the classifier, the choice of the TRA file (a
+    // status request) and the close (the unregistration) do not wait at all,
+    // so each stays below one bound. (Before, each of them froze the window
+    // for 5 s.)
+    const int bound = TUserMessager::SchedulerSendTimeoutMS;
+    QElapsedTimer step;
+    step.start();
     MakeForm();
+    const qint64 start = step.restart();
+    EXPECT_GE(start, bound);
+    EXPECT_LT(start, bound + 2500);
     FScfChoice = FScf;
     FTraChoice = FTra;
     QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
+    EXPECT_LT(step.restart(), bound) << "the choice of the classifier";
     QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
+    EXPECT_LT(step.restart(), bound) << "the choice of the TRA file";
     EXPECT_EQ(FForm->TraFile(), FTra);
     EXPECT_EQ(FForm->StatusText(), QStringLiteral("Press Start Button to start."));
+    step.restart();
     FForm->close();
     FForm.reset();
-    // The registration at start waited for the bound; the file choice (a
-    // status request) and the close (the unregistration) did not wait. Before,
-    // each of the three took 5 s; the limit stays below one of those.
-    EXPECT_LT(elapsed.elapsed(), TUserMessager::SchedulerSendTimeoutMS + 3500);
+    EXPECT_LT(step.elapsed(), bound) << "the close";
     EXPECT_TRUE(FBoxes.Records().isEmpty());
 }
 

@@ -164,6 +164,17 @@ TEST(Zuntel, RefusedFilesAreLeftAlone) {
          QStringLiteral("is being written by the acquisition program and cannot be converted "
                         "now."),
          true},
+        {"the acquisition program writes it under another name (a link to it)",
+         [](const QString& Path) {
+             const QString link = Path + QStringLiteral(".recording.pri");
+             QFile::remove(link);
+             ASSERT_TRUE(QFile::link(Path, link));
+             TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
+                                          QStringLiteral("PRIFile"), link);
+         },
+         QStringLiteral("is being written by the acquisition program and cannot be converted "
+                        "now."),
+         true},
         {"header format is not 3",
          [](const QString& Path) { ASSERT_TRUE(test::PatchU16(Path, 2, 4)); },
          QStringLiteral(" is not a valid Primary Data File."), true},

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -373,19 +374,25 @@ TEST_F(ListrumWindow, AFileHeldOpenOrBeingRecordedIsNotRewritten) {
                                                          "it."));
         EXPECT_EQ(StatusText(), kFailed);
     }
-    {
-        TKorvexIniFile ini;
-        ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"), path);
+    // The acquisition program records it, under its name or under another one
+    // (a link to it): the open file is the recording either way.
+    const QString link = QFileInfo(path).absolutePath() + QStringLiteral("/recording.tra");
+    ASSERT_TRUE(QFile::link(path, link));
+    for (const QString& recorded : {path, link}) {
+        SCOPED_TRACE(recorded.toStdString());
+        TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
+                                     QStringLiteral("TRAFile"), recorded);
+        const int boxes = FBoxes.Count();
+        FBoxes.Push(mrYes);
+        FBoxes.Push(mrOk);
+        FForm->BtnStart()->click();
+        ASSERT_EQ(FBoxes.Count(), boxes + 2);
+        EXPECT_EQ(FBoxes.Last().Text,
+                  path + QStringLiteral(" is being recorded by the acquisition program and "
+                                        "cannot be re-indexed now."));
+        EXPECT_EQ(StatusText(), kFailed);
+        EXPECT_EQ(test::ReadFileBytes(path), before);
     }
-    FBoxes.Push(mrYes);
-    FBoxes.Push(mrOk);
-    FForm->BtnStart()->click();
-    ASSERT_EQ(FBoxes.Count(), 5);
-    EXPECT_EQ(FBoxes.Last().Text,
-              path + QStringLiteral(" is being recorded by the acquisition program and cannot "
-                                    "be re-indexed now."));
-    EXPECT_EQ(StatusText(), kFailed);
-    EXPECT_EQ(test::ReadFileBytes(path), before);
     TKorvexIniFile ini;
     ini.WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
                     QStringLiteral("<none>"));

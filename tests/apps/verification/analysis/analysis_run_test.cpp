@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLocale>
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 
@@ -191,7 +194,8 @@ TEST_F(AnalysisRun, StartDuringARunIsIgnored) {
     std::atomic<bool> release{false};
     run.SetReportStage([&](TAnalysisRun&) {
         inReport = true;
-        while (!release)
+        const QDeadlineTimer limit(60000);
+        while (!release && !limit.hasExpired())
             QThread::msleep(1);
     });
     run.SetPelkpDataFileName(ChannelRunFile());
@@ -209,6 +213,34 @@ TEST_F(AnalysisRun, StartDuringARunIsIgnored) {
     EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
 }
 
+// A client of the run's source that holds the analysis thread in the
+// hand-over of its first hit until the test opens it (at most kGateMS): the
+// analysis is then under way, however fast or slow the machine is.
+class TGate : public TDataControl {
+public:
+    static constexpr int kGateMS = 60000;
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric*) override {
+        if (Reached.exchange(true))
+            return;
+        std::unique_lock lock(FMutex);
+        FOpened.wait_for(lock, std::chrono::milliseconds(kGateMS), [this] { return FOpen; });
+    }
+    void Open() {
+        {
+            std::scoped_lock lock(FMutex);
+            FOpen = true;
+        }
+        FOpened.notify_all();
+    }
+    std::atomic<bool> Reached{false};
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FOpened;
+    bool FOpen = false;
+};
+
 // Stop ends the analysis thread and skips the report; the run can close only
 // once the thread is gone.
 TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
@@ -221,14 +253,22 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     Chain(run);
     run.SetPelkpDataFileName(path);
     run.Start(false);
-    PumpUntil([&] { return run.Running(); }); // the analysis has started
+    // The analysis thread waits until the window thread has taken its start:
+    // the gate joins the source before the first step.
+    ASSERT_NE(run.DataSource(), nullptr);
+    auto* gate = TDataControl::New<TGate>();
+    gate->SetDataServer(run.DataSource());
+    run.DataSource()->BuildClientLists();
+    PumpUntil([&] { return run.Running() && gate->Reached.load(); });
     run.Stop();
+    gate->Open();
     EXPECT_FALSE(run.Running());
     EXPECT_FALSE(run.CanClose());
     PumpUntil([&] { return run.CanClose(); });
     EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
     EXPECT_TRUE(run.Statistics().Valid);
-    EXPECT_LE(run.Statistics().SetsProcessed, 60000);
+    EXPECT_EQ(run.Statistics().ProcessResult, prUserBreak);
+    EXPECT_LT(run.Statistics().SetsProcessed, 60000);
     EXPECT_EQ(FResponder.Count(), 0);
 }
 
