@@ -2,6 +2,7 @@
 
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "report/helpers/window/form_f1_help.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 
 namespace korvex {
 
@@ -55,8 +55,7 @@ bool SelectOptionDialogHelp(const QString& ACaption, const QString& APrompt,
     help->SetHelpJump(HelpJump);
     help->setVisible(!HelpJump.isEmpty());
     QWidget::setTabOrder(ok, cancel);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->geometry().center() - form.rect().center());
+    CenterOnScreen(form);
 
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -8,6 +8,7 @@
 #include "lib/ui/core/bd_timer.h"
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/key_filter.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -133,8 +133,7 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
     Place();
     UpdateControls();
     FBtnClose->setFocus();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
 }
 
 TMainFormListrum::~TMainFormListrum() = default;
