@@ -130,6 +130,13 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
 
     FChooseFile = [this](QWidget*) { return ChooseWithDialog(); };
 
+    // Tab follows the window's reading order: the file, the settings from the
+    // top, then the buttons of the bottom row from left to right.
+    const QList<QWidget*> order = {FEdStartSet, FEdStartIndex, FEdEndSet, FBtnStart,
+                                   FBtnClose,   FBtnHelp,      FBtnInfo};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
     Place();
     UpdateControls();
     FBtnClose->setFocus();

@@ -11,6 +11,7 @@
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/rtl/format.h"
@@ -178,7 +179,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
     FChooseSave = [](QWidget* Parent, const QString& Folder, const QString& FileName) {
         QFileDialog dialog(Parent, QStringLiteral("Select base name for verification files"),
-                           Folder);
+                           NearestExistingFolder(Folder));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.selectFile(FileName);
