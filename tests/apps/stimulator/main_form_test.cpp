@@ -8,12 +8,14 @@
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
+#include "apps/stimulator/ui/w2k_wizard.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,26 @@ protected:
     QStringList FComPorts;
     std::unique_ptr<TMainFormBrevik> FForm;
 };
+
+// Every page of the window and the wizards it opens show their texts whole in
+// the program's dialog font.
+TEST_F(BrevikWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    MakeForm();
+    for (int page = 0; page < FForm->PageControl()->count(); ++page) {
+        FForm->PageControl()->setCurrentIndex(page);
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << FForm->PageControl()->tabText(page).toStdString() << ":\n"
+                                   << cut.join('\n').toStdString();
+    }
+    TfmHPInit detection;
+    TfmMSISetupSeq wizard;
+    for (QWidget* window : std::initializer_list<QWidget*>{&detection, &wizard}) {
+        const QStringList cut = test::TextsCutIn(*window);
+        EXPECT_TRUE(cut.isEmpty()) << window->windowTitle().toStdString() << ":\n"
+                                   << cut.join('\n').toStdString();
+    }
+}
 
 TEST_F(BrevikWindow, DetectsTheSimulatorAndEnablesTheTests) {
     EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());

@@ -14,6 +14,7 @@
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 #include "tra/files/open_transient_file.h"
 
@@ -128,6 +129,14 @@ TEST_F(ListrumWindow, StartsWithoutAFile) {
 
 // Tab goes as the window reads: the file, the three settings from the top,
 // then the bottom row from left to right.
+// The window shows every text whole in the program's dialog font.
+TEST_F(ListrumWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    TMainFormListrum form;
+    const QStringList cut = test::TextsCutIn(form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
 TEST_F(ListrumWindow, TabFollowsTheReadingOrder) {
     Browse(WriteFile(QStringLiteral("order.tra"), 12));
     const QList<QWidget*> expected = {

@@ -36,7 +36,8 @@ TEST(PanelStatus, LayoutAndTexts) {
     EXPECT_EQ(panel.StatusPanel()->y(), 4);
     EXPECT_EQ(panel.StatusLabel()->geometry(),
               QRect(4, 4, panel.StatusPanel()->width() - 8, lineHeight));
-    const int headerWidth = QFontMetrics(panel.HeaderLabel()->font()).horizontalAdvance("Status:");
+    // The header label is as wide as its text needs.
+    const int headerWidth = panel.HeaderLabel()->sizeHint().width();
     EXPECT_EQ(panel.StatusPanel()->x(), 8 + headerWidth + 4);
     EXPECT_EQ(panel.StatusPanel()->x() + panel.StatusPanel()->width(), 300 - 4);
 
