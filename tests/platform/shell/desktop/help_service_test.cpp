@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korvex {
 namespace {
@@ -101,6 +104,31 @@ TEST_F(HelpService, DesktopServiceTellsAMissingViewerFromAMissingPage) {
 TEST(HelpFolder, DefaultsToTheSuiteResources) {
     SetHelpFolder(QString());
     EXPECT_TRUE(QFile::exists(HelpFolder() + "/index.html")) << HelpFolder().toStdString();
+}
+
+// The index lists every page of the help, and every link of it leads to one.
+TEST(HelpFolder, IndexLinksEveryPage) {
+    SetHelpFolder(QString());
+    const QDir help(HelpFolder());
+    QFile index(help.filePath("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(index.readAll());
+    QStringList linked;
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    for (auto it = href.globalMatch(text); it.hasNext();)
+        linked << it.next().captured(1);
+    for (const QString& link : linked)
+        EXPECT_TRUE(QFileInfo(help.filePath(link)).isFile()) << link.toStdString();
+    QDirIterator pages(help.path(), {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (pages.hasNext()) {
+        const QString page = help.relativeFilePath(pages.next());
+        if (page == "index.html")
+            continue;
+        ++count;
+        EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+    }
+    EXPECT_EQ(count, 15);
 }
 
 } // namespace
