@@ -20,6 +20,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The help pages, reports and files open in the desktop's programs through
+# xdg-open; without it the programs say that nothing can show them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The programs are installed without their symbols.
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the runtime packages of the linked libraries; without it

@@ -19,14 +19,16 @@ install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/mime/korvex.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
 
 # Program, name, kind, what it does, search words (split by ",") and the file
-# type it opens; %f where the program takes a file.
+# type it opens; %f where the program takes a file. Last, the class of the
+# program's windows: its application title, which Qt gives the windows as
+# their class (WM_CLASS), so that task bars match windows to launchers.
 set(KORVEX_DESKTOP_ENTRIES
-    "wardex|Wardex|AE data converter|Converts a PRI file into comma-separated data files|acoustic emission,PRI,converter,MONPAC|"
-    "quorrel|Quorrel|AE verification|Evaluates a stimulated verification run against its configuration document|acoustic emission,PRI,verification,report|"
-    "zuntel %f|Zuntel|PRI counter extender|Extends the 16-bit PCTA counter of a PRI file to 32 bits|acoustic emission,PRI,counter,PCTA|application/x-korvex-pri"
-    "brevik|Brevik|AE stimulator|Drives a function generator and a DC calibrator and marks each test step|acoustic emission,function generator,stimulator,verification|"
-    "sortex %f|Sortex|TRA classifier|Classifies every set of a TRA file and writes a report|acoustic emission,TRA,classifier,transient|application/x-korvex-scf"
-    "listrum|Listrum|TRA re-indexer|Rewrites the transient-record index of a range of TRA sets|acoustic emission,TRA,transient,index|")
+    "wardex|Wardex|AE data converter|Converts a PRI file into comma-separated data files|acoustic emission,PRI,converter,MONPAC||Korvex Wardex Converter"
+    "quorrel|Quorrel|AE verification|Evaluates a stimulated verification run against its configuration document|acoustic emission,PRI,verification,report||Korvex Quorrel"
+    "zuntel %f|Zuntel|PRI counter extender|Extends the 16-bit PCTA counter of a PRI file to 32 bits|acoustic emission,PRI,counter,PCTA|application/x-korvex-pri|Zuntel (Zuntel)"
+    "brevik|Brevik|AE stimulator|Drives a function generator and a DC calibrator and marks each test step|acoustic emission,function generator,stimulator,verification||Korvex Brevik"
+    "sortex %f|Sortex|TRA classifier|Classifies every set of a TRA file and writes a report|acoustic emission,TRA,classifier,transient|application/x-korvex-scf|Korvex Classifier"
+    "listrum|Listrum|TRA re-indexer|Rewrites the transient-record index of a range of TRA sets|acoustic emission,TRA,transient,index||Korvex Listrum")
 foreach(entry IN LISTS KORVEX_DESKTOP_ENTRIES)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 KORVEX_DESKTOP_EXEC)
@@ -35,6 +37,7 @@ foreach(entry IN LISTS KORVEX_DESKTOP_ENTRIES)
     list(GET fields 3 KORVEX_DESKTOP_COMMENT)
     list(GET fields 4 keywords)
     list(GET fields 5 mime)
+    list(GET fields 6 KORVEX_DESKTOP_WMCLASS)
     string(REPLACE "," ";" KORVEX_DESKTOP_KEYWORDS "${keywords};")
     set(KORVEX_DESKTOP_MIME_LINE "")
     if(mime)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -32,7 +33,9 @@ TGrpExportBitmap::TGrpExportBitmap(QWidget* AOwner)
     FEdWidth->setMaxLength(6);
     FLbWidth->setBuddy(FEdWidth);
     FLbHeight = new QLabel(sBmpHeight, this);
-    FLbHeight->setGeometry(120, 52, 56, 16);
+    // As wide as its text in the font that draws it, ending at the height edit.
+    const int heightLabelWidth = std::max(56, FLbHeight->sizeHint().width());
+    FLbHeight->setGeometry(174 - heightLabelWidth, 52, heightLabelWidth, 16);
     FEdHeight = new QLineEdit(this);
     FEdHeight->setGeometry(174, 50, 60, 21);
     FEdHeight->setMaxLength(6);

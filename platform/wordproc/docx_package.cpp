@@ -4,12 +4,14 @@
 #include "platform/wordproc/word_error.h"
 #include "platform/wordproc/xml_part.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace korvex {
@@ -234,6 +236,24 @@ void TDocxPackage::DropMacroParts() {
     }
 }
 
+namespace {
+
+// The MS-DOS time and date fields of a ZIP entry for a UTC time: two-second
+// steps, years from 1980 (earlier times are its first second).
+std::pair<zip_uint16_t, zip_uint16_t> DosTime(qint64 SecondsSinceEpoch) {
+    const QDateTime min(QDate(1980, 1, 1), QTime(0, 0), Qt::UTC);
+    QDateTime t = QDateTime::fromSecsSinceEpoch(SecondsSinceEpoch, Qt::UTC);
+    if (t < min)
+        t = min;
+    const QDate d = t.date();
+    const QTime h = t.time();
+    const int year = std::min(d.year() - 1980, 127);
+    return {zip_uint16_t((h.hour() << 11) | (h.minute() << 5) | (h.second() / 2)),
+            zip_uint16_t((year << 9) | (d.month() << 5) | d.day())};
+}
+
+} // namespace
+
 QByteArray TDocxPackage::ToBytes() const {
     auto fail = [](const QString& What) {
         throw EWordError(QStringLiteral("The document cannot be written: %1").arg(What));
@@ -279,6 +299,12 @@ QByteArray TDocxPackage::ToBytes() const {
             fail(QString::fromUtf8(zip_strerror(archive.get())));
         }
         zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        if (FEntryTime) {
+            const auto [time, date] = DosTime(*FEntryTime);
+            if (zip_file_set_dostime(archive.get(), zip_uint64_t(index), time, date, 0) != 0) {
+                fail(QString::fromUtf8(zip_strerror(archive.get())));
+            }
+        }
     }
     if (zip_close(archive.get()) != 0) {
         fail(QString::fromUtf8(zip_strerror(archive.get())));

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,11 @@ public:
 
     // The ZIP container, "[Content_Types].xml" first. Raises EWordError.
     QByteArray ToBytes() const;
+    // The modification time of every entry that ToBytes writes, in seconds
+    // since 1970 UTC, stored as that UTC time (a ZIP entry's time has no zone;
+    // times before 1980 become 1 January 1980); without one, the time of
+    // writing. A fixed time makes the same parts give the same bytes.
+    void SetEntryTime(std::optional<qint64> SecondsSinceEpoch) { FEntryTime = SecondsSinceEpoch; }
     // Written to a temporary file beside FileName that replaces it only when
     // complete. Raises EWordError.
     void SaveToFile(const QString& FileName) const;
@@ -72,6 +78,7 @@ private:
     void DropMacroParts();
 
     std::vector<std::pair<QString, QByteArray>> FParts;
+    std::optional<qint64> FEntryTime;
 };
 
 } // namespace korvex

@@ -79,6 +79,8 @@ TfmEventProperties::TfmEventProperties(QWidget* Parent)
             f.setPointSizeF(f.pointSizeF() * FScale);
         setFont(f);
         resize(Scaled(kWidth, FScale), Scaled(kHeight, FScale));
+        // A scaled font does not scale its lines' height exactly.
+        FGrpChannels->FitLabel();
     }
     setFixedSize(size());
 }

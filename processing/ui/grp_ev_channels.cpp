@@ -27,4 +27,11 @@ void TGrpEvChannels::LayoutFor(int Height) {
     FGrid->setGeometry(8, 16, gridWidth, labelTop - 4 - 16);
 }
 
+void TGrpEvChannels::FitLabel() {
+    const QRect label = FLabel->geometry();
+    const int height = FLabel->heightForWidth(label.width());
+    FLabel->setGeometry(label.x(), label.y() + label.height() - height, label.width(), height);
+    FGrid->resize(FGrid->width(), FLabel->y() - 4 - FGrid->y());
+}
+
 } // namespace korvex

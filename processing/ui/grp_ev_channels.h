@@ -21,6 +21,9 @@ public:
     // Places grid and label for a group of that height; the group is 16 pixels
     // wider than the grid.
     void LayoutFor(int Height);
+    // Gives the label the height of its lines in its present font, its bottom
+    // kept, and the grid the rest above it (after the window scaled its font).
+    void FitLabel();
     TGrdEventChan* Grid() const { return FGrid; }
     QLabel* HelpLabel() const { return FLabel; }
 

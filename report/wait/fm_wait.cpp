@@ -1,6 +1,7 @@
 #include "report/wait/fm_wait.h"
 
 #include "lib/texts/common_texts.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace korvex {
 
@@ -41,8 +41,7 @@ TfmWait::TfmWait(QWidget* AOwner) : QWidget(AOwner, Qt::Dialog) {
     FBtnCancel->setAutoDefault(true);
     connect(FBtnCancel, &QPushButton::clicked, this, &TfmWait::AskCancel);
     FLbTimeLeft = MakeLabel(this, 10, 146, QStringLiteral("Time left:"));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
+    CenterOnScreen(*this);
 }
 
 TfmWait::~TfmWait() {

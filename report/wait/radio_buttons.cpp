@@ -4,6 +4,8 @@
 
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 #include <stdexcept>
@@ -14,6 +16,16 @@ namespace {
 // Vertical distance of the buttons in a column.
 constexpr int kRowHeight = 24;
 } // namespace
+
+int RadioMarkWidth(const QRadioButton& Button) {
+    QStyleOptionButton option;
+    option.initFrom(&Button);
+    // The style adds the text's margins only to a button with a text.
+    option.text = QStringLiteral(" ");
+    return Button.style()
+        ->sizeFromContents(QStyle::CT_RadioButton, &option, QSize(0, 0), &Button)
+        .width();
+}
 
 TRadioButtons::TRadioButtons(QWidget* AParent, int ALeft, int ATop, int NumRadios)
     : FParent(AParent), FLeft(ALeft), FTop(ATop) {
@@ -42,7 +54,8 @@ QPoint TRadioButtons::SetTexts(const ITextMeasure& ACanvas, const QString& AProm
         FRadioButtons[i]->setText(text);
         w = std::max(w, ACanvas.TextWidth(text));
     }
-    w += 24;
+    // The text needs its whole width beside the style's mark.
+    w += std::max(24, RadioMarkWidth(*FRadioButtons.front()));
     const int buttonWidth = w;
     const int buttonHeight = FRadioButtons.front()->sizeHint().height();
     for (QRadioButton* button : FRadioButtons)

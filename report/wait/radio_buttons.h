@@ -17,15 +17,21 @@ namespace korvex {
 
 class ITextMeasure;
 
+// The width that the style gives a radio button besides its text: the mark,
+// the space after it and the margins of the text.
+int RadioMarkWidth(const QRadioButton& Button);
+
 class TRadioButtons {
 public:
     // NumRadios 0 raises std::invalid_argument.
     TRadioButtons(QWidget* AParent, int ALeft, int ATop, int NumRadios);
 
     // Sets the prompt and the button captions (one text per button) and lays
-    // the group out: the buttons fill the first column from top to bottom,
-    // then the next. MinWidth and MaxWidth 0 mean no limit. Returns the right
-    // and bottom edges of the group in the parent's coordinates.
+    // the group out: each button is as wide as the widest text plus 24 pixels,
+    // or plus RadioMarkWidth where the style needs more, and the buttons fill
+    // the first column from top to bottom, then the next. MinWidth and
+    // MaxWidth 0 mean no limit. Returns the right and bottom edges of the group
+    // in the parent's coordinates.
     QPoint SetTexts(const ITextMeasure& ACanvas, const QString& APrompt, const QStringList& Texts,
                     int MinWidth, int MaxWidth);
 

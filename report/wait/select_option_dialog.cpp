@@ -2,18 +2,36 @@
 
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "report/helpers/window/form_f1_help.h"
 #include "report/wait/radio_buttons.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPushButton>
-#include <QScreen>
+#include <QStyle>
 
 namespace korvex {
 
 namespace {
+
+// Measures a caption as the style lays out a button's text in that font: its
+// text rectangle can be a pixel wider than the text's rounded advance.
+class TCaptionMeasure : public ITextMeasure {
+public:
+    explicit TCaptionMeasure(const QFont& Font) : FMetrics(Font) {}
+    int TextWidth(const QString& Text) const override {
+        return QApplication::style()
+            ->itemTextRect(FMetrics, QRect(), Qt::TextShowMnemonic, false, Text)
+            .width();
+    }
+    int LineHeight() const override { return FMetrics.height(); }
+
+private:
+    QFontMetrics FMetrics;
+};
 
 QPushButton* AddDialogButton(QDialog* Form, const QString& Caption, int Left, int Top) {
     auto* button = new QPushButton(Caption, Form);
@@ -28,12 +46,12 @@ bool SelectOptionDialogHelp(const QString& ACaption, const QString& APrompt,
     if (Index > Texts.size() - 1 || Index < 0)
         Index = 0;
     TFormF1Help form(QApplication::activeWindow());
-    // The texts are measured in the form's font as it is before its height is set.
-    const TFontMeasure canvas(form.font());
     form.setWindowTitle(ACaption);
     QFont font = form.font();
     font.setPixelSize(13);
     form.setFont(font);
+    // The texts are measured in the font that draws them.
+    const TCaptionMeasure canvas(font);
     form.SetHelpJump(HelpJump);
 
     TRadioButtons radios(&form, 8, 20, int(Texts.size()));
@@ -55,8 +73,7 @@ bool SelectOptionDialogHelp(const QString& ACaption, const QString& APrompt,
     help->SetHelpJump(HelpJump);
     help->setVisible(!HelpJump.isEmpty());
     QWidget::setTabOrder(ok, cancel);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        form.move(screen->geometry().center() - form.rect().center());
+    CenterOnScreen(form);
 
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -32,9 +32,13 @@ TfmWardexSettings::TfmWardexSettings(QWidget* Parent)
     const auto row = [group](int Top, const QString& Caption, int LabelWidth, int EditWidth,
                              int MaxLength) {
         auto* label = new QLabel(Caption, group);
-        label->setGeometry(12, Top + 3, LabelWidth, 17);
+        // The label is at least as wide as its text in the font that draws it;
+        // the edit after it stays inside the group.
+        const int labelWidth = std::max(LabelWidth, label->sizeHint().width());
+        label->setGeometry(12, Top + 3, labelWidth, 17);
         auto* edit = new QLineEdit(group);
-        edit->setGeometry(12 + LabelWidth + 4, Top, EditWidth, 21);
+        const int editLeft = 12 + labelWidth + 4;
+        edit->setGeometry(editLeft, Top, std::min(EditWidth, group->width() - 12 - editLeft), 21);
         edit->setMaxLength(MaxLength);
         label->setBuddy(edit);
         return edit;

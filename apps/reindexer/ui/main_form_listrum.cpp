@@ -8,6 +8,7 @@
 #include "lib/ui/core/bd_timer.h"
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/key_filter.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -123,11 +123,17 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
 
     FChooseFile = [this](QWidget*) { return ChooseWithDialog(); };
 
+    // Tab follows the window's reading order: the file, the settings from the
+    // top, then the buttons of the bottom row from left to right.
+    const QList<QWidget*> order = {FEdStartSet, FEdStartIndex, FEdEndSet, FBtnStart,
+                                   FBtnClose,   FBtnHelp,      FBtnInfo};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+
     Place();
     UpdateControls();
     FBtnClose->setFocus();
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(*this);
 }
 
 TMainFormListrum::~TMainFormListrum() = default;

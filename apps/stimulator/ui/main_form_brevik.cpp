@@ -11,6 +11,7 @@
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -40,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -192,7 +196,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
     FChooseSave = [](QWidget* Parent, const QString& Folder, const QString& FileName) {
         QFileDialog dialog(Parent, QStringLiteral("Select base name for verification files"),
-                           Folder);
+                           NearestExistingFolder(Folder));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.selectFile(FileName);
@@ -810,19 +814,38 @@ void TMainFormBrevik::BtnSaveVACClick() {
     FCopyBase = info.absolutePath() + QLatin1Char('/') + info.fileName();
     FSaveFolder = info.absolutePath();
     FSaveName = info.fileName();
-    CopyTemplateFile(QStringLiteral("TamselDefault.glm"), QStringLiteral(".glm")) &&
-        CopyTemplateFile(QStringLiteral("TamselDefault.kac"), QStringLiteral(".kac")) &&
-        CopyTemplateFile(ConfigurationTemplateName, QStringLiteral(".cfg.docx"));
+    // The setup templates are the acquisition system's own files, which the
+    // package cannot ship: what is there is copied, and one message names all
+    // that is missing, so that the configuration document is not held back.
+    const std::pair<QString, QString> templates[] = {
+        {QStringLiteral("TamselDefault.glm"), QStringLiteral(".glm")},
+        {QStringLiteral("TamselDefault.kac"), QStringLiteral(".kac")},
+        {ConfigurationTemplateName, QStringLiteral(".cfg.docx")}};
+    QStringList missing;
+    for (const auto& [name, extension] : templates) {
+        if (!QFileInfo::exists(FAppPath + name))
+            missing << name;
+        else if (!CopyTemplateFile(name, extension))
+            return; // the copy has told why
+    }
+    if (missing.isEmpty())
+        return;
+    QString text = rtl::Format(QStringLiteral("Template files not found in the folder \"%s\":"),
+                               {QDir::toNativeSeparators(QDir(FAppPath).absolutePath())});
+    for (const QString& name : missing)
+        text += QStringLiteral("\r    ") + name;
+    if (missing.size() < qsizetype(std::size(templates)))
+        text += QStringLiteral("\rThe other files have been copied.");
+    const bool setupMissing =
+        missing.contains(templates[0].first) || missing.contains(templates[1].first);
+    if (setupMissing)
+        text += QStringLiteral("\rThe setup templates (.glm, .kac) come from the acquisition "
+                               "system: copy them into this folder.");
+    ShowBox(text, TMsgDlgType::mtError, this);
 }
 
 bool TMainFormBrevik::CopyTemplateFile(const QString& Template, const QString& Extension) {
-    const QString source = FAppPath + Template;
-    if (!QFileInfo::exists(source)) {
-        ShowBox(rtl::Format(QStringLiteral("File \"%s\" not found."), {source}),
-                TMsgDlgType::mtError, this);
-        return false;
-    }
-    return ShellFileOperation(this, source,
+    return ShellFileOperation(this, FAppPath + Template,
                               FCopyBase + (Extension.isEmpty() ? Template : Extension), 0, FO_COPY);
 }
 

@@ -82,9 +82,16 @@ bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& 
 bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
     // The file goes as the last argument, made absolute so that a name
     // beginning with "-" cannot be taken for an option of the editor.
+    const QString file = QFileInfo(FileName).absoluteFilePath();
     QStringList command = TextEditorCommand();
+    if (command.isEmpty()) {
+        ErrorBox(Window, rtl::Format(QStringLiteral("No program is available to show the file "
+                                                    "\"%s\"."),
+                                     {file}));
+        return false;
+    }
     const QString program = command.takeFirst();
-    return ShellOpenFile(Window, program, command << QFileInfo(FileName).absoluteFilePath(), true);
+    return ShellOpenFile(Window, program, command << file, true);
 }
 
 QStringList TextEditorCommand() {
@@ -95,7 +102,11 @@ QStringList TextEditorCommand() {
     if (!setting.isEmpty())
         return {setting};
     const QStringList desktop = DesktopTextEditor();
-    return desktop.isEmpty() ? QStringList{QStringLiteral("xdg-open")} : desktop;
+    if (!desktop.isEmpty())
+        return desktop;
+    if (!FindProgramOnPath(QStringLiteral("xdg-open")).isEmpty())
+        return {QStringLiteral("xdg-open")};
+    return {};
 }
 
 QString DdeServiceName(const QString& ProgramPath) {

@@ -26,7 +26,7 @@ bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& 
                    bool AskOnNoAssociation);
 
 // Opens FileName with the text editor (TextEditorCommand); the absolute file
-// name is its last argument.
+// name is its last argument. Without any editor an error box names the file.
 bool OpenWithNotepad(QWidget* Window, const QString& FileName);
 
 // Where korvex.ini keeps the text editor of the fallback.
@@ -36,8 +36,10 @@ inline constexpr char TextEditorSetting[] = "TextEditor";
 // The text editor of the fallback, read from korvex.ini each time it is asked
 // for: the program of the setting TextEditor in the section Shell (one program,
 // a name on the search path or a full path); when the setting is empty, the
-// desktop's program for plain text; when there is none, "xdg-open". The first
-// element is the program, the rest are arguments that go before the file.
+// desktop's program for plain text (a terminal program inside the desktop's
+// terminal emulator); when there is none, "xdg-open" when it is on the search
+// path; else empty. The first element is the program, the rest are arguments
+// that go before the file.
 QStringList TextEditorCommand();
 
 // The DDE service of a program: its file name without folder and extension

@@ -49,20 +49,29 @@ QStringList ExecWords(const QString& exec) {
     return words;
 }
 
-// The "Exec" value of the [Desktop Entry] group of a desktop file.
-QString ExecOf(const QString& fileName) {
+// The keys of the [Desktop Entry] group of a desktop file that start its program.
+struct TEntryStart {
+    QString Exec;
+    bool Terminal = false; // the program runs in a terminal
+};
+
+TEntryStart StartOf(const QString& fileName) {
+    TEntryStart start;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
+        return start;
     bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    // A desktop file is a few lines; a larger one is not read beyond this.
+    for (int lines = 0; !file.atEnd() && lines < 10000; ++lines) {
+        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
         if (line.startsWith(u'['))
             inEntry = line == QLatin1String("[Desktop Entry]");
-        else if (inEntry && line.startsWith(QLatin1String("Exec=")))
-            return line.mid(5);
+        else if (inEntry && line.startsWith(QLatin1String("Exec=")) && start.Exec.isEmpty())
+            start.Exec = line.mid(5);
+        else if (inEntry && line.startsWith(QLatin1String("Terminal=")))
+            start.Terminal = line.mid(9).trimmed() == QLatin1String("true");
     }
-    return {};
+    return start;
 }
 
 } // namespace
@@ -135,14 +144,26 @@ std::optional<QString> DefaultApplicationFor(const QString& MimeType) {
     return QString();
 }
 
+QStringList TerminalEmulatorCommand() {
+    // Debian's alternative names the desktop's terminal and takes "-e" with the
+    // program and its arguments as separate words, as xterm does.
+    for (const char* name : {"x-terminal-emulator", "xterm"}) {
+        const QString program = FindProgramOnPath(QLatin1String(name));
+        if (!program.isEmpty())
+            return {program, QStringLiteral("-e")};
+    }
+    return {};
+}
+
 QStringList DesktopEntryCommand(const QString& DesktopId) {
     if (DesktopId.isEmpty() || DesktopId.contains(u'/'))
         return {};
     const QString file = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, DesktopId);
     if (file.isEmpty())
         return {};
+    const TEntryStart start = StartOf(file);
     QStringList command;
-    for (const QString& word : ExecWords(ExecOf(file))) {
+    for (const QString& word : ExecWords(start.Exec)) {
         // The file takes the place of the first field code; what follows is dropped.
         if (word.startsWith(u'%'))
             break;
@@ -154,6 +175,13 @@ QStringList DesktopEntryCommand(const QString& DesktopId) {
         command.front() = FindProgramOnPath(command.front());
         if (command.front().isEmpty())
             return {};
+    }
+    if (start.Terminal) {
+        // Started without a terminal such a program ends at once, showing nothing.
+        const QStringList terminal = TerminalEmulatorCommand();
+        if (terminal.isEmpty())
+            return {};
+        command = terminal + command;
     }
     return command;
 }

@@ -41,10 +41,16 @@ QString FindProgramOnPath(const QString& Name);
 // missing or fails).
 std::optional<QString> DefaultApplicationFor(const QString& MimeType);
 
+// The desktop's terminal emulator with the option after which it runs a
+// program with its arguments ("x-terminal-emulator -e", else "xterm -e"), the
+// program found on the search path; empty when there is none.
+QStringList TerminalEmulatorCommand();
+
 // The command of a desktop entry: its program (found on the search path when
 // not absolute) and the fixed arguments before the file, from the "Exec" line
-// of the entry in the applications folders of the XDG data folders; empty when
-// the entry or its program is missing.
+// of the entry in the applications folders of the XDG data folders; a program
+// of the terminal ("Terminal=true") comes after TerminalEmulatorCommand. Empty
+// when the entry, its program or the terminal it needs is missing.
 QStringList DesktopEntryCommand(const QString& DesktopId);
 
 // The command of the desktop's program for plain text; empty when none.

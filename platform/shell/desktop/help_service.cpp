@@ -1,10 +1,10 @@
 #include "platform/shell/desktop/help_service.h"
 
+#include "platform/shell/desktop/launcher.h"
 #include "platform/shell/desktop/resource_folders.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
+#include <QFileInfo>
 
 #include <atomic>
 #include <mutex>
@@ -63,15 +63,20 @@ QString FindHelpFile(const QString& Topic) {
     return file.isEmpty() ? QString() : dir.filePath(file);
 }
 
-bool TDesktopHelpService::ShowTopic(const QString& Topic) {
+THelpResult TDesktopHelpService::ShowTopic(const QString& Topic) {
     const QString file = FindHelpFile(Topic);
-    return !file.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    if (file.isEmpty())
+        return THelpResult::NoPage;
+    TShellRequest request;
+    request.FileName = file;
+    request.Folder = QFileInfo(file).absolutePath();
+    return ShellLauncher().Execute(request) > 32 ? THelpResult::Shown : THelpResult::NoViewer;
 }
 
-bool TRecordingHelpService::ShowTopic(const QString& Topic) {
+THelpResult TRecordingHelpService::ShowTopic(const QString& Topic) {
     const QString file = FindHelpFile(Topic);
     FCalls.append({Topic, file});
-    return !file.isEmpty();
+    return file.isEmpty() ? THelpResult::NoPage : THelpResult::Shown;
 }
 
 IHelpService& HelpService() {
@@ -84,7 +89,7 @@ void SetHelpService(IHelpService* Service) {
     gService.store(Service);
 }
 
-bool ShowHelpTopic(const QString& Topic) {
+THelpResult ShowHelpTopic(const QString& Topic) {
     return HelpService().ShowTopic(Topic);
 }
 

@@ -2,8 +2,8 @@
 
 // The help of the programs: a topic such as "common/print/PrintSettings" is
 // the page <help folder>/<topic>.html, each part of the topic matched without
-// regard to letter case; it opens in the desktop's browser. Tests set a
-// recording service.
+// regard to letter case; it opens in the desktop's browser, through the shell
+// launcher (platform/shell/desktop/launcher.h). Tests set a recording service.
 
 #include <QString>
 #include <QStringList>
@@ -19,16 +19,21 @@ void SetHelpFolder(const QString& Folder);
 // the topic is no plain relative name (empty parts, "." or "..").
 QString FindHelpFile(const QString& Topic);
 
+// What became of a topic asked for: shown, no page for it, or a page that no
+// program of the desktop could show.
+enum class THelpResult { Shown, NoPage, NoViewer };
+
 class IHelpService {
 public:
     virtual ~IHelpService() = default;
-    // Shows the topic; False when it has no page or the page cannot be opened.
-    virtual bool ShowTopic(const QString& Topic) = 0;
+    virtual THelpResult ShowTopic(const QString& Topic) = 0;
 };
 
+// Hands the page to the shell launcher as a document: without a program that
+// opens web pages (or without the desktop's opener) the page is not shown.
 class TDesktopHelpService : public IHelpService {
 public:
-    bool ShowTopic(const QString& Topic) override;
+    THelpResult ShowTopic(const QString& Topic) override;
 };
 
 // Records the topics asked for and the page each resolves to (empty: none).
@@ -38,7 +43,7 @@ public:
         QString Topic;
         QString File;
     };
-    bool ShowTopic(const QString& Topic) override;
+    THelpResult ShowTopic(const QString& Topic) override;
     const QList<TCall>& Calls() const { return FCalls; }
 
 private:
@@ -50,7 +55,7 @@ IHelpService& HelpService();
 void SetHelpService(IHelpService* Service);
 
 // HelpService().ShowTopic(Topic).
-bool ShowHelpTopic(const QString& Topic);
+THelpResult ShowHelpTopic(const QString& Topic);
 
 // Makes a help service current for its lifetime (for tests).
 class TScopedHelpService {

@@ -4,6 +4,7 @@
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/key_filter.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/canvas/painter_canvas.h"
@@ -120,6 +121,7 @@ TfmReportOutput::TfmReportOutput(QWidget* AOwner) : QDialog(AOwner) {
     connect(FBtnSave, &TBitBtnResource::OnClick, this, [this] { BtnSaveClick(); });
     installEventFilter(this);
     UpdateButtons();
+    CenterOnScreen(*this);
 }
 
 TfmReportOutput::~TfmReportOutput() = default;

@@ -6,6 +6,7 @@
 #include "diagram/export/save_dialog_image.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/widgets/btn_help.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/key_filter.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/printer/printer_backend.h"
@@ -70,6 +71,8 @@ TfmPrintPreview::TfmPrintPreview(QWidget* AOwner) : QDialog(AOwner) {
     FStatus2->setText(sClickPrint);
     LoadPrintImageOptions(FSaveOptions);
     FPreviewDisable = 0;
+    // A stored position replaces this when the window is shown.
+    CenterOnScreen(*this);
 }
 
 TfmPrintPreview::~TfmPrintPreview() = default;

@@ -307,14 +307,20 @@ TDocxPackage BuildSystemReportTemplate() {
     return Save(b);
 }
 
-void WriteDocumentTemplates(const QString& Folder) {
+void WriteDocumentTemplates(const QString& Folder, std::optional<qint64> EntryTime) {
     if (!QDir().mkpath(Folder)) {
         throw EWordError(QStringLiteral("The folder \"%1\" cannot be made.").arg(Folder));
     }
     const QDir folder(Folder);
-    BuildConfigurationTemplate().SaveToFile(folder.filePath(ConfigurationTemplateName));
-    BuildChannelReportTemplate().SaveToFile(folder.filePath(ChannelReportTemplateName));
-    BuildSystemReportTemplate().SaveToFile(folder.filePath(SystemReportTemplateName));
+    const std::pair<QString, TDocxPackage (*)()> documents[] = {
+        {ConfigurationTemplateName, BuildConfigurationTemplate},
+        {ChannelReportTemplateName, BuildChannelReportTemplate},
+        {SystemReportTemplateName, BuildSystemReportTemplate}};
+    for (const auto& [name, build] : documents) {
+        TDocxPackage document = build();
+        document.SetEntryTime(EntryTime);
+        document.SaveToFile(folder.filePath(name));
+    }
 }
 
 } // namespace korvex

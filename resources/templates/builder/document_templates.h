@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace korvex {
 
 inline const QString ConfigurationTemplateName = QStringLiteral("TamselCfg.docx");
@@ -33,7 +35,8 @@ TDocxPackage BuildChannelReportTemplate();
 // diagram placeholders of the parametric inputs PA0 to PA7.
 TDocxPackage BuildSystemReportTemplate();
 
-// Writes the three documents into Folder under the names above; raises EWordError.
-void WriteDocumentTemplates(const QString& Folder);
+// Writes the three documents into Folder under the names above, their ZIP
+// entries dated EntryTime (seconds since 1970 UTC) when given; raises EWordError.
+void WriteDocumentTemplates(const QString& Folder, std::optional<qint64> EntryTime = std::nullopt);
 
 } // namespace korvex

@@ -8,12 +8,14 @@
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
+#include "apps/stimulator/ui/w2k_wizard.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,26 @@ protected:
     QStringList FComPorts;
     std::unique_ptr<TMainFormBrevik> FForm;
 };
+
+// Every page of the window and the wizards it opens show their texts whole in
+// the program's dialog font.
+TEST_F(BrevikWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    MakeForm();
+    for (int page = 0; page < FForm->PageControl()->count(); ++page) {
+        FForm->PageControl()->setCurrentIndex(page);
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << FForm->PageControl()->tabText(page).toStdString() << ":\n"
+                                   << cut.join('\n').toStdString();
+    }
+    TfmHPInit detection;
+    TfmMSISetupSeq wizard;
+    for (QWidget* window : std::initializer_list<QWidget*>{&detection, &wizard}) {
+        const QStringList cut = test::TextsCutIn(*window);
+        EXPECT_TRUE(cut.isEmpty()) << window->windowTitle().toStdString() << ":\n"
+                                   << cut.join('\n').toStdString();
+    }
+}
 
 TEST_F(BrevikWindow, DetectsTheSimulatorAndEnablesTheTests) {
     EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
@@ -537,13 +559,18 @@ TEST_F(BrevikWindow, SoftwareBurstsCountDownOnTheTimer) {
     EXPECT_FALSE(FForm->BurstTrigger().Active());
 }
 
-TEST_F(BrevikWindow, TemplateCopyStopsAtTheFirstMissingTemplate) {
+// The setup templates come from the acquisition system and are not shipped:
+// what is there is copied, and one message names every missing file and the
+// folder where Brevik looks for them.
+TEST_F(BrevikWindow, TemplateCopyTakesWhatIsThereAndNamesAllThatIsMissing) {
     struct TRow {
         const char* Name;
         QStringList Templates;
         QStringList Copies;
-        QString Missing;
+        QString Message; // %1: the template folder; empty: no message
     };
+    const QString hint = QStringLiteral("\rThe setup templates (.glm, .kac) come from the "
+                                        "acquisition system: copy them into this folder.");
     const TRow rows[] = {
         {"all templates",
          {"TamselDefault.glm", "TamselDefault.kac", "TamselCfg.docx"},
@@ -551,8 +578,22 @@ TEST_F(BrevikWindow, TemplateCopyStopsAtTheFirstMissingTemplate) {
          QString()},
         {"no setup template",
          {"TamselDefault.glm", "TamselCfg.docx"},
-         {"16.12.2026.glm"},
-         "TamselDefault.kac"},
+         {"16.12.2026.cfg.docx", "16.12.2026.glm"},
+         "Template files not found in the folder \"%1\":\r    TamselDefault.kac\r"
+         "The other files have been copied." +
+             hint},
+        {"as installed by the package",
+         {"TamselCfg.docx"},
+         {"16.12.2026.cfg.docx"},
+         "Template files not found in the folder \"%1\":\r    TamselDefault.glm\r    "
+         "TamselDefault.kac\rThe other files have been copied." +
+             hint},
+        {"an empty folder",
+         {},
+         {},
+         "Template files not found in the folder \"%1\":\r    TamselDefault.glm\r    "
+         "TamselDefault.kac\r    TamselCfg.docx" +
+             hint},
     };
     for (const TRow& row : rows) {
         FTemplates = test::FreshDir() + QLatin1Char('/') + QLatin1String(row.Name);
@@ -571,16 +612,17 @@ TEST_F(BrevikWindow, TemplateCopyStopsAtTheFirstMissingTemplate) {
         FBoxes.Clear();
         FForm->BtnSaveVAC()->click();
         EXPECT_EQ(QDir(target).entryList(QDir::Files, QDir::Name), row.Copies) << row.Name;
-        if (row.Missing.isEmpty()) {
-            EXPECT_EQ(FBoxes.Count(), 0) << row.Name;
+        if (row.Templates.contains("TamselCfg.docx")) {
             QFile copy(target + QStringLiteral("/16.12.2026.cfg.docx"));
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
             EXPECT_EQ(copy.readAll(), QByteArray("TamselCfg.docx"));
+        }
+        if (row.Message.isEmpty()) {
+            EXPECT_EQ(FBoxes.Count(), 0) << row.Name;
         } else {
             ASSERT_EQ(FBoxes.Count(), 1) << row.Name;
-            EXPECT_EQ(FBoxes.Last().Text,
-                      QStringLiteral("File \"%1/%2\" not found.").arg(FTemplates, row.Missing))
-                << row.Name;
+            EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError) << row.Name;
+            EXPECT_EQ(FBoxes.Last().Text, row.Message.arg(FTemplates)) << row.Name;
         }
     }
 }

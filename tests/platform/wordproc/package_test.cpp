@@ -33,6 +33,51 @@ TEST(DocxPackage, RoundTripKeepsPartsWithContentTypesFirst) {
     EXPECT_EQ(read.ContentType("word/media/image1.png"), "image/png");
 }
 
+// Every entry's MS-DOS time and date (local headers and central directory).
+QList<QPair<int, int>> EntryDosTimes(const QByteArray& Zip) {
+    QList<QPair<int, int>> times;
+    const auto word = [&Zip](qsizetype At) {
+        return int(uchar(Zip[At])) | (int(uchar(Zip[At + 1])) << 8);
+    };
+    for (qsizetype at = 0; at + 16 <= Zip.size(); ++at) {
+        if (Zip.mid(at, 4) == QByteArray("PK\x03\x04", 4))
+            times.append({word(at + 10), word(at + 12)});
+        else if (Zip.mid(at, 4) == QByteArray("PK\x01\x02", 4))
+            times.append({word(at + 12), word(at + 14)});
+    }
+    return times;
+}
+
+// A fixed entry time makes the container the same bytes whenever it is made:
+// the time stands in every header as that UTC time.
+TEST(DocxPackage, FixedEntryTimeGivesTheSameBytes) {
+    TDocxPackage package;
+    package.SetPart("[Content_Types].xml", "<Types/>");
+    package.SetPart("word/document.xml", "<w:document/>");
+    const struct {
+        const char* name;
+        qint64 seconds;
+        int time; // hours << 11 | minutes << 5 | seconds / 2
+        int date; // (year - 1980) << 9 | month << 5 | day
+    } rows[] = {
+        {"16 December 2026, 12:00:01 UTC", 1797422401, 12 << 11, 46 << 9 | 12 << 5 | 16},
+        {"before 1980: its first day", 0, 0, 1 << 5 | 1},
+    };
+    for (const auto& row : rows) {
+        package.SetEntryTime(row.seconds);
+        const QByteArray bytes = package.ToBytes();
+        const QList<QPair<int, int>> times = EntryDosTimes(bytes);
+        ASSERT_EQ(times.size(), 4) << row.name;
+        for (const auto& [time, date] : times) {
+            EXPECT_EQ(time, row.time) << row.name;
+            EXPECT_EQ(date, row.date) << row.name;
+        }
+        EXPECT_EQ(package.ToBytes(), bytes) << row.name;
+        EXPECT_EQ(TDocxPackage::FromBytes(bytes, "fixed.docx").Part("word/document.xml"),
+                  QByteArray("<w:document/>"));
+    }
+}
+
 TEST(DocxPackage, RefusesUnsafeEntryNames) {
     const struct {
         const char* Case;

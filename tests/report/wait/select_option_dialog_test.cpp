@@ -50,7 +50,7 @@ TEST(RadioButtons, FiveChoicesInTwoColumns) {
     const QPoint size =
         radios.SetTexts(measure, "Pick one", {"a", "bb", "ccc", "dddd", "eeeee"}, 0, 0);
     const auto& buttons = radios.Buttons();
-    const int width = 5 * 6 + 24;
+    const int width = 5 * 6 + std::max(24, RadioMarkWidth(*buttons.front()));
     ASSERT_EQ(buttons.size(), 5u);
     // Three rows: the first column holds 0, 1, 2, the second 3 and 4.
     for (int i = 0; i < 5; ++i) {

@@ -89,6 +89,13 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         const QFileInfo info(Installed(file));
         EXPECT_TRUE(info.isFile() && info.size() > 0) << file.toStdString();
     }
+    // The class of each program's windows: its application title.
+    const QMap<QString, QString> windowClasses = {{"wardex", "Korvex Wardex Converter"},
+                                                  {"quorrel", "Korvex Quorrel"},
+                                                  {"zuntel", "Zuntel (Zuntel)"},
+                                                  {"brevik", "Korvex Brevik"},
+                                                  {"sortex", "Korvex Classifier"},
+                                                  {"listrum", "Korvex Listrum"}};
     for (const QString& program : kPrograms) {
         EXPECT_TRUE(QFileInfo(Installed("bin/" + program)).isExecutable()) << program.toStdString();
         QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
@@ -96,6 +103,8 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         const QString text = QString::fromUtf8(entry.readAll());
         EXPECT_TRUE(text.contains("\nExec=" + program)) << text.toStdString();
         EXPECT_TRUE(text.contains("\nIcon=korvex\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\nStartupWMClass=" + windowClasses.value(program) + "\n"))
+            << text.toStdString();
     }
 }
 

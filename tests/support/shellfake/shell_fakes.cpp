@@ -29,6 +29,16 @@ QString FakeXdgMime(const QString& Folder, const QList<QPair<QString, QString>>&
     return Folder;
 }
 
+QString WriteDesktopEntry(const QString& Id, const QByteArray& Content) {
+    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
+    QDir().mkpath(apps);
+    QFile entry(apps + "/" + Id);
+    if (!entry.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(entry.fileName()));
+    entry.write(Content);
+    return entry.fileName();
+}
+
 TScopedPath::TScopedPath(const QStringList& Folders) : FSaved(qgetenv("PATH")) {
     // The fake tools are shell scripts: /bin/sh is found by its full path.
     qputenv("PATH", Folders.join(QDir::listSeparator()).toLocal8Bit());
@@ -50,7 +60,7 @@ TDesktopLauncher::THooks TRecordedDesktop::Hooks() {
     TDesktopLauncher::THooks hooks;
     hooks.OpenUrl = [this](const QUrl& Url) {
         Opened << Url;
-        return true;
+        return OpenAnswer;
     };
     hooks.Start = [this](const QString& Program, const QStringList& Arguments,
                          const QString& Folder) {

@@ -22,6 +22,10 @@ void WriteScript(const QString& Path, const QByteArray& Body);
 QString FakeXdgMime(const QString& Folder, const QList<QPair<QString, QString>>& Answers,
                     const QString& Log = {});
 
+// Writes the desktop entry Id (such as "vim.desktop") with Content into the
+// applications folder of $XDG_DATA_HOME; returns its path.
+QString WriteDesktopEntry(const QString& Id, const QByteArray& Content);
+
 // Sets $PATH to Folders for its lifetime.
 class TScopedPath {
 public:
@@ -46,8 +50,11 @@ private:
     QString FSaved;
 };
 
-// Records what a TDesktopLauncher hands to the desktop, answering True.
+// Records what a TDesktopLauncher hands to the desktop, answering True to a
+// start and OpenAnswer to an opened document or link.
 struct TRecordedDesktop {
+    // False answers as the desktop's opener does when it is missing.
+    bool OpenAnswer = true;
     QList<QUrl> Opened;
     // Program, arguments and working folder of each start.
     QList<QStringList> Started;

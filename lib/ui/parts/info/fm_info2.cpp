@@ -3,6 +3,7 @@
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/version/version_info.h"
+#include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/dialogs/messages/message_service.h"
@@ -17,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScreen>
 
 #include <mutex>
 
@@ -342,10 +342,7 @@ void TfmInfo2::resizeEvent(QResizeEvent* Event) {
 
 void TfmInfo2::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    CenterOnScreen(*this);
 }
 
 void TfmInfo2::mousePressEvent(QMouseEvent* Event) {

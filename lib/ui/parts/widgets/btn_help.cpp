@@ -5,6 +5,8 @@
 #include "platform/rtl/format.h"
 #include "platform/shell/desktop/help_service.h"
 
+#include <QDir>
+
 namespace korvex {
 
 TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
@@ -13,9 +15,20 @@ TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
 }
 
 bool ShowHelpOrTell(const QString& Topic, QWidget* Parent) {
-    if (ShowHelpTopic(Topic))
+    switch (ShowHelpTopic(Topic)) {
+    case THelpResult::Shown:
         return true;
-    ErrorBox(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {Topic}), Parent);
+    case THelpResult::NoPage:
+        ErrorBox(rtl::Format(QStringLiteral("Help topic \"%s\" not found."), {Topic}), Parent);
+        return false;
+    case THelpResult::NoViewer:
+        break;
+    }
+    // The page is there: the user can open it in a browser by hand.
+    ErrorBox(rtl::Format(QStringLiteral("No program is available to show the help page \"%s\".\r"
+                                        "Open it in a web browser."),
+                         {QDir::toNativeSeparators(FindHelpFile(Topic))}),
+             Parent);
     return false;
 }
 

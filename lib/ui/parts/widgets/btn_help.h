@@ -7,7 +7,8 @@
 namespace korvex {
 
 // Opens the help topic; a topic that cannot be shown is reported in an error
-// box over Parent ("Help topic "..." not found."). Every way into the help
+// box over Parent: a topic without a page as "Help topic "..." not found.", a
+// page that no program can show with the page's path. Every way into the help
 // (buttons, F1) goes through here, so that no request stays without an answer.
 bool ShowHelpOrTell(const QString& Topic, QWidget* Parent);
 

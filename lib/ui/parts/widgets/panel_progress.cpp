@@ -64,8 +64,9 @@ void TPanelProgress::SetSize() {
     const int progressTop = statusTop + statusHeight + 2;
     const int panelHeight = progressTop + statusHeight + 4;
     const int labelLeft = 8;
-    const int headerWidth = headerMetrics.horizontalAdvance(header->text());
-    const int progressLabelWidth = progressMetrics.horizontalAdvance(FLbProgress->text());
+    // The labels' own measure: a glyph may reach beyond the text's advance.
+    const int headerWidth = header->sizeHint().width();
+    const int progressLabelWidth = FLbProgress->sizeHint().width();
     const int labelsWidth =
         HeaderWidth() >= 0 ? HeaderWidth() : std::max(progressLabelWidth, headerWidth);
     const int statusLeft = labelsWidth + labelLeft + 4;

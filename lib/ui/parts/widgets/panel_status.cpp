@@ -91,7 +91,8 @@ void TPanelStatus::SetSize() {
     const int height = innerHeight + 8;
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
-    const int headerWidth = headerMetrics.horizontalAdvance(FLbHeader->text());
+    // The label's own measure: a glyph may reach beyond the text's advance.
+    const int headerWidth = FLbHeader->sizeHint().width();
     const int headerHeight = headerMetrics.height();
     FLbHeader->setGeometry(8, (height - headerHeight) / 2, headerWidth, headerHeight);
     const int innerLeft = 8 + (FHeaderWidth < 0 ? headerWidth : FHeaderWidth) + 4;

@@ -25,6 +25,7 @@
 #include "tests/support/planted_file.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 #include "tra/classify/tr_classifier.h"
 #include "tra/files/open_transient_file.h"
 
@@ -141,6 +142,14 @@ TEST_F(SortexWindow, AtStartTheStatusAsksForWhatIsMissing) {
               FScf + QStringLiteral(" is no valid Transient Data File."));
     EXPECT_EQ(FForm->OutputFile(), QStringLiteral("<none>"));
     test::SaveWidgetImage(*FForm, QStringLiteral("sortex-start"));
+}
+
+// The window shows every text whole in the program's dialog font.
+TEST_F(SortexWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    TMainFormSortex form;
+    const QStringList cut = test::TextsCutIn(form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(SortexWindow, ARunWritesReportScriptAndFeatureFileBesideTheTraFile) {

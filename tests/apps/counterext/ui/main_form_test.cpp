@@ -19,6 +19,7 @@
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,14 @@ TEST_F(ZuntelWindow, StartsWithoutAFile) {
         QStringLiteral("The digital counter PCTD will be overwritten")));
     EXPECT_EQ(FForm->InitialDir(), QDir::homePath() + QStringLiteral("/korvex/gstarted"));
     test::SaveWidgetImage(*FForm, QStringLiteral("zuntel_idle"));
+}
+
+// The window shows every text whole in the program's dialog font.
+TEST_F(ZuntelWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    TMainForm form;
+    const QStringList cut = test::TextsCutIn(form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(ZuntelWindow, BrowseChecksTheFileAndKeepsItsFolder) {
@@ -317,13 +326,10 @@ TEST(PanelProgress, LaysOutTwoRowsAfterTheWiderLabel) {
         panel.SetProgress(140);
         EXPECT_EQ(panel.Progress(), 100);
 
-        const QFontMetrics fm(panel.ProgressLabel()->font());
-        const int labels =
-            row.HeaderWidth > 0
-                ? row.HeaderWidth
-                : std::max(
-                      fm.horizontalAdvance(row.ProgressText),
-                      QFontMetrics(panel.HeaderLabel()->font()).horizontalAdvance(panel.Header()));
+        // Each label as wide as its own text needs.
+        const int labels = row.HeaderWidth > 0 ? row.HeaderWidth
+                                               : std::max(panel.ProgressLabel()->sizeHint().width(),
+                                                          panel.HeaderLabel()->sizeHint().width());
         const QRect status = panel.StatusPanel()->geometry();
         const QRect progress = panel.ProgressPanel()->geometry();
         EXPECT_EQ(status.left(), labels + 8 + 4);

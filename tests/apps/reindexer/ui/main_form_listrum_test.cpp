@@ -5,6 +5,8 @@
 #include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/files/file.h"
 #include "lib/settings/korvex_ini_file.h"
+#include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
@@ -12,6 +14,7 @@
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 #include "tra/files/open_transient_file.h"
 
@@ -123,6 +126,34 @@ TEST_F(ListrumWindow, StartsWithoutAFile) {
         EXPECT_EQ(edit->maxLength(), 10);
     }
     test::SaveWidgetImage(*FForm, QStringLiteral("listrum_start"));
+}
+
+// Tab goes as the window reads: the file, the three settings from the top,
+// then the bottom row from left to right.
+// The window shows every text whole in the program's dialog font.
+TEST_F(ListrumWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    TMainFormListrum form;
+    const QStringList cut = test::TextsCutIn(form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+}
+
+TEST_F(ListrumWindow, TabFollowsTheReadingOrder) {
+    Browse(WriteFile(QStringLiteral("order.tra"), 12));
+    const QList<QWidget*> expected = {
+        FForm->GbFile()->Button(), FForm->EdStartSet(), FForm->EdStartIndex(), FForm->EdEndSet(),
+        FForm->BtnStart(),         FForm->BtnClose(),   FForm->BtnHelp(),      FForm->BtnInfo()};
+    QList<QWidget*> order;
+    QWidget* w = expected.front();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(FForm.get()))
+            order.append(w);
+        w = w->nextInFocusChain();
+    } while (w != expected.front() && order.size() < 50);
+    EXPECT_EQ(order, expected);
+    // The bottom row stands left to right in that order.
+    for (qsizetype i = 5; i < expected.size(); ++i)
+        EXPECT_LT(expected[i - 1]->x(), expected[i]->x());
 }
 
 TEST_F(ListrumWindow, BrowseWarnsAndTakesAllSetsFromIndexOne) {

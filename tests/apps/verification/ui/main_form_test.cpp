@@ -11,6 +11,7 @@
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
+#include "tests/support/textfit/text_fit.h"
 #include "tests/support/verifyconfig/channel_verification.h"
 #include "tests/support/verifyrun/verification_run.h"
 
@@ -116,6 +117,14 @@ TEST_F(QuorrelWindow, TheStartButtonsNeedAnExistingConfigurationFile) {
     FForm->FormActivate();
     EXPECT_FALSE(FForm->BtnStart()->isEnabled());
     EXPECT_FALSE(FForm->BtnSysStart()->isEnabled());
+}
+
+// The window shows every text whole in the program's dialog font.
+TEST_F(QuorrelWindow, TextsFitTheirControls) {
+    test::TScopedProgramFont font;
+    TMainForm form;
+    const QStringList cut = test::TextsCutIn(form);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
 TEST_F(QuorrelWindow, APriFileThatTheCheckRefusesIsNotTaken) {

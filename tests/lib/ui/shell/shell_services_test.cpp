@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace korvex {
 namespace {
@@ -22,6 +23,19 @@ using dialogs::TMsgDlgType;
 const QString kNotepadQuestion =
     "The system seems not to configured to open this file properly.\r"
     "The system reported error: %1\r\rDo you want to open this file with Notepad?";
+
+// A search path holding the desktop's opener only (no desktop entries).
+class WithOpener {
+public:
+    WithOpener() : FBin(test::FreshDir() + "/bin") {
+        QDir().mkpath(FBin);
+        test::WriteScript(FBin + "/xdg-open", "exit 0\n");
+    }
+
+private:
+    QString FBin;
+    test::TScopedPath FPath{{FBin}};
+};
 
 // One row of the decision table of ShellOpenFile.
 struct OpenRow {
@@ -41,6 +55,7 @@ class ShellOpenFileTable : public ::testing::TestWithParam<OpenRow> {};
 
 TEST_P(ShellOpenFileTable, Decides) {
     const OpenRow& row = GetParam();
+    WithOpener opener;
     TRecordingLauncher launcher;
     TScopedShellLauncher launcherScope(launcher);
     for (int code : row.codes)
@@ -159,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
+    WithOpener opener;
     TRecordingLauncher launcher;
     TScopedShellLauncher launcherScope(launcher);
     launcher.Push(SE_ERR_NOASSOC);
@@ -173,6 +189,7 @@ TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
 }
 
 TEST(OpenWithNotepad, NameCannotPassForAnOption) {
+    WithOpener opener;
     TRecordingLauncher launcher;
     TScopedShellLauncher launcherScope(launcher);
     EXPECT_TRUE(OpenWithNotepad(nullptr, "--help"));
@@ -240,17 +257,104 @@ TEST_F(DesktopOpen, FallbackNeverRunsAnOpenerOfTheCurrentFolder) {
     QDir().mkpath(unpacked);
     test::WriteScript(unpacked + "/xdg-open", "exit 0\n");
     test::TScopedCurrentFolder here(unpacked);
-    EXPECT_EQ(TextEditorCommand(), QStringList{"xdg-open"});
+    EXPECT_TRUE(TextEditorCommand().isEmpty());
     FResponder.Push(dialogs::mrYes);
     EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, true));
     EXPECT_TRUE(FDesktop.Started.isEmpty());
     ASSERT_EQ(FResponder.Count(), 2);
-    EXPECT_EQ(FResponder.Last().Text, "File \"xdg-open\" not found.");
+    EXPECT_EQ(FResponder.Last().Text,
+              "No program is available to show the file \"" + FDocument + "\".");
     test::WriteScript(FDir + "/bin/xdg-open", "exit 0\n");
+    EXPECT_EQ(TextEditorCommand(), QStringList{"xdg-open"});
     FResponder.Push(dialogs::mrYes);
     EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
     ASSERT_EQ(FDesktop.Started.size(), 1);
     EXPECT_EQ(FDesktop.Started[0].front(), FDir + "/bin/xdg-open");
+}
+
+// The desktop's editor for plain text is a terminal program (Terminal=true,
+// as vim's entry): it runs inside the terminal emulator, else the desktop's
+// opener takes the file, else the box says that nothing can show it.
+TEST(OpenWithNotepad, TerminalEditorRunsInTheTerminalEmulator) {
+    const QString dir = test::FreshDir();
+    const QString bin = test::FakeXdgMime(dir + "/bin", {{"text/plain", "vim.desktop"}});
+    test::WriteScript(bin + "/vim", "exit 0\n");
+    const QString entry = test::WriteDesktopEntry(
+        "vim.desktop", "[Desktop Entry]\nName=Vim\nExec=vim %F\nTerminal=true\nType=Application\n");
+    const QString report = dir + "/run 1.rpt";
+    test::TScopedPath path({bin});
+    struct Row {
+        const char* name;
+        const char* terminal; // the stand-in of the terminal emulator put on the path
+        bool opener;          // xdg-open on the path
+        QStringList started;  // program and arguments (the working folder left out)
+    };
+    const Row rows[] = {
+        {"the desktop's terminal",
+         "x-terminal-emulator",
+         true,
+         {bin + "/x-terminal-emulator", "-e", bin + "/vim", report}},
+        {"xterm when there is no alternative",
+         "xterm",
+         false,
+         {bin + "/xterm", "-e", bin + "/vim", report}},
+        {"no terminal: the opener", nullptr, true, {bin + "/xdg-open", report}},
+        {"nothing", nullptr, false, {}},
+    };
+    for (const Row& row : rows) {
+        for (const char* name : {"x-terminal-emulator", "xterm", "xdg-open"})
+            QFile::remove(bin + "/" + name);
+        if (row.terminal)
+            test::WriteScript(bin + "/" + row.terminal, "exit 0\n");
+        if (row.opener)
+            test::WriteScript(bin + "/xdg-open", "exit 0\n");
+        test::TRecordedDesktop desktop;
+        TDesktopLauncher launcher(desktop.Hooks());
+        TScopedShellLauncher scope(launcher);
+        dialogs::TScriptedResponder responder;
+        dialogs::TScopedMessageService boxes(responder);
+        EXPECT_EQ(OpenWithNotepad(nullptr, report), !row.started.isEmpty()) << row.name;
+        if (row.started.isEmpty()) {
+            EXPECT_TRUE(desktop.Started.isEmpty()) << row.name;
+            ASSERT_EQ(responder.Count(), 1) << row.name;
+            EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+            EXPECT_EQ(responder.Last().Text,
+                      "No program is available to show the file \"" + report + "\".");
+            continue;
+        }
+        ASSERT_EQ(desktop.Started.size(), 1) << row.name;
+        EXPECT_EQ(desktop.Started[0].mid(0, desktop.Started[0].size() - 1), row.started)
+            << row.name;
+        EXPECT_EQ(responder.Count(), 0) << row.name;
+    }
+    QFile::remove(entry);
+}
+
+// The terminal stand-in really runs the editor's command, word by word.
+TEST(OpenWithNotepad, TerminalStandInRunsTheEditor) {
+    const QString dir = test::FreshDir();
+    const QString bin = test::FakeXdgMime(dir + "/bin", {{"text/plain", "vi-like.desktop"}});
+    // Only the shell's own commands: the search path holds the fakes alone.
+    test::WriteScript(bin + "/vi-like", "printf '%s\\n' \"$@\" > \"$1.seen\"\n: > \"$1.done\"\n");
+    // "-e" and the program, then its arguments: run them as they stand.
+    test::WriteScript(bin + "/x-terminal-emulator",
+                      "[ \"$1\" = -e ] || exit 2\nshift\nexec \"$@\"\n");
+    const QString entry = test::WriteDesktopEntry(
+        "vi-like.desktop", "[Desktop Entry]\nExec=vi-like %F\nTerminal=true\n");
+    const QString report = dir + "/classes report.txt";
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    test::TScopedPath path({bin});
+    dialogs::TScriptedResponder responder;
+    dialogs::TScopedMessageService boxes(responder);
+    EXPECT_TRUE(OpenWithNotepad(nullptr, report));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(report + ".done"); }, 10000));
+    QFile seen(report + ".seen");
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(seen.readAll()), report + "\n");
+    EXPECT_EQ(responder.Count(), 0);
+    QFile::remove(entry);
 }
 
 class RecordingDde : public IDdeClient {

@@ -1,11 +1,16 @@
 #include "platform/shell/desktop/help_service.h"
 
+#include "platform/shell/desktop/launcher.h"
+#include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace korvex {
 namespace {
@@ -50,17 +55,80 @@ TEST_F(HelpService, TopicsMatchWithoutRegardToCase) {
 TEST_F(HelpService, RecordingServiceRecordsCalls) {
     TRecordingHelpService recorder;
     TScopedHelpService scope(recorder);
-    EXPECT_TRUE(ShowHelpTopic("common/print/printsettings"));
-    EXPECT_FALSE(ShowHelpTopic("nothing"));
+    EXPECT_EQ(ShowHelpTopic("common/print/printsettings"), THelpResult::Shown);
+    EXPECT_EQ(ShowHelpTopic("nothing"), THelpResult::NoPage);
     ASSERT_EQ(recorder.Calls().size(), 2);
     EXPECT_EQ(recorder.Calls()[0].File, FRoot + "/Common/Print/PrintSettings.html");
     EXPECT_EQ(recorder.Calls()[1].Topic, "nothing");
     EXPECT_EQ(recorder.Calls()[1].File, "");
 }
 
+// The page goes to the desktop as a document; a missing page and a page that
+// no program can show are told apart.
+TEST_F(HelpService, DesktopServiceTellsAMissingViewerFromAMissingPage) {
+    const QString page = FRoot + "/Common/Print/PrintSettings.html";
+    const QString withBrowser =
+        test::FakeXdgMime(FRoot + "/with-browser", {{"text/html", "browser.desktop"}});
+    const QString withoutBrowser = test::FakeXdgMime(FRoot + "/without-browser", {});
+    const struct {
+        const char* name;
+        QString path;
+        bool openerAnswers;
+        const char* topic;
+        THelpResult result;
+        bool handedOver;
+    } rows[] = {
+        {"a program shows web pages", withBrowser, true, "common/print/printsettings",
+         THelpResult::Shown, true},
+        {"no program shows web pages", withoutBrowser, true, "common/print/printsettings",
+         THelpResult::NoViewer, false},
+        // Without the desktop's tools the opener is asked, and it is missing too.
+        {"no tools and no opener", FRoot + "/empty", false, "common/print/printsettings",
+         THelpResult::NoViewer, true},
+        {"no page", withBrowser, true, "common/print/Missing", THelpResult::NoPage, false},
+    };
+    for (const auto& row : rows) {
+        test::TRecordedDesktop desktop;
+        desktop.OpenAnswer = row.openerAnswers;
+        TDesktopLauncher launcher(desktop.Hooks());
+        TScopedShellLauncher scope(launcher);
+        test::TScopedPath path({row.path});
+        EXPECT_EQ(TDesktopHelpService().ShowTopic(row.topic), row.result) << row.name;
+        EXPECT_EQ(desktop.Opened,
+                  row.handedOver ? QList<QUrl>{QUrl::fromLocalFile(page)} : QList<QUrl>{})
+            << row.name;
+        EXPECT_TRUE(desktop.Started.isEmpty()) << row.name;
+    }
+}
+
 TEST(HelpFolder, DefaultsToTheSuiteResources) {
     SetHelpFolder(QString());
     EXPECT_TRUE(QFile::exists(HelpFolder() + "/index.html")) << HelpFolder().toStdString();
+}
+
+// The index lists every page of the help, and every link of it leads to one.
+TEST(HelpFolder, IndexLinksEveryPage) {
+    SetHelpFolder(QString());
+    const QDir help(HelpFolder());
+    QFile index(help.filePath("index.html"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(index.readAll());
+    QStringList linked;
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]+)\""));
+    for (auto it = href.globalMatch(text); it.hasNext();)
+        linked << it.next().captured(1);
+    for (const QString& link : linked)
+        EXPECT_TRUE(QFileInfo(help.filePath(link)).isFile()) << link.toStdString();
+    QDirIterator pages(help.path(), {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+    int count = 0;
+    while (pages.hasNext()) {
+        const QString page = help.relativeFilePath(pages.next());
+        if (page == "index.html")
+            continue;
+        ++count;
+        EXPECT_TRUE(linked.contains(page)) << page.toStdString();
+    }
+    EXPECT_EQ(count, 15);
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
@@ -150,6 +152,47 @@ TEST_F(ReportOutput, PrintChoicePrintsThroughThePrintSettingsWithoutTheWindow) {
     const QStringList texts = FPrinter.PageTexts(1);
     EXPECT_TRUE(texts.contains("Filter settings")) << texts.join("|").toStdString();
     EXPECT_TRUE(texts.contains("Threshold"));
+}
+
+// The selection dialog, the report window and the print settings open in the
+// middle of the screen's work area, never at its corner.
+TEST_F(ReportOutput, WindowsOpenCentredOnTheScreen) {
+    const QPoint middle = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QList<QPair<QString, QRect>> shown;
+    const auto record = [&shown](const char* Name, QWidget* W) {
+        shown.append({Name, W->frameGeometry()});
+    };
+    const auto ask = [](QWidget* W) { dynamic_cast<TFmAskPageSize*>(W)->BtnOk()->click(); };
+    TRptReport report;
+    TModalScript exported({[&](QWidget* W) {
+                               record("selection dialog", W);
+                               Choose(1)(W);
+                           },
+                           ask,
+                           [&](QWidget* W) {
+                               auto* window = dynamic_cast<TfmReportOutput*>(W);
+                               ASSERT_NE(window, nullptr);
+                               record("report window", W);
+                               window->BtnClose()->click();
+                           }});
+    EXPECT_TRUE(TfmReportOutput::cExecute("R", &report, FillReport));
+    EXPECT_TRUE(exported.Done());
+    // A fresh user has no stored position of the print settings.
+    TModalScript printed({Choose(0), [&](QWidget* W) {
+                              auto* preview = dynamic_cast<TfmPrintPreview*>(W);
+                              ASSERT_NE(preview, nullptr);
+                              record("print settings", W);
+                              preview->BtnOK()->click();
+                          }});
+    TfmReportOutput::cExecute("R", &report, FillReport);
+    EXPECT_TRUE(printed.Done());
+    ASSERT_EQ(shown.size(), 3);
+    for (const auto& [name, frame] : shown) {
+        // The window's middle, give or take the width of its frame.
+        EXPECT_LE(std::abs(frame.center().x() - middle.x()), 4) << name.toStdString();
+        EXPECT_LE(std::abs(frame.center().y() - middle.y()), 4) << name.toStdString();
+        EXPECT_GT(frame.left(), 0) << name.toStdString();
+    }
 }
 
 TEST_F(ReportOutput, SavedFilesFollowTheExtensionAndUnrtfReadsTheTextTwin) {

@@ -54,6 +54,46 @@ TEST(ChooseExistingFile, OpensTheDialogForOneExistingFile) {
     EXPECT_EQ(chosen, wanted);
 }
 
+TEST(NearestExistingFolder, WalksUpToAFolderThatExists) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = QDir(dir.path()).absolutePath();
+    QDir().mkpath(root + "/korvex");
+    QFile file(root + "/korvex/notes.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* name;
+        QString folder;
+        QString nearest;
+    } rows[] = {
+        {"an existing folder", root + "/korvex", root + "/korvex"},
+        {"a trailing slash", root + "/korvex/", root + "/korvex"},
+        {"a fresh account's gstarted", root + "/korvex/gstarted", root + "/korvex"},
+        {"two levels missing", root + "/gone/korvex/gstarted", root},
+        {"a file is no folder", root + "/korvex/notes.txt/sub", root + "/korvex"},
+        {"empty: the dialog's own start", QString(), QString()},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(NearestExistingFolder(row.folder), row.nearest) << row.name;
+}
+
+// The programs' default ~/korvex/gstarted does not exist on a fresh account.
+TEST(ChooseExistingFile, MissingFolderOpensItsNearestExistingParent) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget parent;
+    QString folder;
+    TModalScript script({[&](QWidget* W) {
+        folder = qobject_cast<QFileDialog*>(W)->directory().absolutePath();
+        qobject_cast<QDialog*>(W)->reject();
+    }});
+    ChooseExistingFile(&parent, QString(), dir.path() + "/korvex/gstarted",
+                       QStringLiteral("Korvex Primary Data (*.pri)"), QStringLiteral("pri"));
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+}
+
 TEST(ChooseExistingFile, CancelledGivesNoName) {
     QWidget parent;
     TModalScript script({[](QWidget* W) { qobject_cast<QDialog*>(W)->reject(); }});

@@ -7,11 +7,14 @@
 
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
+#include "platform/shell/desktop/launcher.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -33,7 +36,8 @@ TEST(PanelStatus, LayoutAndTexts) {
     EXPECT_EQ(panel.StatusPanel()->y(), 4);
     EXPECT_EQ(panel.StatusLabel()->geometry(),
               QRect(4, 4, panel.StatusPanel()->width() - 8, lineHeight));
-    const int headerWidth = QFontMetrics(panel.HeaderLabel()->font()).horizontalAdvance("Status:");
+    // The header label is as wide as its text needs.
+    const int headerWidth = panel.HeaderLabel()->sizeHint().width();
     EXPECT_EQ(panel.StatusPanel()->x(), 8 + headerWidth + 4);
     EXPECT_EQ(panel.StatusPanel()->x() + panel.StatusPanel()->width(), 300 - 4);
 
@@ -183,6 +187,40 @@ TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
     ASSERT_EQ(help.Calls().size(), 2);
     EXPECT_FALSE(help.Calls()[1].File.isEmpty());
     EXPECT_EQ(responder.Count(), 1);
+}
+
+// Without a program for web pages the page is not "not found": the box says
+// that nothing can show it and where it lies.
+TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
+    const QString root = test::FreshDir();
+    QDir().mkpath(root + "/common/print");
+    QFile page(root + "/common/print/PrintSettings.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html></html>");
+    page.close();
+    TScopedHelpFolder folder(root);
+    // The desktop's opener is missing and its tools with it.
+    TDesktopHelpService desktopHelp;
+    TScopedHelpService scope(desktopHelp);
+    TDesktopLauncher launcher(
+        {[](const QUrl&) { return false; },
+         [](const QString&, const QStringList&, const QString&) { return false; }});
+    TScopedShellLauncher launcherScope(launcher);
+    QDir().mkpath(root + "/bin");
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", (root + "/bin").toLocal8Bit());
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    TBtnHelp button;
+    button.SetHelpJump("Common/Print/printsettings");
+    button.click();
+    qputenv("PATH", savedPath);
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(responder.Last().Text,
+              "No program is available to show the help page \"" + root +
+                  "/common/print/PrintSettings.html\".\rOpen it in a web browser.");
 }
 
 TEST(WindowParts, RenderTogether) {
