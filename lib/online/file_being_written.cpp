@@ -27,6 +27,14 @@ TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile) {
                : TNameTarget::Another;
 }
 
+bool TRecordingIdentity::StillHeldIn(const TRecordingIdentity& ANow) {
+    if (ANow.Header != Header)
+        return false;
+    if (FirstSet.isEmpty())
+        FirstSet = ANow.FirstSet;
+    return ANow.FirstSet.isEmpty() || ANow.FirstSet == FirstSet;
+}
+
 bool IsFileBeingWritten(const TFile& AFile, const QString& AIniKey) {
     const QString written = FileBeingWritten(AIniKey);
     if (written.isEmpty() || written == QStringLiteral("<none>"))

@@ -9,6 +9,7 @@
 // answer holds for the very file that is about to be written, whatever the
 // name it was chosen by names by then.
 
+#include <QByteArray>
 #include <QString>
 
 namespace korvex {
@@ -21,6 +22,19 @@ class TFile;
 // new file).
 enum class TNameTarget { None, TheOpenFile, Another };
 TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile);
+
+// What tells one recording from another under the same name, for a reader
+// that follows a file being recorded (which the acquisition program may make
+// anew in place, keeping its name and inode): Header, the bytes of the file
+// header that stay while a recording grows, and FirstSet, the identifying
+// bytes of its first data set once that is all in the file (empty before).
+struct TRecordingIdentity {
+    QByteArray Header;
+    QByteArray FirstSet;
+    // Whether ANow, taken from the file as it is now, is still this recording;
+    // a first set seen for the first time joins the identity.
+    bool StillHeldIn(const TRecordingIdentity& ANow);
+};
 
 // The recorded name under AIniKey; "<none>" when none.
 QString FileBeingWritten(const QString& AIniKey);

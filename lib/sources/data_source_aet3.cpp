@@ -347,11 +347,11 @@ void TDataSourceAET3::HeaderRead() {
     FLastFileTimeSeen = FPRIFile ? FPRIFile->GetTimeFromHeader() : 0;
 }
 
-TDataSourceAET3::TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
+TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
     TRecordingIdentity id;
     if (!FPRIFile)
         return id;
-    id.FileTag = FPRIFile->Header().FileTag;
+    id.Header = QByteArray::number(FPRIFile->Header().FileTag);
     // Read beside the page buffer: the walk's position stays.
     if (FPRIFile->SetsOnFile() >= 2) {
         id.FirstSet.resize(TAnySet::Size);
@@ -363,14 +363,8 @@ TDataSourceAET3::TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
 }
 
 bool TDataSourceAET3::RecordingReplaced() {
-    if (NameTarget(FFileName, *FPRIFile) == TNameTarget::Another)
-        return true;
-    const TRecordingIdentity now = RecordingIdentity();
-    if (now.FileTag != FRecording.FileTag || FPRIFile->SetsOnFile() < FLastSetNo)
-        return true;
-    if (FRecording.FirstSet.isEmpty())
-        FRecording.FirstSet = now.FirstSet;
-    return !now.FirstSet.isEmpty() && now.FirstSet != FRecording.FirstSet;
+    return NameTarget(FFileName, *FPRIFile) == TNameTarget::Another ||
+           FPRIFile->SetsOnFile() < FLastSetNo || !FRecording.StillHeldIn(RecordingIdentity());
 }
 
 void TDataSourceAET3::DoAcqInvalid() {

@@ -6,10 +6,9 @@
 // data from the feature file and follows a file that is still being written.
 
 #include "lib/dataflow/sets/general_set_id.h"
+#include "lib/online/file_being_written.h"
 #include "lib/pri/file/pri_sets.h"
 #include "lib/sources/ae_data_source.h"
-
-#include <QByteArray>
 
 #include <array>
 #include <atomic>
@@ -133,10 +132,6 @@ private:
     // What tells the recording of a pass from another one under the same name
     // (file mutex held): the header's tag and the first data set (set 2, behind
     // the directory of page 0) once it is written.
-    struct TRecordingIdentity {
-        uint32_t FileTag = 0;
-        QByteArray FirstSet;
-    };
     TRecordingIdentity RecordingIdentity() const;
     // Whether the file, its header just read again, no longer holds the
     // recording of the pass: the acquisition program made it anew in place

@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace korvex::test {
 
@@ -60,6 +61,25 @@ inline bool CanChangeUser() {
     return ::geteuid() == 0;
 }
 
+// Waits for the child Child to end, at most TimeoutMS (then it is killed):
+// its exit status, or -1 when it was killed or did not end in time.
+inline int WaitForChild(pid_t Child, int TimeoutMS) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMS);
+    int status = 0;
+    for (;;) {
+        const pid_t done = ::waitpid(Child, &status, WNOHANG);
+        if (done == Child)
+            break;
+        if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() > end) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 template <typename F> int RunAsUser(uid_t Uid, F Body, int TimeoutMS = 20000) {
     const pid_t child = ::fork();
     if (child < 0)
@@ -69,24 +89,8 @@ template <typename F> int RunAsUser(uid_t Uid, F Body, int TimeoutMS = 20000) {
             ::_exit(126);
         ::_exit(Body());
     }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMS);
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(child, &status, WNOHANG);
-        if (done == child)
-            break;
-        if (done < 0 && errno != EINTR)
-            return -1;
-        if (std::chrono::steady_clock::now() > end) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 126)
-        return -1;
-    return WEXITSTATUS(status);
+    const int status = WaitForChild(child, TimeoutMS);
+    return status == 126 ? -1 : status;
 }
 
 // Body run as the user Uid in a child that stays alive, holding what Body
@@ -145,22 +149,7 @@ public:
         }
         if (FChild <= 0)
             return -1;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FTimeoutMS);
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(FChild, &status, WNOHANG);
-            if (done == FChild)
-                break;
-            if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() > end) {
-                ::kill(FChild, SIGKILL);
-                ::waitpid(FChild, &status, 0);
-                FChild = -1;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        FChild = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WaitForChild(std::exchange(FChild, -1), FTimeoutMS);
     }
 
 private:

@@ -5,10 +5,7 @@
 #include "platform/rtl/format.h"
 #include "tra/classrun/thread_services.h"
 #include "tra/files/open_transient_file.h"
-#include "tra/files/tr_file_krym4.h"
-#include "tra/files/tr_file_tov3.h"
 
-#include <array>
 #include <cmath>
 
 namespace korvex {
@@ -186,54 +183,22 @@ void TTRThread::Execute() {
     } while (FOnline && !Terminated() && !failed);
 }
 
-TTRThread::TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
+TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
     TRecordingIdentity id;
-    const auto bytes = [](const auto& AHeader, int AFrom, int ATo) {
-        return QByteArray(reinterpret_cast<const char*>(AHeader.data()) + AFrom, ATo - AFrom);
-    };
-    int channel = 0, channelSize = 0, time = 0;
-    if (const auto* krym4 = dynamic_cast<const TTRFileKrym4*>(&AFile)) {
-        // TimeOfStart (seven words, up to the sample rate) and FileTag.
-        constexpr int kTimeOfStart = 342;
-        const TTRFileHeaderV2& h = krym4->FileHeader();
-        id.Header = bytes(h, kTimeOfStart, TTRFileKrym4::kSampleRate) +
-                    bytes(h, TTRFileKrym4::kFileTag, TTRFileKrym4::kFileTag + 4);
-        channel = TTRFileKrym4::kChannel;
-        channelSize = 2;
-        time = TTRFileKrym4::kAbsTime;
-    } else if (const auto* tov3 = dynamic_cast<const TTRFileTov3*>(&AFile)) {
-        // All but LastSet (bytes 0 to 3) and LastByte (10 to 13).
-        const TRFileHeaderType& h = tov3->FileHeader();
-        id.Header = bytes(h, 4, 10) + bytes(h, 14, TTRFileTov3::kFileHeaderSize);
-        channel = TTRFileTov3::kChan;
-        channelSize = 1;
-        time = TTRFileTov3::kAbsTime;
-    } else {
-        return id;
-    }
+    id.Header = AFile.RecordingHeader();
     // Read beside the walk's own reads: the file position and the set header
     // in memory stay as they are.
-    std::array<char, TTRFileKrym4::kSetHeaderSize> first{};
-    if (SetIsInFile(AFile, 1) && AFile.SetHeaderSize() <= int(first.size()) &&
-        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), AFile.SetHeaderSize()))
-        id.FirstSet = QByteArray(first.data() + channel, channelSize) +
-                      QByteArray(first.data() + time, 8);
+    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
+    if (!first.isEmpty() && SetIsInFile(AFile, 1) &&
+        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
+        id.FirstSet = AFile.SetIdentity(first.constData());
     return id;
-}
-
-bool TTRThread::SameRecording() {
-    const TRecordingIdentity now = RecordingIdentity(*FSourceFile);
-    if (now.Header != FIdentity.Header)
-        return false;
-    if (FIdentity.FirstSet.isEmpty())
-        FIdentity.FirstSet = now.FirstSet;
-    return now.FirstSet.isEmpty() || now.FirstSet == FIdentity.FirstSet;
 }
 
 bool TTRThread::ReadHeaderAgain() {
     // A header that cannot be read (the file being made anew is still empty)
     // tells nothing yet: the count it leaves decides at the next look.
-    if (FSourceFile->ReadFileHeader() && !SameRecording())
+    if (FSourceFile->ReadFileHeader() && !FIdentity.StillHeldIn(RecordingIdentity(*FSourceFile)))
         FRecreated = true;
     return !FRecreated;
 }

@@ -13,6 +13,7 @@
 // are those of the new recording), the file is opened again by its name and
 // the walk starts from its set 1.
 
+#include "lib/online/file_being_written.h"
 #include "lib/ui/core/thread_ex.h"
 #include "tra/files/tr_basic_file.h"
 
@@ -100,19 +101,8 @@ protected:
     bool InvalidRequested() const { return FInvalid.load(); }
 
 private:
-    // What tells one recording from another under the same name: the fields of
-    // the file header that stay while a recording grows (the current format:
-    // its start time and tag; the older format, which has neither: its header
-    // without the set and byte counts), and the time and channel of its first
-    // set once that set is all in the file.
-    struct TRecordingIdentity {
-        QByteArray Header;
-        QByteArray FirstSet;
-    };
+    // The file's recording identity (see TTRBasicFile::RecordingHeader).
     static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
-    // Whether the file (its header just read) still holds the recording that
-    // is walked; a first set seen for the first time joins the identity.
-    bool SameRecording();
     // Reads the file header again; False (and FRecreated) when it now belongs
     // to another recording.
     bool ReadHeaderAgain();

@@ -13,6 +13,7 @@
 #include "lib/files/file.h"
 #include "tra/files/tr_set_list.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +78,16 @@ public:
     virtual int32_t SetHeaderSize() const = 0;
     virtual QString LinUnit() const;
     virtual TTRFileFormats FileFormat() const;
+    // What tells one recording under the file's name from another, for a
+    // reader that follows a file being recorded: the bytes of the file header
+    // (as last read) that stay while a recording grows, and the bytes of a set
+    // header (SetHeaderSize bytes at ASetHeader) that tell the set apart.
+    // Empty where the format has none.
+    virtual QByteArray RecordingHeader() const { return {}; }
+    virtual QByteArray SetIdentity(const char* ASetHeader) const {
+        (void)ASetHeader;
+        return {};
+    }
 
     // Closes the file, creates it anew (empty) and writes the file header.
     virtual bool CreateNewFile();

@@ -224,4 +224,13 @@ bool TTRFileKrym4::WriteSetTRIndex(int32_t ASetNo) {
     return WriteSetHeaderField(ASetNo, kTRIndex, FSetHeader.data() + kTRIndex, 4);
 }
 
+QByteArray TTRFileKrym4::RecordingHeader() const {
+    const char* h = reinterpret_cast<const char*>(FFileHeader.data());
+    return QByteArray(h + kTimeOfStart, kSampleRate - kTimeOfStart) + QByteArray(h + kFileTag, 4);
+}
+
+QByteArray TTRFileKrym4::SetIdentity(const char* ASetHeader) const {
+    return QByteArray(ASetHeader + kChannel, 2) + QByteArray(ASetHeader + kAbsTime, 8);
+}
+
 } // namespace korvex

@@ -27,8 +27,9 @@ public:
     static constexpr int kIDStr = 0, kIDStrSize = 64, kComment = 64, kCommentSize = 256,
                          kVersionField = 320, kHeaderSize = 322, kParameterSize = 324,
                          kSetHeaderSizeField = 330, kSetsOnFile = 332, kSamplesPerSet = 336,
-                         kBytesPerSample = 340, kBitsPerSample = 341, kSampleRate = 356,
-                         kTimeBase = 360, kBytesPerSet = 364, kMaxSetsOnFile = 368, kFileTag = 372;
+                         kBytesPerSample = 340, kBitsPerSample = 341, kTimeOfStart = 342,
+                         kSampleRate = 356, kTimeBase = 360, kBytesPerSet = 364,
+                         kMaxSetsOnFile = 368, kFileTag = 372;
     // Byte offsets in the set header.
     static constexpr int kChannel = 2, kStatus = 4, kAbsTime = 8, kTRIndex = 16,
                          kPreTriggerSamples = 20, kThreshold = 26, kThreshold17 = 28, kGain = 32;
@@ -66,6 +67,10 @@ public:
     int64_t TimeOfSetPRI() const override;
     int32_t SetHeaderSize() const override { return kSetHeaderSize; }
     TTRFileFormats FileFormat() const override { return trfKrym4; }
+    // TimeOfStart (seven words, up to the sample rate) and FileTag; a set's
+    // channel and time.
+    QByteArray RecordingHeader() const override;
+    QByteArray SetIdentity(const char* ASetHeader) const override;
 
     bool WriteFileHeader() override;
     void InitFileHeader() override;

@@ -154,4 +154,15 @@ bool TTRFileTov3::WriteSetTRIndex(int32_t ASetNo) {
     return WriteSetHeaderField(ASetNo, kPriIndex, FSetHeader.data() + kPriIndex, 4);
 }
 
+QByteArray TTRFileTov3::RecordingHeader() const {
+    const char* h = reinterpret_cast<const char*>(FFileHeader.data());
+    constexpr int kCount = 4; // LastSet and LastByte are 32-bit counts
+    return QByteArray(h + kLastSet + kCount, kLastByte - kLastSet - kCount) +
+           QByteArray(h + kLastByte + kCount, kFileHeaderSize - kLastByte - kCount);
+}
+
+QByteArray TTRFileTov3::SetIdentity(const char* ASetHeader) const {
+    return QByteArray(ASetHeader + kChan, 1) + QByteArray(ASetHeader + kAbsTime, 8);
+}
+
 } // namespace korvex

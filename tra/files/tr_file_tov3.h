@@ -21,7 +21,8 @@ public:
     static constexpr int kFileHeaderSize = int(std::tuple_size_v<TRFileHeaderType>);
     static constexpr int kSetHeaderSize = int(std::tuple_size_v<TRSetHeaderType>);
     // Byte offsets in the file header.
-    static constexpr int kLastSet = 0, kFHSize = 6, kSetHSize = 8, kSetSize = 14, kSampleRate = 20;
+    static constexpr int kLastSet = 0, kFHSize = 6, kSetHSize = 8, kLastByte = 10, kSetSize = 14,
+                         kSampleRate = 20;
     // Byte offsets in the set header.
     static constexpr int kChan = 0, kPreTrig = 2, kAbsTime = 4, kPriIndex = 12, kStatus = 18,
                          kThr = 20, kGainTrig = 31;
@@ -56,6 +57,10 @@ public:
     int64_t TimeOfSet() const override;
     int32_t SetHeaderSize() const override { return kSetHeaderSize; }
     TTRFileFormats FileFormat() const override { return trfTov3; }
+    // The format has no start time or tag: the whole header but LastSet and
+    // LastByte, which grow; a set's channel and time.
+    QByteArray RecordingHeader() const override;
+    QByteArray SetIdentity(const char* ASetHeader) const override;
 
     bool CreateNewFile() override;
     bool WriteFileHeader() override;

@@ -80,13 +80,10 @@ void TBurstTrigger::SendOwed() {
             continue;
         }
         // The generator did not take it: the rest would fare no better.
-        QString reason = QStringLiteral("The trigger was not taken.");
-        if (FGen->Lost())
-            reason = FGen->LostMessage();
-        else if (FGen->Refused())
-            reason = FGen->Refusal();
-        else if (!FGen->Connected())
-            reason = FGen->IDDescription() + QStringLiteral(" not connected.");
+        QString reason = FGen->FailureText();
+        if (reason.isEmpty())
+            reason = FGen->Connected() ? QStringLiteral("The trigger was not taken.")
+                                       : FGen->IDDescription() + QStringLiteral(" not connected.");
         const int sent = FSent;
         const int asked = FAsked;
         Stop();

@@ -85,6 +85,9 @@ public:
     const QString& Refusal() const { return FRefusal; }
     bool Refused() const { return !FRefusal.isEmpty(); }
     void ClearRefusal() { FRefusal.clear(); }
+    // Why the device cannot be relied on: LostMessage when it was lost, else
+    // the Refusal; empty when neither happened.
+    QString FailureText() const { return Lost() ? LostMessage() : FRefusal; }
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
 

@@ -55,12 +55,8 @@ bool TTestSignals::GeneratorConnected() const {
 bool TTestSignals::CheckInstrument(const TIEEE488Instrument* Instrument) {
     if (!Instrument)
         return false;
-    QString failure;
-    if (Instrument->Lost())
-        failure = Instrument->LostMessage();
-    else if (Instrument->Refused())
-        failure = Instrument->Refusal();
-    else
+    const QString failure = Instrument->FailureText();
+    if (failure.isEmpty())
         return false;
     if (FInstrumentFailure.isEmpty())
         FInstrumentFailure = failure;

@@ -33,4 +33,12 @@ private:
     QFont FSaved;
 };
 
+// TextsCutIn of a window of class TWindow made in the program's font: the
+// check of a program's main window.
+template <typename TWindow> QStringList TextsCutInProgramWindow() {
+    const TScopedProgramFont font;
+    TWindow window;
+    return TextsCutIn(window);
+}
+
 } // namespace korvex::test

@@ -146,9 +146,7 @@ TEST_F(SortexWindow, AtStartTheStatusAsksForWhatIsMissing) {
 
 // The window shows every text whole in the program's dialog font.
 TEST_F(SortexWindow, TextsFitTheirControls) {
-    test::TScopedProgramFont font;
-    TMainFormSortex form;
-    const QStringList cut = test::TextsCutIn(form);
+    const QStringList cut = test::TextsCutInProgramWindow<TMainFormSortex>();
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 

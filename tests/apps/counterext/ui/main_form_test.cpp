@@ -108,9 +108,7 @@ TEST_F(ZuntelWindow, StartsWithoutAFile) {
 
 // The window shows every text whole in the program's dialog font.
 TEST_F(ZuntelWindow, TextsFitTheirControls) {
-    test::TScopedProgramFont font;
-    TMainForm form;
-    const QStringList cut = test::TextsCutIn(form);
+    const QStringList cut = test::TextsCutInProgramWindow<TMainForm>();
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 

@@ -128,16 +128,14 @@ TEST_F(ListrumWindow, StartsWithoutAFile) {
     test::SaveWidgetImage(*FForm, QStringLiteral("listrum_start"));
 }
 
-// Tab goes as the window reads: the file, the three settings from the top,
-// then the bottom row from left to right.
 // The window shows every text whole in the program's dialog font.
 TEST_F(ListrumWindow, TextsFitTheirControls) {
-    test::TScopedProgramFont font;
-    TMainFormListrum form;
-    const QStringList cut = test::TextsCutIn(form);
+    const QStringList cut = test::TextsCutInProgramWindow<TMainFormListrum>();
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
 }
 
+// Tab goes as the window reads: the file, the three settings from the top,
+// then the bottom row from left to right.
 TEST_F(ListrumWindow, TabFollowsTheReadingOrder) {
     Browse(WriteFile(QStringLiteral("order.tra"), 12));
     const QList<QWidget*> expected = {
