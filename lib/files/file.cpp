@@ -80,7 +80,7 @@ bool TFile::OpenCreate() {
         FError = refusal;
         return false;
     }
-    mode_t mode = NewFileMode();
+    const mode_t mode = ReplacementMode(old, st);
     if (old >= 0) {
         // A file that another open of the suite holds cannot be deleted (as on
         // a system with mandatory sharing); it is emptied in place instead,
@@ -106,7 +106,6 @@ bool TFile::OpenCreate() {
             FError = 0;
             return true;
         }
-        mode = st.st_mode & 07777;
         ::close(old);
     }
     // The new file takes the name before anything is written, so that a

@@ -150,7 +150,7 @@ bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>&
     struct stat st {};
     if (const int refusal = ProbeOldFile(QFile::encodeName(FileName), old, st))
         return fail(refusal);
-    const mode_t mode = old >= 0 ? st.st_mode & 07777 : NewFileMode();
+    const mode_t mode = ReplacementMode(old, st);
     if (old >= 0)
         ::close(old);
 

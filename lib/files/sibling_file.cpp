@@ -87,6 +87,10 @@ mode_t NewFileMode() {
     return 0666 & ~CurrentUmask();
 }
 
+mode_t ReplacementMode(int Handle, const struct stat& Stat) {
+    return Handle >= 0 && Stat.st_uid == ::geteuid() ? Stat.st_mode & 07777 : NewFileMode();
+}
+
 int CreateSiblingFile(const QString& FileName, QString& TempName) {
     const QFileInfo target(FileName);
     // The name's start keeps the temporary name recognisable and, at 60

@@ -34,6 +34,12 @@ int MakeTempFile(const QString& Folder, const QString& Prefix, QString& FileName
 // The mode a new file gets from the process's umask (0666 less the mask).
 mode_t NewFileMode();
 
+// The mode of the file that replaces the old one ProbeOldFile found (Handle
+// and Stat as it gave them): the old file's own mode when it was the user's
+// file, else (no old file, or another user's, whose mode says nothing of what
+// the user wants) NewFileMode.
+mode_t ReplacementMode(int Handle, const struct stat& Stat);
+
 // A new, empty file open for reading and writing beside FileName, with mode
 // 0600 until it is given its own; TempName receives its name. -1 with errno
 // set when it cannot be made.

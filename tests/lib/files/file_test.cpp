@@ -347,6 +347,22 @@ TEST(File, OpenCreateKeepsAReadOnlyResultAndTheModeOfAReplacedOne) {
                   QStringList{"mode.dat"})
             << "no temporary file is left beside it";
     }
+    // Another user's file that the user may replace gives the new file
+    // nothing of its own: not its mode (everybody may write it), nor its owner.
+    if (test::CanChangeUser()) {
+        const QByteArray theirs = QFile::encodeName(MakeFile("theirs.dat", "old"));
+        ASSERT_EQ(::chmod(theirs.constData(), 0666), 0);
+        ASSERT_EQ(::chown(theirs.constData(), test::kSecondUser, test::kSecondUser), 0);
+        const mode_t previous = ::umask(022);
+        TFile out(QFile::decodeName(theirs));
+        const bool created = out.OpenCreate();
+        ::umask(previous);
+        ASSERT_TRUE(created);
+        ASSERT_EQ(::stat(theirs.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+
     // A name as long as the system allows is replaced as well.
     const QString longName = MakeFile(QString(250, u'n') + ".dat", "old");
     TFile longFile(longName);
