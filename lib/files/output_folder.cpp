@@ -4,14 +4,21 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
 #include <unistd.h>
 
 namespace korvex {
 
 namespace {
 
-TOutputStepHook& StepHook() {
-    static TOutputStepHook hook;
+// The hook, which a writer on any thread may read while a test sets it.
+struct TStepHook {
+    std::mutex Lock; // protects Hook
+    TOutputStepHook Hook;
+};
+
+TStepHook& StepHook() {
+    static TStepHook hook;
     return hook;
 }
 
@@ -50,12 +57,21 @@ std::shared_ptr<const TOutputFolder> TOutputFolder::Open(const QString& FileName
 }
 
 void SetOutputStepHook(TOutputStepHook Hook) {
-    StepHook() = std::move(Hook);
+    TStepHook& hook = StepHook();
+    std::scoped_lock lock(hook.Lock);
+    hook.Hook = std::move(Hook);
 }
 
 void OutputStep(TOutputStep Step, const QString& FileName) {
-    if (const TOutputStepHook& hook = StepHook())
-        hook(Step, FileName);
+    TOutputStepHook call;
+    {
+        TStepHook& hook = StepHook();
+        std::scoped_lock lock(hook.Lock);
+        call = hook.Hook;
+    }
+    // Called outside the lock: the hook may write files itself.
+    if (call)
+        call(Step, FileName);
 }
 
 } // namespace korvex

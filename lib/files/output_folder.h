@@ -53,8 +53,7 @@ enum class TOutputStep {
 };
 using TOutputStepHook = std::function<void(TOutputStep Step, const QString& FileName)>;
 
-// Sets the hook (an empty one removes it). For tests; not thread-safe
-// against outputs being written meanwhile.
+// Sets the hook (an empty one removes it). For tests.
 void SetOutputStepHook(TOutputStepHook Hook);
 // Calls the hook, when one is set.
 void OutputStep(TOutputStep Step, const QString& FileName);
