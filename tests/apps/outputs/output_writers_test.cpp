@@ -26,11 +26,14 @@
 #include "report/engine/core/rpt_report.h"
 #include "report/output/window/fm_report_output.h"
 #include "report/preview/window/printed_document.h"
+#include "tests/support/classifier/scf_fixture_writer.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/modal_script.h"
 #include "tests/support/other_user.h"
 #include "tests/support/planted_file.h"
 #include "tests/support/posix_acl.h"
+#include "tests/support/test_env.h"
+#include "tra/classify/tr_classifier.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,9 @@ protected:
         }
         ASSERT_GT(FWindow->Rtf().RtfBytes().size(), 8);
         FPdf = std::make_unique<TQtPrinterBackend>();
+        const QString scf = test::FreshDir() + "/sample.scf";
+        ASSERT_TRUE(test::WriteScf(scf, test::TScfSpec()));
+        ASSERT_TRUE(FClassifier.LoadFromFile(scf));
         FWriters = {
             {"wardex_data_file", wkGrowing, ".dat",
              [](const QString& Name) {
@@ -135,6 +141,8 @@ protected:
                  return file.OpenCreate() &&
                         file.WriteString(QByteArray("Classification results\r\n"));
              }},
+            {"sortex_classifier_file", wkWhole, ".scf",
+             [this](const QString& Name) { return FClassifier.SaveToFile(Name); }},
             {"library_entry", wkWhole, ".klc",
              [](const QString& Name) {
                  return ReplaceFileWith(Name, [](TFile& Out) {
@@ -217,6 +225,7 @@ protected:
     mode_t FPreviousUmask = mode_t(-1);
     dialogs::TScriptedResponder FResponder;
     std::unique_ptr<dialogs::TScopedMessageService> FScoped;
+    TTRClassifier FClassifier;
     TRptReport FReport;
     std::unique_ptr<TfmReportOutput> FWindow;
     std::unique_ptr<TQtPrinterBackend> FPdf;
