@@ -165,7 +165,7 @@ bool TBitmapRes::SaveAsImageFile(QString& AFileName, const TSaveOptionsImage& AO
     default:
         return false;
     }
-    return !data.isEmpty() && imaging::WriteFileAtomic(AFileName, data);
+    return !data.isEmpty() && WriteWholeFile(AFileName, data);
 }
 
 } // namespace korvex

@@ -1,5 +1,6 @@
 #include "lib/files/file.h"
 
+#include "lib/files/output_folder.h"
 #include "lib/files/share_lock.h"
 #include "lib/files/sibling_file.h"
 #include "lib/files/stream_utils.h"
@@ -73,62 +74,26 @@ bool TFile::OpenCreate() {
         FError = ENOENT;
         return false;
     }
-    const QByteArray name = QFile::encodeName(FFileName);
-    int old = -1;
-    struct stat st {};
-    if (const int refusal = ProbeOldFile(name, old, st)) {
-        FError = refusal;
+    const int fd = CreateOutputFile(FFileName, FError, &FFolder);
+    if (fd < 0)
         return false;
-    }
-    const mode_t mode = ReplacementMode(old, st);
-    if (old >= 0) {
-        // A file that another open of the suite holds cannot be deleted (as on
-        // a system with mandatory sharing); it is emptied in place instead,
-        // which its share mode may refuse. That is for the user's own file
-        // only: any user who may read a file can hold a lock on it.
-        if (IsHeldByOthers(old)) {
-            if (st.st_uid != ::geteuid()) {
-                ::close(old);
-                FError = EACCES;
-                return false;
-            }
-            if (const int refused = AcquireShareLock(old, true, true, fsReadWrite)) {
-                ::close(old);
-                FError = refused;
-                return false;
-            }
-            FStream = std::make_unique<TFileStream>(old, FFileName);
-            if (::ftruncate(old, 0) != 0 || FStream->Seek(0, soBeginning) != 0) {
-                FError = errno;
-                Close();
-                return false;
-            }
-            FError = 0;
-            return true;
-        }
-        ::close(old);
-    }
-    // The new file takes the name before anything is written, so that a
-    // growing output can be read under its name, and the name is never free.
-    QString temp;
-    const int fd = CreateSiblingFile(FFileName, temp);
-    if (fd < 0) {
-        FError = errno;
-        return false;
-    }
-    int failure = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    if (failure == 0)
-        failure = AcquireShareLock(fd, true, true, fsRead);
-    if (failure == 0)
-        failure = RenameOver(fd, temp, FFileName);
-    if (failure != 0) {
-        RemoveSiblingFile(fd, temp);
-        ::close(fd);
-        FError = failure;
-        return false;
-    }
     FStream = std::make_unique<TFileStream>(fd, FFileName);
     FError = 0;
+    return true;
+}
+
+bool TFile::OpenWriteIn(const std::shared_ptr<const TOutputFolder>& Folder, TFileShare Share) {
+    Close();
+    if (!Folder) {
+        FError = EBADF;
+        return false;
+    }
+    OutputStep(TOutputStep::Reopen, Folder->FileName());
+    const int fd =
+        OpenSharedAt(Folder->Handle(), Folder->Name(), O_RDWR | O_NOFOLLOW, true, Share, FError);
+    if (fd < 0)
+        return false;
+    FStream = std::make_unique<TFileStream>(fd, FFileName);
     return true;
 }
 

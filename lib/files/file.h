@@ -22,6 +22,8 @@
 
 namespace korvex {
 
+class TOutputFolder;
+
 // What others may do with a file while it is open (none, read, write, both).
 enum TFileShare { fsNone, fsRead, fsWrite, fsReadWrite };
 
@@ -57,14 +59,23 @@ public:
     // An empty file open for reading and writing, others may read it. An empty
     // name or "<none>" fails with ENOENT. An old file under the name is
     // replaced by a new one that takes its name before anything is written
-    // (it keeps the old file's mode); a link is replaced, never followed. Only
-    // a file of the user's own that another open of the suite holds (which
-    // could not be deleted on a system with mandatory sharing) is emptied in
-    // place, through the descriptor that was checked and as its share mode
-    // allows. A file the user may not write (a read-only mark of the user's
-    // own, or another user's file) is refused with EACCES and left as it was;
-    // another user's file in a sticky folder with the system's EPERM.
+    // (it keeps the old file's mode, group and ACL; see sibling_file.h); a
+    // link is replaced, never followed. Only a file of the user's own with one
+    // link that another open of the suite holds (which could not be deleted on
+    // a system with mandatory sharing) is emptied in place, through the
+    // descriptor that was checked and as its share mode allows; with more
+    // links it is refused with kErrorSharingViolation. A file the user may
+    // not write (a read-only mark of the user's own, or another user's file)
+    // is refused with EACCES and left as it was; another user's file in a
+    // sticky folder with the system's EPERM. The folder is opened once, and
+    // OutputFolder keeps it for a later OpenWriteIn.
     bool OpenCreate();
+    // The output's folder of the last OpenCreate (nullptr before one).
+    const std::shared_ptr<const TOutputFolder>& OutputFolder() const { return FFolder; }
+    // Opens the existing regular file under Folder's name in that folder (a
+    // link under the name is refused with ELOOP) for reading and writing,
+    // with the share mode Share. False with FError set when refused.
+    bool OpenWriteIn(const std::shared_ptr<const TOutputFolder>& Folder, TFileShare Share);
     // Takes over Handle, an open descriptor of a regular file (for example a
     // file made under a temporary name), as if an open operation had opened
     // it; Close then closes the descriptor. Closes first; False for a
@@ -127,6 +138,7 @@ protected:
     std::unique_ptr<THandleStream> FStream;
     int FError = 0;
     QString FFileName;
+    std::shared_ptr<const TOutputFolder> FFolder;
 
 private:
     bool OpenExisting(bool ForWrite, TFileShare Share);

@@ -1,7 +1,9 @@
 #include "lib/files/file_utils.h"
 
+#include "lib/files/output_folder.h"
 #include "lib/files/share_lock.h"
 #include "lib/files/sibling_file.h"
+#include "lib/files/sys_error.h"
 #include "platform/rtl/format.h"
 
 #include <QDir>
@@ -127,7 +129,14 @@ int CreateTempFile(const QString& Folder, const QString& Prefix, QString& FileNa
 
 std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, bool AsFileStream) {
     int error = 0;
-    const int fd = OpenShared(QFile::encodeName(FileName), O_RDWR | O_CREAT, true, fsRead, error);
+    const std::shared_ptr<const TOutputFolder> folder = TOutputFolder::Open(FileName, error);
+    if (!folder)
+        return nullptr;
+    int fd =
+        OpenSharedAt(folder->Handle(), folder->Name(), O_RDWR | O_NOFOLLOW, true, fsRead, error);
+    if (fd < 0 && error == ENOENT)
+        fd = OpenSharedAt(folder->Handle(), folder->Name(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                          true, fsRead, error);
     return MakeStream(fd, FileName, AsFileStream);
 }
 
@@ -139,55 +148,92 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
 
 bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
                      int* Error) {
-    auto fail = [Error](int Why) {
-        if (Error)
-            *Error = Why;
-        return false;
-    };
-    // An old file the user may not write is kept, as is its mode for the new
-    // file; a link or special file under the name is replaced, not followed.
-    int old = -1;
-    struct stat st {};
-    if (const int refusal = ProbeOldFile(QFile::encodeName(FileName), old, st))
-        return fail(refusal);
-    const mode_t mode = ReplacementMode(old, st);
-    if (old >= 0)
-        ::close(old);
-
-    QString temp;
-    const int fd = CreateSiblingFile(FileName, temp);
-    if (fd < 0)
-        return fail(errno);
-    // Writer writes through the descriptor that was made, which nobody else
-    // may open meanwhile; the name takes it only when all is on the disk.
-    TFile out(temp);
-    out.OpenHandle(fd);
-    int error = AcquireShareLock(fd, true, true, fsNone);
-    bool ok = error == 0 && Writer(out) && out.FlushFileBuffers();
-    if (error == 0 && !ok)
-        error = out.Error(); // 0 for a Writer that failed without a reason
-    if (ok && ::fchmod(fd, mode) != 0)
-        error = errno, ok = false;
-    if (ok && (error = RenameOver(fd, temp, FileName)) != 0)
-        ok = false;
-    if (!ok) {
-        RemoveSiblingFile(fd, temp);
-        return fail(error);
+    int error = 0;
+    TSiblingFile out(FileName);
+    if ((error = out.Probe()) == 0)
+        error = out.Create();
+    if (error == 0) {
+        // Writer writes through the descriptor that was made, which nobody
+        // else of the suite may open meanwhile; the name takes it only when all
+        // is on the disk.
+        error = AcquireShareLock(out.Handle(), true, true, fsNone);
+        const int fd = error == 0 ? ::fcntl(out.Handle(), F_DUPFD_CLOEXEC, 0) : -1;
+        if (error == 0 && fd < 0)
+            error = errno;
+        if (error == 0) {
+            TFile file(out.TempName());
+            file.OpenHandle(fd);
+            bool ok = false;
+            try {
+                ok = Writer(file) && file.FlushFileBuffers();
+            } catch (...) {
+                out.Discard();
+                throw;
+            }
+            if (!ok)
+                error = file.Error() != 0 ? file.Error() : EIO;
+        }
     }
+    if (error == 0)
+        error = out.Commit();
+    if (error != 0)
+        out.Discard();
     if (Error)
-        *Error = 0;
-    return true;
+        *Error = error;
+    return error == 0;
+}
+
+bool ReplaceFileThroughDevice(const QString& FileName,
+                              const std::function<bool(QIODevice& Out)>& Writer, QString& Error) {
+    QString deviceError;
+    int error = 0;
+    const bool ok = ReplaceFileWith(
+        FileName,
+        [&](TFile& Out) {
+            QFile device;
+            if (!device.open(Out.Stream()->Handle(), QIODevice::WriteOnly,
+                             QFileDevice::DontCloseHandle))
+                return false;
+            const bool written = Writer(device) && device.flush();
+            if (!written && device.error() != QFileDevice::NoError)
+                deviceError = device.errorString();
+            return written;
+        },
+        &error);
+    Error = ok ? QString() : !deviceError.isEmpty() ? deviceError : SysErrorMessage(error);
+    return ok;
+}
+
+bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes, int* Error) {
+    return ReplaceFileWith(
+        FileName, [&](TFile& Out) { return Out.WriteString(Bytes); }, Error);
+}
+
+bool CopyFileTo(const QString& Source, const QString& Target, int* Error) {
+    TFile source(Source);
+    struct stat st {};
+    if (!source.OpenReadShareDenyNone() || ::fstat(source.Stream()->Handle(), &st) != 0) {
+        if (Error)
+            *Error = source.Error() != 0 ? source.Error() : ENOENT;
+        return false;
+    }
+    return ReplaceFileWith(
+        Target,
+        [&](TFile& Out) {
+            if (::fchmod(Out.Stream()->Handle(), st.st_mode & 0777) != 0)
+                return false;
+            return Out.StreamToFile(*source.Stream(), 0) == source.Size();
+        },
+        Error);
 }
 
 int OpenAppendOwnFile(const QString& FileName, int& Error) {
-    const QByteArray name = QFile::encodeName(FileName);
-    if (name.isEmpty()) {
-        Error = ENOENT;
+    const std::shared_ptr<const TOutputFolder> folder = TOutputFolder::Open(FileName, Error);
+    if (!folder)
         return -1;
-    }
     const int fd =
-        ::open(name.constData(),
-               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+        ::openat(folder->Handle(), folder->Name().constData(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         Error = errno;
         return -1;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,30 +39,46 @@ QString GetTempFileNameIn(const QString& Folder, const QString& Prefix);
 // receives the name it was created under. -1 on failure.
 int CreateTempFile(const QString& Folder, const QString& Prefix, QString& FileName);
 
-// Opens or creates the file for reading and writing, others may read it;
-// nullptr when refused. AsFileStream: a TFileStream (which knows its name).
-// Either way the stream closes the descriptor.
+// Opens the existing file for reading and writing, or creates it (as a plain
+// create in its folder would) when missing; others may read it. A link under
+// the name is refused, never followed; nullptr when refused. AsFileStream: a TFileStream (which
+// knows its name). Either way the stream closes the descriptor.
 std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, bool AsFileStream);
 
 // Opens the existing file for reading only, others may read and write it;
 // nullptr when refused.
 std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream);
 
-// Replaces FileName with what Writer writes, or leaves it as it was: Writer
-// gets a new, empty file beside it (open for writing, no one else may open it),
-// which takes the name only when Writer returned True and the data is on the
-// disk. The new file keeps the mode of the file it replaces; a new name gets
-// the mode that the umask gives a new file. False when anything failed, with
-// the system's reason in Error where the system gave one (0 for a Writer that
-// failed without one).
+// The one writer of whole files. Replaces FileName with what Writer writes,
+// or leaves it as it was: Writer gets a new, empty file beside it (open for
+// writing, no one else of the suite may open it), which takes the name only
+// when Writer returned True and the data is on the disk. The folder is opened
+// once, a link under the name is replaced, never followed, and the new file
+// gets the old file's mode, group and ACL, or what a plain create in the
+// folder gives (see sibling_file.h). False when anything failed, with the
+// system's reason in Error (EIO for a Writer that failed without one). A
+// Writer that throws has its exception passed on. No temporary file is left
+// behind either way.
 bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
                      int* Error = nullptr);
+// The same for a Writer that writes into a QIODevice (for Qt's writers, and
+// for layers below this one that are handed a writer of files); Error
+// receives the system's text of the failure.
+bool ReplaceFileThroughDevice(const QString& FileName,
+                              const std::function<bool(QIODevice& Out)>& Writer, QString& Error);
+// Bytes as the whole file FileName, by ReplaceFileWith.
+bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes, int* Error = nullptr);
 
-// Opens FileName for appending at its end, creating it (mode from the umask)
-// when missing. A symbolic link under the name, a file owned by another user
-// and anything that is no regular file are refused: a file that keeps growing
-// over runs must stay the user's own even in a shared folder. Returns the
-// descriptor, or -1 with the system's reason in Error.
+// A copy of the regular file Source as the whole file Target, by
+// ReplaceFileWith; a new Target gets Source's permission bits. False with the
+// system's reason in Error when Source cannot be read or Target not written.
+bool CopyFileTo(const QString& Source, const QString& Target, int* Error = nullptr);
+
+// Opens FileName for appending at its end, creating it (as a plain create in
+// its folder would) when missing. A symbolic link under the name, a file owned
+// by another user and anything that is no regular file are refused: a file
+// that keeps growing over runs must stay the user's own even in a shared
+// folder. Returns the descriptor, or -1 with the system's reason in Error.
 int OpenAppendOwnFile(const QString& FileName, int& Error);
 
 // The canonical absolute form of a path (symbolic links and "." / ".."

@@ -7,6 +7,7 @@ korvex_library(korvex_files
         file_utils.cpp
         memory_stream.cpp
         open_refusal.cpp
+        output_folder.cpp
         scrambler.cpp
         share_lock.cpp
         sibling_file.cpp

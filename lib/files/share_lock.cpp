@@ -104,13 +104,18 @@ int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share) 
 }
 
 int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error) {
+    return OpenSharedAt(AT_FDCWD, Name, Flags, ForWrite, Share, Error);
+}
+
+int OpenSharedAt(int Folder, const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share,
+                 int& Error) {
     if (Name.isEmpty()) {
         Error = ENOENT;
         return -1;
     }
     // O_NONBLOCK: a FIFO under the name must not block the open; it is then
     // refused like every other file that is no regular file.
-    const int fd = ::open(Name.constData(), Flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = ::openat(Folder, Name.constData(), Flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) {
         Error = errno;
         return -1;

@@ -22,6 +22,10 @@ int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share);
 // when refused. Only regular files are opened: folders are refused with
 // EISDIR, FIFOs, devices and sockets with EINVAL.
 int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error);
+// The same for Name in the folder open as Folder (openat(2); AT_FDCWD for
+// the current folder).
+int OpenSharedAt(int Folder, const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share,
+                 int& Error);
 
 // Whether another open description of the file holds it open in the suite's
 // sense (any of the four locks).

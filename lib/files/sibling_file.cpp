@@ -1,54 +1,120 @@
 #include "lib/files/sibling_file.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/files/share_lock.h"
+#include "lib/files/sys_error.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace korvex {
 
 namespace {
 
-// The process's file-mode creation mask, read without changing it (umask(2)
-// would set it for every thread for a moment).
-mode_t CurrentUmask() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (QByteArray line = status.readLine(4096); !line.isEmpty(); line = status.readLine(4096))
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return mode_t(mask & 0777);
-            }
-    return 022;
+// The access ACL of a file, as the system keeps it.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+// More than any ACL the system lets a file have.
+constexpr ssize_t kMaxAclBytes = 64 * 1024;
+
+// Whether Name in the folder Folder, not followed when it is a link, is the
+// file Own describes.
+bool Holds(int Folder, const QByteArray& Name, const struct stat& Own) {
+    struct stat st {};
+    return ::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           st.st_dev == Own.st_dev && st.st_ino == Own.st_ino;
 }
 
-// Whether Name, not followed when it is a link, is the file Own describes.
-bool Holds(const QByteArray& Name, const struct stat& Own) {
-    struct stat st {};
-    return ::lstat(Name.constData(), &st) == 0 && st.st_dev == Own.st_dev &&
-           st.st_ino == Own.st_ino;
+// Gives Handle the access ACL of Old, or none when Old has none. 0, or the
+// errno value of the failure (a file system without ACLs has nothing to
+// pass on).
+int PassOnAcl(int Handle, int Old) {
+    std::vector<char> acl;
+    ssize_t size = ::fgetxattr(Old, kAccessAcl, nullptr, 0);
+    if (size > 0 && size <= kMaxAclBytes) {
+        acl.resize(size_t(size));
+        size = ::fgetxattr(Old, kAccessAcl, acl.data(), acl.size());
+    }
+    if (size > 0)
+        return ::fsetxattr(Handle, kAccessAcl, acl.data(), size_t(size), 0) == 0 ? 0 : errno;
+    if (size < 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    // The folder's default ACL may have given the new file one of its own.
+    if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    return 0;
+}
+
+// Gives Handle the group, access ACL and mode of the user's own old file.
+int PassOnAttributes(int Handle, int Old, const struct stat& OldStat) {
+    struct stat own {};
+    if (::fstat(Handle, &own) != 0)
+        return errno;
+    mode_t mode = OldStat.st_mode & 07777;
+    bool sameGroup = own.st_gid == OldStat.st_gid;
+    if (!sameGroup) {
+        if (::fchown(Handle, uid_t(-1), OldStat.st_gid) == 0)
+            sameGroup = true;
+        else if (errno != EPERM)
+            return errno;
+    }
+    if (sameGroup) {
+        if (const int failure = PassOnAcl(Handle, Old))
+            return failure;
+    } else {
+        // Another group than the old file's: it gets none of the old group's rights.
+        mode &= ~mode_t(S_IRWXG | S_ISGID);
+        if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+            return errno;
+    }
+    return ::fchmod(Handle, mode) == 0 ? 0 : errno;
+}
+
+// Six characters of a temporary name.
+QByteArray RandomPart() {
+    static constexpr char kChars[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray part(6, '0');
+    for (char& c : part)
+        c = kChars[QRandomGenerator::system()->bounded(int(sizeof kChars - 1))];
+    return part;
 }
 
 } // namespace
 
-int ProbeOldFile(const QByteArray& Name, int& Handle, struct stat& Stat) {
-    Handle = -1;
+TSiblingFile::TSiblingFile(const QString& FileName) : FFileName(FileName) {}
+
+TSiblingFile::~TSiblingFile() {
+    Discard();
+    if (FOld >= 0)
+        ::close(FOld);
+}
+
+int TSiblingFile::Probe() {
+    int error = 0;
+    FFolder = TOutputFolder::Open(FFileName, error);
+    if (!FFolder)
+        return error;
+    OutputStep(TOutputStep::Probe, FFileName);
+    const int dir = FFolder->Handle();
+    const QByteArray& name = FFolder->Name();
     struct stat st {};
-    if (::lstat(Name.constData(), &st) != 0)
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     if (S_ISDIR(st.st_mode))
         return EISDIR;
     if (!S_ISREG(st.st_mode))
         return 0;
     // O_NONBLOCK: a FIFO swapped in since the look must not block the open.
-    const int fd = ::open(Name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(dir, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // A name that has become a link, or gone, since the look holds no file
         // to keep; any other refusal (EACCES for a file the user may not
@@ -56,19 +122,132 @@ int ProbeOldFile(const QByteArray& Name, int& Handle, struct stat& Stat) {
         return errno == ELOOP || errno == ENOENT ? 0 : errno;
     }
     int refusal = 0;
-    if (::fstat(fd, &Stat) != 0)
+    if (::fstat(fd, &FOldStat) != 0)
         refusal = errno;
-    else if (S_ISDIR(Stat.st_mode))
+    else if (S_ISDIR(FOldStat.st_mode))
         refusal = EISDIR;
-    else if (S_ISREG(Stat.st_mode) && Stat.st_uid == ::geteuid() && (Stat.st_mode & S_IWUSR) == 0)
+    else if (S_ISREG(FOldStat.st_mode) && FOldStat.st_uid == ::geteuid() &&
+             (FOldStat.st_mode & S_IWUSR) == 0)
         refusal = EACCES; // the user's read-only mark, which root's open ignores
-    if (refusal != 0 || !S_ISREG(Stat.st_mode)) {
+    if (refusal != 0 || !S_ISREG(FOldStat.st_mode)) {
         ::close(fd);
         return refusal;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    Handle = fd;
+    FOld = fd;
     return 0;
+}
+
+bool TSiblingFile::OldIsOwn() const {
+    return FOld >= 0 && FOldStat.st_uid == ::geteuid();
+}
+
+int TSiblingFile::TakeOld() {
+    return std::exchange(FOld, -1);
+}
+
+int TSiblingFile::Create() {
+    if (!FFolder)
+        return EBADF;
+    OutputStep(TOutputStep::CreateTemporary, FFileName);
+    // The name's start keeps the temporary name recognisable and, at 60
+    // characters, within the system's 255 bytes for a name.
+    const QByteArray start = QFile::encodeName(QFile::decodeName(FFolder->Name()).left(60)) + '.';
+    const mode_t mode = OldIsOwn() ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temp = start + RandomPart() + ".tmp";
+        const int fd = ::openat(FFolder->Handle(), temp.constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            FHandle = fd;
+            FTemp = temp;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
+}
+
+QString TSiblingFile::TempName() const {
+    const QString path = QFileInfo(FFileName).path();
+    return (path == QLatin1String("/") ? path : path + u'/') + QFile::decodeName(FTemp);
+}
+
+int TSiblingFile::Commit() {
+    if (FHandle < 0)
+        return EBADF;
+    if (OldIsOwn())
+        if (const int failure = PassOnAttributes(FHandle, FOld, FOldStat))
+            return failure;
+    OutputStep(TOutputStep::Rename, FFileName);
+    struct stat own {};
+    if (::fstat(FHandle, &own) != 0)
+        return errno;
+    const int dir = FFolder->Handle();
+    if (!Holds(dir, FTemp, own))
+        return EEXIST;
+    if (::renameat(dir, FTemp.constData(), dir, FFolder->Name().constData()) != 0)
+        return errno;
+    FPlaced = true;
+    if (FOld >= 0)
+        ::close(std::exchange(FOld, -1));
+    return Holds(dir, FFolder->Name(), own) ? 0 : EEXIST;
+}
+
+void TSiblingFile::Discard() {
+    if (FHandle < 0)
+        return;
+    struct stat own {};
+    if (!FPlaced && ::fstat(FHandle, &own) == 0 && Holds(FFolder->Handle(), FTemp, own))
+        ::unlinkat(FFolder->Handle(), FTemp.constData(), 0);
+    ::close(std::exchange(FHandle, -1));
+}
+
+int TSiblingFile::TakeHandle() {
+    return FPlaced ? std::exchange(FHandle, -1) : -1;
+}
+
+int CreateOutputFile(const QString& FileName, int& Error,
+                     std::shared_ptr<const TOutputFolder>* Folder) {
+    TSiblingFile out(FileName);
+    if ((Error = out.Probe()) != 0)
+        return -1;
+    const int old = out.OldHandle();
+    // A file that another open of the suite holds cannot be deleted (as on a
+    // system with mandatory sharing); it is emptied in place instead, which
+    // its share mode may refuse. That is for the user's own file only (any
+    // user who may read a file can hold a lock on it), and only for a file
+    // with one name: a second link (a backup made with hard links) would be
+    // emptied with it.
+    if (old >= 0 && IsHeldByOthers(old)) {
+        if (!out.OldIsOwn()) {
+            Error = EACCES;
+            return -1;
+        }
+        if (out.OldStat().st_nlink != 1) {
+            Error = kErrorSharingViolation;
+            return -1;
+        }
+        if ((Error = AcquireShareLock(old, true, true, fsReadWrite)) != 0)
+            return -1;
+        if (::ftruncate(old, 0) != 0 || ::lseek(old, 0, SEEK_SET) != 0) {
+            Error = errno;
+            return -1;
+        }
+        if (Folder)
+            *Folder = out.Folder();
+        return out.TakeOld();
+    }
+    // The new file takes the name before anything is written, so that a
+    // growing output can be read under its name, and the name is never free.
+    if ((Error = out.Create()) != 0 ||
+        (Error = AcquireShareLock(out.Handle(), true, true, fsRead)) != 0 ||
+        (Error = out.Commit()) != 0)
+        return -1;
+    if (Folder)
+        *Folder = out.Folder();
+    return out.TakeHandle();
 }
 
 int MakeTempFile(const QString& Folder, const QString& Prefix, QString& FileName) {
@@ -81,42 +260,6 @@ int MakeTempFile(const QString& Folder, const QString& Prefix, QString& FileName
         return -1;
     FileName = QFile::decodeName(pattern);
     return fd;
-}
-
-mode_t NewFileMode() {
-    return 0666 & ~CurrentUmask();
-}
-
-mode_t ReplacementMode(int Handle, const struct stat& Stat) {
-    return Handle >= 0 && Stat.st_uid == ::geteuid() ? Stat.st_mode & 07777 : NewFileMode();
-}
-
-int CreateSiblingFile(const QString& FileName, QString& TempName) {
-    const QFileInfo target(FileName);
-    // The name's start keeps the temporary name recognisable and, at 60
-    // characters, within the system's 255 bytes for a name.
-    return MakeTempFile(target.absolutePath(), target.fileName().left(60) + QStringLiteral("."),
-                        TempName);
-}
-
-int RenameOver(int Handle, const QString& TempName, const QString& FileName) {
-    struct stat own {};
-    if (::fstat(Handle, &own) != 0)
-        return errno;
-    const QByteArray temp = QFile::encodeName(TempName);
-    const QByteArray name = QFile::encodeName(FileName);
-    if (!Holds(temp, own))
-        return EEXIST;
-    if (::rename(temp.constData(), name.constData()) != 0)
-        return errno;
-    return Holds(name, own) ? 0 : EEXIST;
-}
-
-void RemoveSiblingFile(int Handle, const QString& TempName) {
-    struct stat own {};
-    const QByteArray temp = QFile::encodeName(TempName);
-    if (::fstat(Handle, &own) == 0 && Holds(temp, own))
-        ::unlink(temp.constData());
 }
 
 } // namespace korvex

@@ -1,5 +1,7 @@
 #include "lib/files/stream.h"
 
+#include "lib/files/sibling_file.h"
+
 #include "lib/files/sys_error.h"
 
 #include <QFile>
@@ -134,9 +136,14 @@ std::unique_ptr<TFileStream> TFileStream::Open(const QString& AFileName, TFileMo
     case fmOpenReadWrite:
         flags |= O_RDWR;
         break;
-    case fmCreate:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
-        break;
+    case fmCreate: {
+        // A new file in place of the old one, as every output is made.
+        int error = 0;
+        const int fd = CreateOutputFile(AFileName, error);
+        if (Error)
+            *Error = error;
+        return fd < 0 ? nullptr : std::make_unique<TFileStream>(fd, AFileName);
+    }
     }
     const QByteArray name = QFile::encodeName(AFileName);
     const int fd = name.isEmpty() ? -1 : ::open(name.constData(), flags, 0666);

@@ -78,7 +78,7 @@ private:
 enum TFileMode {
     fmOpenRead,      // existing file, read only
     fmOpenReadWrite, // existing file, read and write
-    fmCreate         // created or emptied, read and write
+    fmCreate         // a new file in place of the old one (TFile::OpenCreate), read and write
 };
 
 // A handle stream that owns its descriptor.

@@ -1,5 +1,7 @@
 #include "lib/files/stream_utils.h"
 
+#include "lib/files/file_utils.h"
+
 #include "lib/files/memory_stream.h"
 
 #include <algorithm>
@@ -237,15 +239,7 @@ QByteArray ReadStreamToString(TStream& Stream) {
 }
 
 bool SaveStringToFile(const QString& FileName, const QByteArray& Text) {
-    try {
-        std::unique_ptr<TFileStream> file = TFileStream::Open(FileName, fmCreate);
-        if (!file)
-            return false;
-        file->WriteBuffer(Text.constData(), Text.size());
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WriteWholeFile(FileName, Text);
 }
 
 QByteArray EncodeBase64Stream(TStream& Stream) {

@@ -1,5 +1,6 @@
 #include "lib/xml/xml_stream.h"
 
+#include "lib/files/file_utils.h"
 #include "lib/files/memory_stream.h"
 #include "lib/files/stream_utils.h"
 #include "lib/xml/xml_bin_wrap.h"
@@ -8,7 +9,6 @@
 
 #include <QDomProcessingInstruction>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 namespace korvex {
@@ -66,14 +66,7 @@ bool ParseDocument(const QByteArray& ABytes, QDomDocument& ADoc, QString& AWhy) 
 bool SaveBytesToFileSafely(const QString& AFileName, const QByteArray& AText) {
     if (AFileName.isEmpty())
         return false;
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(AText) != AText.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(AFileName, AText);
 }
 
 TXMLStream::TXMLStream() : FSerializer(std::make_unique<TXMLSerializer>()) {

@@ -108,8 +108,9 @@ private:
     std::unique_ptr<TXMLSerializer> FSerializer;
 };
 
-// Writes AText as the whole file through a temporary file in the same folder that
-// is renamed over the old one; False on any failure (the old file then stays).
+// Writes AText as the whole file by the file layer's one writer (a temporary
+// file in the same folder renamed over the old one, a link under the name
+// replaced); False on any failure (the old file then stays).
 bool SaveBytesToFileSafely(const QString& AFileName, const QByteArray& AText);
 
 } // namespace korvex

@@ -1,8 +1,6 @@
 #include "platform/imaging/quantiser.h"
 #include "platform/imaging/writers.h"
 
-#include <QSaveFile>
-
 #include <cstdint>
 #include <cstring>
 
@@ -115,15 +113,6 @@ QByteArray EncodeBmp(const QImage& Image, const TBmpOptions& Options, QString* E
         }
     }
     return b;
-}
-
-bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error) {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Data) != Data.size() || !file.commit()) {
-        SetError(Error, file.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace korvex::imaging

@@ -45,8 +45,4 @@ QByteArray EncodeBmp(const QImage& Image, const TBmpOptions& Options, QString* E
 QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* Error = nullptr);
 QByteArray EncodeJpeg(const QImage& Image, const TJpegOptions& Options, QString* Error = nullptr);
 
-// Writes the data to the file through a temporary file that replaces it only
-// when complete; False with the reason in *Error otherwise.
-bool WriteFileAtomic(const QString& FileName, const QByteArray& Data, QString* Error = nullptr);
-
 } // namespace korvex::imaging

@@ -5,6 +5,7 @@
 // state), its print dialog and one document of pages drawn on its canvas.
 // Windows print through Printer(); tests put a fake printer in its place.
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -42,6 +43,9 @@ struct TPrintResult {
     QString Error;
     // The file of the completed document (the PDF printer); empty on paper.
     QString FileName;
+    // The PDF printer's document, which the printer writes into no file of
+    // its own: the program puts it under FileName with its writer of files.
+    QByteArray Document;
 };
 
 class IPrinterBackend {
@@ -85,9 +89,10 @@ protected:
         FResult.Printed = false;
         FResult.Error = Reason;
     }
-    void DocumentPrinted(const QString& FileName) {
+    void DocumentPrinted(const QString& FileName, const QByteArray& Document = QByteArray()) {
         FResult.Printed = true;
         FResult.FileName = FileName;
+        FResult.Document = Document;
     }
 
 private:

@@ -9,8 +9,13 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <sys/mman.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -34,6 +39,7 @@ TQtPrinterBackend::TQtPrinterBackend()
 TQtPrinterBackend::~TQtPrinterBackend() {
     if (FPainter.isActive())
         FPainter.end();
+    EndOutputFile();
 }
 
 QString TQtPrinterBackend::PrinterName() const {
@@ -87,6 +93,14 @@ bool TQtPrinterBackend::PrintDialog(TPrintDialogOptions& Options, bool& PrinterC
     return true;
 }
 
+QString TQtPrinterBackend::OutputFileName() const {
+    return FDocument >= 0 ? FTarget : FPrinter->outputFileName();
+}
+
+void TQtPrinterBackend::SetOutputFileName(const QString& FileName) {
+    FPrinter->setOutputFileName(FileName);
+}
+
 bool TQtPrinterBackend::PrepareOutputFile() {
     QString file = FPrinter->outputFileName();
     if (file.isEmpty()) {
@@ -102,19 +116,43 @@ bool TQtPrinterBackend::PrepareOutputFile() {
                                                            : QStringLiteral("Not a folder")));
         return false;
     }
-    // The PDF writer gives no reason when it cannot open its file: the file
-    // is opened here first (without cutting an existing one) for the
-    // system's reason.
-    const bool existed = QFileInfo::exists(file);
-    QFile probe(file);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        DocumentFailed(sPrintFileNotWritable.arg(file, probe.errorString()));
+    const int document = ::memfd_create("korvex-print", MFD_CLOEXEC);
+    if (document < 0) {
+        DocumentFailed(
+            sPrintFileNotWritable.arg(file, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
-    probe.close();
-    if (!existed)
-        probe.remove();
+    FTarget = file;
+    FDocument = document;
+    // The anonymous file, reopened by Qt through the process's own link to it.
+    FPrinter->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(document));
     return true;
+}
+
+QByteArray TQtPrinterBackend::EndOutputFile() {
+    if (FDocument < 0)
+        return {};
+    FPrinter->setOutputFileName(FTarget);
+    QByteArray bytes;
+    const off_t size = ::lseek(FDocument, 0, SEEK_END);
+    if (size > 0 && size < off_t(std::numeric_limits<int>::max())) {
+        bytes.resize(qsizetype(size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::pread(FDocument, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        if (done != bytes.size())
+            bytes.clear();
+    }
+    ::close(FDocument);
+    FDocument = -1;
+    return bytes;
 }
 
 bool TQtPrinterBackend::BeginDoc() {
@@ -125,6 +163,7 @@ bool TQtPrinterBackend::BeginDoc() {
     if (IsPdfPrinter() && !PrepareOutputFile())
         return false;
     if (!FPainter.begin(FPrinter.get())) {
+        EndOutputFile();
         DocumentFailed(sPrinterRefusedDocument.arg(PrinterName()));
         return false;
     }
@@ -136,7 +175,9 @@ bool TQtPrinterBackend::EndDoc() {
     if (!FPainter.isActive())
         return false;
     FCanvas.End();
-    if (!FPainter.end() || FPrinter->printerState() == QPrinter::Error) {
+    const bool ended = FPainter.end() && FPrinter->printerState() != QPrinter::Error;
+    const QByteArray document = EndOutputFile();
+    if (!ended) {
         DocumentFailed(sPrintNotCompleted.arg(PrinterName()));
         return false;
     }
@@ -144,12 +185,13 @@ bool TQtPrinterBackend::EndDoc() {
         DocumentPrinted(QString());
         return true;
     }
-    const QFileInfo written(FPrinter->outputFileName());
-    if (!written.isFile() || written.size() == 0) {
-        DocumentFailed(sPrintFileNotWritten.arg(written.filePath()));
+    const QString file = FPrinter->outputFileName();
+    // A document that Qt could not write whole (a full disk) lacks its end mark.
+    if (!document.trimmed().endsWith("%%EOF")) {
+        DocumentFailed(sPrintFileNotWritten.arg(file));
         return false;
     }
-    DocumentPrinted(written.absoluteFilePath());
+    DocumentPrinted(QFileInfo(file).absoluteFilePath(), document);
     return true;
 }
 
@@ -159,6 +201,7 @@ void TQtPrinterBackend::Abort() {
     FPrinter->abort();
     FCanvas.End();
     FPainter.end();
+    EndOutputFile();
     DocumentFailed(sPrintCancelled);
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
 // The printer of Qt PrintSupport: the default CUPS printer, or, where none is
-// installed, the PDF printer that writes each document into a PDF file.
+// installed, the PDF printer that makes each document a PDF file. The PDF
+// printer writes no file under the chosen name itself: Qt's PDF writer draws
+// into an anonymous file of this process (which no other can reach, and
+// which a kill leaves nowhere), and the completed document goes with the
+// result to the program, which writes it with its one writer of files.
 
 #include "platform/canvas/painter_canvas.h"
 #include "platform/printer/printer_backend.h"
@@ -34,17 +38,24 @@ public:
 
     // The PDF printer's file (the PDF printer only).
     bool IsPdfPrinter() const { return FPrinter->outputFormat() == QPrinter::PdfFormat; }
-    QString OutputFileName() const { return FPrinter->outputFileName(); }
-    void SetOutputFileName(const QString& FileName) { FPrinter->setOutputFileName(FileName); }
+    QString OutputFileName() const;
+    void SetOutputFileName(const QString& FileName);
     QPrinter& QtPrinter() { return *FPrinter; }
 
 private:
-    // The PDF printer's file can be written: its folder is made when it is
-    // missing (a fresh account has no documents folder); False with the
-    // reason in the result.
+    // The PDF printer's folder is made when it is missing (a fresh account
+    // has no documents folder) and Qt's PDF writer is pointed at a new
+    // anonymous file; False with the reason in the result.
     bool PrepareOutputFile();
+    // The anonymous file is closed and the chosen name given back to Qt's
+    // printer; the document drawn there, or empty when it cannot be read.
+    QByteArray EndOutputFile();
 
     std::unique_ptr<QPrinter> FPrinter;
+    // The PDF printer's chosen file while a document is drawn into the
+    // anonymous file FDocument (-1 when none).
+    QString FTarget;
+    int FDocument = -1;
     QPainter FPainter;
     TPainterCanvas FCanvas;
 };

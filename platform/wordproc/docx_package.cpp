@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QSet>
 
 #include <zip.h>
@@ -329,12 +329,26 @@ QByteArray TDocxPackage::ToBytes() const {
     return bytes;
 }
 
-void TDocxPackage::SaveToFile(const QString& FileName) const {
+void TDocxPackage::SaveToDevice(QIODevice& Out) const {
     const QByteArray bytes = ToBytes();
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw EWordError(QStringLiteral("The document \"%1\" cannot be saved: %2")
-                             .arg(FileName, file.errorString()));
+    if (Out.write(bytes) != bytes.size())
+        throw EWordError(
+            QStringLiteral("The document cannot be written: %1").arg(Out.errorString()));
+}
+
+void TDocxPackage::SaveToFile(const QString& FileName, const TFileWriter& Writer) const {
+    // A package that cannot be made or written raises inside Writer, which
+    // then leaves the old file as it was.
+    QString error = QStringLiteral("no writer of files");
+    if (!Writer || !Writer(
+                       FileName,
+                       [this](QIODevice& Out) {
+                           SaveToDevice(Out);
+                           return true;
+                       },
+                       error)) {
+        throw EWordError(
+            QStringLiteral("The document \"%1\" cannot be saved: %2").arg(FileName, error));
     }
 }
 

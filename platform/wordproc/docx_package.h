@@ -10,9 +10,13 @@
 // no two names that differ only in case. Encrypted entries are refused. Macro
 // parts are dropped on reading, so they are never written again.
 
+#include "platform/wordproc/file_writer.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+class QIODevice;
 
 #include <cstdint>
 #include <optional>
@@ -48,9 +52,12 @@ public:
     // times before 1980 become 1 January 1980); without one, the time of
     // writing. A fixed time makes the same parts give the same bytes.
     void SetEntryTime(std::optional<qint64> SecondsSinceEpoch) { FEntryTime = SecondsSinceEpoch; }
-    // Written to a temporary file beside FileName that replaces it only when
-    // complete. Raises EWordError.
-    void SaveToFile(const QString& FileName) const;
+    // The ZIP container written into Out, a device open for writing.
+    // Raises EWordError with the device's reason.
+    void SaveToDevice(QIODevice& Out) const;
+    // Saved under FileName by Writer, which replaces the old file only with
+    // the complete new one. Raises EWordError (also for no Writer).
+    void SaveToFile(const QString& FileName, const TFileWriter& Writer) const;
 
     // A part name is the ZIP entry name ("word/document.xml"), without a leading "/".
     static bool IsSafePartName(const QString& Name);

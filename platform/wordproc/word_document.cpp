@@ -134,7 +134,7 @@ TDocxPackage TWordDocument::Package() const {
     return package;
 }
 
-void TWordDocument::SaveAs(const QString& FileName) {
+void TWordDocument::SaveAs(const QString& FileName, const TFileWriter& Writer) {
     if (FReadOnly && !FFileName.isEmpty() &&
         QFileInfo(FileName).absoluteFilePath() == QFileInfo(FFileName).absoluteFilePath()) {
         throw EWordError(
@@ -142,7 +142,7 @@ void TWordDocument::SaveAs(const QString& FileName) {
                            "its own file.")
                 .arg(FileName));
     }
-    Package().SaveToFile(FileName);
+    Package().SaveToFile(FileName, Writer);
     FFileName = FileName;
     FReadOnly = false;
     FModified = false;

@@ -50,9 +50,10 @@ public:
 
     // The package with the current content.
     TDocxPackage Package() const;
-    // Saves under FileName, which becomes the document's name; a read-only
-    // document cannot be saved over its own file. Raises EWordError.
-    void SaveAs(const QString& FileName);
+    // Saves under FileName by Writer (see file_writer.h), and FileName becomes
+    // the document's name; a read-only document cannot be saved over its own
+    // file. Raises EWordError.
+    void SaveAs(const QString& FileName, const TFileWriter& Writer);
 
     // Legacy form fields (FORMTEXT and the other kinds): name and result text.
     // The result is the text of the runs between the field's separator and its

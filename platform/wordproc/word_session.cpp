@@ -114,7 +114,7 @@ TWordDocument* TWordSession::ActiveDocument() const {
 }
 
 int TWordSession::Present(TWordDocument& Document, const QString& FileName) {
-    Document.SaveAs(FileName);
+    Document.SaveAs(FileName, FFileWriter);
     FJournal.append(QStringLiteral("Present ") + FileName);
     TShellRequest request;
     request.Operation = QStringLiteral("open");

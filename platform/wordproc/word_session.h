@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -59,6 +60,9 @@ public:
     // (the shell launcher); answers the launcher's code (above 32 is success).
     // Raises EWordError when it cannot be saved.
     int Present(TWordDocument& Document, const QString& FileName);
+    // The program's writer of files, by which Present saves (without one,
+    // Present raises EWordError).
+    void SetFileWriter(TFileWriter Writer) { FFileWriter = std::move(Writer); }
 
 private:
     TWordDocument* Keep(std::unique_ptr<TWordDocument> Document);
@@ -67,6 +71,7 @@ private:
     bool FVisible = false;
     bool FScreenUpdating = true;
     QStringList FJournal;
+    TFileWriter FFileWriter;
     std::vector<std::unique_ptr<TWordDocument>> FDocuments;
 };
 

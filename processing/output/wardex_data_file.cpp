@@ -110,6 +110,7 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     }
     TFileInfo made;
     file->GetFileInfo(made);
+    FFolder = file->OutputFolder();
     FWrittenDevice = made.Device;
     FWrittenInode = made.Inode;
     FFileToWrite = std::move(file);
@@ -237,7 +238,7 @@ bool TWardexDataFile::PatchHeader(const QString& FileName) {
     TFile file(FileName);
     char head[kPatchSize];
     TFileInfo info;
-    const bool opened = file.OpenWrite(fsRead) && file.GetFileInfo(info);
+    const bool opened = file.OpenWriteIn(FFolder, fsRead) && file.GetFileInfo(info);
     // Somebody who may write the folder can have put another file, or a link,
     // under the name since it was closed: that one is not written.
     const bool same = opened && info.Device == FWrittenDevice && info.Inode == FWrittenInode;
@@ -247,7 +248,8 @@ bool TWardexDataFile::PatchHeader(const QString& FileName) {
         return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
     }();
     if (!ok && !Failed()) {
-        const QString reason = !opened             ? OpenFailure(file)
+        // A link under the name is not opened (ELOOP): another file has it.
+        const QString reason = !opened && file.Error() != ELOOP ? OpenFailure(file)
                                : !same             ? QStringLiteral("another file has its name")
                                : file.Error() != 0 ? file.GetErrorMessage()
                                                    : QStringLiteral("the file is too short");

@@ -29,6 +29,7 @@
 namespace korvex {
 
 class TFile;
+class TOutputFolder;
 
 // What became of the file being written.
 enum class TWardexFileState : uint8_t {
@@ -117,8 +118,10 @@ private:
 
     std::unique_ptr<TFile> FFileToWrite;
     QString FFileName;
-    // The file that CreateFile made, so that PatchHeader, which opens the
-    // name again after the file was closed, writes only into that file.
+    // The file that CreateFile made and its folder, so that PatchHeader,
+    // which opens the name again after the file was closed, does so in that
+    // folder and writes only into that file.
+    std::shared_ptr<const TOutputFolder> FFolder;
     uint64_t FWrittenDevice = 0;
     uint64_t FWrittenInode = 0;
     QByteArray FBuffer;

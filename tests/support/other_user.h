@@ -61,6 +61,35 @@ inline bool CanChangeUser() {
     return ::geteuid() == 0;
 }
 
+// The calling process works as the user Uid (effective user and group id
+// Uid, no supplementary groups) while a TActAsUser lives, and is root again
+// afterwards: for code that cannot run in a forked child (windows, Qt's
+// threads). Active tells whether the change was made.
+class TActAsUser {
+public:
+    explicit TActAsUser(uid_t Uid) {
+        FGroups = ::getgroups(int(sizeof FGroupList / sizeof FGroupList[0]), FGroupList);
+        FActive = FGroups >= 0 && ::setgroups(0, nullptr) == 0 &&
+                  ::setresgid(gid_t(-1), Uid, gid_t(-1)) == 0 &&
+                  ::setresuid(uid_t(-1), Uid, uid_t(-1)) == 0;
+    }
+    ~TActAsUser() {
+        // Root first: only root may give back the group ids.
+        if (::setresuid(uid_t(-1), 0, uid_t(-1)) != 0 ||
+            ::setresgid(gid_t(-1), 0, gid_t(-1)) != 0 ||
+            ::setgroups(size_t(FGroups < 0 ? 0 : FGroups), FGroupList) != 0)
+            std::abort();
+    }
+    TActAsUser(const TActAsUser&) = delete;
+    TActAsUser& operator=(const TActAsUser&) = delete;
+    bool Active() const { return FActive; }
+
+private:
+    gid_t FGroupList[256] = {};
+    int FGroups = -1;
+    bool FActive = false;
+};
+
 // Waits for the child Child to end, at most TimeoutMS (then it is killed):
 // its exit status, or -1 when it was killed or did not end in time.
 inline int WaitForChild(pid_t Child, int TimeoutMS) {

@@ -32,7 +32,10 @@ std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy) {
     const int fd = OpenAppendOwnFile(AFileName, error);
     if (fd >= 0) {
         auto file = std::make_unique<QFile>(AFileName);
-        if (file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle))
+        // Unbuffered: a line that cannot be written (a full disk) fails at
+        // its write, not unseen when the file is closed.
+        if (file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle))
             return file;
         error = EBADF;
         ::close(fd);

@@ -1,6 +1,7 @@
 #include "apps/verification/report/verification_report_work.h"
 
 #include "apps/verification/analysis/analysis_run.h"
+#include "lib/files/file_utils.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/wordproc/word_error.h"
 
@@ -15,6 +16,7 @@ TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport
     if (!Word.StartWord(false))
         Raise(QStringLiteral("No Word found in the system."));
     Word.SetVisible(false);
+    Word.SetFileWriter(&ReplaceFileThroughDevice);
 }
 
 void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASystem) {

@@ -1,6 +1,7 @@
 #include "report/output/window/fm_report_output.h"
 
 #include "diagram/controls/target_info.h"
+#include "lib/files/file_utils.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -328,10 +328,7 @@ void TfmReportOutput::CopyToClipboard() {
 bool TfmReportOutput::SaveToFile(const QString& AFileName) {
     const bool rtf = QFileInfo(AFileName).suffix().toLower() == QLatin1String("rtf");
     // The old file stays until the new one is complete.
-    QSaveFile file(AFileName);
-    const QByteArray bytes = rtf ? FRtf.RtfBytes() : FRtf.TextBytes();
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    const bool ok = WriteWholeFile(AFileName, rtf ? FRtf.RtfBytes() : FRtf.TextBytes());
     if (!ok)
         LocalMessageDlg(sErrorSavingFile + AFileName, dialogs::TMsgDlgType::mtError,
                         dialogs::TMsgDlgButtons{dialogs::TMsgDlgBtn::mbOK}, 0, this);

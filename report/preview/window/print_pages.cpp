@@ -9,6 +9,7 @@
 #include "platform/printer/printer_backend.h"
 #include "platform/rtl/format.h"
 #include "report/preview/window/print_preview_texts.h"
+#include "report/preview/window/printed_document.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -91,9 +92,10 @@ bool TfmPrintPreview::PrintPages(bool WithDialog) {
     // or did not finish says why, and a document that went to a file says
     // where (also when the window closes after the print or is not shown).
     const TPrintResult result = printer.Result();
-    if (!result.Printed) {
-        const QString text =
-            rtl::Format(sPrintFailed, {result.Error.isEmpty() ? sPrintNotStarted : result.Error});
+    // The PDF printer's document is written here, by the one writer of files.
+    QString reason = result.Error.isEmpty() ? sPrintNotStarted : result.Error;
+    if (!result.Printed || !WritePrintedDocument(result, reason)) {
+        const QString text = rtl::Format(sPrintFailed, {reason});
         EndBusy(text, WithDialog);
         ShowMessage(text, dialogs::TMsgDlgType::mtError);
         return false;

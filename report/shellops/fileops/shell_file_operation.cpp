@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -70,8 +69,7 @@ bool WriteTrashInfo(const QString& InfoFile, const QString& OriginalPath) {
     const QByteArray path =
         QUrl::toPercentEncoding(QFile::encodeName(QFileInfo(OriginalPath).absoluteFilePath()), "/");
     const QByteArray info = "[Trash Info]\nPath=" + path + "\nDeletionDate=" + date + "\n";
-    QSaveFile file(InfoFile);
-    return file.open(QIODevice::WriteOnly) && file.write(info) == info.size() && file.commit();
+    return WriteWholeFile(InfoFile, info);
 }
 
 // Moves Path into the user's Trash. Qt trashes into the current folder when
@@ -116,7 +114,7 @@ bool CopyTree(const QString& Source, const QString& Target) {
         }
         return true;
     }
-    return QFile::copy(Source, Target);
+    return CopyFileTo(Source, Target);
 }
 
 // An existing target that is to be replaced goes to the Trash, so that

@@ -1,5 +1,6 @@
 #include "resources/templates/builder/document_templates.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"
 
@@ -319,7 +320,7 @@ void WriteDocumentTemplates(const QString& Folder, std::optional<qint64> EntryTi
     for (const auto& [name, build] : documents) {
         TDocxPackage document = build();
         document.SetEntryTime(EntryTime);
-        document.SaveToFile(folder.filePath(name));
+        document.SaveToFile(folder.filePath(name), &ReplaceFileThroughDevice);
     }
 }
 

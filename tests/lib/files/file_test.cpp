@@ -379,6 +379,35 @@ TEST(File, OpenCreateKeepsAReadOnlyResultAndTheModeOfAReplacedOne) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// The user's own old file whose group the user is no longer a member of: the
+// new file cannot take that group, so its group (the user's own) gets none of
+// the old group's rights; owner and others keep theirs.
+TEST(File, OpenCreateGivesNoRightsToAGroupItCannotPassOn) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TSharedFolder shared;
+    ASSERT_FALSE(shared.Path().isEmpty());
+    const QByteArray name = QFile::encodeName(shared.Path() + "/result.txt");
+    {
+        QFile f(QFile::decodeName(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    constexpr gid_t kFormerGroup = 64010;
+    ASSERT_EQ(::chown(name.constData(), test::kFirstUser, kFormerGroup), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0664), 0);
+    {
+        test::TActAsUser user(test::kFirstUser);
+        ASSERT_TRUE(user.Active());
+        TFile out(QFile::decodeName(name));
+        EXPECT_TRUE(out.OpenCreate()) << out.GetErrorMessage().toStdString();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, test::kFirstUser);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
 // In a folder of the user's own, an old file or a link under the name is
 // replaced by a new file: the link's target is left alone.
 TEST(File, OpenCreateReplacesALinkInsteadOfFollowingIt) {

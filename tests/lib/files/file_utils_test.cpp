@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cerrno>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,8 +209,9 @@ QStringList FilesIn(const QString& dir) {
 }
 
 // The old file is replaced only by a whole new one, which keeps its mode; a
-// writer that fails, or an old file the user marked read-only, leaves it as it
-// was; no temporary file is left behind either way.
+// writer that fails (reported, never as error 0), or an old file the user
+// marked read-only, leaves it as it was; no temporary file is left behind
+// either way.
 TEST(FileUtils, ReplaceFileWithKeepsTheOldFileUnlessAllWasWritten) {
     const QString dir = test::FreshDir();
     const QString name = dir + "/entry.klc";
@@ -221,7 +224,7 @@ TEST(FileUtils, ReplaceFileWithKeepsTheOldFileUnlessAllWasWritten) {
     ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0600), 0);
 
     EXPECT_FALSE(ReplaceFileWith(name, writes("half", false), &error));
-    EXPECT_EQ(error, 0) << "a writer that failed without a reason";
+    EXPECT_EQ(error, EIO) << "a writer that failed without a reason is still a failure";
     EXPECT_EQ(Contents(name), QByteArray("first"));
 
     ASSERT_TRUE(ReplaceFileWith(name, writes("second", true), &error));
@@ -269,6 +272,55 @@ TEST(FileUtils, ReplaceFileWithWritesNothingThroughASwappedTemporaryName) {
     EXPECT_EQ(Contents(important), QByteArray("important"));
     EXPECT_EQ(Contents(name), QByteArray("old entry"));
     EXPECT_FALSE(QFileInfo(name).isSymLink());
+}
+
+// A writer that throws half-way: its exception is passed on, the old file
+// stays and no temporary file is left.
+TEST(FileUtils, ReplaceFileWithRemovesTheTemporaryFileOfAWriterThatThrows) {
+    const QString dir = test::FreshDir();
+    const QString name = dir + "/entry.klc";
+    ASSERT_TRUE(WriteWholeFile(name, "old entry"));
+    EXPECT_THROW(ReplaceFileWith(name,
+                                 [](TFile& Out) -> bool {
+                                     Out.WriteString(QByteArray("half"));
+                                     throw std::runtime_error("the writer broke");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(Contents(name), QByteArray("old entry"));
+    EXPECT_EQ(FilesIn(dir), QStringList{"entry.klc"});
+}
+
+// The other writers of the file layer: a whole file and a copy replace a link
+// under the name (its target keeps its data), a copy keeps the source's
+// permission bits, and a read-write stream refuses a link instead of
+// following it.
+TEST(FileUtils, WholeFilesCopiesAndStreamsNeverWriteThroughALink) {
+    const QString dir = test::FreshDir();
+    const QString important = test::FreshDir() + "/important.txt";
+    ASSERT_TRUE(WriteWholeFile(important, "important"));
+    for (const QString& name : {dir + "/whole.txt", dir + "/copy.txt", dir + "/stream.bin"})
+        ASSERT_TRUE(QFile::link(important, name));
+
+    EXPECT_TRUE(WriteWholeFile(dir + "/whole.txt", "whole"));
+    const QString source = dir + "/source.sh";
+    ASSERT_TRUE(WriteWholeFile(source, "#!/bin/sh\n"));
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0750), 0);
+    int error = -1;
+    EXPECT_TRUE(CopyFileTo(source, dir + "/copy.txt", &error));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(OpenFileStreamReadWrite(dir + "/stream.bin", true), nullptr);
+
+    EXPECT_EQ(Contents(important), QByteArray("important"));
+    EXPECT_EQ(Contents(dir + "/whole.txt"), QByteArray("whole"));
+    EXPECT_EQ(Contents(dir + "/copy.txt"), QByteArray("#!/bin/sh\n"));
+    EXPECT_FALSE(QFileInfo(dir + "/copy.txt").isSymLink());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/copy.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0750u);
+    EXPECT_TRUE(QFileInfo(dir + "/stream.bin").isSymLink());
+    EXPECT_FALSE(CopyFileTo(dir + "/missing", dir + "/none", &error));
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/none"));
 }
 
 TEST(FileUtils, TempFileListIsDeleted) {

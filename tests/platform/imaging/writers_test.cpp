@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QTemporaryDir>
 
 namespace korvex::imaging {
 namespace {
@@ -133,18 +131,6 @@ TEST(Writers, RefuseWhatTheyCannotWriteWithAReason) {
     error.clear();
     EXPECT_TRUE(EncodeJpeg(QImage(), {}, &error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
-}
-
-TEST(Writers, AFailedWriteLeavesTheOldFileAlone) {
-    QTemporaryDir dir;
-    const QString name = dir.filePath("old.bmp");
-    ASSERT_TRUE(WriteFileAtomic(name, "old contents"));
-    QString error;
-    EXPECT_FALSE(WriteFileAtomic(dir.filePath("missing/new.bmp"), "x", &error));
-    EXPECT_FALSE(error.isEmpty());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("old contents"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/wordproc/word_document.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"
 #include "tests/platform/wordproc/word_fixture.h"
@@ -262,7 +263,7 @@ TEST(WordDocument, AppendsPagesWithSectionBreaks) {
         result.AppendContent(page, QByteArray(channel) != "1");
     }
     const QString file = QDir(test::FreshDir()).filePath("pages.docx");
-    result.SaveAs(file);
+    result.SaveAs(file, &ReplaceFileThroughDevice);
     test::ExpectSoundDocx(file);
 
     const TWordDocument again(TDocxPackage::FromFile(file), file);
@@ -298,11 +299,11 @@ TEST(WordDocument, AppendsPagesWithSectionBreaks) {
 
 TEST(WordDocument, SaveAsRefusesTheReadOnlyFile) {
     const QString file = QDir(test::FreshDir()).filePath("mine.docx");
-    TwoPictures().SaveToFile(file);
+    TwoPictures().SaveToFile(file, &ReplaceFileThroughDevice);
     TWordDocument document(TDocxPackage::FromFile(file), file, true);
-    EXPECT_THROW(document.SaveAs(file), EWordError);
+    EXPECT_THROW(document.SaveAs(file, &ReplaceFileThroughDevice), EWordError);
     const QString copy = QDir(test::FreshDir()).filePath("copy.docx");
-    document.SaveAs(copy);
+    document.SaveAs(copy, &ReplaceFileThroughDevice);
     EXPECT_EQ(document.FileName(), copy);
     EXPECT_FALSE(document.ReadOnly());
 }

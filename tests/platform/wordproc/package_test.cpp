@@ -1,5 +1,6 @@
 #include "platform/wordproc/docx_package.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_error.h"
 #include "tests/platform/wordproc/word_fixture.h"
@@ -19,7 +20,7 @@ TEST(DocxPackage, RoundTripKeepsPartsWithContentTypesFirst) {
     TDocxPackage package = test::MakePackage("<w:p><w:r><w:t>Hello</w:t></w:r></w:p>");
     package.SetPart("word/media/image1.png", QByteArray("\x89PNG\0\1\2", 7));
     const QString file = QDir(test::FreshDir()).filePath("round.docx");
-    package.SaveToFile(file);
+    package.SaveToFile(file, &ReplaceFileThroughDevice);
     test::ExpectSoundDocx(file);
 
     const TDocxPackage read = TDocxPackage::FromFile(file);

@@ -1,5 +1,6 @@
 #include "platform/wordproc/word_session.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/shell/desktop/launcher.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/office_converter.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace korvex {
@@ -21,7 +23,7 @@ QString WriteTemplate(const QString& Folder) {
     TDocumentBuilder builder;
     builder.AddParagraph({TTextPiece::Plain("Value: "), TTextPiece::Field("Value", "none")});
     const QString file = QDir(Folder).filePath("value.docx");
-    builder.Package().SaveToFile(file);
+    builder.Package().SaveToFile(file, &ReplaceFileThroughDevice);
     return file;
 }
 
@@ -77,6 +79,9 @@ TEST(WordSession, PresentSavesAndOpensWithTheDesktop) {
     TWordDocument* document = session.AddDocument(WriteTemplate(folder));
     document->SetFormFieldResult("Value", "42");
     const QString shown = QDir(folder).filePath("run.plk.docx");
+    EXPECT_THROW(session.Present(*document, shown), EWordError) << "no writer of files";
+    EXPECT_FALSE(QFileInfo::exists(shown));
+    session.SetFileWriter(&ReplaceFileThroughDevice);
     EXPECT_GT(session.Present(*document, shown), 32);
     ASSERT_EQ(launcher.Requests().size(), 1);
     EXPECT_EQ(launcher.Requests()[0].Operation, "open");

@@ -1,5 +1,6 @@
 #include "tests/support/verifyconfig/config_fixture.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"
 
@@ -101,7 +102,7 @@ bool WriteConfigDocument(const QString& AFileName, const TConfigFixture& AFixtur
         TDocxPackage package = b.Package();
         if (!AFixture.PadChannelRows && AFixture.Tables >= 2)
             DropMissingCells(package, AFixture.ChannelRows);
-        package.SaveToFile(AFileName);
+        package.SaveToFile(AFileName, &ReplaceFileThroughDevice);
     } catch (const EWordError&) {
         return false;
     }

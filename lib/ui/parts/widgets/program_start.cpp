@@ -7,6 +7,7 @@
 #include "platform/rtl/format_settings.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLocale>
 #include <QPixmap>
 #include <QPointer>
@@ -51,7 +52,10 @@ void ScheduleWindowShot(QWidget& Window, const QString& Path) {
     QTimer::singleShot(700, &Window, [window, Path] {
         if (!window)
             return;
-        const bool saved = window->grab().save(Path, "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        const bool saved = buffer.open(QIODevice::WriteOnly) &&
+                           window->grab().save(&buffer, "PNG") && WriteWholeFile(Path, png);
         std::fprintf(stderr, "%s %s\n", saved ? "window saved to" : "could not save window to",
                      qPrintable(Path));
         // The shot may be taken in the loop of a dialog that the start-up shows

@@ -1,5 +1,6 @@
 #include "resources/templates/builder/document_templates.h"
 
+#include "lib/files/file_utils.h"
 #include "platform/wordproc/office_converter.h"
 #include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_session.h"
@@ -275,7 +276,7 @@ TFilledReports FillReports(const QString& folder) {
         result->AppendContent(*work, channel > 1);
     }
     const QString channelFile = QDir(folder).filePath("run.plk.docx");
-    result->SaveAs(channelFile);
+    result->SaveAs(channelFile, &ReplaceFileThroughDevice);
 
     TWordDocument* system = session.AddDocument(QDir(folder).filePath(SystemReportTemplateName));
     TWordTable table = system->Table(1);
@@ -284,7 +285,7 @@ TFilledReports FillReports(const QString& folder) {
     table.SetCellText(3, 4, "PA4-7");
     system->SetFormFieldResult("PALastA", "PA7");
     const QString systemFile = QDir(folder).filePath("run.sys.docx");
-    system->SaveAs(systemFile);
+    system->SaveAs(systemFile, &ReplaceFileThroughDevice);
     session.EnableUpdate(true);
     session.SetVisible(true);
     return {channelFile, systemFile};
