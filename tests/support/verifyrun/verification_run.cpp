@@ -281,7 +281,7 @@ void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOpt
 
     // Tests 1 to 3: 1000 ms of pulser hits per step (a few here).
     const uint16_t pulser = o.PulserChannel ? o.PulserChannel : ARefChannel;
-    for (int i = 0; i < mk::PulserSteps.Count; ++i) {
+    for (int i = 0; i < std::min(o.PulserStepsPlayed, mk::PulserSteps.Count); ++i) {
         Marker(mk::PulserSteps.Value(i), rec);
         THitValues h;
         h.Amp = o.PulserAmp[size_t(i)];
@@ -303,13 +303,13 @@ void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOpt
 
     // Test 5: -10 V to +10 V at every input, three readings per step.
     if (o.DCTest) {
-        for (int k = 0; k < mk::DCSteps.Count; ++k) {
+        for (int k = 0; k < std::min(o.DCStepsPlayed, mk::DCSteps.Count); ++k) {
             const float mean = 1000.0f * float(k) - 10000.0f;
             for (float d : {-0.5f, 0.0f, 0.5f}) {
                 std::vector<float> mv(size_t(std::max(o.PaxInputs, 0)), mean + d * o.DCSpread_mV);
                 if (!mv.empty())
                     mv[0] += o.DCOffset_mV;
-                PaxReadings(mk::DCSteps.Value(k), mv, rec);
+                PaxReadings(mk::DCSteps.Value(k), mv, rec && k != o.SkipDCStep);
             }
         }
         Marker(mk::NoMarker, false);
