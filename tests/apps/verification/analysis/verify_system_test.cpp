@@ -132,7 +132,8 @@ TEST(VerifySystem, Perturbations) {
              EXPECT_FALSE(d.Test5[0].Failed);
              EXPECT_EQ(d.T5passed, trPassed);
          }},
-        {"input 0 off by 25.3125 mV", [](TSystemRunOptions& o) {
+        {"input 0 off by 25.3125 mV",
+         [](TSystemRunOptions& o) {
              o.DCOffset_mV = 25.3125f;
              o.DCSpread_mV = 0;
          },
