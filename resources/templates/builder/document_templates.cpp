@@ -70,6 +70,23 @@ void Signature(TDocumentBuilder& Builder) {
                           P::Field(QStringLiteral("Q5VUs"))});
 }
 
+// A line of a test's deviations, each value with its unit: "Amplitude:
+// largest deviation [dB] A5maxd, allowed deviation [dB] A5maxa, tolerance
+// [µV] Amin" (the last a tolerance or an offset).
+TParagraphPieces Deviations(const char* What, const char* Unit, const char* Largest,
+                            const char* Allowed, const char* Extra, const char* ExtraUnit,
+                            const char* ExtraField) {
+    const QString unit = QString::fromUtf8(Unit);
+    return {
+        P::Plain(QStringLiteral("%1: largest deviation [%2] ").arg(QString::fromUtf8(What), unit)),
+        P::Field(QString::fromLatin1(Largest)),
+        P::Plain(QStringLiteral(", allowed deviation [%1] ").arg(unit)),
+        P::Field(QString::fromLatin1(Allowed)),
+        P::Plain(QStringLiteral(", %1 [%2] ")
+                     .arg(QString::fromUtf8(Extra), QString::fromUtf8(ExtraUnit))),
+        P::Field(QString::fromLatin1(ExtraField))};
+}
+
 TDocxPackage Save(const TDocumentBuilder& Builder) {
     return Builder.Package();
 }
@@ -186,16 +203,12 @@ TDocxPackage BuildChannelReportTemplate() {
     b.AddHeading({t("Test 3: duration, energy and counts\tResult: "), f("T3passed")},
                  VerdictColumn);
     b.AddParagraph({t("Filter "), f("F1Hi"), t(", frequency [kHz] "), f("FREQ")}, Kept);
-    b.AddParagraph({t("Duration: largest deviation [%] "), f("Dmaxd"),
-                    t(", allowed deviation [%] "), f("Dmaxa"), t(", offset [µs] "), f("OffD")},
-                   Kept);
-    b.AddParagraph({t("Energy: largest deviation [%] "), f("Emaxd"), t(", allowed deviation [%] "),
-                    f("Emaxa"), t(", offset [eu] "), f("OffE")},
-                   Kept);
-    b.AddParagraph({t("Counts: largest deviation [%] "), f("Cmaxd"), t(", allowed deviation [%] "),
-                    f("Cmaxa"), t(", tolerance [counts] "), f("Cmin"), t(", offset [counts] "),
-                    f("OffC")},
-                   Kept);
+    b.AddParagraph(Deviations("Duration", "%", "Dmaxd", "Dmaxa", "offset", "µs", "OffD"), Kept);
+    b.AddParagraph(Deviations("Energy", "%", "Emaxd", "Emaxa", "offset", "eu", "OffE"), Kept);
+    TParagraphPieces counts =
+        Deviations("Counts", "%", "Cmaxd", "Cmaxa", "tolerance", "counts", "Cmin");
+    counts << t(", offset [counts] ") << f("OffC");
+    b.AddParagraph(counts, Kept);
     b.AddParagraph(QStringLiteral("Duration\tEnergy\tCounts"), ThreeCaptions);
     b.AddPictures({Placeholder(55, 20, QStringLiteral("Diagram 1: duration")),
                    Placeholder(55, 20, QStringLiteral("Diagram 2: energy")),
@@ -210,11 +223,9 @@ TDocxPackage BuildChannelReportTemplate() {
     b.AddParagraph({t("Filter 2 "), f("F2Low"), t(": -3 dB edges [kHz] "), f("LFL3dB"), t(" and "),
                     f("HFL3dB"), t(", points "), f("LPts"), t(" (at least "), f("Lptsmin"), t(")")},
                    Kept);
-    b.AddParagraph({t("Rise time 1: largest deviation [%] "), f("Rmaxd"),
-                    t(", allowed deviation [%] "), f("Rmaxa"), t(", tolerance [µs] "), f("Rmin")},
+    b.AddParagraph(Deviations("Rise time 1", "%", "Rmaxd", "Rmaxa", "tolerance", "µs", "Rmin"),
                    Kept);
-    b.AddParagraph({t("Rise time 2: largest deviation [%] "), f("R2maxd"),
-                    t(", allowed deviation [%] "), f("R2maxa"), t(", tolerance [µs] "), f("R2min")},
+    b.AddParagraph(Deviations("Rise time 2", "%", "R2maxd", "R2maxa", "tolerance", "µs", "R2min"),
                    Kept);
     b.AddParagraph(QStringLiteral("Frequency response, filter 1\tFrequency response, filter 2"),
                    TwoCaptions);
@@ -230,12 +241,9 @@ TDocxPackage BuildChannelReportTemplate() {
     b.AddParagraph({t("Correction factor [dB] "), f("CorrFact"), t(" (allowed "), f("CorrMin"),
                     t(" to "), f("CorrMax"), t(")")},
                    Kept);
-    b.AddParagraph({t("Amplitude: largest deviation [dB] "), f("A5maxd"),
-                    t(", allowed deviation [dB] "), f("A5maxa"), t(", tolerance [µV] "), f("Amin")},
+    b.AddParagraph(Deviations("Amplitude", "dB", "A5maxd", "A5maxa", "tolerance", "µV", "Amin"),
                    Kept);
-    b.AddParagraph({t("Energy: largest deviation [%] "), f("E5maxd"), t(", allowed deviation [%] "),
-                    f("E5maxa"), t(", tolerance [eu] "), f("E5min")},
-                   Kept);
+    b.AddParagraph(Deviations("Energy", "%", "E5maxd", "E5maxa", "tolerance", "eu", "E5min"), Kept);
     b.AddParagraph(QStringLiteral("Amplitude\tEnergy"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 8: amplitude")),
                    Placeholder(83, 20, QStringLiteral("Diagram 9: energy"))},
@@ -243,12 +251,9 @@ TDocxPackage BuildChannelReportTemplate() {
 
     b.AddHeading({t("Test 6: noise and threshold\tResult: "), f("T6passed")}, VerdictColumn);
     b.AddParagraph({t("Threshold to noise ratio "), f("T2N")}, Kept);
-    b.AddParagraph({t("RMS: largest deviation [%] "), f("RMSSmaxd"), t(", allowed deviation [%] "),
-                    f("RMSSmaxa"), t(", tolerance [µV] "), f("RMSmin")},
+    b.AddParagraph(Deviations("RMS", "%", "RMSSmaxd", "RMSSmaxa", "tolerance", "µV", "RMSmin"),
                    Kept);
-    b.AddParagraph({t("Threshold: largest deviation [dB] "), f("Thrmaxd"),
-                    t(", allowed deviation [dB] "), f("Thrmaxa"), t(", tolerance [µV] "),
-                    f("Thrmin")},
+    b.AddParagraph(Deviations("Threshold", "dB", "Thrmaxd", "Thrmaxa", "tolerance", "µV", "Thrmin"),
                    Kept);
     b.AddParagraph(QStringLiteral("RMS\tThreshold"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 10: RMS")),
