@@ -154,36 +154,39 @@ void TDocumentBuilder::WritePieces(const TParagraphPieces& Pieces) {
     }
 }
 
-void TDocumentBuilder::AddStyled(const QString& Style, const QString& Text) {
-    {
-        TFragmentWriter w(*FWriter);
-        w.Start(QStringLiteral("w:p"));
-        w.Start(QStringLiteral("w:pPr"));
-        w.Val(QStringLiteral("w:pStyle"), Style);
-        w.End();
-    }
+void TDocumentBuilder::AddTitle(const QString& Text) {
+    StartParagraph({}, QStringLiteral("Title"));
     WriteRun(Text, false);
     TFragmentWriter(*FWriter).End();
 }
 
-void TDocumentBuilder::AddTitle(const QString& Text) {
-    AddStyled(QStringLiteral("Title"), Text);
-}
-
 void TDocumentBuilder::AddHeading(const QString& Text) {
-    AddStyled(QStringLiteral("Heading1"), Text);
+    AddHeading({TTextPiece::Plain(Text)});
 }
 
-void TDocumentBuilder::StartParagraph(const TParagraphFormat& Format) {
+void TDocumentBuilder::AddHeading(const TParagraphPieces& Pieces, const TParagraphFormat& Format) {
+    StartParagraph(Format, QStringLiteral("Heading1"));
+    WritePieces(Pieces);
+    TFragmentWriter(*FWriter).End();
+}
+
+void TDocumentBuilder::StartParagraph(const TParagraphFormat& Format, const QString& Style) {
     TFragmentWriter w(*FWriter);
     w.Start(QStringLiteral("w:p"));
-    if (Format.TabStopsMm.isEmpty() && !Format.KeepWithNext) {
+    if (Style.isEmpty() && Format.TabStopsMm.isEmpty() && !Format.KeepWithNext &&
+        !Format.KeepLines) {
         return;
     }
     // The elements of the paragraph properties in their schema order.
     w.Start(QStringLiteral("w:pPr"));
+    if (!Style.isEmpty()) {
+        w.Val(QStringLiteral("w:pStyle"), Style);
+    }
     if (Format.KeepWithNext) {
         w.Empty(QStringLiteral("w:keepNext"));
+    }
+    if (Format.KeepLines) {
+        w.Empty(QStringLiteral("w:keepLines"));
     }
     if (!Format.TabStopsMm.isEmpty()) {
         w.Start(QStringLiteral("w:tabs"));
@@ -205,7 +208,12 @@ void TDocumentBuilder::AddParagraph(const TParagraphPieces& Pieces,
 }
 
 void TDocumentBuilder::AddTable(const QList<QList<TParagraphPieces>>& Rows,
-                                const QList<double>& ColumnWidthsMm, int HeaderRows) {
+                                const QList<double>& ColumnWidthsMm, int HeaderRows,
+                                const TParagraphFormat& CellFormat) {
+    // Tab stops do not apply in a cell; the keeps do: a table kept with what
+    // follows has every cell paragraph kept with the next, and rows that keep
+    // their lines do not split over a page.
+    const TParagraphFormat cellFormat{{}, CellFormat.KeepWithNext, CellFormat.KeepLines};
     {
         TFragmentWriter w(*FWriter);
         w.Start(QStringLiteral("w:tbl"));
@@ -228,9 +236,14 @@ void TDocumentBuilder::AddTable(const QList<QList<TParagraphPieces>>& Rows,
         {
             TFragmentWriter w(*FWriter);
             w.Start(QStringLiteral("w:tr"));
-            if (header) {
+            if (header || CellFormat.KeepLines) {
                 w.Start(QStringLiteral("w:trPr"));
-                w.Empty(QStringLiteral("w:tblHeader"));
+                if (CellFormat.KeepLines) {
+                    w.Empty(QStringLiteral("w:cantSplit"));
+                }
+                if (header) {
+                    w.Empty(QStringLiteral("w:tblHeader"));
+                }
                 w.End();
             }
         }
@@ -249,8 +262,8 @@ void TDocumentBuilder::AddTable(const QList<QList<TParagraphPieces>>& Rows,
                              {QStringLiteral("w:fill"), QStringLiteral("D9D9D9")}});
                 }
                 w.End();
-                w.Start(QStringLiteral("w:p"));
             }
+            StartParagraph(cellFormat);
             TParagraphPieces pieces = c < Rows[r].size() ? Rows[r][c] : TParagraphPieces();
             if (header) {
                 for (TTextPiece& piece : pieces) {
@@ -264,11 +277,10 @@ void TDocumentBuilder::AddTable(const QList<QList<TParagraphPieces>>& Rows,
         }
         TFragmentWriter(*FWriter).End();
     }
-    TFragmentWriter w(*FWriter);
-    w.End();
+    TFragmentWriter(*FWriter).End();
     // A table is followed by a paragraph, so that two tables never merge.
-    w.Start(QStringLiteral("w:p"));
-    w.End();
+    StartParagraph(cellFormat);
+    TFragmentWriter(*FWriter).End();
 }
 
 void TDocumentBuilder::AddPictures(const QList<TPictureSpec>& Pictures,

@@ -37,12 +37,13 @@ struct TTextPiece {
 using TParagraphPieces = QList<TTextPiece>;
 
 // How a paragraph is set: its tab stops (left-aligned, in millimetres from the
-// text column's left edge; none: the word processor's default stops), and
-// whether it stays on the page of the paragraph that follows (a caption with
-// its pictures).
+// text column's left edge; none: the word processor's default stops), whether
+// it stays on the page of the paragraph that follows (a caption with its
+// pictures), and whether its lines stay on one page.
 struct TParagraphFormat {
     QList<double> TabStopsMm;
     bool KeepWithNext = false;
+    bool KeepLines = false;
 };
 
 struct TPictureSpec {
@@ -60,16 +61,19 @@ public:
     TDocumentBuilder& operator=(const TDocumentBuilder&) = delete;
 
     void AddTitle(const QString& Text);
+    // A heading stays on the page of the paragraph that follows it.
     void AddHeading(const QString& Text);
+    void AddHeading(const TParagraphPieces& Pieces, const TParagraphFormat& Format = {});
     void AddParagraph(const TParagraphPieces& Pieces, const TParagraphFormat& Format = {});
     void AddParagraph(const QString& Text, const TParagraphFormat& Format = {}) {
         AddParagraph({TTextPiece::Plain(Text)}, Format);
     }
     // Rows of cells, each cell one paragraph of pieces; column widths in
     // millimetres. The first HeaderRows rows are bold, shaded and repeated
-    // on every page.
+    // on every page. CellFormat's keeps apply to the cells' paragraphs (and
+    // KeepLines keeps each row on one page).
     void AddTable(const QList<QList<TParagraphPieces>>& Rows, const QList<double>& ColumnWidthsMm,
-                  int HeaderRows);
+                  int HeaderRows, const TParagraphFormat& CellFormat = {});
     // Inline pictures side by side in a paragraph of their own, each of its
     // size, stored as PNG; they are numbered in the order added. With tab
     // stops, picture i + 1 starts at stop i (a caption paragraph with the same
@@ -82,11 +86,11 @@ public:
     TDocxPackage Package() const;
 
 private:
-    void AddStyled(const QString& Style, const QString& Text);
     void WriteRun(const QString& Text, bool Bold);
     void WritePieces(const TParagraphPieces& Pieces);
-    // Starts a paragraph, with its properties when it has any.
-    void StartParagraph(const TParagraphFormat& Format);
+    // Starts a paragraph of the style (none: Normal), with its properties when
+    // it has any.
+    void StartParagraph(const TParagraphFormat& Format, const QString& Style = {});
     void WritePicture(const TPictureSpec& Picture);
 
     // The body's elements as they are written.

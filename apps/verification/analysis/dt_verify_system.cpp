@@ -126,16 +126,23 @@ void TDTVerifySystem::StoreTest5Step(int AMarker, TDataSetGeneric* ASet) {
 void TDTVerifySystem::ClearResults() {
     TSystemTestData& d = FSystemTestData;
     FAEChannel = nullptr;
+    // A new record keeps nothing of a discarded run: a step that the new run
+    // does not play shows no value of the old one.
     for (TPulserStep& s : d.Test13)
-        s.Result = trNotTested;
+        s = TPulserStep{};
     d.T4passed = trNotTested;
     d.T5passed = trNotTested;
     d.PAAvailable = FParAdmin ? FParAdmin->CountPaxAvailable(0) : 0;
     d.PAXCount = std::min(d.PAAvailable, MaxPaxInputs);
     for (TFlagStep& s : d.Test4)
-        s.Status = UnrecordedStatus;
+        s = TFlagStep{0, UnrecordedStatus, 0, false};
+    d.PCTD_S.fill(0);
     d.DCX.fill(InvalidPoint);
     for (TInputRecord& in : d.Test5) {
+        in.PDMax = 0;
+        in.PPMax = 0;
+        in.Failed = false;
+        in.Missing.fill(false);
         in.Count.fill(0);
         in.Sum.fill(0);
         in.Min.fill(100000);
@@ -181,6 +188,16 @@ void EvaluateSystemTest4(TSystemTestData& D) {
 void EvaluateSystemTest5(TSystemTestData& D) {
     if (D.T5passed == trNotTested)
         return;
+    // Steps recorded without a reading of any input measured nothing: the
+    // test was not run.
+    const auto evaluated = D.Test5.begin() + std::clamp(D.PAXCount, 0, MaxPaxInputs);
+    const bool anyReading = std::any_of(D.Test5.begin(), evaluated, [](const TInputRecord& in) {
+        return std::any_of(in.Count.begin(), in.Count.end(), [](int32_t c) { return c > 0; });
+    });
+    if (!anyReading) {
+        D.T5passed = trNotTested;
+        return;
+    }
     D.T5passed = trPassed;
     D.PDMaxA = 25;
     D.PPMaxA = 5;
@@ -188,13 +205,21 @@ void EvaluateSystemTest5(TSystemTestData& D) {
         in.PDMax = 0;
         in.PPMax = 0;
         in.Failed = false;
+        in.Missing.fill(false);
     }
     for (size_t k = 0; k < DCStepCount; ++k) {
         D.DCX[k] = 1000.0f * float(k) - 10000.0f;
         for (int j = 0; j < D.PAXCount; ++j) {
             TInputRecord& in = D.Test5[size_t(j)];
-            if (!IsValidPoint(in.Mean[k]))
+            // A level of the sequence that was never read (the operator broke
+            // off, or the step was recorded with recording off) is not
+            // verified: the input fails, and the step is named.
+            if (in.Count[k] == 0 || !IsValidPoint(in.Mean[k])) {
+                in.Missing[k] = true;
+                in.Failed = true;
+                D.T5passed = trFailed;
                 continue;
+            }
             in.PD[k] = in.Mean[k] - D.DCX[k];
             in.PP[k] = in.Max[k] - in.Min[k];
             if (std::fabs(in.PD[k]) > std::fabs(in.PDMax))

@@ -47,6 +47,9 @@ struct TInputRecord {
     std::array<int32_t, DCStepCount> Count{};
     float PDMax = 0, PPMax = 0;
     bool Failed = false;
+    // The DC steps of the sequence without a reading of this input (set by
+    // the evaluation): an input is signed off over all 21 levels or fails.
+    std::array<bool, DCStepCount> Missing{};
 };
 
 struct TSystemTestData {

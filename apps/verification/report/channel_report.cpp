@@ -161,18 +161,31 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     // A test that was not run, and a filter that the sweep did not play, were
     // never measured: their values, rows and diagrams are "n/a", not zeros.
     auto swept = [&](TFilter AFilter) { return D.T4Passed != trNotTested && D.HasFilter(AFilter); };
-    auto filterNum = [&](const char* Name, TFilter AFilter, double Value) {
-        if (swept(AFilter))
-            num(Name, Value, true);
+    // A value measured by a test (or a filter of test 4): "n/a" unless ATested.
+    auto measured = [&](const char* Name, bool ATested, double Value, bool R, int Decimals = 1) {
+        if (ATested)
+            num(Name, Value, R, Decimals);
         else
-            text(Name, QStringLiteral("n/a"), true);
+            text(Name, NotAvailableText, R);
+    };
+    auto measuredInteger = [&](const char* Name, bool ATested, int64_t Value, bool R) {
+        if (ATested)
+            integer(Name, Value, R);
+        else
+            text(Name, NotAvailableText, R);
+    };
+    auto filterNum = [&](const char* Name, TFilter AFilter, double Value) {
+        measured(Name, swept(AFilter), Value, true);
     };
     auto filterInteger = [&](const char* Name, TFilter AFilter, int64_t Value) {
-        if (swept(AFilter))
-            integer(Name, Value, true);
-        else
-            text(Name, QStringLiteral("n/a"), true);
+        measuredInteger(Name, swept(AFilter), Value, true);
     };
+    const bool test1 = D.Test1.Passed != trNotTested;
+    const bool test2 = D.Test2.Passed != trNotTested;
+    const bool test3 = D.T3Passed != trNotTested;
+    const bool test5 = D.T5Passed != trNotTested;
+    const bool test6 = D.T6Passed != trNotTested;
+    const bool test7 = D.T7Passed != trNotTested;
     auto diagram = [&](int Number, double Width, double Height, bool Log, int Count,
                        const TDiagramSteps& Steps, double Limit, bool Measured) {
         if (!Measured)
@@ -201,24 +214,24 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     text("TEon", D.TEOn ? QStringLiteral("true") : QStringLiteral("Sig.Strength"), true);
     for (const char* name : {"FGCal", "FGID", "FGCalDate"})
         text(name, FConfig.GetConfigValue(QLatin1String(name)), false);
-    integer("T1H", D.Test1.SumHits, false);
-    integer("T1CH", D.Test1.SumCascHits, false);
-    integer("T2H", D.Test2.SumHits, false);
-    integer("T2CH", D.Test2.SumCascHits, false);
+    measuredInteger("T1H", test1, D.Test1.SumHits, false);
+    measuredInteger("T1CH", test1, D.Test1.SumCascHits, false);
+    measuredInteger("T2H", test2, D.Test2.SumHits, false);
+    measuredInteger("T2CH", test2, D.Test2.SumCascHits, false);
     text("T1passed", VerdictText(D.Test1.Passed), true);
     text("T2passed", VerdictText(D.Test2.Passed), true);
     text("F1Hi", D.FilterHP1, false);
-    num("FREQ", D.Freq, true, 0);
+    measured("FREQ", test3, D.Freq, true, 0);
     text("T3passed", VerdictText(D.T3Passed), true);
-    num("Dmaxd", D.Dmaxd, true);
-    num("OffD", D.OffD, true);
+    measured("Dmaxd", test3, D.Dmaxd, true);
+    measured("OffD", test3, D.OffD, true);
     num("Dmaxa", D.Dmaxa, true);
-    num("Emaxd", D.Emaxd, true);
-    num("OffE", D.OffE, true);
+    measured("Emaxd", test3, D.Emaxd, true);
+    measured("OffE", test3, D.OffE, true);
     num("Emaxa", D.Emaxa, true);
-    num("Cmaxd", D.Cmaxd, true);
+    measured("Cmaxd", test3, D.Cmaxd, true);
     num("Cmin", D.Cmin, false, 0);
-    num("OffC", D.OffC, true, 0);
+    measured("OffC", test3, D.OffC, true, 0);
     num("Cmaxa", D.Cmaxa, true);
     if (!Running())
         return false;
@@ -271,14 +284,16 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
 
     if (!Running())
         return false;
-    num("CorrFact", D.CorrFactor5dB, true, 2);
-    num("CorrMin", D.CorrFactorMin, true, 2);
-    num("CorrMax", D.CorrFactorMax, true, 2);
+    // The band of the correction factor follows the measured frequency: it is
+    // set only when the test is evaluated.
+    measured("CorrFact", test5, D.CorrFactor5dB, true, 2);
+    measured("CorrMin", test5, D.CorrFactorMin, true, 2);
+    measured("CorrMax", test5, D.CorrFactorMax, true, 2);
     text("T5passed", VerdictText(D.T5Passed), true);
-    num("A5maxd", D.A5maxd, true);
+    measured("A5maxd", test5, D.A5maxd, true);
     num("Amin", D.A5min, true);
     num("A5maxa", D.A5maxa, true);
-    num("E5maxd", D.E5maxd, true);
+    measured("E5maxd", test5, D.E5maxd, true);
     num("E5min", D.E5min, true);
     num("E5maxa", D.E5maxa, true);
     WriteResultLine(QStringLiteral("Amplitude(test 5)"));
@@ -294,10 +309,10 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
         return false;
     text("T6passed", VerdictText(D.T6Passed), true);
     num("T2N", D.ThrToNoiseRatio, false);
-    num("RMSSmaxd", D.RMSSmaxd, true);
+    measured("RMSSmaxd", test6, D.RMSSmaxd, true);
     num("RMSmin", D.RMSSmin, true);
     num("RMSSmaxa", D.RMSSmaxa, true);
-    num("Thrmaxd", D.Thrmaxd, true);
+    measured("Thrmaxd", test6, D.Thrmaxd, true);
     num("Thrmin", D.Thrmin, true);
     num("Thrmaxa", D.Thrmaxa, true);
     WriteResultLine(QStringLiteral("RMSS (test 6)"));
@@ -309,8 +324,12 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
             {Span(D.PCTD_6), Span(D.ThrXCor), Span(D.ThrX), Span(D.Thr), Span(D.Thrdev), {}},
             D.Thrmaxa, D.T6Passed != trNotTested);
 
-    num("CalAmp", D.CalAmp, true);
-    text("CalFlt", D.CalFlt == 2 ? QStringLiteral("2 - Lo") : QStringLiteral("1 - Hi"), true);
+    measured("CalAmp", test7, D.CalAmp, true);
+    text("CalFlt",
+         !test7          ? NotAvailableText
+         : D.CalFlt == 2 ? QStringLiteral("2 - Lo")
+                         : QStringLiteral("1 - Hi"),
+         true);
     text("T7passed", VerdictText(D.T7Passed), true);
     num("PVolt", D.PVolt, true);
     text("Result",

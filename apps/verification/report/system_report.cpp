@@ -25,6 +25,37 @@ const QString FlagStepName[] = {QStringLiteral("All Flags inactive"), QStringLit
                                 QStringLiteral("SP1"), QStringLiteral("Warning"),
                                 QStringLiteral("Alarm")};
 
+// A DC step as the stimulator announces it: "step 11 (0.0 V)"; step k + 1 of
+// 21 sets k - 10 V.
+QString DCStepText(int AStep) {
+    return Format(rtl::InvariantFormatSettings(), QStringLiteral("%d (%.1f V)"),
+                  {AStep + 1, double(AStep - 10)});
+}
+
+// "PA%d failed", and the DC steps without a reading of the input, runs of
+// steps as one range: "PA0 failed: no reading in DC steps 11 (0.0 V) to 21 (10.0 V)".
+QString InputError(int AIndex, const TInputRecord& AInput) {
+    QString text = Format(QStringLiteral("PA%d failed"), {AIndex});
+    QStringList runs;
+    int steps = 0;
+    for (int k = 0; k < DCStepCount; ++k) {
+        if (!AInput.Missing[size_t(k)])
+            continue;
+        int last = k;
+        while (last + 1 < DCStepCount && AInput.Missing[size_t(last + 1)])
+            ++last;
+        runs << (last == k ? DCStepText(k)
+                           : DCStepText(k) + QStringLiteral(" to ") + DCStepText(last));
+        steps += last - k + 1;
+        k = last;
+    }
+    if (!runs.isEmpty())
+        text += (steps == 1 ? QStringLiteral(": no reading in DC step ")
+                            : QStringLiteral(": no reading in DC steps ")) +
+                runs.join(QStringLiteral(" and "));
+    return text;
+}
+
 } // namespace
 
 void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
@@ -132,7 +163,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
                                    QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
                                    {step.PCTD, step.AmpMin, step.AmpMax, step.Amp}));
         text(QStringLiteral("T%1passed").arg(i + 1), VerdictText(step.Result), true);
-        num(QStringLiteral("P%1dB").arg(i + 1), step.Amp, true);
+        if (step.Result == trNotTested)
+            text(QStringLiteral("P%1dB").arg(i + 1), NotAvailableText, true);
+        else
+            num(QStringLiteral("P%1dB").arg(i + 1), step.Amp, true);
         num(QStringLiteral("Min%1dB").arg(i + 1), step.AmpMin, false);
         num(QStringLiteral("Max%1dB").arg(i + 1), step.AmpMax, false);
     }
@@ -152,33 +186,43 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
             if (step.Failed)
                 flagErrors << Format(QStringLiteral("Error on %s"), {FlagStepName[std::min(i, 4)]});
         }
-        text(QStringLiteral("FlagErrorString"), flagErrors.join(QStringLiteral(", ")), false);
+        text(QStringLiteral("FlagErrorString"),
+             D.T4passed == trNotTested ? NotAvailableText : flagErrors.join(QStringLiteral(", ")),
+             false);
     }
 
+    // A test 5 that was not run has no limits and no values: its zeros were
+    // never set or measured.
+    const bool test5 = D.T5passed != trNotTested;
     text(QStringLiteral("T5passed"), VerdictText(D.T5passed), true);
     text(QStringLiteral("PALastA"), QStringLiteral("PA%1").arg(D.PAXCount - 1), false);
-    num(QStringLiteral("PDMaxA"), D.PDMaxA, true);
-    num(QStringLiteral("PPMaxA"), D.PPMaxA, true);
+    if (test5) {
+        num(QStringLiteral("PDMaxA"), D.PDMaxA, true);
+        num(QStringLiteral("PPMaxA"), D.PPMaxA, true);
+    } else {
+        text(QStringLiteral("PDMaxA"), NotAvailableText, true);
+        text(QStringLiteral("PPMaxA"), NotAvailableText, true);
+    }
     QStringList inputErrors;
     for (int j = 0; j < D.PAXCount && j < MaxPaxInputs; ++j)
         if (D.Test5[size_t(j)].Failed)
-            inputErrors << Format(QStringLiteral("PA%d failed"), {j});
-    text(QStringLiteral("PAErrorString"), inputErrors.join(QStringLiteral(", ")), false);
+            inputErrors << InputError(j, D.Test5[size_t(j)]);
+    text(QStringLiteral("PAErrorString"),
+         test5 ? inputErrors.join(QStringLiteral(", ")) : NotAvailableText, false);
     WriteResultLine(QStringLiteral("Test5"));
     WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                            {"PCTD", "Sh.Be", "Peak", "Average"}));
-    const bool test5 = D.T5passed != trNotTested;
     if (!test5)
         WriteResultLine(NotRunRow(4));
 
     for (int j = 0; j < MaxPaxInputs && Running(); ++j) {
         const TInputRecord& input = D.Test5[size_t(j)];
-        if (j < D.PAXCount) {
+        if (test5 && j < D.PAXCount) {
             num(QStringLiteral("P%1maxd").arg(j), input.PDMax, true);
             num(QStringLiteral("P%1maxPP").arg(j), input.PPMax, true);
         } else {
-            text(QStringLiteral("P%1maxd").arg(j), QStringLiteral("n/a"), true);
-            text(QStringLiteral("P%1maxPP").arg(j), QStringLiteral("n/a"), true);
+            text(QStringLiteral("P%1maxd").arg(j), NotAvailableText, true);
+            text(QStringLiteral("P%1maxPP").arg(j), NotAvailableText, true);
         }
         if (!PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
                           {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean),

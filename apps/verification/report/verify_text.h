@@ -15,6 +15,9 @@ namespace korvex {
 QString FormatVersionWord(uint16_t V);
 // The version-mismatch message, or empty for version 1.
 QString StimulatorVersionMessage(uint16_t Version);
+// What a field, cell or summary value of a step or test that was not
+// measured says.
+inline const QString NotAvailableText = QStringLiteral("n/a");
 // "not tested", "failed" or "passed".
 QString VerdictText(TTestResult R);
 // "Y", "Yes", "N", "No" (any case) and numbers (0 false); false when none.

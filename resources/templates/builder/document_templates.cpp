@@ -17,12 +17,21 @@ using P = TTextPiece;
 // diagrams stand at 0, 57 and 114 mm, two 83 mm diagrams at 0 and 86 mm; a
 // caption paragraph takes the stops of its pictures, so each caption starts at
 // its picture's left edge, and stays on their page. The verdicts ("Result:
-// ...") stand in one column, at 114 mm.
+// ...") stand in one column, at 114 mm, on the heading of the test they judge
+// (tests 1 and 2, and the pulser steps, on the line of their values).
 const TParagraphFormat ThreeColumns{{57, 114}};
 const TParagraphFormat TwoColumns{{86}};
-const TParagraphFormat ThreeCaptions{ThreeColumns.TabStopsMm, true};
-const TParagraphFormat TwoCaptions{TwoColumns.TabStopsMm, true};
+const TParagraphFormat ThreeCaptions{ThreeColumns.TabStopsMm, true, true};
+const TParagraphFormat TwoCaptions{TwoColumns.TabStopsMm, true, true};
 const TParagraphFormat VerdictColumn{{114}};
+// A test stays on one page: its heading with the verdict (a heading keeps
+// with what follows), its value lines, captions and pictures each keep with
+// the next paragraph, up to its last row of pictures; no paragraph of it
+// splits over a page.
+const TParagraphFormat Kept{{}, true, true};
+const TParagraphFormat KeptLines{{}, false, true};
+const TParagraphFormat KeptVerdictColumn{VerdictColumn.TabStopsMm, true, true};
+const TParagraphFormat KeptTwoColumns{TwoColumns.TabStopsMm, true, true};
 
 // A pale framed rectangle that stands where a diagram goes, 10 pixels a millimetre.
 TPictureSpec Placeholder(double WidthMm, double HeightMm, const QString& Description) {
@@ -62,6 +71,23 @@ void Signature(TDocumentBuilder& Builder) {
                           P::Field(QStringLiteral("Q5VUs"))});
 }
 
+// A line of a test's deviations, each value with its unit: "Amplitude:
+// largest deviation [dB] A5maxd, allowed deviation [dB] A5maxa, tolerance
+// [µV] Amin" (the last a tolerance or an offset).
+TParagraphPieces Deviations(const char* What, const char* Unit, const char* Largest,
+                            const char* Allowed, const char* Extra, const char* ExtraUnit,
+                            const char* ExtraField) {
+    const QString unit = QString::fromUtf8(Unit);
+    return {
+        P::Plain(QStringLiteral("%1: largest deviation [%2] ").arg(QString::fromUtf8(What), unit)),
+        P::Field(QString::fromLatin1(Largest)),
+        P::Plain(QStringLiteral(", allowed deviation [%1] ").arg(unit)),
+        P::Field(QString::fromLatin1(Allowed)),
+        P::Plain(QStringLiteral(", %1 [%2] ")
+                     .arg(QString::fromUtf8(Extra), QString::fromUtf8(ExtraUnit))),
+        P::Field(QString::fromLatin1(ExtraField))};
+}
+
 TDocxPackage Save(const TDocumentBuilder& Builder) {
     return Builder.Package();
 }
@@ -77,12 +103,12 @@ QStringList ConfigurationFieldNames() {
 QStringList ChannelReportFieldNames() {
     return QStringLiteral(
                "q5VT q5VF Chan HWCH SyId PelkPIdNo HWRev FWRev FltHi FltLo TP4 SQY TR4M TEon "
-               "FGID FGCal FGCalDate T1H T1CH T1passed T2H T2CH T2passed F1Hi FREQ T3passed "
-               "Dmaxd OffD Dmaxa Emaxd OffE Emaxa Cmaxd Cmin OffC Cmaxa F1High LFH3dB HFH3dB "
-               "HPts HPtsmin F2Low LFL3dB HFL3dB LPts Lptsmin Rmaxd Rmin Rmaxa R2maxd R2min "
-               "R2maxa T4passed CorrFact CorrMin CorrMax T5passed A5maxd Amin A5maxa E5maxd E5min "
-               "E5maxa T2N T6passed RMSSmaxd RMSmin RMSSmaxa Thrmaxd Thrmin Thrmaxa CalAmp CalFlt "
-               "PVolt T7passed Result TestDate Q5VUs")
+               "FGID FGCal FGCalDate T1H T1CH T1passed T2H T2CH T2passed T3passed F1Hi FREQ "
+               "Dmaxd Dmaxa OffD Emaxd Emaxa OffE Cmaxd Cmaxa Cmin OffC T4passed F1High LFH3dB "
+               "HFH3dB HPts HPtsmin F2Low LFL3dB HFL3dB LPts Lptsmin Rmaxd Rmaxa Rmin R2maxd "
+               "R2maxa R2min T5passed CorrFact CorrMin CorrMax A5maxd A5maxa Amin E5maxd E5maxa "
+               "E5min T6passed T2N RMSSmaxd RMSSmaxa RMSmin Thrmaxd Thrmaxa Thrmin T7passed CalAmp "
+               "CalFlt PVolt Result TestDate Q5VUs")
         .split(u' ');
 }
 
@@ -90,7 +116,7 @@ QStringList SystemReportFieldNames() {
     QStringList names =
         QStringLiteral("q5VT q5VF RefPlkId AGID AGCal AGCalDate P1dB Min1dB Max1dB T1passed "
                        "P2dB Min2dB Max2dB T2passed P3dB Min3dB Max3dB T3passed T4passed "
-                       "FlagErrorString PALastA T5passed PDMaxA PPMaxA PAErrorString")
+                       "FlagErrorString T5passed PALastA PDMaxA PPMaxA PAErrorString")
             .split(u' ');
     for (int j = 0; j < 8; ++j) {
         names << QStringLiteral("P%1maxd").arg(j) << QStringLiteral("P%1maxPP").arg(j);
@@ -166,83 +192,80 @@ TDocxPackage BuildChannelReportTemplate() {
                     t(" on "), f("FGCalDate")},
                    ThreeColumns);
 
+    // Tests 1 and 2 judge the hits on their own lines.
     b.AddHeading(QStringLiteral("Tests 1 and 2: hits"));
     b.AddParagraph({t("Test 1: hits "), f("T1H"), t(", cascaded hits "), f("T1CH"), t("\tResult: "),
                     f("T1passed")},
-                   VerdictColumn);
+                   KeptVerdictColumn);
     b.AddParagraph({t("Test 2: hits "), f("T2H"), t(", cascaded hits "), f("T2CH"), t("\tResult: "),
                     f("T2passed")},
                    VerdictColumn);
 
-    b.AddHeading(QStringLiteral("Test 3: duration, energy and counts"));
-    b.AddParagraph(
-        {t("Filter "), f("F1Hi"), t(", frequency "), f("FREQ"), t(" kHz\tResult: "), f("T3passed")},
-        VerdictColumn);
-    b.AddParagraph({t("Duration: largest deviation "), f("Dmaxd"), t(", offset "), f("OffD"),
-                    t(", allowed "), f("Dmaxa")});
-    b.AddParagraph({t("Energy: largest deviation "), f("Emaxd"), t(", offset "), f("OffE"),
-                    t(", allowed "), f("Emaxa")});
-    b.AddParagraph({t("Counts: largest deviation "), f("Cmaxd"), t(", least "), f("Cmin"),
-                    t(", offset "), f("OffC"), t(", allowed "), f("Cmaxa")});
+    b.AddHeading({t("Test 3: duration, energy and counts\tResult: "), f("T3passed")},
+                 VerdictColumn);
+    b.AddParagraph({t("Filter "), f("F1Hi"), t(", frequency [kHz] "), f("FREQ")}, Kept);
+    b.AddParagraph(Deviations("Duration", "%", "Dmaxd", "Dmaxa", "offset", "µs", "OffD"), Kept);
+    b.AddParagraph(Deviations("Energy", "%", "Emaxd", "Emaxa", "offset", "eu", "OffE"), Kept);
+    TParagraphPieces counts =
+        Deviations("Counts", "%", "Cmaxd", "Cmaxa", "tolerance", "counts", "Cmin");
+    counts << t(", offset [counts] ") << f("OffC");
+    b.AddParagraph(counts, Kept);
     b.AddParagraph(QStringLiteral("Duration\tEnergy\tCounts"), ThreeCaptions);
     b.AddPictures({Placeholder(55, 20, QStringLiteral("Diagram 1: duration")),
                    Placeholder(55, 20, QStringLiteral("Diagram 2: energy")),
                    Placeholder(55, 20, QStringLiteral("Diagram 3: counts"))},
                   ThreeColumns);
 
-    b.AddHeading(QStringLiteral("Test 4: frequency response and rise time"));
-    b.AddParagraph({t("Filter 1 "), f("F1High"), t(": -3 dB at "), f("LFH3dB"), t(" and "),
-                    f("HFH3dB"), t(" kHz, points "), f("HPts"), t(" (at least "), f("HPtsmin"),
-                    t(")")});
-    b.AddParagraph({t("Filter 2 "), f("F2Low"), t(": -3 dB at "), f("LFL3dB"), t(" and "),
-                    f("HFL3dB"), t(" kHz, points "), f("LPts"), t(" (at least "), f("Lptsmin"),
-                    t(")")});
-    b.AddParagraph({t("Rise time 1: largest deviation "), f("Rmaxd"), t(", least "), f("Rmin"),
-                    t(", allowed "), f("Rmaxa")});
-    b.AddParagraph({t("Rise time 2: largest deviation "), f("R2maxd"), t(", least "), f("R2min"),
-                    t(", allowed "), f("R2maxa")});
-    b.AddParagraph({t("\tResult: "), f("T4passed")}, VerdictColumn);
+    b.AddHeading({t("Test 4: frequency response and rise time\tResult: "), f("T4passed")},
+                 VerdictColumn);
+    b.AddParagraph({t("Filter 1 "), f("F1High"), t(": -3 dB edges [kHz] "), f("LFH3dB"), t(" and "),
+                    f("HFH3dB"), t(", points "), f("HPts"), t(" (at least "), f("HPtsmin"), t(")")},
+                   Kept);
+    b.AddParagraph({t("Filter 2 "), f("F2Low"), t(": -3 dB edges [kHz] "), f("LFL3dB"), t(" and "),
+                    f("HFL3dB"), t(", points "), f("LPts"), t(" (at least "), f("Lptsmin"), t(")")},
+                   Kept);
+    b.AddParagraph(Deviations("Rise time 1", "%", "Rmaxd", "Rmaxa", "tolerance", "µs", "Rmin"),
+                   Kept);
+    b.AddParagraph(Deviations("Rise time 2", "%", "R2maxd", "R2maxa", "tolerance", "µs", "R2min"),
+                   Kept);
     b.AddParagraph(QStringLiteral("Frequency response, filter 1\tFrequency response, filter 2"),
                    TwoCaptions);
     b.AddPictures({Placeholder(83, 25, QStringLiteral("Diagram 4: amplitude, filter 1")),
                    Placeholder(83, 25, QStringLiteral("Diagram 5: amplitude, filter 2"))},
-                  TwoColumns);
+                  KeptTwoColumns);
     b.AddParagraph(QStringLiteral("Rise time, filter 1\tRise time, filter 2"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 6: rise time, filter 1")),
                    Placeholder(83, 20, QStringLiteral("Diagram 7: rise time, filter 2"))},
                   TwoColumns);
 
-    b.AddHeading(QStringLiteral("Test 5: amplitude and energy"));
-    b.AddParagraph({t("Correction factor "), f("CorrFact"), t(" ("), f("CorrMin"), t(" to "),
-                    f("CorrMax"), t(")\tResult: "), f("T5passed")},
-                   VerdictColumn);
-    b.AddParagraph({t("Amplitude: largest deviation "), f("A5maxd"), t(", least "), f("Amin"),
-                    t(", allowed "), f("A5maxa")});
-    b.AddParagraph({t("Energy: largest deviation "), f("E5maxd"), t(", least "), f("E5min"),
-                    t(", allowed "), f("E5maxa")});
+    b.AddHeading({t("Test 5: amplitude and energy\tResult: "), f("T5passed")}, VerdictColumn);
+    b.AddParagraph({t("Correction factor [dB] "), f("CorrFact"), t(" (allowed "), f("CorrMin"),
+                    t(" to "), f("CorrMax"), t(")")},
+                   Kept);
+    b.AddParagraph(Deviations("Amplitude", "dB", "A5maxd", "A5maxa", "tolerance", "µV", "Amin"),
+                   Kept);
+    b.AddParagraph(Deviations("Energy", "%", "E5maxd", "E5maxa", "tolerance", "eu", "E5min"), Kept);
     b.AddParagraph(QStringLiteral("Amplitude\tEnergy"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 8: amplitude")),
                    Placeholder(83, 20, QStringLiteral("Diagram 9: energy"))},
                   TwoColumns);
 
-    b.AddHeading(QStringLiteral("Test 6: noise and threshold"));
-    b.AddParagraph({t("Threshold to noise ratio "), f("T2N"), t("\tResult: "), f("T6passed")},
-                   VerdictColumn);
-    b.AddParagraph({t("RMS: largest deviation "), f("RMSSmaxd"), t(", least "), f("RMSmin"),
-                    t(", allowed "), f("RMSSmaxa")});
-    b.AddParagraph({t("Threshold: largest deviation "), f("Thrmaxd"), t(", least "), f("Thrmin"),
-                    t(", allowed "), f("Thrmaxa")});
+    b.AddHeading({t("Test 6: noise and threshold\tResult: "), f("T6passed")}, VerdictColumn);
+    b.AddParagraph({t("Threshold to noise ratio "), f("T2N")}, Kept);
+    b.AddParagraph(Deviations("RMS", "%", "RMSSmaxd", "RMSSmaxa", "tolerance", "µV", "RMSmin"),
+                   Kept);
+    b.AddParagraph(Deviations("Threshold", "dB", "Thrmaxd", "Thrmaxa", "tolerance", "µV", "Thrmin"),
+                   Kept);
     b.AddParagraph(QStringLiteral("RMS\tThreshold"), TwoCaptions);
     b.AddPictures({Placeholder(83, 20, QStringLiteral("Diagram 10: RMS")),
                    Placeholder(83, 20, QStringLiteral("Diagram 11: threshold"))},
                   TwoColumns);
 
-    b.AddHeading(QStringLiteral("Test 7: calibration pulse"));
-    b.AddParagraph({t("Amplitude "), f("CalAmp"), t(", filter "), f("CalFlt"), t(", pulse "),
-                    f("PVolt"), t(" V\tResult: "), f("T7passed")},
-                   VerdictColumn);
+    b.AddHeading({t("Test 7: calibration pulse\tResult: "), f("T7passed")}, VerdictColumn);
+    b.AddParagraph({t("Amplitude [dB] "), f("CalAmp"), t(", filter "), f("CalFlt"),
+                    t(", pulse [V] "), f("PVolt")});
     b.AddHeading(QStringLiteral("Result"));
-    b.AddParagraph({P{QString(), QStringLiteral("Result"), false}});
+    b.AddParagraph({P{QString(), QStringLiteral("Result"), false}}, Kept);
     Signature(b);
     return Save(b);
 }
@@ -263,10 +286,12 @@ TDocxPackage BuildSystemReportTemplate() {
                     f(QStringLiteral("AGCal")), t(" on "), f(QStringLiteral("AGCalDate"))},
                    ThreeColumns);
 
+    // Each pulser step is judged in its row, beside its value and window.
     b.AddHeading(QStringLiteral("Tests 1 to 3: pulser"));
-    QList<QList<TParagraphPieces>> pulser{TextRow(
-        {QStringLiteral("Test"), QStringLiteral("Measured [dB]"), QStringLiteral("Least [dB]"),
-         QStringLiteral("Most [dB]"), QStringLiteral("Result")})};
+    QList<QList<TParagraphPieces>> pulser{
+        TextRow({QStringLiteral("Test"), QStringLiteral("Measured [dB]"),
+                 QStringLiteral("Lowest allowed [dB]"), QStringLiteral("Highest allowed [dB]"),
+                 QStringLiteral("Result")})};
     for (int test = 1; test <= 3; ++test) {
         pulser.append({TParagraphPieces{P::Plain(QString::number(test))},
                        TParagraphPieces{f(QStringLiteral("P%1dB").arg(test))},
@@ -274,35 +299,35 @@ TDocxPackage BuildSystemReportTemplate() {
                        TParagraphPieces{f(QStringLiteral("Max%1dB").arg(test))},
                        TParagraphPieces{f(QStringLiteral("T%1passed").arg(test))}});
     }
-    b.AddTable(pulser, {20, 40, 35, 35, 40}, 1);
+    b.AddTable(pulser, {20, 40, 35, 35, 40}, 1, Kept);
 
-    b.AddHeading(QStringLiteral("Test 4: status flags"));
-    b.AddParagraph({t("\tResult: "), f(QStringLiteral("T4passed"))}, VerdictColumn);
-    b.AddParagraph({t("Errors: "), f(QStringLiteral("FlagErrorString"))});
+    b.AddHeading({t("Test 4: status flags\tResult: "), f(QStringLiteral("T4passed"))},
+                 VerdictColumn);
+    b.AddParagraph({t("Errors: "), f(QStringLiteral("FlagErrorString"))}, KeptLines);
 
-    b.AddHeading(QStringLiteral("Test 5: parametric inputs"));
+    b.AddHeading({t("Test 5: parametric inputs\tResult: "), f(QStringLiteral("T5passed"))},
+                 VerdictColumn);
     // The limits of every input, then each input's measured values.
-    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA")), t("\tResult: "),
-                    f(QStringLiteral("T5passed"))},
-                   VerdictColumn);
-    b.AddParagraph({t("Limits: deviation "), f(QStringLiteral("PDMaxA")), t(", peak to peak "),
-                    f(QStringLiteral("PPMaxA"))});
-    b.AddParagraph({t("Errors: "), f(QStringLiteral("PAErrorString"))});
+    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA"))}, Kept);
+    b.AddParagraph({t("Limits: deviation [mV] "), f(QStringLiteral("PDMaxA")),
+                    t(", peak to peak [mV] "), f(QStringLiteral("PPMaxA"))},
+                   Kept);
+    b.AddParagraph({t("Errors: "), f(QStringLiteral("PAErrorString"))}, Kept);
     QList<QList<TParagraphPieces>> inputs{
-        TextRow({QStringLiteral("Input"), QStringLiteral("Measured largest deviation"),
-                 QStringLiteral("Measured largest peak to peak")})};
+        TextRow({QStringLiteral("Input"), QStringLiteral("Measured largest deviation [mV]"),
+                 QStringLiteral("Measured largest peak to peak [mV]")})};
     for (int j = 0; j < 8; ++j) {
         inputs.append({TParagraphPieces{P::Plain(QStringLiteral("PA%1").arg(j))},
                        TParagraphPieces{f(QStringLiteral("P%1maxd").arg(j))},
                        TParagraphPieces{f(QStringLiteral("P%1maxPP").arg(j))}});
     }
-    b.AddTable(inputs, {30, 60, 60}, 1);
+    b.AddTable(inputs, {30, 60, 60}, 1, Kept);
     for (int j = 0; j < 8; j += 2) {
         b.AddParagraph(QStringLiteral("PA%1\tPA%2").arg(j).arg(j + 1), TwoCaptions);
         b.AddPictures(
             {Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 1).arg(j)),
              Placeholder(83, 20, QStringLiteral("Diagram %1: input PA%2").arg(j + 2).arg(j + 1))},
-            TwoColumns);
+            j + 2 < 8 ? KeptTwoColumns : TwoColumns);
     }
     Signature(b);
     return Save(b);

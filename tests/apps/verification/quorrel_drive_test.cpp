@@ -34,6 +34,15 @@ TEST(QuorrelDrive, WritesTheReportAndEndsWithTheCompletedStatus) {
     EXPECT_TRUE(QFileInfo(dir + "/run.plk.docx").isFile());
     EXPECT_TRUE(QFileInfo(dir + "/run.plk.txt").isFile());
     EXPECT_GT(QFileInfo(shot).size(), 0);
+    // Each channel's verdict as its page states it; channel 2 measures 2 dB low
+    // in test 5, and the line says so with the values of that test.
+    EXPECT_TRUE(run.Lines.contains("channel 1: All tests passed"))
+        << run.Lines.join('\n').toStdString();
+    const QStringList failing = run.Lines.filter(QRegularExpression(
+        "^channel 2: At least 1 test failed; test 5 failed: correction factor -?\\d+\\.\\d\\d dB "
+        "\\(allowed -0\\.50 to 0\\.50 dB\\), amplitude: largest deviation -2\\.\\d dB \\(allowed "
+        "1\\.0 dB\\), energy: largest deviation -?\\d+\\.\\d % \\(allowed 5\\.0 %\\)$"));
+    EXPECT_EQ(failing.size(), 1) << run.Lines.join('\n').toStdString();
 }
 
 TEST(QuorrelDrive, SystemStartRunsTheSystemVerificationToItsReport) {
@@ -57,6 +66,34 @@ TEST(QuorrelDrive, SystemStartRunsTheSystemVerificationToItsReport) {
     EXPECT_TRUE(QFileInfo(dir + "/system.sys.docx").isFile());
     EXPECT_TRUE(QFileInfo(dir + "/system.sys.txt").isFile());
     EXPECT_FALSE(QFileInfo(dir + "/system.plk.docx").exists());
+    EXPECT_TRUE(run.Lines.contains("system: All tests passed"))
+        << run.Lines.join('\n').toStdString();
+}
+
+// The operator cancelled Brevik's system step at the prompt to invert the
+// inputs: -10 to -1 V were recorded only, and the system is not verified.
+TEST(QuorrelDrive, ASystemRunCancelledAtTheInvertPromptFailsTest5) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/cancelled.pri";
+    const QString config = dir + "/cancelled.docx";
+    {
+        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
+        test::TSystemRunOptions options;
+        options.DCStepsPlayed = 10;
+        w.SystemRun(1, options);
+        ASSERT_TRUE(w.Finish());
+    }
+    ASSERT_TRUE(test::WriteConfigDocument(config, test::TConfigFixture{}));
+    const test::TToolRun run = Drive({"--system", pri, config});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    QStringList errors;
+    for (int j = 0; j < 4; ++j)
+        errors << QStringLiteral("PA%1 failed: no reading in DC steps 11 (0.0 V) to 21 (10.0 V)")
+                      .arg(j);
+    EXPECT_TRUE(run.Lines.contains("system: At least 1 test failed; test 5 failed: errors: " +
+                                   errors.join(", ")))
+        << run.Lines.join('\n').toStdString();
+    EXPECT_EQ(run.Lines.last(), "Report completed");
 }
 
 TEST(QuorrelDrive, AConfigurationFaultEndsWithoutAReport) {

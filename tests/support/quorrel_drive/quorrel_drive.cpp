@@ -5,9 +5,11 @@
 // group, its start button ("PelkP Start" or "System Start") is pressed, and the
 // analysis and the report are waited for. The report document is saved beside
 // the PRI file (it is not opened on the desktop). Each box answered is printed
-// as "box: TEXT -> ANSWER"; then the report, result and summary files; the
-// last line is the status text at the end. With --screenshot the window is
-// saved as a PNG once the run has ended.
+// as "box: TEXT -> ANSWER"; then the verdict of each channel (or of the
+// system) as its report states it, with the values of each test that did not
+// pass ("channel 2: At least 1 test failed; test 5 failed: ..."); then the
+// report, result and summary files; the last line is the status text at the
+// end. With --screenshot the window is saved as a PNG once the run has ended.
 //
 // Exit status 0 only when the report was written; 1 otherwise; 2 for a wrong
 // command line.
@@ -21,12 +23,15 @@
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
+#include "platform/wordproc/docx_package.h"
+#include "platform/wordproc/word_document.h"
 #include "tests/support/drive/drive_output.h"
 #include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTest>
 
@@ -47,6 +52,85 @@ int Usage() {
 
 // A run of a large file takes its time; the driver gives up after 10 minutes.
 constexpr qint64 kMaxRunMS = 600000;
+
+// The values that each test of a report judges, in the report's words: each
+// {Field} stands for the value of that form field.
+struct TReportTest {
+    int Number;
+    const char* Values;
+};
+
+const std::vector<TReportTest> ChannelTests{
+    {1, "hits {T1H}, cascaded hits {T1CH}"},
+    {2, "hits {T2H}, cascaded hits {T2CH}"},
+    {3, "duration: largest deviation {Dmaxd} % (allowed {Dmaxa} %), energy: largest deviation "
+        "{Emaxd} % (allowed {Emaxa} %), counts: largest deviation {Cmaxd} % (allowed {Cmaxa} %)"},
+    {4, "rise time 1: largest deviation {Rmaxd} %, rise time 2: largest deviation {R2maxd} % "
+        "(allowed {Rmaxa} %), points {HPts} and {LPts} (at least {HPtsmin})"},
+    {5, "correction factor {CorrFact} dB (allowed {CorrMin} to {CorrMax} dB), amplitude: largest "
+        "deviation {A5maxd} dB (allowed {A5maxa} dB), energy: largest deviation {E5maxd} % "
+        "(allowed {E5maxa} %)"},
+    {6, "RMS: largest deviation {RMSSmaxd} % (allowed {RMSSmaxa} %), threshold: largest "
+        "deviation {Thrmaxd} dB (allowed {Thrmaxa} dB)"},
+    {7, "amplitude {CalAmp} dB"}};
+
+const std::vector<TReportTest> SystemTests{{1, "{P1dB} dB (allowed {Min1dB} to {Max1dB} dB)"},
+                                           {2, "{P2dB} dB (allowed {Min2dB} to {Max2dB} dB)"},
+                                           {3, "{P3dB} dB (allowed {Min3dB} to {Max3dB} dB)"},
+                                           {4, "errors: {FlagErrorString}"},
+                                           {5, "errors: {PAErrorString}"}};
+
+// "test 5 failed: ..., amplitude: largest deviation -2.2 dB (allowed 1.0 dB), ...";
+// a value that is "n/a" goes without its unit.
+QString TestVerdict(const TReportTest& ATest, const QHash<QString, QString>& AFields) {
+    static const QRegularExpression field(QStringLiteral("\\{(\\w+)\\}"));
+    static const QRegularExpression notAvailable(QStringLiteral("n/a (dB|%)"));
+    QString values = QString::fromUtf8(ATest.Values);
+    for (QRegularExpressionMatch m = field.match(values); m.hasMatch(); m = field.match(values))
+        values.replace(m.capturedStart(), m.capturedLength(),
+                       AFields.value(m.captured(1)).trimmed());
+    values.replace(notAvailable, QStringLiteral("n/a"));
+    return QStringLiteral("test %1 %2: %3")
+        .arg(ATest.Number)
+        .arg(AFields.value(QStringLiteral("T%1passed").arg(ATest.Number)), values);
+}
+
+// The verdict lines of a saved report, one per channel page (or one for the
+// system): the report's overall verdict and each test that did not pass.
+QStringList ReportVerdicts(const QString& AReport, bool ASystem) {
+    std::vector<QHash<QString, QString>> sections;
+    try {
+        const TWordDocument doc(TDocxPackage::FromFile(AReport));
+        // Each page repeats the template's fields, its first field first.
+        for (int i = 1; i <= doc.FormFieldCount(); ++i) {
+            if (sections.empty() || doc.FormFieldName(i) == doc.FormFieldName(1))
+                sections.emplace_back();
+            sections.back().insert(doc.FormFieldName(i), doc.FormFieldResult(i));
+        }
+    } catch (const std::exception& e) {
+        return {QStringLiteral("verdict: the report cannot be read: ") +
+                QString::fromUtf8(e.what())};
+    }
+    QStringList lines;
+    for (const QHash<QString, QString>& fields : sections) {
+        QStringList notPassed;
+        for (const TReportTest& test : ASystem ? SystemTests : ChannelTests)
+            if (fields.value(QStringLiteral("T%1passed").arg(test.Number)) !=
+                QLatin1String("passed"))
+                notPassed << TestVerdict(test, fields);
+        const QString verdict =
+            ASystem ? (notPassed.isEmpty() ? QStringLiteral("All tests passed")
+                                           : QStringLiteral("At least 1 test failed"))
+                    : fields.value(QStringLiteral("Result"));
+        QString line = ASystem ? QStringLiteral("system")
+                               : QStringLiteral("channel ") + fields.value(QStringLiteral("Chan"));
+        line += QStringLiteral(": ") + verdict;
+        if (!notPassed.isEmpty())
+            line += QStringLiteral("; ") + notPassed.join(QStringLiteral("; "));
+        lines << line;
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -103,6 +187,9 @@ int main(int argc, char** argv) {
         test::PutBoxes(boxes);
         for (const QString& error : outcome.DiagramErrors)
             test::PutLine(QStringLiteral("diagram: ") + error);
+        if (!outcome.ReportFileName.isEmpty())
+            for (const QString& line : ReportVerdicts(outcome.ReportFileName, system))
+                test::PutLine(line);
         test::PutLine(QStringLiteral("report file: ") + outcome.ReportFileName);
         test::PutLine(
             QStringLiteral("result file: ") +

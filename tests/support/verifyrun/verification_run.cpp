@@ -184,17 +184,31 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
 
     Version(o.VersionHigh, o.VersionLow, AChannel);
     Code(mk::ChannelStart, AChannel);
+    ChannelTests(AChannel, o, thr, ttnr);
+    Marker(mk::NoMarker, false);
+}
+
+void TVerificationRunWriter::ChannelTests(uint16_t AChannel, const TChannelRunOptions& o,
+                                          float AThreshold, float AThrToNoiseRatio) {
+    const float thr = AThreshold;
+    const float ttnr = AThrToNoiseRatio;
     // Tests 1 and 2: the cascade and the pulse train.
+    if (o.TestsPlayed < 1)
+        return;
     Marker(mk::CascadeTest);
     THitValues casc;
     casc.CascadedHits = uint16_t(std::max(0, o.Test1CascadeHits - 1));
     Hit(AChannel, casc);
+    if (o.TestsPlayed < 2)
+        return;
     Marker(mk::DiracTest);
     for (int i = 0; i < o.Test2Pulses; ++i)
         Hit(AChannel, {});
     Marker(mk::DiracTest + 2, false);
 
     // Test 3: bursts of 200 us x 2.1147^k at the burst frequency.
+    if (o.TestsPlayed < 3)
+        return;
     Code(mk::DurationCode, AChannel);
     const float energyPerUs = FSquaredEnergy ? 50.833f : 0.6508f;
     float w = 200;
@@ -218,6 +232,8 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
     }
 
     // Test 4: the frequency sweep from 2 MHz down.
+    if (o.TestsPlayed < 4)
+        return;
     if (o.Test4) {
         Code(mk::FrequencyCode, AChannel);
         const float peak = DecodedAmplitude(PassLevel);
@@ -234,6 +250,8 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
     }
 
     // Test 5: sine-squared bursts at 30 + 2k dB.
+    if (o.TestsPlayed < 5)
+        return;
     Code(mk::AmplitudeCode, AChannel);
     for (int k = 0; k < mk::AmplitudeSteps.Count; ++k) {
         THitValues h;
@@ -245,6 +263,8 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
     Marker(mk::AmplitudeSteps.PastLast(), false);
 
     // Test 6: the noise reference, then the continuous sine in four levels.
+    if (o.TestsPlayed < 6)
+        return;
     Code(mk::ContinuousCode, AChannel);
     float c = 352.5f;
     for (int m = 0; m < mk::ContinuousSteps.Count; ++m) {
@@ -264,12 +284,13 @@ void TVerificationRunWriter::ChannelRun(uint16_t AChannel, const TChannelRunOpti
         StatusSet(AChannel, 5000, 90);
 
     // Test 7: the acquisition's own pulse through the channel.
+    if (o.TestsPlayed < 7)
+        return;
     Marker(mk::PulseThrough);
     THitValues pulse;
     pulse.Amp = o.PulseThroughAmp;
     pulse.CalSender = true;
     Hit(AChannel, pulse);
-    Marker(mk::NoMarker, false);
 }
 
 void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOptions& o) {
@@ -281,7 +302,7 @@ void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOpt
 
     // Tests 1 to 3: 1000 ms of pulser hits per step (a few here).
     const uint16_t pulser = o.PulserChannel ? o.PulserChannel : ARefChannel;
-    for (int i = 0; i < mk::PulserSteps.Count; ++i) {
+    for (int i = 0; i < std::min(o.PulserStepsPlayed, mk::PulserSteps.Count); ++i) {
         Marker(mk::PulserSteps.Value(i), rec);
         THitValues h;
         h.Amp = o.PulserAmp[size_t(i)];
@@ -303,13 +324,13 @@ void TVerificationRunWriter::SystemRun(uint16_t ARefChannel, const TSystemRunOpt
 
     // Test 5: -10 V to +10 V at every input, three readings per step.
     if (o.DCTest) {
-        for (int k = 0; k < mk::DCSteps.Count; ++k) {
+        for (int k = 0; k < std::min(o.DCStepsPlayed, mk::DCSteps.Count); ++k) {
             const float mean = 1000.0f * float(k) - 10000.0f;
             for (float d : {-0.5f, 0.0f, 0.5f}) {
                 std::vector<float> mv(size_t(std::max(o.PaxInputs, 0)), mean + d * o.DCSpread_mV);
                 if (!mv.empty())
                     mv[0] += o.DCOffset_mV;
-                PaxReadings(mk::DCSteps.Value(k), mv, rec);
+                PaxReadings(mk::DCSteps.Value(k), mv, rec && k != o.SkipDCStep);
             }
         }
         Marker(mk::NoMarker, false);

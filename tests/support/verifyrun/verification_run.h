@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,6 +55,9 @@ struct TChannelRunOptions {
     float Test6NoiseRMS = 1.0f;     // RMS of the noise reference (uV)
     bool Test6Recording = true;     // status bit 2 during the test-6 steps
     float PulseThroughAmp = 60.0f;
+    // The tests played, in their order, before the operator broke off: 2 ends
+    // the run after tests 1 and 2, 0 after the channel's start code.
+    int TestsPlayed = 7;
     // Sets a hit on 88 (one step past test 3) and a status set on 290 (one past
     // test 6) with recording on, as a misbehaving adapter would.
     bool PastLastMarkers = false;
@@ -66,9 +70,16 @@ struct TSystemRunOptions {
     int PaxInputs = 4; // parametric inputs of the setup
     std::array<float, 3> PulserAmp{98.0f, 45.0f, 91.0f};
     uint16_t PulserChannel = 0; // 0: the reference channel
+    // Pulser steps played before the operator broke off (at a prompt of the
+    // pulser step): 1 when the prompt for the minimum amplitude is cancelled.
+    int PulserStepsPlayed = 3;
     bool FlagTest = true;
     int SkipFlagStep = -1; // a flag step recorded with recording off
     bool DCTest = true;
+    // DC steps played, from -10 V up: 10 (-10 to -1 V) when the operator
+    // cancels at the prompt to invert the inputs.
+    int DCStepsPlayed = 21;
+    int SkipDCStep = -1;      // a DC step recorded with recording off
     float DCOffset_mV = 0.0f; // added to every reading of input 0
     float DCSpread_mV = 2.0f; // readings of a step lie at mean +- spread / 2
     // Parametric sets of the whole run recorded without status bit 2.
@@ -122,6 +133,9 @@ public:
 
 private:
     int64_t NextTime();
+    // The tests of ChannelRun after the channel's start code, as far as played.
+    void ChannelTests(uint16_t AChannel, const TChannelRunOptions& AOptions, float AThreshold,
+                      float AThrToNoiseRatio);
 
     QString FPath;
     std::vector<TVerifyChannelSetup> FChannels;

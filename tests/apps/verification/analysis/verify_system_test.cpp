@@ -64,6 +64,20 @@ TEST(VerifySystem, IdealRunPassesEveryTest) {
     EXPECT_EQ(d.T5passed, trPassed);
 }
 
+// Test 5 failed, each of the four inputs failed with the steps AMissing(k)
+// named as without a reading, and no fifth input.
+void ExpectEveryInputFailsWithoutSteps(const TSystemTestData& d,
+                                       const std::function<bool(size_t)>& AMissing) {
+    EXPECT_EQ(d.T5passed, trFailed);
+    for (int j = 0; j < 4; ++j) {
+        const TInputRecord& in = d.Test5[size_t(j)];
+        EXPECT_TRUE(in.Failed) << j;
+        for (size_t k = 0; k < DCStepCount; ++k)
+            EXPECT_EQ(in.Missing[k], AMissing(k)) << j << ", step " << k;
+    }
+    EXPECT_FALSE(d.Test5[4].Failed);
+}
+
 struct TSystemRow {
     const char* name;
     std::function<void(TSystemRunOptions&)> apply;
@@ -105,6 +119,47 @@ TEST(VerifySystem, Perturbations) {
              EXPECT_NEAR(d.Test5[1].PPMax, 6.0f, 0.7f);
              EXPECT_EQ(d.T5passed, trFailed);
          }},
+        // The limits hold exactly: 25 mV off passes, one count (0.3125 mV) more
+        // fails; a spread of 5 mV passes.
+        {"input 0 off by 25.000 mV, spread 5.000 mV",
+         [](TSystemRunOptions& o) {
+             o.DCOffset_mV = 25;
+             o.DCSpread_mV = 5;
+         },
+         [](const TSystemTestData& d) {
+             EXPECT_EQ(d.Test5[0].PDMax, 25.0f);
+             EXPECT_EQ(d.Test5[1].PPMax, 5.0f);
+             EXPECT_FALSE(d.Test5[0].Failed);
+             EXPECT_EQ(d.T5passed, trPassed);
+         }},
+        {"input 0 off by 25.3125 mV",
+         [](TSystemRunOptions& o) {
+             o.DCOffset_mV = 25.3125f;
+             o.DCSpread_mV = 0;
+         },
+         [](const TSystemTestData& d) {
+             EXPECT_EQ(d.Test5[0].PDMax, 25.3125f);
+             EXPECT_TRUE(d.Test5[0].Failed);
+             EXPECT_FALSE(d.Test5[1].Failed);
+             EXPECT_EQ(d.T5passed, trFailed);
+         }},
+        // Cancelled at the prompt to invert the inputs: only -10 to -1 V were
+        // recorded. Every input fails, and the steps from 0 V up are named.
+        {"cancelled at the invert prompt", [](TSystemRunOptions& o) { o.DCStepsPlayed = 10; },
+         [](const TSystemTestData& d) {
+             ExpectEveryInputFailsWithoutSteps(d, [](size_t k) { return k >= 10; });
+             // What was measured stays within the limits.
+             EXPECT_LE(std::fabs(d.Test5[0].PDMax), d.PDMaxA);
+         }},
+        {"one DC step recorded with recording off", [](TSystemRunOptions& o) { o.SkipDCStep = 7; },
+         [](const TSystemTestData& d) {
+             ExpectEveryInputFailsWithoutSteps(d, [](size_t k) { return k == 7; });
+         }},
+        {"no DC step played", [](TSystemRunOptions& o) { o.DCStepsPlayed = 0; },
+         [](const TSystemTestData& d) {
+             EXPECT_EQ(d.T5passed, trNotTested);
+             EXPECT_FALSE(d.Test5[0].Failed);
+         }},
         {"flag test without DC steps", [](TSystemRunOptions& o) { o.DCTest = false; },
          [](const TSystemTestData& d) {
              EXPECT_EQ(d.T4passed, trPassed);
@@ -144,27 +199,45 @@ TEST(VerifySystem, SecondVersionMessageRestarts) {
     TSystemRunOptions second;
     second.VersionHigh = 2;
     second.VersionLow = 3;
+    second.PulserStepsPlayed = 2;
     second.DCTest = false;
     TSystemVerification v(WriteSystemRuns("two.pri", {first, second}));
     ASSERT_TRUE(v.Source);
     const TSystemTestData& d = v.Data();
     EXPECT_EQ(d.Version, 0x0203);
-    for (const TPulserStep& s : d.Test13)
-        EXPECT_EQ(s.Result, trPassed);
+    EXPECT_EQ(d.Test13[0].Result, trPassed);
+    EXPECT_EQ(d.Test13[1].Result, trPassed);
+    // The step that the second run did not play keeps nothing of the first.
+    EXPECT_EQ(d.Test13[2].Result, trNotTested);
+    EXPECT_EQ(d.Test13[2].Amp, 0.0f);
+    EXPECT_EQ(d.Test13[2].PCTD, 0.0f);
     EXPECT_EQ(d.T4passed, trPassed);
     EXPECT_EQ(d.T5passed, trNotTested);
     EXPECT_EQ(d.Test5[0].Count[0], 0);
 }
 
-TEST(VerifySystem, TenInputsAreEvaluatedAsEight) {
-    TSystemRunOptions o;
-    o.PaxInputs = 10;
-    TSystemVerification v(WriteSystemRuns("ten.pri", {o}, 10));
-    ASSERT_TRUE(v.Source);
-    EXPECT_EQ(v.Data().PAAvailable, 10);
-    EXPECT_EQ(v.Data().PAXCount, 8);
-    EXPECT_EQ(v.Data().Test5[7].Count[5], 3);
-    EXPECT_EQ(v.Data().T5passed, trPassed);
+// The inputs of the setup: at most eight are evaluated; DC steps recorded in
+// a setup without parametric inputs read nothing, and the test was not run.
+TEST(VerifySystem, TheInputsOfTheSetup) {
+    const struct {
+        const char* Case;
+        int Inputs, Evaluated;
+        TTestResult Test5;
+    } rows[] = {{"ten inputs evaluated as eight", 10, 8, trPassed},
+                {"no input", 0, 0, trNotTested}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        TSystemRunOptions o;
+        o.PaxInputs = row.Inputs;
+        TSystemVerification v(WriteSystemRuns("inputs.pri", {o}, row.Inputs));
+        ASSERT_TRUE(v.Source);
+        EXPECT_EQ(v.Data().PAAvailable, row.Inputs);
+        EXPECT_EQ(v.Data().PAXCount, row.Evaluated);
+        EXPECT_EQ(v.Data().PCTD_S[20], float(markers::DCSteps.Last()));
+        EXPECT_EQ(v.Data().Test5[7].Count[5], row.Evaluated == 8 ? 3 : 0);
+        EXPECT_EQ(v.Data().T5passed, row.Test5);
+        EXPECT_EQ(v.Data().T4passed, trPassed);
+    }
 }
 
 } // namespace

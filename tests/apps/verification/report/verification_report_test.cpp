@@ -101,13 +101,40 @@ protected:
         return path;
     }
 
-    // A system of four parametric inputs with reference channel 1.
+    // A system of four parametric inputs with reference channel 1: one run,
+    // or several in one file (each restarts the record).
     QString SystemRun(const test::TSystemRunOptions& AOptions = {}) {
+        return SystemRuns({AOptions});
+    }
+    QString SystemRuns(const std::vector<test::TSystemRunOptions>& ARuns) {
         const QString path = FDir + "/system.pri";
         test::TVerificationRunWriter w(path, {test::TVerifyChannelSetup{}}, 4);
-        w.SystemRun(1, AOptions);
+        for (const test::TSystemRunOptions& o : ARuns)
+            w.SystemRun(1, o);
         EXPECT_TRUE(w.Finish());
         return path;
+    }
+
+    // The form fields of a document by name (of its first section).
+    static QHash<QString, QString> Fields(const TWordDocument& ADoc) {
+        QHash<QString, QString> fields;
+        for (int i = ADoc.FormFieldCount(); i >= 1; --i)
+            fields[ADoc.FormFieldName(i)] = ADoc.FormFieldResult(i);
+        return fields;
+    }
+
+    // The last line of a summary file by field name.
+    QHash<QString, QString> LastSummary(const QString& AFileName) const {
+        const QStringList summary = ReadLines(FDir + "/data/" + AFileName);
+        QHash<QString, QString> values;
+        if (summary.size() < 2)
+            return values;
+        const QStringList names = summary[0].split('\t');
+        const QStringList last = summary.last().split('\t');
+        EXPECT_EQ(last.size(), names.size());
+        for (qsizetype i = 0; i < names.size() && i < last.size(); ++i)
+            values[names[i]] = last[i];
+        return values;
     }
 
     QString Config(const test::TConfigFixture& AFixture) {
@@ -579,11 +606,18 @@ TEST_F(VerificationReport, AFilterThatWasNotSweptShowsNotAvailableInItsValuesDia
     }
 }
 
+// A system run restarted by a second version message, the second run with
+// its first pulser step only, no flag and no DC step: every field, table cell
+// and summary value of what it did not measure says "n/a", and none keeps a
+// value of the discarded first run.
 TEST_F(VerificationReport, SystemTestsThatWereNotRunShowNotAvailable) {
-    test::TSystemRunOptions options;
-    options.FlagTest = false;
-    options.DCTest = false;
-    const QString pri = SystemRun(options);
+    test::TSystemRunOptions first;
+    first.DCOffset_mV = 30;
+    test::TSystemRunOptions second;
+    second.PulserStepsPlayed = 1;
+    second.FlagTest = false;
+    second.DCTest = false;
+    const QString pri = SystemRuns({first, second});
     const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     ASSERT_EQ(doc.InlinePictureCount(), 8);
@@ -592,15 +626,140 @@ TEST_F(VerificationReport, SystemTestsThatWereNotRunShowNotAvailable) {
                   Png(NotAvailablePicture(83, 20)))
             << n;
     EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const QString notRun4 = " n/a\t       n/a\t       n/a\t       n/a";
     const QStringList result = ReadLines(FDir + "/system.sys.txt");
     const qsizetype test4 = result.indexOf("Test 4");
     ASSERT_GE(test4, 0);
     EXPECT_EQ(result.mid(test4 + 1, 3),
               QStringList({"PCTD\tSh.Be\tMeasured", " n/a\t       n/a\t       n/a", "Test5"}));
-    EXPECT_EQ(result.mid(result.indexOf("Test5") + 2),
-              QStringList({" n/a\t       n/a\t       n/a\t       n/a"}));
-    // The pulser steps were measured.
-    EXPECT_FALSE(result.mid(1, 4).join(',').contains("n/a"));
+    EXPECT_EQ(result.mid(result.indexOf("Test5") + 2), QStringList({notRun4}));
+    // The first pulser step was measured, the other two were not.
+    EXPECT_FALSE(result.value(2).contains("n/a"));
+    EXPECT_EQ(result.mid(3, 2), QStringList({notRun4, notRun4}));
+
+    const QHash<QString, QString> fields = Fields(doc);
+    const QHash<QString, QString> summary = LastSummary(SystemSummaryFileName);
+    EXPECT_EQ(fields["T1passed"], "passed");
+    EXPECT_TRUE(QRegularExpression("^\\d+\\.\\d$").match(fields["P1dB"]).hasMatch());
+    EXPECT_EQ(summary["P1dB"], fields["P1dB"]);
+    for (const char* verdict : {"T2passed", "T3passed", "T4passed", "T5passed"}) {
+        EXPECT_EQ(fields[verdict], "not tested") << verdict;
+        EXPECT_EQ(summary[verdict], "not tested") << verdict;
+    }
+    QStringList notMeasured{"P2dB", "P3dB", "PDMaxA", "PPMaxA"};
+    for (int j = 0; j < 8; ++j)
+        notMeasured << QStringLiteral("P%1maxd").arg(j) << QStringLiteral("P%1maxPP").arg(j);
+    for (const QString& name : notMeasured) {
+        EXPECT_EQ(fields[name], "n/a") << name.toStdString();
+        EXPECT_EQ(summary[name], "n/a") << name.toStdString();
+    }
+    for (const char* errors : {"FlagErrorString", "PAErrorString"})
+        EXPECT_EQ(fields[errors], "n/a") << errors;
+    // The window of a step is the test's, measured or not.
+    EXPECT_EQ(fields["Min2dB"], "41.0");
+    EXPECT_EQ(fields["Max3dB"], "94.0");
+}
+
+// Test 5 judges every input over all 21 DC steps: a step of the sequence
+// without a reading fails each input, named in the errors; the limits hold
+// exactly (25.000 mV passes, one count more fails).
+TEST_F(VerificationReport, SystemTest5FailsAnInputForEveryStepWithoutAReading) {
+    auto everyInput = [](const char* AMissing) {
+        QStringList errors;
+        for (int j = 0; j < 4; ++j)
+            errors << QStringLiteral("PA%1 failed: no reading in DC step%2").arg(j).arg(AMissing);
+        return errors.join(", ");
+    };
+    const struct {
+        const char* Case;
+        std::function<void(test::TSystemRunOptions&)> Apply;
+        const char *Verdict, *P0maxd;
+        QString Errors;
+    } rows[] = {
+        {"cancelled at the invert prompt", [](test::TSystemRunOptions& o) { o.DCStepsPlayed = 10; },
+         "failed", "0.0", everyInput("s 11 (0.0 V) to 21 (10.0 V)")},
+        {"one DC step recorded with recording off",
+         [](test::TSystemRunOptions& o) { o.SkipDCStep = 7; }, "failed", "0.0",
+         everyInput(" 8 (-3.0 V)")},
+        {"input 0 off by 25.000 mV",
+         [](test::TSystemRunOptions& o) {
+             o.DCOffset_mV = 25;
+             o.DCSpread_mV = 0;
+         },
+         "passed", "25.0", ""},
+        {"input 0 off by 25.3125 mV",
+         [](test::TSystemRunOptions& o) {
+             o.DCOffset_mV = 25.3125f;
+             o.DCSpread_mV = 0;
+         },
+         "failed", "25.3", "PA0 failed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        test::TSystemRunOptions options;
+        row.Apply(options);
+        const auto outcome = Run(SystemRun(options), Config(test::TConfigFixture{}), true);
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+        const QHash<QString, QString> fields =
+            Fields(TWordDocument(TDocxPackage::FromFile(outcome.ReportFileName)));
+        EXPECT_EQ(fields["T5passed"], row.Verdict);
+        EXPECT_EQ(fields["PAErrorString"], row.Errors);
+        // What was measured is shown beside the limits.
+        EXPECT_EQ(fields["P0maxd"], row.P0maxd);
+        EXPECT_EQ(fields["PDMaxA"], "25.0");
+        EXPECT_EQ(LastSummary(SystemSummaryFileName)["T5passed"], row.Verdict);
+    }
+}
+
+// The operator broke off the channel's tests after ATestsPlayed: the values
+// of every test that was not run say "n/a" in the form fields and the summary
+// line, the values of those that ran are numbers, and the limits stand.
+TEST_F(VerificationReport, ChannelTestsThatWereNotRunShowNotAvailable) {
+    // The fields of each test's measured values (test 4: filter 1, the one swept).
+    const std::vector<QStringList> measured{
+        {"T1H", "T1CH"},
+        {"T2H", "T2CH"},
+        {"FREQ", "Dmaxd", "OffD", "Emaxd", "OffE", "Cmaxd", "OffC"},
+        {"LFH3dB", "HFH3dB", "HPts", "Rmaxd"},
+        {"CorrFact", "CorrMin", "CorrMax", "A5maxd", "E5maxd"},
+        {"RMSSmaxd", "Thrmaxd"},
+        {"CalAmp", "CalFlt"}};
+    const QStringList limits{"Dmaxa",    "Emaxa",  "Cmaxa",   "Cmin",  "HPtsmin", "Rmin",
+                             "Rmaxa",    "Amin",   "A5maxa",  "E5min", "E5maxa",  "RMSmin",
+                             "RMSSmaxa", "Thrmin", "Thrmaxa", "T2N",   "PVolt"};
+    const QRegularExpression value("^(-?\\d+(\\.\\d+)?|1 - Hi)$");
+    for (const int played : {0, 2, 4, 6}) {
+        SCOPED_TRACE(played);
+        test::TChannelRunOptions options;
+        options.TestsPlayed = played;
+        const QString name = QStringLiteral("played%1.pri").arg(played);
+        const auto outcome =
+            Run(OneChannelRun(name, options), Config(test::TConfigFixture{}), false);
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+        const QHash<QString, QString> fields =
+            Fields(TWordDocument(TDocxPackage::FromFile(outcome.ReportFileName)));
+        const QHash<QString, QString> summary = LastSummary(ChannelSummaryFileName);
+        for (int test = 1; test <= 7; ++test) {
+            const bool run = test <= played;
+            const QString verdict = QStringLiteral("T%1passed").arg(test);
+            EXPECT_EQ(fields[verdict] == "not tested", !run) << verdict.toStdString();
+            for (const QString& field : measured[size_t(test - 1)]) {
+                if (run)
+                    EXPECT_TRUE(value.match(fields[field]).hasMatch())
+                        << field.toStdString() << " \"" << fields[field].toStdString() << '"';
+                else
+                    EXPECT_EQ(fields[field], "n/a") << field.toStdString();
+                // The summary line remembers what the page shows.
+                if (summary.contains(field)) {
+                    EXPECT_EQ(summary[field], fields[field]) << field.toStdString();
+                }
+            }
+        }
+        for (const QString& field : limits)
+            EXPECT_TRUE(value.match(fields[field]).hasMatch())
+                << field.toStdString() << " \"" << fields[field].toStdString() << '"';
+        EXPECT_EQ(fields["Result"], "At least 1 test failed");
+    }
 }
 
 TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBesideTheLimit) {
@@ -617,11 +776,12 @@ TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBes
     EXPECT_EQ(fields["P0maxd"], "30.0");
     EXPECT_EQ(fields["PDMaxA"], "25.0");
     EXPECT_EQ(fields["PPMaxA"], "5.0");
-    // The limits are named as limits; the table of the inputs holds what was measured.
-    EXPECT_TRUE(doc.Text().contains("Limits: deviation 25.0, peak to peak 5.0\r"));
+    // The limits are named as limits, with their unit; the table of the inputs
+    // holds what was measured.
+    EXPECT_TRUE(doc.Text().contains("Limits: deviation [mV] 25.0, peak to peak [mV] 5.0\r"));
     const TWordTable inputs = doc.Table(3);
-    EXPECT_EQ(inputs.CellText(1, 2), "Measured largest deviation");
-    EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak");
+    EXPECT_EQ(inputs.CellText(1, 2), "Measured largest deviation [mV]");
+    EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak [mV]");
     EXPECT_EQ(inputs.CellText(2, 1), "PA0");
     EXPECT_EQ(inputs.CellText(2, 2), "30.0");
 }

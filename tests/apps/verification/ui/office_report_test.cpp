@@ -85,6 +85,62 @@ QStringList PageTexts(const QString& APdf) {
     return pages;
 }
 
+// The lines of each page in their layout, blanks made single blanks; empty
+// lines left out.
+QList<QStringList> PageLines(const QString& APdf) {
+    QStringList pages =
+        QString::fromUtf8(RunTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-layout"), APdf, QStringLiteral("-")}))
+            .split(u'\f');
+    pages.removeLast();
+    QList<QStringList> lines;
+    for (const QString& page : pages) {
+        QStringList pageLines;
+        for (const QString& line : page.split(u'\n'))
+            if (const QString text = Spaced(line); !text.isEmpty())
+                pageLines << text;
+        lines << pageLines;
+    }
+    return lines;
+}
+
+// A test's heading and the last line of its pictures' captions (empty: a
+// test without pictures).
+struct TTestBlock {
+    QString Heading;
+    QString LastCaption;
+};
+
+// No verdict stands apart from what it judges: no page ends with a verdict
+// that carries no value of its own ("Test 6: noise and threshold Result:
+// passed" at the foot of a page, its values on the next), and each test's
+// heading stands on the page of its last caption, so its verdict, value
+// lines and pictures are on one page.
+void ExpectEveryTestOnOnePage(const QString& APdf, const QList<TTestBlock>& ATests) {
+    static const QRegularExpression bareVerdict(
+        QStringLiteral("^Tests? \\d[^\\d]*Result: (passed|failed|not tested)$"));
+    const QList<QStringList> pages = PageLines(APdf);
+    ASSERT_FALSE(pages.isEmpty());
+    int headings = 0;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QStringList& lines = pages[p];
+        if (!lines.isEmpty()) {
+            EXPECT_FALSE(bareVerdict.match(lines.last()).hasMatch())
+                << "page " << p + 1 << " ends with \"" << lines.last().toStdString() << '"';
+        }
+        for (const TTestBlock& test : ATests)
+            for (const QString& line : lines) {
+                if (!line.startsWith(test.Heading))
+                    continue;
+                ++headings;
+                EXPECT_TRUE(test.LastCaption.isEmpty() || lines.contains(test.LastCaption))
+                    << "page " << p + 1 << ": \"" << test.Heading.toStdString() << "\" without \""
+                    << test.LastCaption.toStdString() << '"';
+            }
+    }
+    EXPECT_GT(headings, 0);
+}
+
 struct TPlacedImage {
     int Page = 0;
     double WidthMm = 0, HeightMm = 0;
@@ -342,7 +398,8 @@ void ExpectMarginsBlank(const QString& APdf, const TColumn& AColumn) {
 // its template size inside the text column with its caption over it, the
 // verdicts in one column. APdf, when given, receives the report's PDF.
 void ExpectReportAsItsTemplate(const QString& AReport, const QString& ATemplate, int ASections,
-                               const QStringList& ACaptions, QString* APdf = nullptr) {
+                               const QStringList& ACaptions, const QList<TTestBlock>& ATests,
+                               QString* APdf = nullptr) {
     const TWordDocument report(TDocxPackage::FromFile(AReport));
     const TWordDocument blank(TDocxPackage::FromFile(ATemplate));
     const QString reportPdf = Pdf(AReport);
@@ -395,6 +452,7 @@ void ExpectReportAsItsTemplate(const QString& AReport, const QString& ATemplate,
     ExpectMarginsBlank(reportPdf, column);
     ExpectCaptionsOverPictures(reportPdf, ACaptions);
     ExpectVerdictsInOneColumn(reportPdf, templatePdf, ASections);
+    ExpectEveryTestOnOnePage(reportPdf, ATests);
 }
 
 // The captions of the report templates' pictures, in the order of the pictures.
@@ -410,6 +468,17 @@ const QStringList ChannelCaptions{"Duration",
                                   "RMS",
                                   "Threshold"};
 const QStringList SystemCaptions{"PA0", "PA1", "PA2", "PA3", "PA4", "PA5", "PA6", "PA7"};
+
+// The tests of each report with the last caption of their pictures.
+const QList<TTestBlock> ChannelTests{
+    {"Test 1: hits", {}},
+    {"Test 3: duration", "Duration Energy Counts"},
+    {"Test 4: frequency", "Rise time, filter 1 Rise time, filter 2"},
+    {"Test 5: amplitude", "Amplitude Energy"},
+    {"Test 6: noise", "RMS Threshold"},
+    {"Test 7: calibration", {}}};
+const QList<TTestBlock> SystemTests{{"Test 4: status flags", {}},
+                                    {"Test 5: parametric inputs", "PA6 PA7"}};
 
 // The lines of a text file ended by CR LF.
 QStringList ReadLines(const QString& AFileName) {
@@ -491,7 +560,8 @@ TEST_F(OfficeReports, TheChannelReportPrintsAsItsTemplatePerChannel) {
     ASSERT_TRUE(test::WriteChannelVerification(pri, FConfig));
     const QString report = Report(pri, false);
     ASSERT_FALSE(report.isEmpty());
-    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 2, ChannelCaptions);
+    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 2, ChannelCaptions,
+                              ChannelTests);
 }
 
 TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesideTheLimit) {
@@ -499,9 +569,11 @@ TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesi
     ASSERT_TRUE(WriteSystemRunWithAFailedInput(pri));
     const QString report = Report(pri, true);
     ASSERT_FALSE(report.isEmpty());
-    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions);
+    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions,
+                              SystemTests);
     const QString text = PageTexts(Pdf(report)).join(u' ');
-    EXPECT_TRUE(text.contains("Limits: deviation 25.0, peak to peak 5.0")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Limits: deviation [mV] 25.0, peak to peak [mV] 5.0"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("PA0 30.0")) << text.toStdString();
     EXPECT_TRUE(text.contains("Errors: PA0 failed")) << text.toStdString();
 }
@@ -529,26 +601,57 @@ TEST_F(OfficeReports, ARunThatSweptOnlyFilter1ShowsNotAvailableForFilter2) {
     ASSERT_FALSE(report.isEmpty());
     QString pdf;
     ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 1, ChannelCaptions,
-                              &pdf);
+                              ChannelTests, &pdf);
     ASSERT_FALSE(pdf.isEmpty());
 
     const QString text = PageTexts(pdf).join(u' ');
-    EXPECT_TRUE(QRegularExpression("Filter 1 HP 25 kHz: -3 dB at \\d+\\.\\d and \\d+\\.\\d kHz, "
-                                   "points [1-9]\\d* \\(at least 5\\)")
+    EXPECT_TRUE(QRegularExpression("Filter 1 HP 25 kHz: -3 dB edges \\[kHz\\] \\d+\\.\\d and "
+                                   "\\d+\\.\\d, points [1-9]\\d* \\(at least 5\\)")
                     .match(text)
                     .hasMatch())
         << text.toStdString();
-    EXPECT_TRUE(
-        text.contains("Filter 2 HP 100 kHz: -3 dB at n/a and n/a kHz, points n/a (at least 5)"))
+    EXPECT_TRUE(text.contains(
+        "Filter 2 HP 100 kHz: -3 dB edges [kHz] n/a and n/a, points n/a (at least 5)"))
         << text.toStdString();
-    EXPECT_TRUE(QRegularExpression("Rise time 1: largest deviation -?\\d+\\.\\d, least 2\\.0")
+    // The fields are named for what they are, each with its unit: the
+    // tolerance is no "least" deviation.
+    EXPECT_TRUE(QRegularExpression("Rise time 1: largest deviation \\[%\\] -?\\d+\\.\\d, allowed "
+                                   "deviation \\[%\\] 10\\.0, tolerance \\[µs\\] 2\\.0")
                     .match(text)
                     .hasMatch())
         << text.toStdString();
-    EXPECT_TRUE(text.contains("Rise time 2: largest deviation n/a, least 2.0, allowed 10.0"))
+    EXPECT_TRUE(text.contains("Rise time 2: largest deviation [%] n/a, allowed deviation [%] 10.0, "
+                              "tolerance [µs] 2.0"))
         << text.toStdString();
-    // A filter without steps cannot fail the test.
-    EXPECT_TRUE(text.contains("Result: passed Frequency response, filter 1")) << text.toStdString();
+    for (const char* pattern :
+         {"Filter HP 25 kHz, frequency \\[kHz\\] 150 ",
+          "Duration: largest deviation \\[%\\] -?\\d+\\.\\d, allowed deviation \\[%\\] 5\\.0, "
+          "offset \\[µs\\] -?\\d+\\.\\d ",
+          "Energy: largest deviation \\[%\\] -?\\d+\\.\\d, allowed deviation \\[%\\] 5\\.0, "
+          "offset \\[eu\\] -?\\d+\\.\\d ",
+          "Counts: largest deviation \\[%\\] -?\\d+\\.\\d, allowed deviation \\[%\\] 5\\.0, "
+          "tolerance \\[counts\\] 1, offset \\[counts\\] -?\\d+ ",
+          "Correction factor \\[dB\\] -?\\d+\\.\\d\\d \\(allowed -?\\d+\\.\\d\\d to "
+          "-?\\d+\\.\\d\\d\\) ",
+          "Amplitude: largest deviation \\[dB\\] -?\\d+\\.\\d, allowed deviation \\[dB\\] 1\\.0, "
+          "tolerance \\[µV\\] 3\\.0 ",
+          "Energy: largest deviation \\[%\\] -?\\d+\\.\\d, allowed deviation \\[%\\] 5\\.0, "
+          "tolerance \\[eu\\] 1\\.0 ",
+          "RMS: largest deviation \\[%\\] -?\\d+\\.\\d, allowed deviation \\[%\\] 5\\.0, "
+          "tolerance \\[µV\\] 1\\.0 ",
+          "Threshold: largest deviation \\[dB\\] -?\\d+\\.\\d, allowed deviation \\[dB\\] 1\\.0, "
+          "tolerance \\[µV\\] 1\\.0 ",
+          "Amplitude \\[dB\\] \\d+\\.\\d, filter 1 - Hi, pulse \\[V\\] \\d+\\.\\d "})
+        EXPECT_TRUE(QRegularExpression(QString::fromUtf8(pattern)).match(text).hasMatch())
+            << pattern << "\n"
+            << text.toStdString();
+    EXPECT_FALSE(text.contains("least 3.0")) << text.toStdString();
+    // Each verdict stands on its test's heading; a filter without steps cannot
+    // fail the test.
+    EXPECT_TRUE(text.contains("Test 4: frequency response and rise time Result: passed Filter 1"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Test 5: amplitude and energy Result: passed Correction factor"))
+        << text.toStdString();
 
     // Filter 2's diagrams, and those only, print the "n/a" picture.
     EXPECT_EQ(NotAvailableDiagrams(pdf), QList<int>({5, 7}));
@@ -584,7 +687,8 @@ TEST_F(OfficeReports, ASystemRunThroughTheWindowPrintsEachInputsValuesBelowTheLi
     ASSERT_TRUE(run.Lines.contains("report file: " + report)) << run.Lines.join('\n').toStdString();
 
     QString pdf;
-    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions, &pdf);
+    ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions,
+                              SystemTests, &pdf);
     ASSERT_FALSE(pdf.isEmpty());
     const TWordDocument doc(TDocxPackage::FromFile(report));
     QHash<QString, QString> fields;
@@ -594,8 +698,8 @@ TEST_F(OfficeReports, ASystemRunThroughTheWindowPrintsEachInputsValuesBelowTheLi
     // The limits, the errors and the table of the inputs follow each other on
     // the page; each table row holds its input's measured values.
     QString table =
-        QStringLiteral("Limits: deviation 25.0, peak to peak 5.0 Errors: PA0 failed "
-                       "Input Measured largest deviation Measured largest peak to peak");
+        QStringLiteral("Limits: deviation [mV] 25.0, peak to peak [mV] 5.0 Errors: PA0 failed "
+                       "Input Measured largest deviation [mV] Measured largest peak to peak [mV]");
     for (int j = 0; j < 8; ++j) {
         const QString maxd = fields[QStringLiteral("P%1maxd").arg(j)];
         const QString maxPP = fields[QStringLiteral("P%1maxPP").arg(j)];

@@ -145,12 +145,15 @@ TEST(DocumentTemplates, TheBuildWritesSoundFiles) {
 }
 
 // A paragraph of a template's body as the word processor lays it out: its
-// text (a tab as '\t'), its tab stops (mm), whether it keeps with the next
-// paragraph, and the widths of its pictures (mm).
+// text (a tab as '\t'), its style, its tab stops (mm), whether it keeps with
+// the next paragraph (a heading does by its style) and its lines together,
+// and the widths of its pictures (mm).
 struct TLaidParagraph {
     QString Text;
+    QString Style;
     QList<double> Stops;
     bool KeepWithNext = false;
+    bool KeepLines = false;
     QList<double> PictureWidths;
 };
 
@@ -174,7 +177,10 @@ std::vector<TLaidParagraph> Paragraphs(const TDocxPackage& Package) {
         const QDomElement p = nodes.at(i).toElement();
         TLaidParagraph laid;
         const QDomElement properties = Child(p, "pPr");
-        laid.KeepWithNext = !Child(properties, "keepNext").isNull();
+        laid.Style = Child(properties, "pStyle").attributeNS(w, QStringLiteral("val"));
+        laid.KeepWithNext =
+            !Child(properties, "keepNext").isNull() || laid.Style == QLatin1String("Heading1");
+        laid.KeepLines = !Child(properties, "keepLines").isNull();
         const QDomNodeList stops = properties.elementsByTagNameNS(w, QStringLiteral("tab"));
         for (int k = 0; k < stops.size(); ++k)
             laid.Stops << stops.at(k).toElement().attributeNS(w, QStringLiteral("pos")).toDouble() *
@@ -242,6 +248,46 @@ TEST(DocumentTemplates, CaptionsStandAtTheirPicturesStopsAndTheVerdictsAtOne) {
         }
         EXPECT_EQ(pictureRows, row.Rows) << row.Case;
         EXPECT_EQ(verdicts, row.Verdicts) << row.Case;
+    }
+}
+
+// A test's heading (with its verdict), value lines, captions and pictures
+// keep with each other, up to its last row of pictures (a test without
+// pictures: its first line), so that no page break parts a verdict from what
+// it judges; the value lines keep their lines together.
+TEST(DocumentTemplates, EachTestKeepsItsHeadingValuesAndPicturesOnOnePage) {
+    const struct {
+        const char* Case;
+        TDocxPackage Package;
+        int Tests;
+    } rows[] = {{"channel report", BuildChannelReportTemplate(), 6},
+                {"system report", BuildSystemReportTemplate(), 3}};
+    for (const auto& row : rows) {
+        const std::vector<TLaidParagraph> paragraphs = Paragraphs(row.Package);
+        int tests = 0;
+        for (size_t i = 0; i < paragraphs.size(); ++i) {
+            if (paragraphs[i].Style != QLatin1String("Heading1") ||
+                !paragraphs[i].Text.startsWith(QLatin1String("Test")))
+                continue;
+            ++tests;
+            const std::string test = paragraphs[i].Text.toStdString();
+            // The block ends at its last row of pictures before the next heading.
+            size_t end = i + 1;
+            for (size_t k = i + 1;
+                 k < paragraphs.size() && paragraphs[k].Style != QLatin1String("Heading1"); ++k)
+                if (!paragraphs[k].PictureWidths.isEmpty())
+                    end = k;
+            ASSERT_LT(end, paragraphs.size()) << row.Case << ": " << test;
+            for (size_t k = i; k < end; ++k) {
+                EXPECT_TRUE(paragraphs[k].KeepWithNext)
+                    << row.Case << ": " << test << ", \"" << paragraphs[k].Text.toStdString()
+                    << '"';
+                EXPECT_TRUE(k == i || paragraphs[k].KeepLines)
+                    << row.Case << ": " << test << ", \"" << paragraphs[k].Text.toStdString()
+                    << '"';
+            }
+        }
+        EXPECT_EQ(tests, row.Tests) << row.Case;
     }
 }
 
