@@ -114,6 +114,25 @@ public:
         Runner.Start();
         Runner.WaitFor();
     }
+    // Starts an online run and waits until it has walked the ASets sets of
+    // the file and waits for more.
+    bool StartOnlineAndWalk(int ASets) {
+        if (!Runner.SetupThread(Tra, true))
+            return false;
+        Runner.Start();
+        const QString waiting =
+            QStringLiteral("Sets processed: %1 of %1 [waiting for data]").arg(ASets);
+        return test::ServeWorkerUntil([&] { return LastStatusIs(waiting); });
+    }
+    // The acquisition program reports that it creates a new file: the walk
+    // waits for it.
+    bool ReportInvalid() {
+        Statuses.clear();
+        Runner.OnlineInvalid(true);
+        return test::ServeWorkerUntil([&] {
+            return LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+        });
+    }
 
     QString Folder, Scf, Tra;
     dialogs::TScriptedResponder Boxes;
@@ -341,11 +360,7 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     // A recreation reported but not made yet: the walk waits, and when the
     // recording is reported again and the name still holds it, it goes on
     // where it was.
-    run.Statuses.clear();
-    run.Runner.OnlineInvalid(true);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.ReportInvalid());
     run.Runner.OnlineResume(true);
     ASSERT_TRUE(test::ServeWorkerUntil([&] {
         return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
@@ -387,19 +402,11 @@ test::TTraFixture NewRecording(int Count) {
 
 TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
     TRunFixture run(test::SortexSampleTra(5));
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-    run.Runner.Start();
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.StartOnlineAndWalk(5));
 
     // The acquisition program reports that it creates a new file; the old one
     // is still under the name meanwhile and is not walked again.
-    run.Statuses.clear();
-    run.Runner.OnlineInvalid(true);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.ReportInvalid());
     // The new file of two sets takes the name (the run still holds the old
     // one open), and the recording is restarted.
     const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
@@ -434,11 +441,7 @@ TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
         SCOPED_TRACE(row.Name);
         const test::TTraFixture layout = test::SortexSampleTra(10);
         TRunFixture run(layout);
-        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-        run.Runner.Start();
-        ASSERT_TRUE(test::ServeWorkerUntil([&] {
-            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]"));
-        }));
+        ASSERT_TRUE(run.StartOnlineAndWalk(10));
         if (row.Rename) {
             const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
             ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(3)));
@@ -552,11 +555,7 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
 TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
     const test::TTraFixture layout = test::SortexSampleTra(3);
     TRunFixture run(layout);
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-    run.Runner.Start();
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.StartOnlineAndWalk(3));
     // While the worker sleeps, a running message comes before the recorder has
     // flushed sets 4 and 5.
     run.Statuses.clear();
@@ -752,16 +751,8 @@ TEST(RunClassifier, ARecordingReportedAgainBeforeItIsMadeAnewIsWalkedOnWhereItWa
         first.Sets.resize(10);
         const test::TTraFixture fresh = Recording(3, test::TTraGeneration::Krym4, true);
         TRunFixture run(first);
-        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-        run.Runner.Start();
-        ASSERT_TRUE(test::ServeWorkerUntil([&] {
-            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]"));
-        }));
-        run.Statuses.clear();
-        run.Runner.OnlineInvalid(true);
-        ASSERT_TRUE(test::ServeWorkerUntil([&] {
-            return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
-        }));
+        ASSERT_TRUE(run.StartOnlineAndWalk(10));
+        ASSERT_TRUE(run.ReportInvalid());
         row.Report(run.Runner);
         // The old recording grows by two sets.
         ASSERT_TRUE(test::AppendTraSets(run.Tra, first, {old.Sets[10], old.Sets[11]}));
