@@ -98,6 +98,7 @@ bool TTRClassifier::WriteOutput(TFile* AStream, const QByteArray& ABytes) {
 
 bool TTRClassifier::DataStart() {
     FTotalSets = 0;
+    FSplitSets = 0;
     FLastError.clear();
     CloseOutputs();
     FResultVector = std::make_unique<TLongintVector>(FNoOfClasses);
@@ -128,20 +129,38 @@ bool TTRClassifier::DataStart() {
               << QStringLiteral("   ") + QString(73, QLatin1Char('-'));
         ok = WriteOutput(FTextStrm.get(), LineBytes(lines));
     }
-    if (ok && FSplitStrm) {
-        QStringList lines;
-        lines << QStringLiteral("Splitting script file for use with Korvex Quendle, originally "
-                                "created as ") +
-                     FSplitFileName
-              << header << QString() << QStringLiteral("Table Format:")
-              << QStringLiteral("   Result Class;     TR-Index")
-              << QStringLiteral("   ") + QString(26, QLatin1Char('-'));
-        ok = WriteOutput(FSplitStrm.get(), LineBytes(lines));
-    }
+    if (ok && FSplitStrm)
+        ok = WriteOutput(FSplitStrm.get(), LineBytes(SplitHeaderLines(header)));
     if (!ok)
         CloseOutputs();
     FLastFlush = std::chrono::steady_clock::now();
     return ok;
+}
+
+QStringList TTRClassifier::SplitHeaderLines(const QStringList& AHeader) const {
+    QStringList lines;
+    lines << QStringLiteral("Splitting script file for use with Korvex Quendle, originally "
+                            "created as ") +
+                 FSplitFileName
+          << AHeader << QString() << QStringLiteral("Table Format:")
+          << QStringLiteral("   Result Class;     TR-Index")
+          << QStringLiteral("   ") + QString(26, QLatin1Char('-'));
+    return lines;
+}
+
+bool TTRClassifier::BeginSplitScriptAgain() {
+    if (!FSplitStrm)
+        return true;
+    // The lines of the recording before go with its file.
+    FSplitStrm->Close();
+    FSplitStrm.reset();
+    FSplitPending.clear();
+    FSplitSets = 0;
+    QString error;
+    FSplitStrm = CreateOutput(FSplitFileName, error);
+    if (!FSplitStrm)
+        return ReportError(error);
+    return WriteOutput(FSplitStrm.get(), LineBytes(SplitHeaderLines(HeaderBlock())));
 }
 
 bool TTRClassifier::WriteSetLines() {
@@ -172,6 +191,7 @@ bool TTRClassifier::WriteSetLines() {
         line += "; ";
         rtl::AppendFormatInt(line, r.TRIndex, 12);
         line += "\r\n";
+        ++FSplitSets;
     }
     ++FPendingSets;
     const bool due =
@@ -226,9 +246,11 @@ bool TTRClassifier::DataEnd() {
         lines << QString() << QStringLiteral("<End of File>");
         ok = write(FTextStrm.get(), FTextPending, lines);
     }
-    // The script gets its end lines even when the report could not take them.
+    // The script gets its end lines even when the report could not take them;
+    // it counts the sets of its own recording.
     ok = write(FSplitStrm.get(), FSplitPending,
-               {QString(), total, QStringLiteral("<End of File>")}) &&
+               {QString(), Line(QStringLiteral("Total sets processed: %7d"), {FSplitSets}),
+                QStringLiteral("<End of File>")}) &&
          ok;
     CloseOutputs();
     FResultVector.reset();

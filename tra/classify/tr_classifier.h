@@ -252,6 +252,11 @@ public:
     // A line of its own between the set lines of the report (indented like
     // them), written with the next block: why the set numbers start again.
     void NoteInReport(const QString& ANote);
+    // The splitting script, when it is written, is created anew with its
+    // header: its lines so far are dropped (they belong to a recording that
+    // is no longer in the file). False, reported, when it cannot be created
+    // or written.
+    bool BeginSplitScriptAgain();
 
     // The names of the report and the splitting script; empty or "<none>":
     // not written.
@@ -280,6 +285,8 @@ private:
     bool ReportError(const QString& AText);
     // Lines 2 to the class lines of the report (the splitting script has them too).
     QStringList HeaderBlock() const;
+    // The splitting script's lines before its set lines.
+    QStringList SplitHeaderLines(const QStringList& AHeader) const;
     // False, reported, when a line cannot be written.
     bool WriteSetLines();
     bool WriteOutput(TFile* AStream, const QByteArray& ABytes);
@@ -334,6 +341,8 @@ private:
     std::chrono::steady_clock::time_point FLastFlush;
     std::unique_ptr<TLongintVector> FResultVector;
     int FTotalSets = 0;
+    // Sets in the splitting script (since it was created last).
+    int FSplitSets = 0;
 };
 
 // Whether a classifier is used, which file, and where its report and

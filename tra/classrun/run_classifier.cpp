@@ -30,7 +30,11 @@ TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
 }
 
 TRunClassifier::TRunClassifier() {
-    FClassifier.SetOnError([this](const QString& AText) { ShowError(AText); });
+    // A set that a recording made anew under the walk took away is no error.
+    FClassifier.SetOnError([this](const QString& AText) {
+        if (!FInSet || !ReadRefused())
+            ShowError(AText);
+    });
 }
 
 TRunClassifier::~TRunClassifier() {
@@ -49,7 +53,7 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     if (!SourceFile()->ReadSetHeader(ASetNo)) {
         // A file being recreated or restarted may lose its sets under the
         // walk: the set is skipped and the walk starts again.
-        if (RestartRequested() || InvalidRequested())
+        if (RestartRequested() || InvalidRequested() || SetLost(ASetNo))
             return true;
         ShowError(QStringLiteral("Error reading file ") + SourceFile()->FileName() +
                   QStringLiteral(" at set ") +
@@ -62,15 +66,22 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     // files now rather than with the next block.
     if (ASetNo >= LastValidSet())
         FClassifier.FlushAfterSet();
-    return FClassifier.ProcessSet(ASetNo) && FOnSetProcessed(FClassifier.ResultRecord());
+    FInSet = true;
+    const bool classified = FClassifier.ProcessSet(ASetNo);
+    FInSet = false;
+    if (!classified)
+        return ReadRefused();
+    return FOnSetProcessed(FClassifier.ResultRecord());
 }
 
 void TRunClassifier::SourceChanged() {
     FClassifier.SetSource(SourceFile());
 }
 
-void TRunClassifier::WalkStartedAgain(const QString& ANote) {
-    FClassifier.NoteInReport(ANote.trimmed());
+bool TRunClassifier::RecordingBegunAgain(const QString& ANote) {
+    if (!ANote.isEmpty())
+        FClassifier.NoteInReport(ANote.trimmed());
+    return FClassifier.BeginSplitScriptAgain();
 }
 
 void TRunClassifier::DoTerminate() {

@@ -49,8 +49,10 @@ protected:
     bool ProcessSet(int ASetNo) override;
     // The classifier reads the file opened again.
     void SourceChanged() override;
-    // The report says why the set numbers start again.
-    void WalkStartedAgain(const QString& ANote) override;
+    // The report goes on and says why the set numbers start again; the
+    // splitting script, whose reader finds the sets of one recording by their
+    // TR indices, begins anew with the recording.
+    bool RecordingBegunAgain(const QString& ANote) override;
     // The end lines of the report and the script are written before the
     // window thread learns (OnTerminate) that the run has ended.
     void DoTerminate() override;
@@ -58,6 +60,8 @@ protected:
 private:
     TTRClassifier FClassifier;
     TSetProcessedEvent FOnSetProcessed;
+    // Worker only: the classifier has a set in hand.
+    bool FInSet = false;
 };
 
 } // namespace korvex

@@ -7,6 +7,7 @@
 #include "tra/files/open_transient_file.h"
 
 #include <cmath>
+#include <optional>
 
 namespace korvex {
 
@@ -60,8 +61,7 @@ void TTRThread::Execute() {
     FLastValidSet = FSourceFile ? FSourceFile->SetsOnFile() : 0;
     if (!FSourceFile)
         return;
-    FIdentity = RecordingIdentity(*FSourceFile);
-    FRecreated = false;
+    WatchSource();
     if (FOnDataStart) {
         DoDataStart();
         if (!FDataStart) {
@@ -71,16 +71,18 @@ void TTRThread::Execute() {
     }
     const QString recreatedNote = QStringLiteral(" [file recreated: started again at set 1]");
     bool failed = false;
-    // The file under the name is to be opened again before the next set: the
-    // acquisition program recreated it, or the open file is no longer the one
-    // being written.
+    // The walk begins again at set 1 once the file under the name is open
+    // again: after a restart, or when the acquisition program recreated the
+    // file or the open file is no longer the recording walked.
     bool reopen = false;
     // After a recreation was reported: the old file is not walked again; the
     // walk waits until the name names another file or another recording, or
     // the acquisition program reports the recording again (restart, resume,
-    // suspend, running).
+    // suspend, running). A report that finds the same recording under the
+    // name goes on where the walk was (resumeAt sets walked).
     bool awaitingNew = false;
     unsigned invalidAt = 0;
+    int resumeAt = 0;
     // Why the walk starts again once the file is open again: a reported
     // recreation, or what the worker saw itself; empty after a plain restart.
     bool recreationReported = false;
@@ -89,12 +91,13 @@ void TTRThread::Execute() {
         TakeSuspendRequest();
         // The next set is announced but not in the file yet.
         bool ahead = false;
-        while (!failed && !reopen && !awaitingNew && !FRecreated && !Terminated() && !FRestart &&
-               !FInvalid && FSetNo < FLastValidSet) {
+        while (!failed && !reopen && !awaitingNew && !FRecreated && !FLost && !Terminated() &&
+               !FRestart && !FInvalid && FSetNo < FLastValidSet) {
             const int set = FSetNo + 1;
             // The acquisition program reported sets that the header did not
-            // count yet; a header of another recording ends the walk here.
-            if (FSourceFile->SetsOnFile() < FLastValidSet && !ReadHeaderAgain())
+            // count yet; a header of another recording, or one that cannot be
+            // read now, ends the walk here.
+            if (FSourceFile->SetsOnFile() < FLastValidSet && ReadHeaderAgain() != THeld::Same)
                 break;
             // A set announced before the file holds it (the header does not
             // count it yet, or its bytes are not all there) is waited for like
@@ -108,6 +111,9 @@ void TTRThread::Execute() {
             if (set == 1)
                 UpdateStatus();
             failed = !ProcessSet(set);
+            // Its bytes were no longer the recording's: not walked.
+            if (FLost || FRecreated)
+                FSetNo = set - 1;
             if (stopwatch.TimeOut(false)) {
                 UpdateStatus();
                 stopwatch.SetTime(StatusIntervalMS);
@@ -115,6 +121,8 @@ void TTRThread::Execute() {
             TakeSuspendRequest();
         }
         if (!failed && FOnline && !Terminated()) {
+            // The look below tells what the file holds now.
+            FLost = false;
             // A restart first: an Invalid request that came with it keeps the
             // walk waiting for the new file unless a request followed it.
             if (FRestart.exchange(false)) {
@@ -124,40 +132,51 @@ void TTRThread::Execute() {
                 awaitingNew = false;
                 againNote.clear();
                 SetNote(QString());
-                if (FOnDataStart) {
-                    DoDataStart();
-                    if (!FDataStart) {
-                        Terminate();
-                        return;
-                    }
-                }
             }
             if (FInvalid.exchange(false)) {
                 invalidAt = FInvalidAt.load();
+                if (!awaitingNew && !reopen)
+                    resumeAt = FSetNo;
                 FSetNo = 0;
                 FLastValidSet = 0;
                 awaitingNew = true;
                 recreationReported = true;
                 SetNote(QString());
             }
-            if (awaitingNew && (FRequests.load() != invalidAt || NamesAnotherFile(*FSourceFile) ||
-                                !ReadHeaderAgain())) {
-                awaitingNew = false;
-                reopen = true;
+            // What the file under the name holds now, read once per look.
+            std::optional<THeld> held;
+            const auto look = [&] {
+                if (!held)
+                    held = NamesAnotherFile(*FSourceFile) ? THeld::Another : ReadHeaderAgain();
+                return *held;
+            };
+            if (awaitingNew) {
+                if (FRecreated || look() == THeld::Another) {
+                    awaitingNew = false;
+                    reopen = true;
+                } else if (look() == THeld::Same && FRequests.load() != invalidAt) {
+                    // Reported again before the file was made anew: a restart
+                    // that came with it walks from set 1, else the walk goes
+                    // on where it was.
+                    awaitingNew = false;
+                    if (!reopen) {
+                        FSetNo = resumeAt;
+                        recreationReported = false;
+                    }
+                }
             }
             if (!reopen && !awaitingNew) {
-                ReadHeaderAgain();
-                // Another file under the name, a file shorter than what was
-                // walked, or a file that holds another recording (recreated
-                // in place) is a new recording: the walk starts again from its
-                // first set.
+                // Another file under the name or a file that holds another
+                // recording (recreated in place) is a new recording, and the
+                // same recording with fewer sets than were walked is walked
+                // again: the walk starts again from its first set. A file
+                // that tells nothing yet (its header or first set is being
+                // written) is looked at again.
                 QString note;
-                if (NamesAnotherFile(*FSourceFile))
+                if (FRecreated || look() == THeld::Another)
                     note = recreatedNote;
-                else if (FSourceFile->SetsOnFile() < FSetNo)
+                else if (look() == THeld::Same && FSourceFile->SetsOnFile() < FSetNo)
                     note = QStringLiteral(" [file shortened: started again at set 1]");
-                else if (FRecreated)
-                    note = recreatedNote;
                 if (!note.isEmpty()) {
                     FSetNo = 0;
                     reopen = true;
@@ -165,18 +184,37 @@ void TTRThread::Execute() {
                     SetNote(note);
                 }
             }
+            // A reported recreation that the name shows (another file or
+            // another recording under it) is said so; a restart of the
+            // recording walked is not.
+            if (reopen && recreationReported && (FRecreated || look() == THeld::Another))
+                againNote = recreatedNote;
             if (reopen && ReopenSource()) {
                 reopen = false;
-                if (recreationReported)
-                    againNote = recreatedNote;
                 recreationReported = false;
-                if (!againNote.isEmpty()) {
-                    SetNote(againNote);
-                    WalkStartedAgain(againNote);
-                    againNote.clear();
+                // What belongs to one recording begins anew with it.
+                FSetNo = 0;
+                if (FOnDataStart) {
+                    DoDataStart();
+                    if (!FDataStart) {
+                        Terminate();
+                        return;
+                    }
                 }
+                if (!RecordingBegunAgain(againNote)) {
+                    failed = true;
+                    break;
+                }
+                if (!againNote.isEmpty())
+                    SetNote(againNote);
+                againNote.clear();
             }
-            FLastValidSet = reopen || awaitingNew ? 0 : FSourceFile->SetsOnFile();
+            if (reopen || awaitingNew)
+                FLastValidSet = 0;
+            else if (held == THeld::Unknown)
+                FLastValidSet = FSetNo.load();
+            else
+                FLastValidSet = FSourceFile->SetsOnFile();
             if (FLastValidSet <= FSetNo || ahead)
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
         }
@@ -186,21 +224,80 @@ void TTRThread::Execute() {
 TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
     TRecordingIdentity id;
     id.Header = AFile.RecordingHeader();
-    // Read beside the walk's own reads: the file position and the set header
-    // in memory stay as they are.
-    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
-    if (!first.isEmpty() && SetIsInFile(AFile, 1) &&
-        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
-        id.FirstSet = AFile.SetIdentity(first.constData());
+    id.FirstSet = FirstSetIdentity(AFile);
     return id;
 }
 
-bool TTRThread::ReadHeaderAgain() {
+QByteArray TTRThread::FirstSetIdentity(TTRBasicFile& AFile) {
+    // Read beside the walk's own reads: the file position, the set header in
+    // memory and the bytes read ahead stay as they are.
+    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
+    if (!first.isEmpty() && SetIsInFile(AFile, 1) &&
+        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
+        return AFile.SetIdentity(first.constData());
+    return {};
+}
+
+TTRThread::THeld TTRThread::Held(const TRecordingIdentity& ANow) {
+    // A first set known before that is not all in the file now: it is being
+    // written anew.
+    if (ANow.Header == FIdentity.Header && !FIdentity.FirstSet.isEmpty() && ANow.FirstSet.isEmpty())
+        return THeld::Unknown;
+    if (FIdentity.StillHeldIn(ANow))
+        return THeld::Same;
+    FRecreated = true;
+    return THeld::Another;
+}
+
+TTRThread::THeld TTRThread::ReadHeaderAgain() {
     // A header that cannot be read (the file being made anew is still empty)
-    // tells nothing yet: the count it leaves decides at the next look.
-    if (FSourceFile->ReadFileHeader() && !FIdentity.StillHeldIn(RecordingIdentity(*FSourceFile)))
-        FRecreated = true;
-    return !FRecreated;
+    // tells nothing yet.
+    if (!FSourceFile->ReadFileHeader())
+        return THeld::Unknown;
+    return Held(RecordingIdentity(*FSourceFile));
+}
+
+bool TTRThread::StillTheRecording() {
+    // Only a file being recorded is made anew under the walk.
+    if (!FOnline || FRecreated)
+        return !FRecreated;
+    // The set in hand is still all in the file, and the file still begins
+    // with the recording walked.
+    TRecordingIdentity now;
+    if (!SetIsInFile(*FSourceFile, FSetNo) || !FSourceFile->ReadRecordingHeader(now.Header)) {
+        FLost = true;
+        return false;
+    }
+    now.FirstSet = FirstSetIdentity(*FSourceFile);
+    switch (Held(now)) {
+    case THeld::Same:
+        return true;
+    case THeld::Unknown:
+        FLost = true;
+        return false;
+    case THeld::Another:
+        break;
+    }
+    return false;
+}
+
+bool TTRThread::SetLost(int ASetNo) {
+    if (!FOnline)
+        return false;
+    if (FLost || FRecreated)
+        return true;
+    if (!SetIsInFile(*FSourceFile, ASetNo)) {
+        FLost = true;
+        return true;
+    }
+    return !StillTheRecording();
+}
+
+void TTRThread::WatchSource() {
+    FIdentity = RecordingIdentity(*FSourceFile);
+    FRecreated = false;
+    FLost = false;
+    FSourceFile->SetReadCheck([this] { return StillTheRecording(); });
 }
 
 bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
@@ -221,8 +318,7 @@ bool TTRThread::ReopenSource() {
     if (!file)
         return false;
     FSourceFile = std::move(file);
-    FIdentity = RecordingIdentity(*FSourceFile);
-    FRecreated = false;
+    WatchSource();
     SourceChanged();
     return true;
 }

@@ -5,13 +5,17 @@
 // Online (the acquisition program still writes the file) it waits at the end
 // for more sets, re-reading the file header every 250 ms, and follows the
 // requests of the window thread (the file was recreated, restarted, resumed,
-// suspended or has grown). After a recreation the old file is not walked
-// again: the walk waits for the new one. After a restart, a recreation
-// followed by any other report, and when the file under the name is another
-// one, shorter than what was walked, or holds another recording (a file
-// recreated in place keeps its name and inode, but its header and first set
-// are those of the new recording), the file is opened again by its name and
-// the walk starts from its set 1.
+// suspended or has grown). After a reported recreation the old file is not
+// walked again: the walk waits for the new one; when the recording is
+// reported again and the name still holds the recording walked, the walk
+// goes on where it was. After a restart, and when the file under the name is
+// another one, shorter than what was walked, or holds another recording (a
+// file recreated in place keeps its name and inode, but its header and first
+// set are those of the new recording), the file is opened again by its name,
+// the data start again (OnDataStart) and the walk starts from its set 1.
+// Online, whatever the walk takes from the file itself (each block read
+// ahead) is first checked to be the recording walked, so that no set of a
+// recording made anew under the walk is taken for one of the old.
 
 #include "lib/online/file_being_written.h"
 #include "lib/ui/core/thread_ex.h"
@@ -91,21 +95,46 @@ protected:
     // Called in the worker after the file was opened again (SourceFile is
     // another object then).
     virtual void SourceChanged() {}
-    // Called in the worker when the walk starts again from set 1 because the
-    // file under the name was recreated or shortened; ANote is the text that
-    // the status shows behind its counts from then on.
-    virtual void WalkStartedAgain(const QString& ANote) { (void)ANote; }
+    // Called in the worker when the walk starts again from set 1 (after
+    // OnDataStart): after a restart (ANote empty), or because the file under
+    // the name was recreated or shortened; ANote is then the text that the
+    // status shows behind its counts from then on. False ends the run.
+    virtual bool RecordingBegunAgain(const QString& ANote) {
+        (void)ANote;
+        return true;
+    }
+    // Online, for a set that could not be read: True when the file no longer
+    // holds it as the recording walked (it is being made anew, was shortened
+    // or holds another recording); the walk then looks at the file again and
+    // does not count the set.
+    bool SetLost(int ASetNo);
+    // Whether a read of the set in hand was refused because the file no
+    // longer holds it as the recording walked.
+    bool ReadRefused() const { return FLost || FRecreated; }
     // Shows AText in an error box in the window thread and waits for it.
     void ShowError(const QString& AText);
     bool RestartRequested() const { return FRestart.load(); }
     bool InvalidRequested() const { return FInvalid.load(); }
 
 private:
-    // The file's recording identity (see TTRBasicFile::RecordingHeader).
+    // What the file holds, compared with the recording walked: that
+    // recording, another one (FRecreated), or nothing that tells yet (its
+    // header cannot be read, or the first set known before is not all in the
+    // file: it is being written anew).
+    enum class THeld { Same, Another, Unknown };
+    // The file's recording identity (see TTRBasicFile::RecordingHeader), from
+    // the header in memory and the first set in the file.
     static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
-    // Reads the file header again; False (and FRecreated) when it now belongs
-    // to another recording.
-    bool ReadHeaderAgain();
+    static QByteArray FirstSetIdentity(TTRBasicFile& AFile);
+    THeld Held(const TRecordingIdentity& ANow);
+    // Reads the file header again and compares.
+    THeld ReadHeaderAgain();
+    // The read check of the open file while online: the header and the first
+    // set as they are in the file now (two small reads) are still the
+    // recording walked; else FRecreated or FLost.
+    bool StillTheRecording();
+    // Takes the identity of the file just opened and watches its reads.
+    void WatchSource();
     void DoDataStart();
     // The header re-read that OnlineSuspend asked for, in the worker thread.
     void TakeSuspendRequest();
@@ -137,10 +166,11 @@ private:
     // count when the last Invalid request came.
     std::atomic<unsigned> FRequests{0};
     std::atomic<unsigned> FInvalidAt{0};
-    // Worker only: the recording walked, and whether the header read last
-    // belongs to another one.
+    // Worker only: the recording walked; whether the file was seen to hold
+    // another one, or a set was lost under the walk (the walk looks again).
     TRecordingIdentity FIdentity;
     bool FRecreated = false;
+    bool FLost = false;
     // Guards FErrorMsg, read by the window thread after the run, and FNote.
     mutable std::mutex FErrorMutex;
     QString FErrorMsg;

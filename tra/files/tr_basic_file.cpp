@@ -139,7 +139,11 @@ bool TTRBasicFile::ReadSetBytes(int64_t Position, void* Data, int64_t Size) {
     FReadEnd = Position + Size;
     if (onward) {
         const int64_t end = GetSetPosition(SetsOnFile()) + setSize;
-        const int64_t want = std::min(kReadAheadBlock, end - Position);
+        // The block ends where a set ends: the samples of the last set whose
+        // header it holds are in it too.
+        const int64_t inSet = (Position - GetSetPosition(1)) % setSize;
+        const int64_t whole = (kReadAheadBlock + inSet) / setSize * setSize - inSet;
+        const int64_t want = std::min(whole, end - Position);
         if (want >= Size) {
             FAhead.resize(size_t(kReadAheadBlock));
             FAheadStart = Position;
@@ -148,12 +152,26 @@ bool TTRBasicFile::ReadSetBytes(int64_t Position, void* Data, int64_t Size) {
             FAheadSize =
                 std::max<int64_t>(FFile->Stream()->ReadAt(Position, FAhead.data(), want), 0);
             if (FAheadSize >= Size) {
+                if (FReadCheck && !FReadCheck()) {
+                    FAheadSize = 0;
+                    return false;
+                }
                 std::memcpy(Data, FAhead.data(), size_t(Size));
                 return true;
             }
         }
     }
-    return FFile->ReadAt(Position, Data, Size);
+    // A read that fails is checked too: the file may have been cut under it.
+    const bool read = FFile->ReadAt(Position, Data, Size);
+    return FReadCheck ? FReadCheck() && read : read;
+}
+
+bool TTRBasicFile::ReadRecordingHeader(QByteArray& AHeader) {
+    std::vector<uint8_t> bytes(size_t(std::max(FileHeaderSize(), 0)));
+    if (!bytes.empty() && !FFile->ReadAt(0, bytes.data(), int64_t(bytes.size())))
+        return false;
+    AHeader = RecordingHeaderOf(bytes.data());
+    return true;
 }
 
 bool TTRBasicFile::ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size) {

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,14 +81,29 @@ public:
     virtual TTRFileFormats FileFormat() const;
     // What tells one recording under the file's name from another, for a
     // reader that follows a file being recorded: the bytes of the file header
-    // (as last read) that stay while a recording grows, and the bytes of a set
-    // header (SetHeaderSize bytes at ASetHeader) that tell the set apart.
-    // Empty where the format has none.
+    // (as last read, or FileHeaderSize bytes at AFileHeader) that stay while a
+    // recording grows, and the bytes of a set header (SetHeaderSize bytes at
+    // ASetHeader) that tell the set apart. Empty where the format has none.
     virtual QByteArray RecordingHeader() const { return {}; }
+    virtual QByteArray RecordingHeaderOf(const uint8_t* AFileHeader) const {
+        (void)AFileHeader;
+        return {};
+    }
     virtual QByteArray SetIdentity(const char* ASetHeader) const {
         (void)ASetHeader;
         return {};
     }
+    virtual int32_t FileHeaderSize() const { return 0; }
+    // RecordingHeader of the file header as it is in the file now, in one
+    // positioned read beside the header in memory and the bytes read ahead;
+    // False when it cannot be read.
+    bool ReadRecordingHeader(QByteArray& AHeader);
+    // Called whenever set bytes are taken from the file itself (a block read
+    // ahead, or a set read as asked for, also one that failed) before they
+    // are used; False refuses them and the read fails. A reader that follows
+    // a file being recorded checks by it that the bytes still belong to the
+    // recording it walks.
+    void SetReadCheck(std::function<bool()> ACheck) { FReadCheck = std::move(ACheck); }
 
     // Closes the file, creates it anew (empty) and writes the file header.
     virtual bool CreateNewFile();
@@ -187,9 +203,10 @@ private:
     // Size bytes of a set at Position: from the bytes read ahead when they
     // hold them, else in one positioned read. A file open for reading only
     // that is read onward (each read starting less than a set after the end
-    // of the one before) is read ahead in blocks, up to the end of the last
-    // set that the file header counts: what lies behind it may still be being
-    // written.
+    // of the one before) is read ahead in blocks of whole sets (a set's
+    // header and samples come from one read), up to the end of the last set
+    // that the file header counts: what lies behind it may still be being
+    // written. Bytes taken from the file pass the read check first.
     bool ReadSetBytes(int64_t Position, void* Data, int64_t Size);
     // Forgets the bytes read ahead (the file was opened, closed, written or
     // its header read again); AReadAhead: whether to read ahead from now on.
@@ -204,6 +221,7 @@ private:
     int64_t FAheadStart = 0;
     int64_t FAheadSize = 0;
     int64_t FReadEnd = -1;
+    std::function<bool()> FReadCheck;
 };
 
 } // namespace korvex

@@ -225,7 +225,11 @@ bool TTRFileKrym4::WriteSetTRIndex(int32_t ASetNo) {
 }
 
 QByteArray TTRFileKrym4::RecordingHeader() const {
-    const char* h = reinterpret_cast<const char*>(FFileHeader.data());
+    return RecordingHeaderOf(FFileHeader.data());
+}
+
+QByteArray TTRFileKrym4::RecordingHeaderOf(const uint8_t* AFileHeader) const {
+    const char* h = reinterpret_cast<const char*>(AFileHeader);
     return QByteArray(h + kTimeOfStart, kSampleRate - kTimeOfStart) + QByteArray(h + kFileTag, 4);
 }
 

@@ -70,7 +70,9 @@ public:
     // TimeOfStart (seven words, up to the sample rate) and FileTag; a set's
     // channel and time.
     QByteArray RecordingHeader() const override;
+    QByteArray RecordingHeaderOf(const uint8_t* AFileHeader) const override;
     QByteArray SetIdentity(const char* ASetHeader) const override;
+    int32_t FileHeaderSize() const override { return kFileHeaderSize; }
 
     bool WriteFileHeader() override;
     void InitFileHeader() override;

@@ -155,7 +155,11 @@ bool TTRFileTov3::WriteSetTRIndex(int32_t ASetNo) {
 }
 
 QByteArray TTRFileTov3::RecordingHeader() const {
-    const char* h = reinterpret_cast<const char*>(FFileHeader.data());
+    return RecordingHeaderOf(FFileHeader.data());
+}
+
+QByteArray TTRFileTov3::RecordingHeaderOf(const uint8_t* AFileHeader) const {
+    const char* h = reinterpret_cast<const char*>(AFileHeader);
     constexpr int kCount = 4; // LastSet and LastByte are 32-bit counts
     return QByteArray(h + kLastSet + kCount, kLastByte - kLastSet - kCount) +
            QByteArray(h + kLastByte + kCount, kFileHeaderSize - kLastByte - kCount);

@@ -60,7 +60,9 @@ public:
     // The format has no start time or tag: the whole header but LastSet and
     // LastByte, which grow; a set's channel and time.
     QByteArray RecordingHeader() const override;
+    QByteArray RecordingHeaderOf(const uint8_t* AFileHeader) const override;
     QByteArray SetIdentity(const char* ASetHeader) const override;
+    int32_t FileHeaderSize() const override { return kFileHeaderSize; }
 
     bool CreateNewFile() override;
     bool WriteFileHeader() override;

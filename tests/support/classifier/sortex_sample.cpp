@@ -29,6 +29,20 @@ TTraFixture SortexSampleTra(int Count) {
     return fixture;
 }
 
+TTraFixture SortexSampleRecording(int Count, bool AOther) {
+    TTraFixture fixture = SortexSampleTra(Count);
+    for (TTraFixtureSet& set : fixture.Sets) {
+        set.TRIndex -= 100;
+        if (AOther)
+            set.Time += 500;
+    }
+    if (AOther) {
+        fixture.TimeOfStart = {2026, 12, 17, 6, 10, 0, 0};
+        fixture.FileTag += 1;
+    }
+    return fixture;
+}
+
 TScfSpec SortexSampleScf() {
     TScfSpec scf;
     scf.NoOfClasses = 2;

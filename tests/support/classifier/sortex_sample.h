@@ -17,6 +17,11 @@ namespace korvex::test {
 // Sets 1 .. Count, TR indices 101 .., channels 1 and 2 by turns, 1000 ticks
 // apart.
 TTraFixture SortexSampleTra(int Count);
+// The sample sets as a recording of the acquisition program: TR indices from
+// 1, as every recording's. Another recording (AOther) starts at another time
+// with another tag, its sets 500 ticks later than those of the first, so that
+// each set tells which recording it belongs to.
+TTraFixture SortexSampleRecording(int Count, bool AOther);
 std::vector<TTraFixtureSet> SortexSampleSets(int First, int Count);
 TScfSpec SortexSampleScf();
 

@@ -18,9 +18,12 @@
 #include <QFile>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <numeric>
+#include <ostream>
 #include <vector>
 
 namespace korvex {
@@ -55,6 +58,15 @@ QStringList ReportLines(const QString& APath) {
     return lines;
 }
 
+// The TR indices of the set lines of a splitting script.
+std::vector<int> ScriptIndices(const QStringList& AScript) {
+    std::vector<int> indices;
+    const qsizetype dashes = AScript.indexOf(QStringLiteral("   ") + QString(26, QLatin1Char('-')));
+    for (qsizetype i = dashes + 1; dashes >= 0 && i < AScript.size() && !AScript[i].isEmpty(); ++i)
+        indices.push_back(AScript[i].section(QLatin1Char(';'), 1).trimmed().toInt());
+    return indices;
+}
+
 // A run on the sample files in a fresh folder, its sets and boxes recorded.
 class TRunFixture {
 public:
@@ -72,6 +84,7 @@ public:
             Sets.push_back(AResult.SetNo);
             Classes.push_back(AResult.ResultClass);
             Indices.push_back(AResult.TRIndex);
+            Times.push_back(AResult.TimeOfSet);
             return true;
         });
         Runner.SetOnDataStart([this] {
@@ -101,6 +114,25 @@ public:
         Runner.Start();
         Runner.WaitFor();
     }
+    // Starts an online run and waits until it has walked the ASets sets of
+    // the file and waits for more.
+    bool StartOnlineAndWalk(int ASets) {
+        if (!Runner.SetupThread(Tra, true))
+            return false;
+        Runner.Start();
+        const QString waiting =
+            QStringLiteral("Sets processed: %1 of %1 [waiting for data]").arg(ASets);
+        return test::ServeWorkerUntil([&] { return LastStatusIs(waiting); });
+    }
+    // The acquisition program reports that it creates a new file: the walk
+    // waits for it.
+    bool ReportInvalid() {
+        Statuses.clear();
+        Runner.OnlineInvalid(true);
+        return test::ServeWorkerUntil([&] {
+            return LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+        });
+    }
 
     QString Folder, Scf, Tra;
     dialogs::TScriptedResponder Boxes;
@@ -110,6 +142,7 @@ public:
     std::vector<int> Sets;
     std::vector<int> Classes;
     std::vector<int> Indices;
+    std::vector<int64_t> Times;
     int DataStarts = 0;
     QStringList Statuses;
     QStringList ReportAtEnd;
@@ -324,39 +357,38 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 10; }));
     EXPECT_EQ(run.DataStarts, 2);
 
-    // So does a recreated (invalid) file once the recording is reported
-    // again, without a new data start.
-    run.Statuses.clear();
-    run.Runner.OnlineInvalid(true);
+    // A recreation reported but not made yet: the walk waits, and when the
+    // recording is reported again and the name still holds it, it goes on
+    // where it was.
+    ASSERT_TRUE(run.ReportInvalid());
+    run.Runner.OnlineResume(true);
     ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
+        return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
     }));
     EXPECT_EQ(run.SetCount(), 10u);
-    run.Runner.OnlineResume(true);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 15; }));
 
     // While suspended the worker reads the header itself.
     ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(6, 1)));
     run.Runner.OnlineSuspend(true);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 16; }));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 11; }));
 
     run.Runner.Terminate();
     run.Runner.WaitFor();
     EXPECT_TRUE(run.Terminated);
     EXPECT_EQ(run.DataStarts, 2);
     EXPECT_TRUE(run.Boxes.Records().isEmpty());
-    const std::vector<int> walk = {1, 2, 3, 4, 5};
-    std::vector<int> expected;
-    for (int i = 0; i < 3; ++i)
-        expected.insert(expected.end(), walk.begin(), walk.end());
-    expected.push_back(6);
-    EXPECT_EQ(run.Sets, expected);
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6}));
 
     // The report goes on below the earlier lines; one header, one footer.
     const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
     EXPECT_EQ(report.count(QStringLiteral("Table Format:")), 1);
-    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      16")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      11")));
     EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+    // The splitting script holds the recording walked since the restart.
+    const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+    EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
+    EXPECT_EQ(ScriptIndices(script), (std::vector<int>{101, 102, 103, 104, 105, 106}));
+    EXPECT_TRUE(script.contains(QStringLiteral("Total sets processed:       6")));
 }
 
 // The sets of a new recording: TR indices from 901 on, so that they are told
@@ -370,19 +402,11 @@ test::TTraFixture NewRecording(int Count) {
 
 TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
     TRunFixture run(test::SortexSampleTra(5));
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-    run.Runner.Start();
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 5 of 5 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.StartOnlineAndWalk(5));
 
     // The acquisition program reports that it creates a new file; the old one
     // is still under the name meanwhile and is not walked again.
-    run.Statuses.clear();
-    run.Runner.OnlineInvalid(true);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 0 of 0 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.ReportInvalid());
     // The new file of two sets takes the name (the run still holds the old
     // one open), and the recording is restarted.
     const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
@@ -417,11 +441,7 @@ TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
         SCOPED_TRACE(row.Name);
         const test::TTraFixture layout = test::SortexSampleTra(10);
         TRunFixture run(layout);
-        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-        run.Runner.Start();
-        ASSERT_TRUE(test::ServeWorkerUntil([&] {
-            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]"));
-        }));
+        ASSERT_TRUE(run.StartOnlineAndWalk(10));
         if (row.Rename) {
             const QString fresh = run.Folder + QStringLiteral("/fresh.tra");
             ASSERT_TRUE(test::WriteTraFixture(fresh, NewRecording(3)));
@@ -493,7 +513,8 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
             run.Statuses << AStatus;
             // The worker waits in this call, at the start of its pause, until
             // the new file holds 12 sets.
-            if (recreated || AStatus != QStringLiteral("Sets processed: 10 of 10 [waiting for data]"))
+            if (recreated ||
+                AStatus != QStringLiteral("Sets processed: 10 of 10 [waiting for data]"))
                 return;
             recreated = true;
             EXPECT_TRUE(test::WriteTraFixture(run.Tra, fresh));
@@ -521,7 +542,8 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
         EXPECT_EQ(run.Indices, indices);
         const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
         EXPECT_EQ(report.count(QStringLiteral("   [file recreated: started again at set 1]")), 1);
-        const qsizetype at = report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
+        const qsizetype at =
+            report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
         ASSERT_GT(at, 0);
         EXPECT_TRUE(report[at - 1].startsWith(QStringLiteral("      10;      110;")));
         ASSERT_LT(at + 1, report.size());
@@ -533,11 +555,7 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
 TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
     const test::TTraFixture layout = test::SortexSampleTra(3);
     TRunFixture run(layout);
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-    run.Runner.Start();
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
-    }));
+    ASSERT_TRUE(run.StartOnlineAndWalk(3));
     // While the worker sleeps, a running message comes before the recorder has
     // flushed sets 4 and 5.
     run.Statuses.clear();
@@ -572,6 +590,255 @@ TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
     EXPECT_TRUE(run.Boxes.Records().isEmpty());
     EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
     EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A recording of the acquisition program in a format (TR indices from 1).
+test::TTraFixture Recording(int Count, test::TTraGeneration AGeneration, bool AOther) {
+    test::TTraFixture tra = test::SortexSampleRecording(Count, AOther);
+    tra.Generation = AGeneration;
+    return tra;
+}
+
+// The older format's samples are at 2.5 MHz: the classifier is made for it.
+void UseOlderFormat(TRunFixture& ARun) {
+    test::TScfSpec scf = test::SortexSampleScf();
+    scf.SampleRate = 2500000;
+    ASSERT_TRUE(test::WriteScf(ARun.Scf, scf));
+    ASSERT_TRUE(ARun.Runner.LoadFromFile(ARun.Scf));
+}
+
+// What the walk classified, by set number, TR index and time.
+struct TSeenSet {
+    int SetNo;
+    int TRIndex;
+    int64_t Time;
+    bool operator==(const TSeenSet&) const = default;
+};
+
+std::vector<TSeenSet> Seen(TRunFixture& ARun) {
+    std::scoped_lock lock(ARun.Mutex);
+    std::vector<TSeenSet> seen;
+    for (size_t i = 0; i < ARun.Sets.size(); ++i)
+        seen.push_back({ARun.Sets[i], ARun.Indices[i], ARun.Times[i]});
+    return seen;
+}
+
+// Sets 1 .. ACount of ARecording, as the walk sees them.
+std::vector<TSeenSet> SetsOf(const test::TTraFixture& ARecording, int ACount) {
+    std::vector<TSeenSet> sets;
+    for (int n = 1; n <= ACount; ++n)
+        sets.push_back(
+            {n, ARecording.Sets[size_t(n - 1)].TRIndex, ARecording.Sets[size_t(n - 1)].Time});
+    return sets;
+}
+
+std::vector<TSeenSet> operator+(std::vector<TSeenSet> A, const std::vector<TSeenSet>& B) {
+    A.insert(A.end(), B.begin(), B.end());
+    return A;
+}
+
+std::ostream& operator<<(std::ostream& AOut, const TSeenSet& ASet) {
+    return AOut << "{set " << ASet.SetNo << ", TR " << ASet.TRIndex << ", time " << ASet.Time
+                << "}";
+}
+
+const QString kRecreatedNote = QStringLiteral(" [file recreated: started again at set 1]");
+
+// The acquisition program makes its 3,000-set recording anew in place (a
+// 3,002-set one, TR indices again from 1) while the worker is at set 5, with
+// sets 6 ... still to read: reported late (when the worker is at set 25) or
+// not at all. The sets of the block read before the rewrite are the old
+// recording's; the next block is checked before any of its sets is used, so
+// every set of the new recording is classified once, under its own numbering,
+// and none as a set of the old. The splitting script holds the new recording
+// alone.
+TEST(RunClassifier, ARecordingMadeAnewInsideItsKnownSetsIsNeverTakenForTheOld) {
+    struct TRow {
+        const char* Name;
+        test::TTraGeneration Generation;
+        bool ReportedLate; // Invalid and Running at set 25
+    };
+    for (const TRow& row :
+         {TRow{"current format, not reported", test::TTraGeneration::Krym4, false},
+          TRow{"current format, reported late", test::TTraGeneration::Krym4, true},
+          TRow{"older format, not reported", test::TTraGeneration::Tov3, false},
+          TRow{"older format, reported late", test::TTraGeneration::Tov3, true}}) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture old = Recording(3000, row.Generation, false);
+        const test::TTraFixture fresh = Recording(3002, row.Generation, true);
+        TRunFixture run(old);
+        if (row.Generation == test::TTraGeneration::Tov3)
+            UseOlderFormat(run);
+        std::atomic<int> processed{0};
+        run.Runner.SetOnSetProcessed([&](const TSortexResult& AResult) {
+            {
+                std::scoped_lock lock(run.Mutex);
+                run.Sets.push_back(AResult.SetNo);
+                run.Indices.push_back(AResult.TRIndex);
+                run.Times.push_back(AResult.TimeOfSet);
+            }
+            // The worker waits in this call while the file is made anew.
+            const int count = ++processed;
+            if (count == 5) {
+                EXPECT_TRUE(test::WriteTraFixture(run.Tra, fresh));
+            }
+            if (row.ReportedLate && count == 25) {
+                run.Runner.OnlineInvalid(true);
+                run.Runner.OnlineRunning(true, 3002);
+            }
+            return true;
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        ASSERT_TRUE(test::ServeWorkerUntil(
+            [&] {
+                return run.LastStatusIs(
+                    QStringLiteral("Sets processed: 3,002 of 3,002 [waiting for data]") +
+                    kRecreatedNote);
+            },
+            120000));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        EXPECT_EQ(run.DataStarts, 2);
+        const std::vector<TSeenSet> seen = Seen(run);
+        // The old sets walked: those of the block in hand at the rewrite, or up
+        // to the late report.
+        int walked = 1;
+        while (walked < int(seen.size()) && seen[size_t(walked)].SetNo != 1)
+            ++walked;
+        if (row.ReportedLate) {
+            EXPECT_EQ(walked, 25);
+        } else {
+            EXPECT_GE(walked, 5);
+        }
+        EXPECT_LT(walked, 3000);
+        EXPECT_TRUE(seen == SetsOf(old, walked) + SetsOf(fresh, 3002))
+            << "walked " << walked << ", " << seen.size() << " sets";
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        EXPECT_EQ(report.count(kRecreatedNote.trimmed().prepend(QStringLiteral("   "))), 1);
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Total sets processed: %1").arg(walked + 3002, 7)));
+        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+        EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
+        std::vector<int> indices(3002);
+        std::iota(indices.begin(), indices.end(), 1);
+        EXPECT_EQ(ScriptIndices(script), indices);
+        EXPECT_TRUE(script.contains(QStringLiteral("Total sets processed:    3002")));
+    }
+}
+
+// The acquisition program reports a new file but the name still holds the
+// recording walked when it reports the recording again: the walk goes on
+// where it was (a restart walks it again from set 1, as it asks), and the
+// recording made anew later is walked from its first set.
+TEST(RunClassifier, ARecordingReportedAgainBeforeItIsMadeAnewIsWalkedOnWhereItWas) {
+    struct TRow {
+        const char* Name;
+        std::function<void(TTRThread&)> Report;
+        bool WalkedAgain; // the old sets are walked again from set 1
+    };
+    const TRow rows[] = {
+        {"resumed", [](TTRThread& AThread) { AThread.OnlineResume(true); }, false},
+        {"running", [](TTRThread& AThread) { AThread.OnlineRunning(true, 10); }, false},
+        {"suspended", [](TTRThread& AThread) { AThread.OnlineSuspend(true); }, false},
+        {"restarted", [](TTRThread& AThread) { AThread.OnlineRestart(true); }, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture old = Recording(12, test::TTraGeneration::Krym4, false);
+        test::TTraFixture first = old;
+        first.Sets.resize(10);
+        const test::TTraFixture fresh = Recording(3, test::TTraGeneration::Krym4, true);
+        TRunFixture run(first);
+        ASSERT_TRUE(run.StartOnlineAndWalk(10));
+        ASSERT_TRUE(run.ReportInvalid());
+        row.Report(run.Runner);
+        // The old recording grows by two sets.
+        ASSERT_TRUE(test::AppendTraSets(run.Tra, first, {old.Sets[10], old.Sets[11]}));
+        run.Runner.OnlineRunning(true, 12);
+        const size_t walkedOld = row.WalkedAgain ? 22 : 12;
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.SetCount() == walkedOld &&
+                   run.LastStatusIs(QStringLiteral("Sets processed: 12 of 12 [waiting for data]"));
+        }));
+        // Now it is made anew, and not reported.
+        ASSERT_TRUE(test::WriteTraFixture(run.Tra, fresh));
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]") +
+                                    kRecreatedNote);
+        }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        std::vector<TSeenSet> expected = SetsOf(old, 12) + SetsOf(fresh, 3);
+        if (row.WalkedAgain)
+            expected = SetsOf(old, 10) + expected;
+        EXPECT_EQ(Seen(run), expected);
+        EXPECT_EQ(run.DataStarts, row.WalkedAgain ? 3 : 2);
+    }
+}
+
+// A recording of the same length copied over the file (emptied, then written
+// from its start): a look while the copy is half written tells nothing yet;
+// the walk starts again once the file tells, and says that it was recreated,
+// not shortened.
+TEST(RunClassifier, ASameLengthRecordingCopiedOverTheFileIsSaidToBeRecreated) {
+    struct TRow {
+        const char* Name;
+        test::TTraGeneration Generation;
+        int Written; // bytes of the copy in the file at the look
+    };
+    for (const TRow& row :
+         {TRow{"current format, emptied", test::TTraGeneration::Krym4, 0},
+          TRow{"current format, half the header", test::TTraGeneration::Krym4, 512},
+          TRow{"older format, half the header", test::TTraGeneration::Tov3, 128},
+          TRow{"older format, half the first set header", test::TTraGeneration::Tov3, 256 + 16}}) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture old = Recording(10, row.Generation, false);
+        const test::TTraFixture fresh = Recording(10, row.Generation, true);
+        TRunFixture run(old);
+        if (row.Generation == test::TTraGeneration::Tov3)
+            UseOlderFormat(run);
+        const QString copy = run.Folder + QStringLiteral("/copy.tra");
+        ASSERT_TRUE(test::WriteTraFixture(copy, fresh));
+        const QByteArray bytes = test::ReadFileBytes(copy);
+        ASSERT_EQ(bytes.size(), test::ReadFileBytes(run.Tra).size());
+        const auto copyOver = [&](qsizetype ASize) {
+            QFile file(run.Tra);
+            return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                   file.write(bytes.left(ASize)) == ASize;
+        };
+        // The worker waits in this call, at the start of its pause; between
+        // two pauses it looks at the file once.
+        int step = 0;
+        run.Runner.SetOnTimeUpdate([&](float, const QString& AStatus) {
+            run.Statuses << AStatus;
+            if (!AStatus.contains(QStringLiteral("[waiting for data]")))
+                return;
+            if (step == 0 &&
+                AStatus == QStringLiteral("Sets processed: 10 of 10 [waiting for data]")) {
+                step = 1;
+                EXPECT_TRUE(copyOver(row.Written));
+            } else if (step == 1) {
+                step = 2;
+                EXPECT_TRUE(copyOver(bytes.size()));
+            }
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.LastStatusIs(QStringLiteral("Sets processed: 10 of 10 [waiting for data]") +
+                                    kRecreatedNote);
+        }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_EQ(step, 2);
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        for (const QString& status : run.Statuses)
+            EXPECT_FALSE(status.contains(QStringLiteral("shortened"))) << status.toStdString();
+        EXPECT_EQ(Seen(run), SetsOf(old, 10) + SetsOf(fresh, 10));
+    }
 }
 
 } // namespace

@@ -345,6 +345,59 @@ TEST(TRFiles, AWalkReadsEverySetAsWrittenUpToALastSetCutShort) {
     }
 }
 
+// A reader that follows a recording checks what a walk takes from the file:
+// the check runs when a block is read ahead, before any of its sets is used,
+// and for the samples only of the first set after an open (read as asked
+// before the walk reads ahead; a block holds whole sets, so later samples
+// come with their header), and a read it refuses fails, also later. Reads of
+// the recording's header for the check leave the walk as it was.
+TEST(TRFiles, TheReadCheckOfAWalkRunsOncePerBlockOfWholeSets) {
+    for (const TTraGeneration generation : {TTraGeneration::Krym4, TTraGeneration::Tov3}) {
+        SCOPED_TRACE(GenerationName(generation));
+        const TTraFixture fixture = ThousandSampleSets(generation, 300);
+        const QString path = PathIn(QStringLiteral("checked.tra"));
+        ASSERT_TRUE(test::WriteTraFixture(path, fixture));
+        bool exists = false;
+        const auto file = OpenTransientFile(path, exists);
+        ASSERT_NE(file, nullptr);
+        int checks = 0;
+        bool allow = true;
+        file->SetReadCheck([&] {
+            ++checks;
+            QByteArray header;
+            EXPECT_TRUE(file->ReadRecordingHeader(header));
+            EXPECT_EQ(header, file->RecordingHeader());
+            return allow;
+        });
+        std::vector<int32_t> checkedAt;
+        QByteArray bytes(2 * 500, '\0');
+        for (int32_t n = 1; n <= 300; ++n) {
+            const int before = checks;
+            ASSERT_TRUE(file->ReadSetHeader(n)) << n;
+            if (checks > before)
+                checkedAt.push_back(n);
+            const int samplesBefore = checks;
+            ASSERT_TRUE(file->ReadSetSamples(n, 100, 500, bytes.data())) << n;
+            EXPECT_EQ(bytes, FixtureSamples(fixture, n, 100, 500)) << n;
+            if (n > 1) {
+                EXPECT_EQ(checks, samplesBefore) << "the samples of set " << n;
+            }
+        }
+        EXPECT_EQ(checks, int(checkedAt.size()) + 1);
+        ASSERT_GE(checkedAt.size(), 2u);
+        EXPECT_LE(checkedAt.size(), 300u / 50);
+        EXPECT_EQ(checkedAt[0], 1);
+        // Refused: the walk from the start again gets no set of the block.
+        allow = false;
+        ASSERT_TRUE(file->OpenFileRead());
+        EXPECT_FALSE(file->ReadSetHeader(1));
+        EXPECT_FALSE(file->ReadSetHeader(2));
+        allow = true;
+        EXPECT_TRUE(file->ReadSetHeader(1));
+        EXPECT_EQ(file->TRIndex(), fixture.Sets[0].TRIndex);
+    }
+}
+
 // A recorder counts a set before all its bytes are written: the walk is
 // refused the missing samples and reads them once they are there.
 TEST(TRFiles, ASetCountedBeforeItsSamplesAreWrittenIsReadOnceTheyAre) {

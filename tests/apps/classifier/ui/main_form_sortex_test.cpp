@@ -15,8 +15,10 @@
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/rtl/format.h"
 #include "platform/shell/desktop/help_service.h"
 #include "platform/shell/desktop/launcher.h"
+#include "tests/lib/sources/source_test_util.h"
 #include "tests/support/acqsim/acq_scheduler_thread.h"
 #include "tests/support/acqsim/stopped_scheduler.h"
 #include "tests/support/classifier/sortex_sample.h"
@@ -466,6 +468,166 @@ TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
     EXPECT_EQ(features.SetsOnFile(), 2);
     TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
                                  QStringLiteral("<none>"));
+}
+
+// How the acquisition program makes its recording anew under the name.
+enum class TRemake {
+    RenamedOverAndRestarted, // a new file renamed over it; invalid, restarted, running
+    InPlace,                 // emptied and written anew, not reported
+    InPlaceInvalidRunning,   // emptied and written anew; invalid and running
+    InvalidResumedInPlace,   // invalid and resumed first; emptied and written anew later
+    InPlaceInsideTheWalk,    // emptied and written anew while sets are still to be read
+};
+
+// The acquisition program makes its recording anew, its TR indices again from
+// 1: however it does so, the feature file (named after the recording) and the
+// splitting script begin anew with the new recording and hold its sets alone,
+// so that a PRI source of the new recording finds the feature of every hit;
+// the report goes on and says that the file was recreated.
+TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
+    struct TRow {
+        const char* Name;
+        TRemake Remake;
+        int OldSets, NewSets;
+    };
+    const TRow rows[] = {
+        {"renamed over and restarted", TRemake::RenamedOverAndRestarted, 10, 12},
+        {"in place, not reported", TRemake::InPlace, 10, 12},
+        {"in place, invalid and running", TRemake::InPlaceInvalidRunning, 10, 12},
+        {"invalid and resumed before it is made anew", TRemake::InvalidResumedInPlace, 10, 12},
+        {"in place inside the walk", TRemake::InPlaceInsideTheWalk, 3000, 3002},
+    };
+    const auto sets = [](int ACount) {
+        return rtl::Format(QStringLiteral("%0.0n"), {double(ACount)});
+    };
+    const QString note = QStringLiteral(" [file recreated: started again at set 1]");
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        const test::TTraFixture fresh = test::SortexSampleRecording(row.NewSets, true);
+        ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleRecording(row.OldSets, false)));
+        test::TAcqSchedulerThread scheduler;
+        ASSERT_NE(scheduler.Start(), 0);
+        ChooseRecording();
+        scheduler.Post([&row](test::TAcqScheduler& s) { s.SendRunning(0, row.OldSets); });
+        ASSERT_TRUE(test::ServeWorkerUntil([this] { return FForm->Receiver().Online(); }));
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+        const QString oldWalked =
+            QStringLiteral("Sets processed: %1 of %1 [waiting for data]").arg(sets(row.OldSets));
+        if (row.Remake == TRemake::InPlaceInsideTheWalk) {
+            // The first status comes with set 1.
+            ASSERT_TRUE(test::ServeWorkerUntil([this] {
+                return FForm->StatusText().startsWith(QStringLiteral("Sets processed: "));
+            }));
+        } else {
+            ASSERT_TRUE(test::ServeWorkerUntil([&] { return FForm->StatusText() == oldWalked; }));
+        }
+        switch (row.Remake) {
+        case TRemake::RenamedOverAndRestarted: {
+            const QString staged = FDir + QStringLiteral("/staged.tra");
+            ASSERT_TRUE(test::WriteTraFixture(staged, fresh));
+            ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                               QFile::encodeName(FTra).constData()),
+                      0);
+            scheduler.Post([&row](test::TAcqScheduler& s) {
+                s.SendInvalid();
+                s.SendRestarted();
+                s.SendRunning(0, row.NewSets);
+            });
+            break;
+        }
+        case TRemake::InPlace:
+        case TRemake::InPlaceInsideTheWalk:
+            ASSERT_TRUE(test::WriteTraFixture(FTra, fresh));
+            break;
+        case TRemake::InPlaceInvalidRunning:
+            ASSERT_TRUE(test::WriteTraFixture(FTra, fresh));
+            scheduler.Post([&row](test::TAcqScheduler& s) {
+                s.SendInvalid();
+                s.SendRunning(0, row.NewSets);
+            });
+            break;
+        case TRemake::InvalidResumedInPlace:
+            scheduler.Post([](test::TAcqScheduler& s) { s.SendInvalid(); });
+            ASSERT_TRUE(test::ServeWorkerUntil([this] {
+                return FForm->StatusText() ==
+                       QStringLiteral("Sets processed: 0 of 0 [waiting for data]");
+            }));
+            scheduler.Post([](test::TAcqScheduler& s) { s.SendResumed(); });
+            // The walk goes on where it was.
+            ASSERT_TRUE(test::ServeWorkerUntil([&] {
+                return FForm->OnlineInfo() == QStringLiteral("[resumed]") &&
+                       FForm->StatusText() == oldWalked;
+            }));
+            ASSERT_TRUE(test::WriteTraFixture(FTra, fresh));
+            break;
+        }
+        ASSERT_TRUE(test::ServeWorkerUntil(
+            [&] {
+                return FForm->StatusText() ==
+                       QStringLiteral("Sets processed: %1 of %1 [waiting for data]")
+                               .arg(sets(row.NewSets)) +
+                           note;
+            },
+            120000));
+        const QByteArray report = StopAndReadReport();
+        EXPECT_EQ(report.count("\r\n   [file recreated: started again at set 1]\r\n"), 1);
+        // No box but the question of the stop.
+        ASSERT_EQ(FBoxes.Records().size(), 1);
+        EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtConfirmation);
+
+        // The feature file holds the new recording's sets, complete.
+        {
+            TFeatureFile features(FForm->OutputFile());
+            ASSERT_TRUE(features.OpenRead());
+            EXPECT_TRUE(features.IsComplete());
+            ASSERT_EQ(features.SetsOnFile(), row.NewSets);
+            for (int n = 1; n <= row.NewSets; ++n) {
+                ASSERT_TRUE(features.ReadSet(n, TFeatureFile::NoWait));
+                const test::TTraFixtureSet& set = fresh.Sets[size_t(n - 1)];
+                ASSERT_EQ(features.FeatureSet().TRIndex, set.TRIndex);
+                ASSERT_EQ(features.FeatureSet().Time, set.Time);
+                ASSERT_EQ(features.FeatureSet().Channel, set.Channel);
+            }
+        }
+        // A PRI source of the new recording finds the feature of every hit.
+        {
+            const QString pri = FDir + QStringLiteral("/tones.pri");
+            test::TPriFixtureOptions options;
+            options.Hardware = 1;
+            test::TPriFixtureWriter writer(pri, options);
+            for (const test::TTraFixtureSet& set : fresh.Sets)
+                writer.Hit(uint8_t(set.Channel), set.Time, uint32_t(set.TRIndex));
+            ASSERT_TRUE(writer.Finish());
+            test::TOpenedSource source(pri);
+            ASSERT_TRUE(source);
+            EXPECT_EQ(source.Source->FeatureFileName(), FForm->OutputFile());
+            EXPECT_EQ(source.Run(), prEndOfData);
+            ASSERT_EQ(source.Sink->Sets().size(), size_t(row.NewSets));
+            int found = 0;
+            for (const test::TDeliveredSet& hit : source.Sink->Sets())
+                found += hit.HasFeatures ? 1 : 0;
+            EXPECT_EQ(found, row.NewSets);
+            ASSERT_TRUE(QFile::remove(pri));
+        }
+        // The splitting script has one header and the new recording's lines.
+        QFile script(FForm->SplitFileName());
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        const QByteArray lines = script.readAll();
+        EXPECT_EQ(lines.count("Table Format:"), 1);
+        QByteArray expected;
+        for (const test::TTraFixtureSet& set : fresh.Sets)
+            expected += QStringLiteral("%1; %2\r\n")
+                            .arg(set.Wave.Bin == 16 ? 1 : 2, 15)
+                            .arg(set.TRIndex, 12)
+                            .toLatin1();
+        EXPECT_TRUE(lines.contains("--\r\n" + expected + "\r\nTotal sets processed: " +
+                                   QByteArray::number(row.NewSets).rightJustified(7, ' ') +
+                                   "\r\n<End of File>\r\n"));
+        FForm.reset();
+        TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
+                                     QStringLiteral("TRAFile"), QStringLiteral("<none>"));
+    }
 }
 
 TEST_F(SortexWindow, AClassifierHandedOverIsLoadedAtTheNextActivationOnly) {
