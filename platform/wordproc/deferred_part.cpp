@@ -16,14 +16,19 @@ void TDeferredPart::Set(QByteArray Bytes, const QString& Error) {
     FSet.notify_all();
 }
 
-QByteArray TDeferredPart::Bytes(const QString& PartName) const {
+bool TDeferredPart::Wait() const {
     std::unique_lock lock(FMutex);
-    if (!FSet.wait_for(lock, std::chrono::seconds(WaitLimitSeconds), [this] { return FDone; })) {
+    return FSet.wait_for(lock, std::chrono::seconds(WaitLimitSeconds), [this] { return FDone; });
+}
+
+QByteArray TDeferredPart::Bytes(const QString& PartName) const {
+    if (!Wait()) {
         throw EWordError(
             QStringLiteral("The part \"%1\" was not made within %2 seconds.")
                 .arg(PartName)
                 .arg(WaitLimitSeconds));
     }
+    std::scoped_lock lock(FMutex);
     if (!FError.isEmpty()) {
         throw EWordError(
             QStringLiteral("The part \"%1\" cannot be stored: %2").arg(PartName, FError));

@@ -21,6 +21,8 @@ public:
     // Waits until the bytes are set; raises EWordError naming PartName when
     // they could not be made or did not come within the limit.
     QByteArray Bytes(const QString& PartName) const;
+    // Waits until the bytes or the error are set, within the limit; false when they are not.
+    bool Wait() const;
 
 private:
     mutable std::mutex FMutex; // guards the fields below

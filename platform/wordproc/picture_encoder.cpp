@@ -4,7 +4,6 @@
 #include <QImageWriter>
 
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -14,6 +13,10 @@
 namespace korvex {
 
 namespace {
+
+// A fast level of zlib: most of a diagram's rows are the row above again,
+// which the filter makes zeros, and zeros compress at any level.
+constexpr int CompressionLevel = 3;
 
 void PngWrite(png_structp APng, png_bytep AData, png_size_t ALength) {
     static_cast<QByteArray*>(png_get_io_ptr(APng))
@@ -46,9 +49,8 @@ QByteArray EncodeOpaque(const QImage& AImage) {
         return {};
     }
     png_set_write_fn(png, &bytes, PngWrite, PngFlush);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, CompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(AImage.width()), png_uint_32(AImage.height()), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
@@ -129,7 +131,12 @@ void TPictureEncoder::Run(TJob& AJob) {
 
 std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image) {
     auto part = std::make_shared<TDeferredPart>();
-    TJob job{Image, part};
+    EncodeInto(Image, part);
+    return part;
+}
+
+void TPictureEncoder::EncodeInto(const QImage& Image, std::shared_ptr<TDeferredPart> APart) {
+    TJob job{Image, std::move(APart)};
     {
         std::unique_lock lock(FMutex);
         while (int(FThreads.size()) < FThreadCount) {
@@ -142,11 +149,10 @@ std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image
             FQueue.push_back(std::move(job));
             lock.unlock();
             FQueued.notify_one();
-            return part;
+            return;
         }
     }
     Run(job);
-    return part;
 }
 
 void TPictureEncoder::Work() {

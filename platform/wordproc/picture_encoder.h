@@ -26,9 +26,9 @@
 
 namespace korvex {
 
-// The picture as PNG as the documents store it: zlib's fastest level and one
-// row filter (a diagram is mostly flat colour, which compresses well anyway),
-// with the image's resolution. Empty when it cannot be encoded.
+// The picture as PNG as the documents store it: a fast zlib level and one row
+// filter (each row against the one above) instead of the best of five tried
+// row by row, with the image's resolution. Empty when it cannot be encoded.
 QByteArray EncodePicturePng(const QImage& Image);
 
 class TPictureEncoder {
@@ -43,6 +43,10 @@ public:
     // The PNG of Image, made on one of the threads. A null image, or one that
     // cannot be encoded, sets the part's error.
     std::shared_ptr<const TDeferredPart> Encode(const QImage& Image);
+    // The same into a part made beforehand (placed in a document already).
+    void EncodeInto(const QImage& Image, std::shared_ptr<TDeferredPart> APart);
+    // How many pictures wait at most before handing over waits.
+    size_t Capacity() const { return FCapacity; }
 
     // The processors the program may run on (its affinity), at least 1.
     static int UsableProcessors();

@@ -544,6 +544,12 @@ void TWordDocument::ReplaceInlinePictureInPlace(int N, const QImage& Image) {
                  placeholder.Cx, placeholder.Cy);
 }
 
+void TWordDocument::ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDeferredPart> Png) {
+    const TInlinePicture placeholder = InlinePicture(N);
+    PlacePicture(N, std::move(Png), QStringLiteral("png"), QStringLiteral("image/png"),
+                 placeholder.Cx, placeholder.Cy);
+}
+
 void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
     if (RelationshipId.isEmpty() || References().value(RelationshipId) > 0) {
         return;

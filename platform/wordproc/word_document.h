@@ -91,10 +91,14 @@ public:
     // As PNG, placed at the size of the picture it replaces (the template's
     // size, whatever the image's resolution); the PNG keeps that resolution.
     void ReplaceInlinePictureInPlace(int N, const QImage& Image);
+    // The same with the PNG still being made (by the picture encoder, say).
+    void ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDeferredPart> Png);
     // The pictures placed as images are encoded by AEncoder on its threads
-    // (none: here, at once); it must outlive the document's package, or be
-    // replaced before it goes.
-    void SetPictureEncoder(TPictureEncoder* AEncoder) { FEncoder = AEncoder; }
+    // (none: here, at once).
+    void SetPictureEncoder(std::shared_ptr<TPictureEncoder> AEncoder) {
+        FEncoder = std::move(AEncoder);
+    }
+    const std::shared_ptr<TPictureEncoder>& PictureEncoder() const { return FEncoder; }
 
     // The text of the body's paragraphs, tables included, each paragraph ended by CR.
     QString Text() const;
@@ -160,7 +164,7 @@ private:
     QString FFileName;
     bool FReadOnly = false;
     bool FModified = false;
-    TPictureEncoder* FEncoder = nullptr;
+    std::shared_ptr<TPictureEncoder> FEncoder;
     mutable std::optional<TStructure> FStructure;
     // The body content appended since the tree was last read: written as XML
     // as it came, but for its last top-level element, which stays a node (a

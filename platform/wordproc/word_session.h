@@ -9,7 +9,7 @@
 // The switches change nothing on screen; they are kept and journalled so that
 // the callers' order of operations can be checked. A session is driven by one
 // thread at a time. The pictures placed in its documents are encoded on the
-// threads of the session's picture encoder, which outlives the documents.
+// threads of the session's picture encoder, which its documents share.
 
 #include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
@@ -69,8 +69,8 @@ private:
     bool FVisible = false;
     bool FScreenUpdating = true;
     QStringList FJournal;
-    // Declared before the documents: it goes after them.
-    TPictureEncoder FEncoder;
+    // Shared with the documents (and whoever encodes pictures for them).
+    std::shared_ptr<TPictureEncoder> FEncoder = std::make_shared<TPictureEncoder>();
     std::vector<std::unique_ptr<TWordDocument>> FDocuments;
 };
 
