@@ -825,12 +825,14 @@ QByteArray TWordDocument::MainPartBytes() const {
     if (close < 0) {
         throw EWordError(QStringLiteral("The document cannot be written: its content is lost."));
     }
-    QByteArray content = FAppended;
+    QByteArray main;
+    main.reserve(bytes.size() + FAppended.size() + 4096);
+    main.append(bytes.constData(), at).append(FAppended);
     if (!FAppendedLast.isNull()) {
-        AppendNode(content, FAppendedLast, nullptr);
+        AppendNode(main, FAppendedLast, nullptr);
     }
-    bytes.replace(at, close + 2 - at, content);
-    return bytes;
+    main.append(bytes.constData() + close + 2, bytes.size() - close - 2);
+    return main;
 }
 
 void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak) {
@@ -887,8 +889,11 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
         properties.insertBefore(breakSection, change);
     }
 
-    // Ids already in use here: found in the tree once, then counted on as
-    // content is appended.
+    // Ids already in use here: found in the tree, then counted on while
+    // content is appended (nothing else changes the tree before it is taken in).
+    if (!appended) {
+        FAppendState.reset();
+    }
     if (!FAppendState) {
         TAppendState state;
         for (const QDomElement& element : Elements(document.documentElement())) {
