@@ -23,10 +23,9 @@ bool TDeferredPart::Wait() const {
 
 QByteArray TDeferredPart::Bytes(const QString& PartName) const {
     if (!Wait()) {
-        throw EWordError(
-            QStringLiteral("The part \"%1\" was not made within %2 seconds.")
-                .arg(PartName)
-                .arg(WaitLimitSeconds));
+        throw EWordError(QStringLiteral("The part \"%1\" was not made within %2 seconds.")
+                             .arg(PartName)
+                             .arg(WaitLimitSeconds));
     }
     std::scoped_lock lock(FMutex);
     if (!FError.isEmpty()) {

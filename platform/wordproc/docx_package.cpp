@@ -413,7 +413,8 @@ void TDocxPackage::SetPart(const QString& Name, const QByteArray& Bytes) {
     }
 }
 
-void TDocxPackage::SetDeferredPart(const QString& Name, std::shared_ptr<const TDeferredPart> Bytes) {
+void TDocxPackage::SetDeferredPart(const QString& Name,
+                                   std::shared_ptr<const TDeferredPart> Bytes) {
     SetPart(Name, QByteArray());
     FDeferred.insert(Name.toCaseFolded(), std::move(Bytes));
 }

@@ -125,8 +125,8 @@ TPictureEncoder::~TPictureEncoder() {
 void TPictureEncoder::Run(TJob& AJob) {
     const QByteArray bytes = EncodePicturePng(AJob.Image);
     AJob.Image = QImage();
-    AJob.Part->Set(bytes, bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded")
-                                          : QString());
+    AJob.Part->Set(bytes,
+                   bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded") : QString());
 }
 
 std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image) {

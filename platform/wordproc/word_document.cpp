@@ -848,7 +848,7 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
     if (SectionBreak && !empty) {
         // The break is the section properties in the last paragraph of the
         // section that ends; a new section starts on a new page.
-        QDomElement last = appended            ? FAppendedLast
+        QDomElement last = appended           ? FAppendedLast
                            : section.isNull() ? body.lastChildElement()
                                               : section.previousSiblingElement();
         QDomElement paragraph;

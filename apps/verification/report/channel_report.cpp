@@ -177,9 +177,9 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
                        const TDiagramSteps& Steps, double Limit, bool Measured) {
         if (!Measured)
             WriteResultLine(NotRunRow(4));
-        PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, Measured,
-                     Format(QStringLiteral("Error building diagram %d for channel %d"),
-                            {Number, FChannel}));
+        PlaceDiagram(
+            W, Number, Width, Height, Log, Count, Steps, Limit, Measured,
+            Format(QStringLiteral("Error building diagram %d for channel %d"), {Number, FChannel}));
     };
 
     text("q5VT", FSettings.ReleaseNumber, false);

@@ -181,8 +181,8 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
             text(QStringLiteral("P%1maxPP").arg(j), QStringLiteral("n/a"), true);
         }
         PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
-                     {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean),
-                      Span(input.PD), Span(input.PP)},
+                     {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean), Span(input.PD),
+                      Span(input.PP)},
                      6.7, test5, Format(QStringLiteral("Error building diagram %d"), {j + 1}));
     }
     text(QStringLiteral("TestDate"),

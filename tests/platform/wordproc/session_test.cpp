@@ -121,7 +121,8 @@ TEST(WordSession, PicturesAreEncodedAsideAndStoredWithoutASecondCompression) {
     const QByteArray bytes = document->Package().ToBytes();
     const TWordDocument again(TDocxPackage::FromBytes(bytes, "again.docx"));
     for (int n = 1; n <= 2; ++n) {
-        const QImage stored = QImage::fromData(again.Package().Part(again.InlinePicture(n).PartName));
+        const QImage stored =
+            QImage::fromData(again.Package().Part(again.InlinePicture(n).PartName));
         EXPECT_EQ(stored, drawn[n - 1]) << n;
         EXPECT_EQ(stored.dotsPerMeterX(), 11811) << n;
     }
