@@ -1,5 +1,6 @@
 #include "platform/wordproc/docx_package.h"
 
+#include "platform/wordproc/deferred_part.h"
 #include "platform/wordproc/relationships.h"
 #include "platform/wordproc/word_error.h"
 #include "platform/wordproc/xml_part.h"
@@ -185,6 +186,7 @@ TDocxPackage TDocxPackage::FromBytes(const QByteArray& Bytes, const QString& Nam
             fail(QStringLiteral("the entry \"%1\" is damaged.").arg(entry));
         }
         data.truncate(size);
+        package.FIndex.insert(entry.toCaseFolded(), int(package.FParts.size()));
         package.FParts.emplace_back(entry, data);
     }
     if (!package.HasPart(QString::fromLatin1(ContentTypesPart))) {
@@ -238,6 +240,17 @@ void TDocxPackage::DropMacroParts() {
 
 namespace {
 
+// The XML parts compress well at a fast level already.
+constexpr zip_uint32_t DeflateLevel = 1;
+
+// Pictures that are compressed already gain nothing from a second
+// compression: they are stored as they are.
+bool IsCompressedMedia(const QString& PartName) {
+    const QString extension = PartName.mid(PartName.lastIndexOf(u'.') + 1).toCaseFolded();
+    return extension == QLatin1String("png") || extension == QLatin1String("jpeg") ||
+           extension == QLatin1String("jpg") || extension == QLatin1String("gif");
+}
+
 // The MS-DOS time and date fields of a ZIP entry for a UTC time: two-second
 // steps, years from 1980 (earlier times are its first second).
 std::pair<zip_uint16_t, zip_uint16_t> DosTime(qint64 SecondsSinceEpoch) {
@@ -285,9 +298,16 @@ QByteArray TDocxPackage::ToBytes() const {
             order.push_back(&part);
         }
     }
+    // The bytes stay here until the archive is closed: its sources refer to them.
+    std::vector<QByteArray> contents;
+    contents.reserve(order.size());
     for (const auto* part : order) {
-        zip_source_t* data = zip_source_buffer(archive.get(), part->second.constData(),
-                                               zip_uint64_t(part->second.size()), 0);
+        const auto deferred = FDeferred.constFind(part->first.toCaseFolded());
+        contents.push_back(deferred == FDeferred.constEnd() ? part->second
+                                                            : deferred.value()->Bytes(part->first));
+        const QByteArray& bytes = contents.back();
+        zip_source_t* data =
+            zip_source_buffer(archive.get(), bytes.constData(), zip_uint64_t(bytes.size()), 0);
         if (!data) {
             fail(QString::fromUtf8(zip_strerror(archive.get())));
         }
@@ -298,7 +318,12 @@ QByteArray TDocxPackage::ToBytes() const {
             zip_source_free(data);
             fail(QString::fromUtf8(zip_strerror(archive.get())));
         }
-        zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+        if (IsCompressedMedia(part->first)) {
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+        } else {
+            zip_set_file_compression(archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE,
+                                     DeflateLevel);
+        }
         if (FEntryTime) {
             const auto [time, date] = DosTime(*FEntryTime);
             if (zip_file_set_dostime(archive.get(), zip_uint64_t(index), time, date, 0) != 0) {
@@ -353,12 +378,14 @@ void TDocxPackage::SaveToFile(const QString& FileName, const TFileWriter& Writer
 }
 
 int TDocxPackage::IndexOf(const QString& Name) const {
+    return FIndex.value(Name.toCaseFolded(), -1);
+}
+
+void TDocxPackage::Reindex() {
+    FIndex.clear();
     for (size_t i = 0; i < FParts.size(); ++i) {
-        if (FParts[i].first.compare(Name, Qt::CaseInsensitive) == 0) {
-            return int(i);
-        }
+        FIndex.insert(FParts[i].first.toCaseFolded(), int(i));
     }
-    return -1;
 }
 
 QStringList TDocxPackage::PartNames() const {
@@ -375,7 +402,12 @@ bool TDocxPackage::HasPart(const QString& Name) const {
 
 QByteArray TDocxPackage::Part(const QString& Name) const {
     const int index = IndexOf(Name);
-    return index < 0 ? QByteArray() : FParts[size_t(index)].second;
+    if (index < 0) {
+        return {};
+    }
+    const auto deferred = FDeferred.constFind(Name.toCaseFolded());
+    return deferred == FDeferred.constEnd() ? FParts[size_t(index)].second
+                                            : deferred.value()->Bytes(FParts[size_t(index)].first);
 }
 
 void TDocxPackage::SetPart(const QString& Name, const QByteArray& Bytes) {
@@ -384,9 +416,30 @@ void TDocxPackage::SetPart(const QString& Name, const QByteArray& Bytes) {
     }
     const int index = IndexOf(Name);
     if (index < 0) {
+        FIndex.insert(Name.toCaseFolded(), int(FParts.size()));
         FParts.emplace_back(Name, Bytes);
     } else {
         FParts[size_t(index)].second = Bytes;
+    }
+    FDeferred.remove(Name.toCaseFolded());
+    if (Name.compare(QLatin1String(ContentTypesPart), Qt::CaseInsensitive) == 0) {
+        FContentTypes.reset();
+    }
+}
+
+void TDocxPackage::SetDeferredPart(const QString& Name,
+                                   std::shared_ptr<const TDeferredPart> Bytes) {
+    SetPart(Name, QByteArray());
+    FDeferred.insert(Name.toCaseFolded(), std::move(Bytes));
+}
+
+void TDocxPackage::CopyPart(const QString& Name, const TDocxPackage& Source,
+                            const QString& SourceName) {
+    const auto deferred = Source.FDeferred.constFind(SourceName.toCaseFolded());
+    if (deferred != Source.FDeferred.constEnd() && Source.HasPart(SourceName)) {
+        SetDeferredPart(Name, deferred.value());
+    } else {
+        SetPart(Name, Source.Part(SourceName));
     }
 }
 
@@ -394,48 +447,70 @@ void TDocxPackage::RemovePart(const QString& Name) {
     const int index = IndexOf(Name);
     if (index >= 0) {
         FParts.erase(FParts.begin() + index);
+        FDeferred.remove(Name.toCaseFolded());
+        FNameHints.clear();
+        Reindex();
+        if (Name.compare(QLatin1String(ContentTypesPart), Qt::CaseInsensitive) == 0) {
+            FContentTypes.reset();
+        }
     }
 }
 
 QString TDocxPackage::UniquePartName(const QString& Folder, const QString& Stem,
                                      const QString& Extension) const {
-    for (int number = 1;; ++number) {
-        const QString name =
-            QStringLiteral("%1/%2%3.%4").arg(Folder, Stem).arg(number).arg(Extension);
+    // Numbers below the hint were in use when it was set; a removed part clears the hints.
+    const QString key = Folder + u'/' + Stem + u'.' + Extension;
+    int number = FNameHints.value(key, 1);
+    for (;; ++number) {
+        const QString name = Folder + u'/' + Stem + QString::number(number) + u'.' + Extension;
         if (!HasPart(name)) {
+            FNameHints.insert(key, number);
             return name;
         }
     }
 }
 
-QString TDocxPackage::ContentType(const QString& PartName) const {
+const TDocxPackage::TContentTypes& TDocxPackage::ContentTypes() const {
+    if (FContentTypes) {
+        return *FContentTypes;
+    }
+    TContentTypes types;
     const QString typesName = QString::fromLatin1(ContentTypesPart);
-    if (!HasPart(typesName)) {
-        return {};
-    }
-    const QDomDocument types = ParseXmlPart(Part(typesName), typesName);
-    const QString absolute = u'/' + PartName;
-    const QString extension = PartName.mid(PartName.lastIndexOf(u'.') + 1);
-    QString byDefault;
-    for (QDomElement element = types.documentElement().firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        if (element.tagName() == QLatin1String("Override") &&
-            element.attribute(QStringLiteral("PartName")).compare(absolute, Qt::CaseInsensitive) ==
-                0) {
-            return element.attribute(QStringLiteral("ContentType"));
-        }
-        if (element.tagName() == QLatin1String("Default") &&
-            element.attribute(QStringLiteral("Extension"))
-                    .compare(extension, Qt::CaseInsensitive) == 0) {
-            byDefault = element.attribute(QStringLiteral("ContentType"));
+    if (HasPart(typesName)) {
+        const QDomDocument document = ParseXmlPart(Part(typesName), typesName);
+        for (QDomElement element = document.documentElement().firstChildElement();
+             !element.isNull(); element = element.nextSiblingElement()) {
+            const QString type = element.attribute(QStringLiteral("ContentType"));
+            if (element.tagName() == QLatin1String("Override")) {
+                // The first override of a part holds.
+                const QString name = element.attribute(QStringLiteral("PartName")).toCaseFolded();
+                if (!types.Overrides.contains(name)) {
+                    types.Overrides.insert(name, type);
+                }
+            } else if (element.tagName() == QLatin1String("Default")) {
+                // The last default of an extension holds.
+                types.Defaults.insert(element.attribute(QStringLiteral("Extension")).toCaseFolded(),
+                                      type);
+            }
         }
     }
-    return byDefault;
+    FContentTypes = std::move(types);
+    return *FContentTypes;
+}
+
+QString TDocxPackage::ContentType(const QString& PartName) const {
+    const TContentTypes& types = ContentTypes();
+    const auto found = types.Overrides.constFind((u'/' + PartName).toCaseFolded());
+    if (found != types.Overrides.constEnd()) {
+        return found.value();
+    }
+    const QString extension = PartName.mid(PartName.lastIndexOf(u'.') + 1).toCaseFolded();
+    return types.Defaults.value(extension);
 }
 
 namespace {
 
-QDomDocument ContentTypes(const TDocxPackage& Package) {
+QDomDocument ContentTypesDocument(const TDocxPackage& Package) {
     const QString name = QString::fromLatin1(TDocxPackage::ContentTypesPart);
     if (!Package.HasPart(name)) {
         QDomDocument types;
@@ -451,7 +526,7 @@ QDomDocument ContentTypes(const TDocxPackage& Package) {
 // adds one; an empty Type removes it.
 void SetTypeEntry(TDocxPackage& Package, const QString& Tag, const QString& KeyAttribute,
                   const QString& Key, const QString& Type) {
-    QDomDocument types = ContentTypes(Package);
+    QDomDocument types = ContentTypesDocument(Package);
     QDomElement root = types.documentElement();
     for (QDomElement element = root.firstChildElement(Tag); !element.isNull();
          element = element.nextSiblingElement(Tag)) {

@@ -13,17 +13,21 @@
 #include "platform/wordproc/file_writer.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 class QIODevice;
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace korvex {
+
+class TDeferredPart;
 
 struct TPackageLimits {
     qint64 MaxPackageBytes = 64ll << 20;
@@ -65,9 +69,16 @@ public:
 
     QStringList PartNames() const;
     bool HasPart(const QString& Name) const;
+    // The bytes of a deferred part are waited for (raises EWordError when
+    // they cannot be made).
     QByteArray Part(const QString& Name) const;
     // Adds the part at the end or replaces its bytes. Raises EWordError for an unsafe name.
     void SetPart(const QString& Name, const QByteArray& Bytes);
+    // The same with bytes that another thread is still making; they are
+    // waited for when the part is read or the package written.
+    void SetDeferredPart(const QString& Name, std::shared_ptr<const TDeferredPart> Bytes);
+    // Part SourceName of Source under Name, deferred bytes still deferred.
+    void CopyPart(const QString& Name, const TDocxPackage& Source, const QString& SourceName);
     void RemovePart(const QString& Name);
     // Folder + "/" + Stem + number + "." + Extension, the first number from 1 not in use.
     QString UniquePartName(const QString& Folder, const QString& Stem,
@@ -81,10 +92,27 @@ public:
     void RemoveOverrideContentType(const QString& PartName);
 
 private:
+    // The content types of [Content_Types].xml, read once: the defaults by
+    // extension and the overrides by part name, both case-folded.
+    struct TContentTypes {
+        QHash<QString, QString> Defaults;
+        QHash<QString, QString> Overrides;
+    };
+
     int IndexOf(const QString& Name) const;
+    void Reindex();
+    const TContentTypes& ContentTypes() const;
     void DropMacroParts();
 
     std::vector<std::pair<QString, QByteArray>> FParts;
+    // The index of each part in FParts by its case-folded name.
+    QHash<QString, int> FIndex;
+    // The parts whose bytes are still being made, by case-folded name; their
+    // entries in FParts hold no bytes.
+    QHash<QString, std::shared_ptr<const TDeferredPart>> FDeferred;
+    mutable std::optional<TContentTypes> FContentTypes;
+    // Where UniquePartName starts to count for a folder, stem and extension.
+    mutable QHash<QString, int> FNameHints;
     std::optional<qint64> FEntryTime;
 };
 

@@ -93,7 +93,21 @@ TRelationships TRelationships::Parse(const QByteArray& Bytes, const QString& Par
             element.attribute(QStringLiteral("TargetMode")) == QLatin1String("External");
         result.FItems.push_back(item);
     }
+    result.Reindex();
     return result;
+}
+
+void TRelationships::Reindex() {
+    FIds.clear();
+    for (const TRelationship& item : FItems) {
+        FIds.insert(item.Id);
+    }
+    FFreeFrom = 1;
+}
+
+void TRelationships::Insert(const TRelationship& Item) {
+    FItems.push_back(Item);
+    FIds.insert(Item.Id);
 }
 
 QByteArray TRelationships::Serialize() const {
@@ -128,21 +142,21 @@ const TRelationship* TRelationships::Find(const QString& Id) const {
 }
 
 QString TRelationships::Add(const QString& Type, const QString& Target, bool External) {
-    QSet<QString> used;
-    for (const TRelationship& item : FItems) {
-        used.insert(item.Id);
+    // Every number below FFreeFrom is in use.
+    int number = FFreeFrom;
+    QString id = QStringLiteral("rId") + QString::number(number);
+    while (FIds.contains(id)) {
+        id = QStringLiteral("rId") + QString::number(++number);
     }
-    int number = 1;
-    while (used.contains(QStringLiteral("rId%1").arg(number))) {
-        ++number;
-    }
-    TRelationship item{QStringLiteral("rId%1").arg(number), Type, Target, External};
-    FItems.push_back(item);
-    return item.Id;
+    FFreeFrom = number + 1;
+    FItems.push_back(TRelationship{id, Type, Target, External});
+    FIds.insert(id);
+    return id;
 }
 
 void TRelationships::Remove(const QString& Id) {
     std::erase_if(FItems, [&](const TRelationship& item) { return item.Id == Id; });
+    Reindex();
 }
 
 void TRelationships::SetTarget(const QString& Id, const QString& Target) {

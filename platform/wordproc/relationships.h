@@ -4,6 +4,7 @@
 // part): numbered links from the part to other parts or to outside addresses.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -54,12 +55,17 @@ public:
     // Adds with a fresh id ("rId" and the first free number) and returns the id.
     QString Add(const QString& Type, const QString& Target, bool External = false);
     // Adds with the item's own id, which must not be in use.
-    void Insert(const TRelationship& Item) { FItems.push_back(Item); }
+    void Insert(const TRelationship& Item);
     void Remove(const QString& Id);
     void SetTarget(const QString& Id, const QString& Target);
 
 private:
+    void Reindex();
+
     std::vector<TRelationship> FItems;
+    // The ids in use, and the number from which Add looks for a free "rId" one.
+    QSet<QString> FIds;
+    int FFreeFrom = 1;
 };
 
 } // namespace korvex

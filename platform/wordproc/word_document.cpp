@@ -1,12 +1,12 @@
 #include "platform/wordproc/word_document.h"
 
+#include "platform/wordproc/deferred_part.h"
+#include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_error.h"
 #include "platform/wordproc/xml_part.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -59,6 +59,28 @@ QStringList RelationshipReferences(const QDomElement& Root) {
     return ids;
 }
 
+// Whether taking Node out changes what a document finds of its structure: a
+// field character, an inline shape, a bookmark (it names a field) or a
+// relationship reference in its subtree.
+bool HoldsStructure(const QDomNode& Node) {
+    if (!Node.isElement()) {
+        return false;
+    }
+    for (const QDomElement& element : Elements(Node.toElement())) {
+        const QString tag = element.tagName();
+        if (tag == W_FLDCHAR || tag == WP_INLINE || tag == QLatin1String("w:bookmarkStart")) {
+            return true;
+        }
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+            if (IsRelationshipAttribute(attributes.item(i).toAttr().name())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Declares Type for the part: nothing when the package already gives it that
 // type, a default for a new extension, else an override.
 void SetPartType(TDocxPackage& Package, const QString& PartName, const QString& Type) {
@@ -82,16 +104,11 @@ qint64 NumberAttribute(const QDomElement& Element, const QString& Name) {
     return ok ? value : 0;
 }
 
-QByteArray PngOfPicture(int N, const QImage& Image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (Image.isNull() || !writer.write(Image)) {
+void RefuseNullPicture(int N, const QImage& Image) {
+    if (Image.isNull()) {
         throw EWordError(
             QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
     }
-    return bytes;
 }
 
 } // namespace
@@ -129,7 +146,7 @@ TWordDocument::TWordDocument(TDocxPackage Package, const QString& FileName, bool
 
 TDocxPackage TWordDocument::Package() const {
     TDocxPackage package = FPackage;
-    package.SetPart(FMainPart, SerializeXmlPart(FDocument));
+    package.SetPart(FMainPart, MainPartBytes());
     package.SetPart(TRelationships::RelsPartName(FMainPart), FRelationships.Serialize());
     return package;
 }
@@ -149,17 +166,21 @@ void TWordDocument::SaveAs(const QString& FileName, const TFileWriter& Writer) {
 }
 
 QDomElement TWordDocument::Body() const {
-    return FDocument.documentElement().firstChildElement(W_BODY);
+    TakeInAppended();
+    return RawBody();
 }
 
 QDomElement TWordDocument::BodySectionProperties() const {
-    const QDomElement last = Body().lastChildElement();
-    return last.tagName() == W_SECTPR ? last : QDomElement();
+    return SectionPropertiesOf(Body());
 }
 
 // ---- form fields ----
 
-std::vector<TWordDocument::TField> TWordDocument::Fields() const {
+TWordDocument::TStructure& TWordDocument::Structure() const {
+    if (FStructure) {
+        return *FStructure;
+    }
+    TStructure structure;
     struct TOpen {
         TField Field;
         bool IsForm = false;
@@ -171,6 +192,10 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
     size_t order = 0;
     const QDomElement body = Body();
     for (const QDomElement& element : Elements(body)) {
+        if (element.tagName() == WP_INLINE) {
+            structure.InlineShapes.append(element);
+            continue;
+        }
         if (element.tagName() == QLatin1String("w:bookmarkStart")) {
             if (!open.empty() && open.back().Field.Separate.isNull() &&
                 open.back().Bookmark.isEmpty()) {
@@ -208,20 +233,36 @@ std::vector<TWordDocument::TField> TWordDocument::Fields() const {
     }
     std::sort(done.begin(), done.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TField> fields;
     for (auto& [position, field] : done) {
-        fields.push_back(field);
+        // The first field of a name is the one that name finds.
+        if (!structure.FieldIndex.contains(field.Name)) {
+            structure.FieldIndex.insert(field.Name, int(structure.Fields.size()));
+        }
+        structure.Fields.push_back(field);
     }
-    return fields;
+    FStructure = std::move(structure);
+    return *FStructure;
+}
+
+const QHash<QString, int>& TWordDocument::References() const {
+    TStructure& structure = Structure();
+    if (!structure.References) {
+        QHash<QString, int> counts;
+        for (const QString& id : RelationshipReferences(FDocument.documentElement())) {
+            ++counts[id];
+        }
+        structure.References = std::move(counts);
+    }
+    return *structure.References;
 }
 
 std::optional<TWordDocument::TField> TWordDocument::FieldByName(const QString& Name) const {
-    for (const TField& field : Fields()) {
-        if (field.Name == Name) {
-            return field;
-        }
+    const TStructure& structure = Structure();
+    const auto found = structure.FieldIndex.constFind(Name);
+    if (found == structure.FieldIndex.constEnd()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return structure.Fields[size_t(found.value())];
 }
 
 QString TWordDocument::FieldResult(const TField& Field) const {
@@ -262,7 +303,7 @@ int TWordDocument::FormFieldCount() const {
 }
 
 QString TWordDocument::FormFieldName(int Index) const {
-    const std::vector<TField> fields = Fields();
+    const std::vector<TField>& fields = Fields();
     if (Index < 1 || Index > int(fields.size())) {
         throw EWordError(QStringLiteral("The document has no form field %1.").arg(Index));
     }
@@ -270,7 +311,7 @@ QString TWordDocument::FormFieldName(int Index) const {
 }
 
 QString TWordDocument::FormFieldResult(int Index) const {
-    const std::vector<TField> fields = Fields();
+    const std::vector<TField>& fields = Fields();
     if (Index < 1 || Index > int(fields.size())) {
         throw EWordError(QStringLiteral("The document has no form field %1.").arg(Index));
     }
@@ -299,6 +340,7 @@ bool TWordDocument::SetFormFieldResult(const QString& Name, const QString& Text)
         separate.setAttribute(W_FLDCHARTYPE, QStringLiteral("separate"));
         separateRun.appendChild(separate);
         endRun.parentNode().insertBefore(separateRun, endRun);
+        StructureChanged();
     } else {
         separateRun = field->Separate.parentNode().toElement();
     }
@@ -337,6 +379,7 @@ bool TWordDocument::SetFormFieldResult(const QString& Name, const QString& Text)
             node = next;
         }
         endParagraph.parentNode().removeChild(endParagraph);
+        StructureChanged();
     } else {
         bool first = true;
         for (QDomNode node = separateRun.nextSibling(); !node.isNull() && node != endRun;) {
@@ -346,6 +389,9 @@ bool TWordDocument::SetFormFieldResult(const QString& Name, const QString& Text)
                 !properties.isNull()) {
                 runProperties = properties;
                 first = false;
+            }
+            if (HoldsStructure(node)) {
+                StructureChanged();
             }
             paragraph.removeChild(node);
             node = next;
@@ -379,6 +425,8 @@ TWordTable TWordDocument::Table(int Index) const {
     for (QDomElement table = body.firstChildElement(QStringLiteral("w:tbl")); !table.isNull();
          table = table.nextSiblingElement(QStringLiteral("w:tbl")), ++number) {
         if (number == Index) {
+            // The table may be changed through its handle.
+            StructureChanged();
             return TWordTable(table);
         }
     }
@@ -388,13 +436,12 @@ TWordTable TWordDocument::Table(int Index) const {
 // ---- pictures ----
 
 int TWordDocument::InlinePictureCount() const {
-    return Body().elementsByTagName(WP_INLINE).count();
+    return int(Structure().InlineShapes.size());
 }
 
 QDomElement TWordDocument::InlineShape(int N) const {
-    // (QDomNodeList::item must not see a negative index.)
-    const QDomNodeList shapes = Body().elementsByTagName(WP_INLINE);
-    return N < 1 || N > shapes.count() ? QDomElement() : shapes.item(N - 1).toElement();
+    const QList<QDomElement>& shapes = Structure().InlineShapes;
+    return N < 1 || N > shapes.size() ? QDomElement() : shapes[N - 1];
 }
 
 TInlinePicture TWordDocument::InlinePicture(int N) const {
@@ -419,6 +466,11 @@ TInlinePicture TWordDocument::InlinePicture(int N) const {
 
 void TWordDocument::ReplaceInlinePicture(int N, const QByteArray& Bytes, const QString& Extension,
                                          const QString& ContentType, qint64 Cx, qint64 Cy) {
+    PlacePicture(N, Bytes, Extension, ContentType, Cx, Cy);
+}
+
+void TWordDocument::PlacePicture(int N, const TPictureBytes& Bytes, const QString& Extension,
+                                 const QString& ContentType, qint64 Cx, qint64 Cy) {
     QDomElement inlineShape = InlineShape(N);
     if (inlineShape.isNull()) {
         throw EWordError(QStringLiteral("The document has no inline picture %1.").arg(N));
@@ -432,12 +484,20 @@ void TWordDocument::ReplaceInlinePicture(int N, const QByteArray& Bytes, const Q
     const QString folder =
         (slash < 0 ? QString() : FMainPart.left(slash + 1)) + QStringLiteral("media");
     const QString partName = FPackage.UniquePartName(folder, QStringLiteral("image"), Extension);
-    FPackage.SetPart(partName, Bytes);
+    if (const auto* deferred = std::get_if<std::shared_ptr<const TDeferredPart>>(&Bytes)) {
+        FPackage.SetDeferredPart(partName, *deferred);
+    } else {
+        FPackage.SetPart(partName, std::get<QByteArray>(Bytes));
+    }
     SetPartType(FPackage, partName, ContentType);
     const QString oldId = blip.attribute(QStringLiteral("r:embed"));
-    blip.setAttribute(QStringLiteral("r:embed"),
-                      FRelationships.Add(QString::fromLatin1(TRelationships::ImageType),
-                                         TRelationships::RelativeTarget(FMainPart, partName)));
+    const QString newId = FRelationships.Add(QString::fromLatin1(TRelationships::ImageType),
+                                             TRelationships::RelativeTarget(FMainPart, partName));
+    blip.setAttribute(QStringLiteral("r:embed"), newId);
+    if (TStructure& structure = Structure(); structure.References) {
+        --(*structure.References)[oldId];
+        ++(*structure.References)[newId];
+    }
     QDomElement extent = inlineShape.firstChildElement(QStringLiteral("wp:extent"));
     extent.setAttribute(QStringLiteral("cx"), QString::number(Cx));
     extent.setAttribute(QStringLiteral("cy"), QString::number(Cy));
@@ -453,27 +513,45 @@ void TWordDocument::ReplaceInlinePicture(int N, const QByteArray& Bytes, const Q
     FModified = true;
 }
 
+TWordDocument::TPictureBytes TWordDocument::PngOf(int N, const QImage& Image) const {
+    RefuseNullPicture(N, Image);
+    if (FEncoder) {
+        return FEncoder->Encode(Image);
+    }
+    QByteArray bytes = EncodePicturePng(Image);
+    if (bytes.isEmpty()) {
+        throw EWordError(
+            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
+    }
+    return bytes;
+}
+
 void TWordDocument::ReplaceInlinePicture(int N, const QImage& Image) {
-    const QByteArray bytes = PngOfPicture(N, Image);
+    const TPictureBytes bytes = PngOf(N, Image);
     // 1 m = 36,000,000 EMU; without a resolution of its own the image has 96 dpi.
     auto emu = [](int Pixels, int DotsPerMetre) {
         const double perMetre = DotsPerMetre > 0 ? DotsPerMetre : 96 / 0.0254;
         return qint64(std::nearbyint(Pixels * 36e6 / perMetre));
     };
-    ReplaceInlinePicture(N, bytes, QStringLiteral("png"), QStringLiteral("image/png"),
-                         emu(Image.width(), Image.dotsPerMeterX()),
-                         emu(Image.height(), Image.dotsPerMeterY()));
+    PlacePicture(N, bytes, QStringLiteral("png"), QStringLiteral("image/png"),
+                 emu(Image.width(), Image.dotsPerMeterX()),
+                 emu(Image.height(), Image.dotsPerMeterY()));
 }
 
 void TWordDocument::ReplaceInlinePictureInPlace(int N, const QImage& Image) {
     const TInlinePicture placeholder = InlinePicture(N);
-    ReplaceInlinePicture(N, PngOfPicture(N, Image), QStringLiteral("png"),
-                         QStringLiteral("image/png"), placeholder.Cx, placeholder.Cy);
+    PlacePicture(N, PngOf(N, Image), QStringLiteral("png"), QStringLiteral("image/png"),
+                 placeholder.Cx, placeholder.Cy);
+}
+
+void TWordDocument::ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDeferredPart> Png) {
+    const TInlinePicture placeholder = InlinePicture(N);
+    PlacePicture(N, std::move(Png), QStringLiteral("png"), QStringLiteral("image/png"),
+                 placeholder.Cx, placeholder.Cy);
 }
 
 void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
-    if (RelationshipId.isEmpty() ||
-        RelationshipReferences(FDocument.documentElement()).contains(RelationshipId)) {
+    if (RelationshipId.isEmpty() || References().value(RelationshipId) > 0) {
         return;
     }
     const TRelationship* item = FRelationships.Find(RelationshipId);
@@ -518,6 +596,7 @@ void TWordDocument::ClearContent() {
         }
         node = next;
     }
+    StructureChanged();
     FModified = true;
 }
 
@@ -539,7 +618,7 @@ QString TWordDocument::CopyPart(const TDocxPackage& Source, const QString& PartN
     }
     const QString copy = FPackage.UniquePartName(folder, stem, extension);
     Copied.insert(PartName, copy);
-    FPackage.SetPart(copy, Source.Part(PartName));
+    FPackage.CopyPart(copy, Source, PartName);
     SetPartType(FPackage, copy, Source.ContentType(PartName));
     const QString relsName = TRelationships::RelsPartName(PartName);
     if (Source.HasPart(relsName)) {
@@ -556,42 +635,247 @@ QString TWordDocument::CopyPart(const TDocxPackage& Source, const QString& PartN
     return copy;
 }
 
-void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak) {
-    QDomElement body = Body();
-    const QDomElement section = BodySectionProperties();
-    auto insert = [&](const QDomNode& Node) {
-        if (section.isNull()) {
-            body.appendChild(Node);
-        } else {
-            body.insertBefore(Node, section);
+// ---- appending ----
+
+namespace {
+
+// XML text or an attribute value in UTF-8; an attribute keeps its tabs and
+// line breaks as character references, which a reader does not fold to blanks.
+void AppendEscaped(QByteArray& Out, const QString& Text, bool Attribute) {
+    const QByteArray utf8 = Text.toUtf8();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char* entity = nullptr;
+        switch (utf8[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = Attribute ? "&quot;" : nullptr;
+            break;
+        case '\t':
+            entity = Attribute ? "&#9;" : nullptr;
+            break;
+        case '\n':
+            entity = Attribute ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            entity = Attribute ? "&#13;" : nullptr;
+            break;
+        default:
+            break;
         }
-    };
-    const bool empty = body.firstChildElement() == section || body.firstChildElement().isNull();
+        if (entity) {
+            Out.append(utf8.constData() + plain, i - plain);
+            Out.append(entity);
+            plain = i + 1;
+        }
+    }
+    Out.append(utf8.constData() + plain, utf8.size() - plain);
+}
+
+using TAttributes = QList<std::pair<QString, QString>>;
+
+TAttributes AttributesOf(const QDomElement& Element) {
+    TAttributes attributes;
+    if (!Element.hasAttributes()) {
+        return attributes;
+    }
+    const QDomNamedNodeMap map = Element.attributes();
+    const int count = map.count();
+    attributes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes.append({attribute.name(), attribute.value()});
+    }
+    return attributes;
+}
+
+// Takes an element as it is appended: its attributes as they are to be
+// written, or false when it is left out.
+using TElementMapper = std::function<bool(const QDomElement& Element, TAttributes& Attributes)>;
+
+// Writes Node and its subtree as XML, each element through AMapper when given.
+void AppendNode(QByteArray& Out, const QDomNode& Node, const TElementMapper* Mapper) {
+    if (Node.isElement()) {
+        const QDomElement element = Node.toElement();
+        TAttributes attributes = AttributesOf(element);
+        if (Mapper && !(*Mapper)(element, attributes)) {
+            return;
+        }
+        const QByteArray name = element.tagName().toUtf8();
+        Out.append('<').append(name);
+        for (const auto& [attribute, value] : std::as_const(attributes)) {
+            Out.append(' ').append(attribute.toUtf8()).append("=\"");
+            AppendEscaped(Out, value, true);
+            Out.append('"');
+        }
+        QDomNode child = element.firstChild();
+        if (child.isNull()) {
+            Out.append("/>");
+            return;
+        }
+        Out.append('>');
+        for (; !child.isNull(); child = child.nextSibling()) {
+            AppendNode(Out, child, Mapper);
+        }
+        Out.append("</").append(name).append('>');
+    } else if (Node.isCDATASection()) {
+        Out.append("<![CDATA[").append(Node.toCDATASection().data().toUtf8()).append("]]>");
+    } else if (Node.isText()) {
+        AppendEscaped(Out, Node.toText().data(), false);
+    } else if (Node.isProcessingInstruction()) {
+        const QDomProcessingInstruction instruction = Node.toProcessingInstruction();
+        Out.append("<?").append(instruction.target().toUtf8());
+        if (!instruction.data().isEmpty()) {
+            Out.append(' ').append(instruction.data().toUtf8());
+        }
+        Out.append("?>");
+    }
+}
+
+// Marks where the appended content goes when the main part is written.
+const QString AppendedMarker = QStringLiteral("korvex-appended-content");
+
+} // namespace
+
+QDomElement TWordDocument::RawBody() const {
+    return FDocument.documentElement().firstChildElement(W_BODY);
+}
+
+QDomElement TWordDocument::SectionPropertiesOf(const QDomElement& ABody) {
+    const QDomElement last = ABody.lastChildElement();
+    return last.tagName() == W_SECTPR ? last : QDomElement();
+}
+
+void TWordDocument::InsertAtBodyEnd(const QDomNode& Node) const {
+    QDomElement body = RawBody();
+    const QDomElement section = SectionPropertiesOf(body);
+    if (section.isNull()) {
+        body.appendChild(Node);
+    } else {
+        body.insertBefore(Node, section);
+    }
+}
+
+bool TWordDocument::HasAppended() const {
+    return !FAppended.isEmpty() || !FAppendedLast.isNull();
+}
+
+void TWordDocument::FlushAppendedLast() const {
+    if (!FAppendedLast.isNull()) {
+        AppendNode(FAppended, FAppendedLast, nullptr);
+        FAppendedLast = QDomElement();
+    }
+}
+
+void TWordDocument::TakeInAppended() const {
+    if (!HasAppended()) {
+        return;
+    }
+    // The same tree: a document handle shares it.
+    QDomDocument document = FDocument;
+    if (!FAppended.isEmpty()) {
+        // The content is read inside a body that declares the document's namespaces.
+        QByteArray wrapped = QByteArrayLiteral("<w:body");
+        for (const auto& [name, value] : AttributesOf(document.documentElement())) {
+            if (name.startsWith(QLatin1String("xmlns"))) {
+                wrapped.append(' ').append(name.toUtf8()).append("=\"");
+                AppendEscaped(wrapped, value, true);
+                wrapped.append('"');
+            }
+        }
+        wrapped.append('>').append(FAppended).append("</w:body>");
+        const QDomDocument content = ParseXmlPart(wrapped, FMainPart);
+        for (QDomNode child = content.documentElement().firstChild(); !child.isNull();
+             child = child.nextSibling()) {
+            InsertAtBodyEnd(document.importNode(child, true));
+        }
+    }
+    if (!FAppendedLast.isNull()) {
+        InsertAtBodyEnd(FAppendedLast);
+    }
+    FAppended.clear();
+    FAppendedLast = QDomElement();
+    FAppendState.reset();
+    StructureChanged();
+}
+
+QByteArray TWordDocument::MainPartBytes() const {
+    if (!HasAppended()) {
+        return SerializeXmlPart(FDocument);
+    }
+    // The tree is written with a marker where the appended content stands,
+    // which replaces the marker in the bytes.
+    QDomDocument document = FDocument;
+    const QDomProcessingInstruction marker =
+        document.createProcessingInstruction(AppendedMarker, QString());
+    InsertAtBodyEnd(marker);
+    QByteArray bytes = SerializeXmlPart(FDocument);
+    RawBody().removeChild(marker);
+    const QByteArray opening = "<?" + AppendedMarker.toUtf8();
+    const qsizetype at = bytes.lastIndexOf(opening);
+    const qsizetype close = at < 0 ? -1 : bytes.indexOf("?>", at);
+    if (close < 0) {
+        throw EWordError(QStringLiteral("The document cannot be written: its content is lost."));
+    }
+    QByteArray main;
+    main.reserve(bytes.size() + FAppended.size() + 4096);
+    main.append(bytes.constData(), at).append(FAppended);
+    if (!FAppendedLast.isNull()) {
+        AppendNode(main, FAppendedLast, nullptr);
+    }
+    main.append(bytes.constData() + close + 2, bytes.size() - close - 2);
+    return main;
+}
+
+void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak) {
+    // The source's body is read as a tree (its own appended content taken in);
+    // this document's grows by XML written at its end, not by a tree.
+    const QDomElement sourceBody = Source.Body();
+    QDomDocument document = FDocument;
+    const QDomElement body = RawBody();
+    const QDomElement section = SectionPropertiesOf(body);
+    const bool appended = HasAppended();
+    const bool empty =
+        !appended && (body.firstChildElement() == section || body.firstChildElement().isNull());
     if (SectionBreak && !empty) {
         // The break is the section properties in the last paragraph of the
         // section that ends; a new section starts on a new page.
-        QDomElement last =
-            section.isNull() ? body.lastChildElement() : section.previousSiblingElement();
+        QDomElement last = appended           ? FAppendedLast
+                           : section.isNull() ? body.lastChildElement()
+                                              : section.previousSiblingElement();
         QDomElement paragraph;
         if (last.tagName() == W_P &&
             last.firstChildElement(W_PPR).firstChildElement(W_SECTPR).isNull()) {
             paragraph = last;
         } else {
-            paragraph = FDocument.createElement(W_P);
-            insert(paragraph);
+            paragraph = document.createElement(W_P);
+            if (appended) {
+                FlushAppendedLast();
+                FAppendedLast = paragraph;
+            } else {
+                InsertAtBodyEnd(paragraph);
+            }
         }
         QDomElement properties = paragraph.firstChildElement(W_PPR);
         if (properties.isNull()) {
-            properties = FDocument.createElement(W_PPR);
+            properties = document.createElement(W_PPR);
             paragraph.insertBefore(properties, paragraph.firstChild());
         }
         QDomElement breakSection =
-            section.isNull() ? FDocument.createElement(W_SECTPR) : section.cloneNode().toElement();
+            section.isNull() ? document.createElement(W_SECTPR) : section.cloneNode().toElement();
         const QDomElement oldType = breakSection.firstChildElement(QStringLiteral("w:type"));
         if (!oldType.isNull()) {
             breakSection.removeChild(oldType);
         }
-        QDomElement type = FDocument.createElement(QStringLiteral("w:type"));
+        QDomElement type = document.createElement(QStringLiteral("w:type"));
         type.setAttribute(QStringLiteral("w:val"), QStringLiteral("nextPage"));
         static const QSet<QString> before{
             QStringLiteral("w:headerReference"), QStringLiteral("w:footerReference"),
@@ -605,23 +889,29 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
         properties.insertBefore(breakSection, change);
     }
 
-    // Ids already in use here.
-    qint64 drawingId = 0;
-    qint64 bookmarkId = -1;
-    QSet<QString> bookmarkNames;
-    for (const QDomElement& element : Elements(FDocument.documentElement())) {
-        if (element.tagName() == QLatin1String("wp:docPr")) {
-            drawingId = std::max(drawingId, NumberAttribute(element, QStringLiteral("id")));
-        } else if (element.tagName() == QLatin1String("w:bookmarkStart")) {
-            bookmarkId = std::max(bookmarkId, NumberAttribute(element, W_ID));
-            bookmarkNames.insert(element.attribute(W_NAME));
-        }
+    // Ids already in use here: found in the tree, then counted on while
+    // content is appended (nothing else changes the tree before it is taken in).
+    if (!appended) {
+        FAppendState.reset();
     }
+    if (!FAppendState) {
+        TAppendState state;
+        for (const QDomElement& element : Elements(document.documentElement())) {
+            if (element.tagName() == QLatin1String("wp:docPr")) {
+                state.DrawingId =
+                    std::max(state.DrawingId, NumberAttribute(element, QStringLiteral("id")));
+            } else if (element.tagName() == QLatin1String("w:bookmarkStart")) {
+                state.BookmarkId = std::max(state.BookmarkId, NumberAttribute(element, W_ID));
+                state.BookmarkNames.insert(element.attribute(W_NAME));
+            }
+        }
+        FAppendState = std::move(state);
+    }
+    TAppendState& state = *FAppendState;
 
     QHash<QString, QString> relationshipIds;
     QHash<QString, QString> copiedParts;
     QHash<QString, QString> bookmarkIds; // source id -> new id; empty when dropped
-    QList<QDomElement> dropped;
     auto mapRelationship = [&](const QString& Id) -> QString {
         if (const auto found = relationshipIds.constFind(Id); found != relationshipIds.constEnd()) {
             return found.value();
@@ -641,50 +931,84 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
         relationshipIds.insert(Id, mapped);
         return mapped;
     };
+    auto setAttribute = [](TAttributes& Attributes, const QString& Name, const QString& Value) {
+        for (auto& [name, value] : Attributes) {
+            if (name == Name) {
+                value = Value;
+                return;
+            }
+        }
+        Attributes.append({Name, Value});
+    };
+    const TElementMapper mapper = [&](const QDomElement& Element, TAttributes& Attributes) {
+        const QString tag = Element.tagName();
+        if (tag == QLatin1String("w:bookmarkStart")) {
+            const QString bookmark = Element.attribute(W_NAME);
+            if (state.BookmarkNames.contains(bookmark)) {
+                bookmarkIds.insert(Element.attribute(W_ID), QString());
+                return false;
+            }
+            state.BookmarkNames.insert(bookmark);
+            const QString id = QString::number(++state.BookmarkId);
+            bookmarkIds.insert(Element.attribute(W_ID), id);
+            setAttribute(Attributes, W_ID, id);
+        } else if (tag == QLatin1String("w:bookmarkEnd")) {
+            const QString id = bookmarkIds.value(Element.attribute(W_ID));
+            if (id.isEmpty()) {
+                return false;
+            }
+            setAttribute(Attributes, W_ID, id);
+        } else if (tag == QLatin1String("wp:docPr")) {
+            setAttribute(Attributes, QStringLiteral("id"), QString::number(++state.DrawingId));
+        }
+        for (auto& [name, value] : Attributes) {
+            if (IsRelationshipAttribute(name)) {
+                value = mapRelationship(value);
+            }
+        }
+        return true;
+    };
 
-    const QDomElement sourceSection = Source.BodySectionProperties();
-    for (QDomElement child = Source.Body().firstChildElement(); !child.isNull();
+    const QDomElement sourceSection = SectionPropertiesOf(sourceBody);
+    QList<QDomElement> children;
+    for (QDomElement child = sourceBody.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
-        if (child == sourceSection) {
-            continue;
+        if (child != sourceSection) {
+            children.append(child);
         }
-        const QDomElement imported = FDocument.importNode(child, true).toElement();
-        for (QDomElement element : Elements(imported)) {
-            const QDomNamedNodeMap attributes = element.attributes();
-            for (int i = 0; i < attributes.count(); ++i) {
-                QDomAttr attribute = attributes.item(i).toAttr();
-                if (IsRelationshipAttribute(attribute.name())) {
-                    attribute.setValue(mapRelationship(attribute.value()));
-                }
+    }
+    if (!children.isEmpty()) {
+        FlushAppendedLast();
+        for (qsizetype i = 0; i + 1 < children.size(); ++i) {
+            AppendNode(FAppended, children[i], &mapper);
+        }
+        // The last element stays a node: a later section break goes into it.
+        QDomElement last = document.importNode(children.last(), true).toElement();
+        QList<QDomElement> dropped;
+        for (QDomElement element : Elements(last)) {
+            TAttributes attributes = AttributesOf(element);
+            if (!mapper(element, attributes)) {
+                dropped.append(element);
+                continue;
             }
-            const QString tag = element.tagName();
-            if (tag == QLatin1String("wp:docPr")) {
-                element.setAttribute(QStringLiteral("id"), QString::number(++drawingId));
-            } else if (tag == QLatin1String("w:bookmarkStart")) {
-                const QString name = element.attribute(W_NAME);
-                if (bookmarkNames.contains(name)) {
-                    bookmarkIds.insert(element.attribute(W_ID), QString());
-                    dropped.append(element);
-                } else {
-                    bookmarkNames.insert(name);
-                    const QString id = QString::number(++bookmarkId);
-                    bookmarkIds.insert(element.attribute(W_ID), id);
-                    element.setAttribute(W_ID, id);
-                }
-            } else if (tag == QLatin1String("w:bookmarkEnd")) {
-                const QString id = bookmarkIds.value(element.attribute(W_ID));
-                if (id.isEmpty()) {
-                    dropped.append(element);
-                } else {
-                    element.setAttribute(W_ID, id);
+            for (const auto& [name, value] : std::as_const(attributes)) {
+                if (element.attribute(name) != value) {
+                    element.setAttribute(name, value);
                 }
             }
         }
-        insert(imported);
+        for (QDomElement& element : dropped) {
+            if (element == last) {
+                last = QDomElement();
+            } else {
+                element.parentNode().removeChild(element);
+            }
+        }
+        if (!last.isNull()) {
+            FAppendedLast = last;
+        }
     }
-    for (QDomElement& element : dropped) {
-        element.parentNode().removeChild(element);
-    }
+    StructureChanged();
     FModified = true;
 }
 

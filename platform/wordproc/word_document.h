@@ -14,12 +14,20 @@
 
 #include <QByteArray>
 #include <QDomDocument>
+#include <QHash>
 #include <QImage>
+#include <QList>
+#include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <variant>
 
 namespace korvex {
+
+class TDeferredPart;
+class TPictureEncoder;
 
 struct TInlinePicture {
     qint64 Cx = 0; // width in EMU (914400 an inch, 36000 a millimetre)
@@ -84,6 +92,14 @@ public:
     // As PNG, placed at the size of the picture it replaces (the template's
     // size, whatever the image's resolution); the PNG keeps that resolution.
     void ReplaceInlinePictureInPlace(int N, const QImage& Image);
+    // The same with the PNG still being made (by the picture encoder, say).
+    void ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDeferredPart> Png);
+    // The pictures placed as images are encoded by AEncoder on its threads
+    // (none: here, at once).
+    void SetPictureEncoder(std::shared_ptr<TPictureEncoder> AEncoder) {
+        FEncoder = std::move(AEncoder);
+    }
+    const std::shared_ptr<TPictureEncoder>& PictureEncoder() const { return FEncoder; }
 
     // The text of the body's paragraphs, tables included, each paragraph ended by CR.
     QString Text() const;
@@ -97,16 +113,45 @@ public:
     void AppendContent(const TWordDocument& Source, bool SectionBreak);
 
 private:
+    using TPictureBytes = std::variant<QByteArray, std::shared_ptr<const TDeferredPart>>;
+    TPictureBytes PngOf(int N, const QImage& Image) const;
+    void PlacePicture(int N, const TPictureBytes& Bytes, const QString& Extension,
+                      const QString& ContentType, qint64 Cx, qint64 Cy);
+
     struct TField {
         QDomElement Begin;    // w:fldChar of the field's start
         QDomElement Separate; // null when the field has no result part
         QDomElement End;
         QString Name;
     };
-    std::vector<TField> Fields() const;
+    // The fields and inline shapes of the body in document order, and how often
+    // each relationship id is referred to. Found once and kept while the body's
+    // structure stays; every change that may add, move or remove a field, a
+    // shape or a reference drops it.
+    struct TStructure {
+        std::vector<TField> Fields;
+        QHash<QString, int> FieldIndex; // the first field of each name
+        QList<QDomElement> InlineShapes;
+        std::optional<QHash<QString, int>> References; // found when first asked
+    };
+    TStructure& Structure() const;
+    const QHash<QString, int>& References() const;
+    void StructureChanged() const { FStructure.reset(); }
+    const std::vector<TField>& Fields() const { return Structure().Fields; }
     std::optional<TField> FieldByName(const QString& Name) const;
     QString FieldResult(const TField& Field) const;
+    // The body with the appended content taken in.
     QDomElement Body() const;
+    // The body as the tree holds it, without the appended content.
+    QDomElement RawBody() const;
+    static QDomElement SectionPropertiesOf(const QDomElement& ABody);
+    // Puts Node at the end of the tree's body, before its section properties.
+    void InsertAtBodyEnd(const QDomNode& Node) const;
+    bool HasAppended() const;
+    void FlushAppendedLast() const;
+    void TakeInAppended() const;
+    // The main part as XML, the appended content in its place.
+    QByteArray MainPartBytes() const;
     QDomElement InlineShape(int N) const;
     QDomElement BodySectionProperties() const;
     QString CopyPart(const TDocxPackage& Source, const QString& PartName,
@@ -120,6 +165,22 @@ private:
     QString FFileName;
     bool FReadOnly = false;
     bool FModified = false;
+    std::shared_ptr<TPictureEncoder> FEncoder;
+    mutable std::optional<TStructure> FStructure;
+    // The body content appended since the tree was last read: written as XML
+    // as it came, but for its last top-level element, which stays a node (a
+    // section break that follows goes into it). Both stand before the body's
+    // section properties; reading the body takes them into the tree.
+    mutable QByteArray FAppended;
+    mutable QDomElement FAppendedLast;
+    // The drawing and bookmark ids and bookmark names in use, counted on as
+    // content is appended; found again once it is taken in.
+    struct TAppendState {
+        qint64 DrawingId = 0;
+        qint64 BookmarkId = -1;
+        QSet<QString> BookmarkNames;
+    };
+    mutable std::optional<TAppendState> FAppendState;
 };
 
 } // namespace korvex

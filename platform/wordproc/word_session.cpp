@@ -77,6 +77,7 @@ void TWordSession::EnableUpdate(bool Value) {
 }
 
 TWordDocument* TWordSession::Keep(std::unique_ptr<TWordDocument> Document) {
+    Document->SetPictureEncoder(FEncoder);
     FDocuments.push_back(std::move(Document));
     return FDocuments.back().get();
 }

@@ -8,8 +8,10 @@
 //
 // The switches change nothing on screen; they are kept and journalled so that
 // the callers' order of operations can be checked. A session is driven by one
-// thread at a time.
+// thread at a time. The pictures placed in its documents are encoded on the
+// threads of the session's picture encoder, which its documents share.
 
+#include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
 
 #include <QString>
@@ -72,6 +74,8 @@ private:
     bool FScreenUpdating = true;
     QStringList FJournal;
     TFileWriter FFileWriter;
+    // Shared with the documents (and whoever encodes pictures for them).
+    std::shared_ptr<TPictureEncoder> FEncoder = std::make_shared<TPictureEncoder>();
     std::vector<std::unique_ptr<TWordDocument>> FDocuments;
 };
 

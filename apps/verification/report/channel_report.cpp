@@ -125,7 +125,7 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
         }
 
         // A stopped report ends here; the pages done so far stay.
-        if (!ChannelPage(AProcessor, row, *work.WorkDocument, messages))
+        if (!ChannelPage(AProcessor, row, *work.WorkDocument))
             break;
 
         try {
@@ -144,7 +144,7 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
 }
 
 bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow,
-                                      TWordDocument& W, QStringList& AMessages) {
+                                      TWordDocument& W) {
     const TChannelData& D = *AProcessor.TestData().ChannelData(ARow.Channel());
     FChannel = ARow.Channel();
     const TTest4FilterData& f1 = D.Block(1);
@@ -190,12 +190,9 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
                        const TDiagramSteps& Steps, double Limit, bool Measured) {
         if (!Measured)
             WriteResultLine(NotRunRow(4));
-        if (!PlaceDiagram(W, Number, Width, Height, Log, Count, Steps, Limit, Measured)) {
-            const QString m = Format(QStringLiteral("Error building diagram %d for channel %d"),
-                                     {Number, FChannel});
-            AMessages << m;
-            FDiagramErrors << m;
-        }
+        PlaceDiagram(
+            W, Number, Width, Height, Log, Count, Steps, Limit, Measured,
+            Format(QStringLiteral("Error building diagram %d for channel %d"), {Number, FChannel}));
     };
 
     text("q5VT", FSettings.ReleaseNumber, false);

@@ -224,11 +224,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
             text(QStringLiteral("P%1maxd").arg(j), NotAvailableText, true);
             text(QStringLiteral("P%1maxPP").arg(j), NotAvailableText, true);
         }
-        if (!PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
-                          {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean),
-                           Span(input.PD), Span(input.PP)},
-                          6.7, test5))
-            FDiagramErrors << Format(QStringLiteral("Error building diagram %d"), {j + 1});
+        PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
+                     {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean), Span(input.PD),
+                      Span(input.PP)},
+                     6.7, test5, Format(QStringLiteral("Error building diagram %d"), {j + 1}));
     }
     text(QStringLiteral("TestDate"),
          rtl::FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), rtl::Now()), true);

@@ -11,11 +11,16 @@
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
+#include "platform/wordproc/deferred_part.h"
+#include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_error.h"
 
 #include <QFile>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace korvex {
@@ -88,9 +93,37 @@ void TVerificationReport::WriteResultLines(const QStringList& ALines) {
         WriteResultLine(line);
 }
 
-bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm,
+// A diagram on its way: drawn on the window thread, then encoded.
+struct TVerificationReport::TDiagramInFlight {
+    QString Failure; // names the diagram when it fails
+    // The PNG placed in the document, set when it is encoded.
+    std::shared_ptr<TDeferredPart> Picture = std::make_shared<TDeferredPart>();
+    std::mutex Mutex; // guards Drawn and Failed
+    std::condition_variable DrawnSignal;
+    bool Drawn = false;
+    bool Failed = false;
+
+    void SetDrawn(bool AFailed) {
+        {
+            std::scoped_lock lock(Mutex);
+            Drawn = true;
+            Failed = AFailed;
+        }
+        DrawnSignal.notify_all();
+    }
+    // False when it failed or was not drawn within the limit.
+    bool WaitDrawn() {
+        std::unique_lock lock(Mutex);
+        return DrawnSignal.wait_for(lock, std::chrono::seconds(TDeferredPart::WaitLimitSeconds),
+                                    [this] { return Drawn; }) &&
+               !Failed;
+    }
+};
+
+void TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm,
                                        double AHeightMm, bool ALogX, int ACount,
-                                       const TDiagramSteps& ASteps, double ALimit, bool ATested) {
+                                       const TDiagramSteps& ASteps, double ALimit, bool ATested,
+                                       const QString& AFailure) {
     // A test that was not run has no rows and shows "n/a": its zeros were never measured.
     TResultDiagram diagram;
     if (ATested) {
@@ -99,31 +132,64 @@ bool TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
         WriteResultLines(lines);
     }
     diagram.Number = ANumber;
-    // Filled and rendered on the window thread in one call; a failure gives the
-    // "n/a" picture, never the picture of the channel before. A diagram without
-    // a compared step is "n/a" too, without a fault.
-    QImage image;
-    bool failed = false;
-    RunInMainThread([&] {
+    const std::shared_ptr<TPictureEncoder> encoder = ADoc.PictureEncoder();
+    // Each diagram on its way holds its picture until it is encoded: no more
+    // than the encoder keeps busy.
+    SettleDiagrams(encoder ? encoder->Capacity() - 1 : 0);
+    auto flight = std::make_shared<TDiagramInFlight>();
+    flight->Failure = AFailure;
+    FInFlight.push_back(flight);
+    // Placed at the placeholder's size, whatever the picture's own resolution.
+    try {
+        ADoc.ReplaceInlinePictureInPlace(ANumber, flight->Picture);
+    } catch (const EWordError& e) {
+        flight->Picture->Set({}, e.Message());
+        flight->SetDrawn(true);
+        return;
+    }
+    // Filled and rendered on the window thread in one call; a failure gives
+    // the "n/a" picture, never the picture of the channel before. A diagram
+    // without a compared step is "n/a" too, without a fault.
+    auto draw = [renderer = FRenderer, diagram = std::move(diagram), flight, encoder, AWidthMm,
+                 AHeightMm] {
+        QImage image;
+        bool failed = false;
         if (!diagram.Empty()) {
             try {
-                if (FRenderer)
-                    image = FRenderer(diagram);
-            } catch (const std::exception&) {
+                if (renderer)
+                    image = renderer(diagram);
+            } catch (...) {
                 image = QImage();
             }
             failed = image.isNull();
         }
         if (image.isNull())
             image = NotAvailablePicture(AWidthMm, AHeightMm);
-    });
-    // Placed at the placeholder's size, whatever the picture's own resolution.
-    try {
-        ADoc.ReplaceInlinePictureInPlace(ANumber, image);
-    } catch (const EWordError&) {
-        return false;
+        if (encoder) {
+            encoder->EncodeInto(image, flight->Picture);
+        } else {
+            const QByteArray bytes = EncodePicturePng(image);
+            flight->Picture->Set(bytes, bytes.isEmpty()
+                                            ? QStringLiteral("the picture cannot be encoded")
+                                            : QString());
+        }
+        flight->SetDrawn(failed);
+    };
+    if (IsMainThread())
+        draw();
+    else
+        PostToMainThread(std::move(draw));
+}
+
+void TVerificationReport::SettleDiagrams(size_t AKeep) {
+    while (FInFlight.size() > AKeep) {
+        const std::shared_ptr<TDiagramInFlight> flight = FInFlight.front();
+        FInFlight.pop_front();
+        const bool drawn = flight->WaitDrawn();
+        flight->Picture->Wait();
+        if (!drawn)
+            FDiagramErrors << flight->Failure;
     }
-    return !failed;
 }
 
 QString TVerificationReport::SummaryValue(int AIndex) const {

@@ -10,9 +10,12 @@
 // PRI file and presented to the operator.
 //
 // Threads: a report runs on the report worker. The diagrams are drawn and
-// rendered by the renderer on the window thread, in one blocking call per
-// diagram; the boxes that ask whether to go on run there too. Running() of the
-// analysis run is polled between the steps so that Stop ends a report early.
+// rendered by the renderer on the window thread while the report goes on, and
+// encoded by the document's picture encoder on its threads; a few diagrams
+// are on their way at a time, and the report waits for all before the
+// document is saved. The boxes that ask whether to go on run on the window
+// thread too. Running() of the analysis run is polled between the steps so
+// that Stop ends a report early.
 
 #include "apps/verification/report/config_document.h"
 #include "apps/verification/report/result_diagram.h"
@@ -21,6 +24,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -88,12 +92,18 @@ private:
     void Remember(const QString& AName, const QString& AText);
     void WriteResultLine(const QString& AText);
     void WriteResultLines(const QStringList& ALines);
-    // Makes, renders and places diagram ANumber at its placeholder's size; false
-    // when it could not be drawn. The diagram of a test that was not run
-    // (ATested false) writes no rows and shows "n/a".
-    bool PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm, double AHeightMm,
+    // Makes diagram ANumber, writes its rows and places its picture at its
+    // placeholder's size; the picture is drawn on the window thread and
+    // encoded while the report goes on. A diagram that cannot be drawn or
+    // placed shows "n/a" and adds AFailure to the diagram errors, in the order
+    // of the diagrams. The diagram of a test that was not run (ATested false)
+    // writes no rows and shows "n/a", without a failure.
+    void PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm, double AHeightMm,
                       bool ALogX, int ACount, const TDiagramSteps& ASteps, double ALimit,
-                      bool ATested);
+                      bool ATested, const QString& AFailure);
+    // Waits for the diagrams on their way beyond the AKeep last ones, oldest
+    // first (each within a limit), and names those that failed.
+    void SettleDiagrams(size_t AKeep);
     QString SummaryValue(int AIndex) const;
     void AppendSummaryLine(const QString& AFileName);
     bool ConfirmError(const QString& AText);
@@ -101,8 +111,7 @@ private:
     // Refuses a result file that is the PRI file APriFileName.
     void OpenResultFile(const QString& AFileName, const QString& APriFileName);
     // Fills the work document for one channel; false when the report was stopped.
-    bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork,
-                     QStringList& AMessages);
+    bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork);
 
     const TVerificationConfig& FConfig;
     TAnalysisRun& FRun;
@@ -110,6 +119,8 @@ private:
     TDiagramRenderer FRenderer;
     TConfirm FConfirm;
     std::unique_ptr<QFile> FStream; // the open result file
+    struct TDiagramInFlight;
+    std::deque<std::shared_ptr<TDiagramInFlight>> FInFlight; // oldest first
     QStringList FIncResult;
     QStringList FDiagramErrors;
     QString FReportFileName;

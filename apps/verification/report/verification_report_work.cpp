@@ -20,6 +20,8 @@ TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport
 }
 
 void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASystem) {
+    // Every diagram is drawn (and its failure named) before the document is saved.
+    Report.SettleDiagrams(0);
     Report.FReportFileName = ReportDocumentName(APriFileName, ASystem);
     RefuseResultOverInput(Report.FReportFileName, APriFileName);
     try {
@@ -34,6 +36,8 @@ void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASyst
 }
 
 TVerificationReport::TWork::~TWork() {
+    // The window thread may still be drawing for this report.
+    Report.SettleDiagrams(0);
     Report.FStream.reset();
     Word.DestroyDocument(WorkDocument, true);
     Word.DestroyDocument(ResultDocument, true);

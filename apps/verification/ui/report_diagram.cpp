@@ -74,8 +74,9 @@ QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     if (!RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap))
         return {};
     // The picture carries the resolution it was rendered at, so that its
-    // pixels stand for the diagram's millimetres.
-    QImage image = bitmap.Image();
+    // pixels stand for the diagram's millimetres. (Taken out of the bitmap, so
+    // that setting it does not copy the pixels.)
+    QImage image = std::move(bitmap.Image());
     image.setDotsPerMeterX(bitmap.XPelsPerMeter());
     image.setDotsPerMeterY(bitmap.YPelsPerMeter());
     return image;

@@ -297,6 +297,47 @@ TEST(WordDocument, AppendsPagesWithSectionBreaks) {
     EXPECT_EQ(parts.size(), 6);
 }
 
+// The appended pages are written as they come; reading the document in
+// between (its fields, pictures, text) takes them in. Either way the same
+// document comes out, and what was taken in can be changed.
+TEST(WordDocument, ReadingBetweenAppendsGivesTheSameDocument) {
+    TWordDocument page(TwoPictures(), "page.docx", true);
+    TWordDocument streamed(TwoPictures());
+    TWordDocument read(TwoPictures());
+    streamed.ClearContent();
+    read.ClearContent();
+    const QList<QColor> colours{Qt::blue, Qt::green, Qt::red};
+    for (int channel = 1; channel <= 3; ++channel) {
+        page.SetFormFieldResult("Chan", QString::number(channel));
+        page.ReplaceInlinePicture(1, Filled(550, 200, colours[channel - 1]));
+        streamed.AppendContent(page, channel > 1);
+        read.AppendContent(page, channel > 1);
+        EXPECT_EQ(read.FormFieldCount(), channel);
+        EXPECT_EQ(read.InlinePictureCount(), 2 * channel);
+    }
+    EXPECT_TRUE(read.SetFormFieldResult("Chan", "first"));
+    EXPECT_TRUE(streamed.SetFormFieldResult("Chan", "first"));
+    const TWordDocument a = Reopened(streamed);
+    const TWordDocument b = Reopened(read);
+    EXPECT_EQ(a.Text(), "Page first\r  \rPage 2\r  \rPage 3\r  \r");
+    EXPECT_EQ(b.Text(), a.Text());
+    for (const TWordDocument* document : {&a, &b}) {
+        const QByteArray xml = document->Package().Part("word/document.xml");
+        EXPECT_EQ(xml.count("<w:sectPr>"), 3);
+        EXPECT_EQ(xml.count("<w:type w:val=\"nextPage\"/>"), 2);
+        const QStringList drawingIds = Matches(xml, "<wp:docPr[^>]* id=\"(\\d+)\"");
+        EXPECT_EQ(QSet<QString>(drawingIds.begin(), drawingIds.end()).size(), 6);
+        EXPECT_EQ(Matches(xml, "<w:bookmarkStart[^>]* w:id=\"(\\d+)\"").size(), 1);
+        for (int channel = 1; channel <= 3; ++channel) {
+            QImage stored;
+            ASSERT_TRUE(stored.loadFromData(
+                document->Package().Part(document->InlinePicture(2 * channel - 1).PartName),
+                "PNG"));
+            EXPECT_EQ(stored.pixelColor(1, 1), colours[channel - 1]) << channel;
+        }
+    }
+}
+
 TEST(WordDocument, SaveAsRefusesTheReadOnlyFile) {
     const QString file = QDir(test::FreshDir()).filePath("mine.docx");
     TwoPictures().SaveToFile(file, &ReplaceFileThroughDevice);

@@ -1,6 +1,7 @@
 #include "platform/wordproc/docx_package.h"
 
 #include "lib/files/file_utils.h"
+#include "platform/wordproc/relationships.h"
 #include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_error.h"
 #include "tests/platform/wordproc/word_fixture.h"
@@ -77,6 +78,33 @@ TEST(DocxPackage, FixedEntryTimeGivesTheSameBytes) {
         EXPECT_EQ(TDocxPackage::FromBytes(bytes, "fixed.docx").Part("word/document.xml"),
                   QByteArray("<w:document/>"));
     }
+}
+
+// New names and ids take the first number not in use, also after one was
+// freed; names are told apart without regard to case.
+TEST(DocxPackage, NewPartNamesAndRelationshipIdsTakeTheFirstFreeNumber) {
+    TDocxPackage package;
+    EXPECT_EQ(package.UniquePartName("word/media", "image", "png"), "word/media/image1.png");
+    for (int i = 1; i <= 3; ++i)
+        package.SetPart(package.UniquePartName("word/media", "image", "png"), "x");
+    EXPECT_EQ(package.UniquePartName("word/media", "image", "png"), "word/media/image4.png");
+    package.RemovePart("word/media/image2.png");
+    EXPECT_EQ(package.UniquePartName("word/media", "image", "png"), "word/media/image2.png");
+    package.SetPart("WORD/media/IMAGE2.PNG", "y");
+    EXPECT_EQ(package.UniquePartName("word/media", "image", "png"), "word/media/image4.png");
+    EXPECT_EQ(package.Part("word/media/image2.png"), "y");
+
+    TRelationships rels;
+    for (const char* expected : {"rId1", "rId2", "rId3"})
+        EXPECT_EQ(rels.Add("t", "a"), expected);
+    rels.Remove("rId2");
+    EXPECT_EQ(rels.Add("t", "b"), "rId2");
+    EXPECT_EQ(rels.Add("t", "c"), "rId4");
+    rels.Insert({"rId5", "t", "d", false});
+    EXPECT_EQ(rels.Add("t", "e"), "rId6");
+    const TRelationships parsed = TRelationships::Parse(rels.Serialize(), "rels");
+    TRelationships again = parsed;
+    EXPECT_EQ(again.Add("t", "f"), "rId7");
 }
 
 TEST(DocxPackage, RefusesUnsafeEntryNames) {

@@ -14,7 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QThread>
+
+#include <zip.h>
 
 namespace korvex {
 namespace {
@@ -89,6 +92,65 @@ TEST(WordSession, PresentSavesAndOpensWithTheDesktop) {
     test::ExpectSoundDocx(shown);
     TWordDocument* again = session.OpenDocument(shown, true, true);
     EXPECT_EQ(again->FormFieldResult(1), "42");
+}
+
+// A session's documents hand their pictures to the encoder's threads; the
+// saved package holds each picture as it was drawn, stored as it is (a PNG
+// is compressed already), and its XML parts deflated.
+TEST(WordSession, PicturesAreEncodedAsideAndStoredWithoutASecondCompression) {
+    const QString folder = test::FreshDir();
+    TDocumentBuilder builder;
+    QImage placeholder(40, 20, QImage::Format_RGB32);
+    placeholder.fill(Qt::gray);
+    builder.AddPictures({{placeholder, 40, 20, "one"}, {placeholder, 40, 20, "two"}});
+    const QString file = QDir(folder).filePath("pictures.docx");
+    builder.Package().SaveToFile(file);
+
+    TWordSession session;
+    ASSERT_TRUE(session.StartWord(false));
+    TWordDocument* document = session.AddDocument(file);
+    ASSERT_TRUE(document);
+    QList<QImage> drawn;
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage image(472, 236, QImage::Format_RGB32);
+        image.fill(colour);
+        image.setPixelColor(3, 4, Qt::black);
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(11811);
+        drawn << image;
+    }
+    document->ReplaceInlinePictureInPlace(1, drawn[0]);
+    document->ReplaceInlinePictureInPlace(2, drawn[1]);
+    EXPECT_THROW(document->ReplaceInlinePictureInPlace(1, QImage()), EWordError);
+
+    const QByteArray bytes = document->Package().ToBytes();
+    const TWordDocument again(TDocxPackage::FromBytes(bytes, "again.docx"));
+    for (int n = 1; n <= 2; ++n) {
+        const QImage stored =
+            QImage::fromData(again.Package().Part(again.InlinePicture(n).PartName));
+        EXPECT_EQ(stored, drawn[n - 1]) << n;
+        EXPECT_EQ(stored.dotsPerMeterX(), 11811) << n;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    ASSERT_TRUE(archive);
+    int pictures = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(archive, zip_uint64_t(i), 0, &stat), 0);
+        const QString name = QString::fromUtf8(stat.name);
+        if (name.endsWith(".png")) {
+            ++pictures;
+            EXPECT_EQ(stat.comp_method, ZIP_CM_STORE) << name.toStdString();
+        } else {
+            EXPECT_EQ(stat.comp_method, ZIP_CM_DEFLATE) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(pictures, 2);
+    zip_discard(archive);
+    zip_error_fini(&error);
 }
 
 TEST(WordSession, OpeningFailuresRaise) {

@@ -5,6 +5,7 @@
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
+#include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
@@ -16,7 +17,6 @@
 
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -64,12 +64,9 @@ QImage PlotPoints(const TResultDiagram& D) {
     return image;
 }
 
+// The picture as the documents store it.
 QByteArray Png(const QImage& AImage) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    AImage.save(&buffer, "PNG");
-    return bytes;
+    return EncodePicturePng(AImage);
 }
 
 class VerificationReport : public ::testing::Test {

@@ -1,0 +1,55 @@
+// The picture encoder's threads: every picture handed over, from more than
+// one thread and more than its queue holds, comes back as its PNG, also
+// those still waiting when the encoder ends.
+
+#include "platform/wordproc/picture_encoder.h"
+
+#include "platform/wordproc/word_error.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+QImage Coloured(int AIndex) {
+    QImage image(300, 80, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((AIndex * 37) % 360, 200, 200));
+    image.setPixelColor(AIndex % 300, AIndex % 80, Qt::black);
+    return image;
+}
+
+TEST(PictureEncoder, EveryPictureComesBackAsItsPngAlsoWhenTheEncoderEnds) {
+    constexpr int Pictures = 24; // more than the queue of two threads holds
+    std::vector<std::shared_ptr<const TDeferredPart>> parts(2 * Pictures);
+    {
+        TPictureEncoder encoder(2);
+        // Two threads hand pictures over at once.
+        std::thread other([&] {
+            for (int i = 0; i < Pictures; ++i)
+                parts[size_t(Pictures + i)] = encoder.Encode(Coloured(Pictures + i));
+        });
+        for (int i = 0; i < Pictures; ++i)
+            parts[size_t(i)] = encoder.Encode(Coloured(i));
+        other.join();
+    }
+    for (int i = 0; i < 2 * Pictures; ++i) {
+        const QImage stored = QImage::fromData(parts[size_t(i)]->Bytes(QStringLiteral("picture")));
+        EXPECT_EQ(stored, Coloured(i)) << i;
+    }
+}
+
+TEST(PictureEncoder, APictureThatCannotBeEncodedRaisesWhenItIsRead) {
+    TPictureEncoder encoder(1);
+    const auto part = encoder.Encode(QImage());
+    EXPECT_THROW(part->Bytes(QStringLiteral("word/media/image1.png")), EWordError);
+    EXPECT_TRUE(EncodePicturePng(QImage()).isEmpty());
+}
+
+} // namespace
+} // namespace korvex
