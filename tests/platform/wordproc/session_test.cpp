@@ -104,7 +104,7 @@ TEST(WordSession, PicturesAreEncodedAsideAndStoredWithoutASecondCompression) {
     placeholder.fill(Qt::gray);
     builder.AddPictures({{placeholder, 40, 20, "one"}, {placeholder, 40, 20, "two"}});
     const QString file = QDir(folder).filePath("pictures.docx");
-    builder.Package().SaveToFile(file);
+    builder.Package().SaveToFile(file, &ReplaceFileThroughDevice);
 
     TWordSession session;
     ASSERT_TRUE(session.StartWord(false));
