@@ -326,6 +326,8 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         // The end of the instrument failure noted: the query went unanswered (the
         // generator is lost) or was answered with an error; none: a box says why.
         const char* Failure;
+        // The box's first line: the value read and what it does not fit.
+        const char* Box = nullptr;
     };
     const TRow rows[] = {
         {"low waveform missing",
@@ -339,17 +341,25 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
          "LOAMPV2", " answered \"DATA:ATTR:PTPeak? LOAMPV2\" with -113,\"Undefined header\"."},
         {"low peak out of scale",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+9.9E+37")); },
-         "LOAMPV2", nullptr},
+         "LOAMPV2", nullptr,
+         "The peak value of the waveform \"LOAMPV2\" was read as 9.9e+37, outside the waveform "
+         "scale of 0 to 2."},
         // Its limit, 1e-6 V, lies below the generator's 10 mV.
         {"low peak tiny",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+1.0E-07")); },
-         "LOAMPV2", nullptr},
+         "LOAMPV2", nullptr,
+         "The peak value of the waveform \"LOAMPV2\" was read as 1e-07 and is too small: its "
+         "levels would lie below the generator's 0.01 Vpp."},
         {"high peak zero",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+0.0E+00")); },
-         "HIAMPV2", nullptr},
+         "HIAMPV2", nullptr,
+         "The peak value of the waveform \"HIAMPV2\" was read as 0 and is too small: its levels "
+         "would lie below the generator's 0.01 Vpp."},
         {"high peak tiny",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+1.0E-07")); },
-         "HIAMPV2", nullptr},
+         "HIAMPV2", nullptr,
+         "The peak value of the waveform \"HIAMPV2\" was read as 1e-07 and is too small: its "
+         "levels would lie below the generator's 0.01 Vpp."},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -380,9 +390,8 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         } else {
             ASSERT_EQ(boxes.Count(), 1);
             EXPECT_EQ(boxes.Last().Text,
-                      QStringLiteral("Cannot read the peak value of the waveform \"%1\".\rThe "
-                                     "amplitude variation is stopped.")
-                          .arg(QLatin1String(row.Waveform)));
+                      QString::fromUtf8(row.Box) +
+                          QStringLiteral("\rThe amplitude variation is stopped."));
             EXPECT_TRUE(rig.Signals->InstrumentFailure().isEmpty());
         }
         EXPECT_FALSE(rig.Adapter->State().Recording);
