@@ -556,17 +556,35 @@ TEST(StimBurstTrigger, AGeneratorThatTakesNoTriggerStopsTheBurstWithAMessage) {
     dialogs::TScopedMessageService scope(boxes);
     TSignalsRig rig;
     TBurstTrigger trigger(*rig.Gen);
-    trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 5, false);
-    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
-    trigger.TriggerTimer();
-    EXPECT_FALSE(trigger.Active());
-    EXPECT_EQ(trigger.Owed(), 0);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Last().Text.startsWith(
-        QStringLiteral("Burst (SW) stopped after 0 of 1 triggers.\rFunction Generator on ")))
-        << boxes.Last().Text.toStdString();
-    EXPECT_TRUE(boxes.Last().Text.endsWith(
-        QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
+    // The count is the one asked for (10), the endless burst has none; the
+    // generator refuses the third trigger.
+    struct TRow {
+        const char* Name;
+        bool Endless;
+        const char* Start;
+    };
+    const TRow rows[] = {
+        {"ten asked", false, "Burst (SW) stopped after 2 of 10 triggers.\rFunction Generator on "},
+        {"endless", true, "Burst (SW) stopped after 2 triggers.\rFunction Generator on "},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        boxes.Clear();
+        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kNone);
+        ASSERT_TRUE(trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 10, row.Endless));
+        trigger.TriggerTimer();
+        trigger.TriggerTimer();
+        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
+        trigger.TriggerTimer();
+        EXPECT_FALSE(trigger.Active());
+        EXPECT_EQ(trigger.Owed(), 0);
+        EXPECT_EQ(trigger.Sent(), 2);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().Text.startsWith(QString::fromUtf8(row.Start)))
+            << boxes.Last().Text.toStdString();
+        EXPECT_TRUE(boxes.Last().Text.endsWith(
+            QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
+    }
 }
 
 } // namespace
