@@ -175,13 +175,4 @@ TReadResult TLineTransport::ReadBytes(int Count, int TimeOutMS) {
     return result;
 }
 
-void TLineTransport::DiscardInput() {
-    FPending.clear();
-    bool error = false;
-    while (Fill(0, error)) {
-        FPending.clear();
-    }
-    FPending.clear();
-}
-
 } // namespace korvex::instruments

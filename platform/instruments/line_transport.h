@@ -48,8 +48,6 @@ public:
     virtual TReadResult ReadLine(const QByteArray& Terminator, int TimeOutMS);
     // Reads exactly Count bytes (at most MaxReplyLength) within TimeOutMS.
     virtual TReadResult ReadBytes(int Count, int TimeOutMS);
-    // Drops what is waiting in the input buffer.
-    virtual void DiscardInput();
 
     // Called while a read waits for the device, at least every WaitingSliceMS
     // (the window's messages are processed there); none: the read just waits.

@@ -196,16 +196,6 @@ void TUsbTmcTransport::SetTermChar(char Char) {
     ::ioctl(Fd(), USBTMC_IOCTL_CONFIG_TERMCHAR, &t);
 }
 
-void TUsbTmcTransport::DiscardInput() {
-    if (!FReader) {
-        TLineTransport::DiscardInput();
-        return;
-    }
-    std::scoped_lock lock(FReader->Mutex);
-    FReader->Data.clear();
-    FPending.clear();
-}
-
 bool TUsbTmcTransport::Fill(int TimeOutMS, bool& Error) {
     if (!FReader)
         return TLineTransport::Fill(TimeOutMS, Error);

@@ -55,7 +55,6 @@ public:
     bool SendMessage(const QByteArray& Data, bool End);
     // The character that ends a reply, which the driver's reads stop at.
     void SetTermChar(char Char);
-    void DiscardInput() override;
 
 protected:
     // A transfer cannot be waited for in slices shorter than its time-out, so

@@ -4,15 +4,22 @@
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvex {
 
 namespace {
 
-// Wait between two looks whether the exchange that holds back owed triggers
-// has ended.
+// Wait between two looks whether the exchange that holds back the queue has
+// ended.
 constexpr int RetryMS = 5;
+
+// Clears the flag at the end of a scope, also when an exception leaves it.
+struct TRunningGuard {
+    bool& Flag;
+    ~TRunningGuard() { Flag = false; }
+};
 
 } // namespace
 
@@ -21,35 +28,82 @@ TBurstTrigger::TBurstTrigger(THPFuncGen& AGen, QObject* Parent) : QObject(Parent
     connect(&FTimer, &QTimer::timeout, this, &TBurstTrigger::TriggerTimer);
     FRetry.setSingleShot(true);
     FRetry.setInterval(RetryMS);
-    connect(&FRetry, &QTimer::timeout, this, &TBurstTrigger::SendOwed);
+    connect(&FRetry, &QTimer::timeout, this, &TBurstTrigger::RunQueue);
 }
 
-void TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
+QString TBurstTrigger::ModeName(TBurstMode Mode) {
+    switch (Mode) {
+    case bmBurstFG:
+        return QStringLiteral("Burst (FG)");
+    case bmBurstSW:
+        return QStringLiteral("Burst (SW)");
+    case bmContinuous:
+        break;
+    }
+    return QStringLiteral("Continuous");
+}
+
+int TBurstTrigger::Owed() const {
+    return int(
+        std::count_if(FQueue.begin(), FQueue.end(), [](const TRequest& R) { return R.Trigger; }));
+}
+
+void TBurstTrigger::Ask(std::function<void()> Request) {
+    FQueue.push_back({false, std::move(Request)});
+    RunQueue();
+}
+
+QString TBurstTrigger::Reason(const QString& NotTaken) const {
+    const QString failure = FGen->FailureText();
+    if (!failure.isEmpty())
+        return failure;
+    return FGen->Connected() ? NotTaken : FGen->IDDescription() + QStringLiteral(" not connected.");
+}
+
+void TBurstTrigger::DropTriggers() {
+    FQueue.erase(
+        std::remove_if(FQueue.begin(), FQueue.end(), [](const TRequest& R) { return R.Trigger; }),
+        FQueue.end());
+}
+
+bool TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
                                    bool Endless) {
     // Triggers owed to an earlier setting do not go out under this one.
-    FRetry.stop();
-    FOwed = 0;
+    DropTriggers();
     FSent = 0;
-    FAsked = 0;
     // The message of a burst that stops names what this setting's triggers met.
     FGen->ClearRefusal();
     FMode = Mode;
     FEndless = Endless;
     FCount = TrigCnt;
+    FAsked = std::max(1, TrigCnt);
     FTimer.setInterval(int(std::nearbyint(double(TrigPer) * 1000.0)));
     // The timer starts once the generator is in its burst mode: the waits of the
     // mode commands process the window's messages, and periods ending there
     // would trigger under the old mode and count bursts off before the first.
     FTimer.stop();
-    if (Mode == bmBurstFG)
-        FGen->TriggerModeInternal(1.0 / double(TrigPer), Cycles);
-    else
-        FGen->TriggerModeSingle(Mode != bmContinuous, Cycles);
+    const bool set = Mode == bmBurstFG ? FGen->TriggerModeInternal(1.0 / double(TrigPer), Cycles)
+                                       : FGen->TriggerModeSingle(Mode != bmContinuous, Cycles);
+    if (!set) {
+        FCount = 0;
+        // Without a generator nothing was sent: the search has said so already.
+        if (!FGen->Connected() && !FGen->Lost())
+            return false;
+        const QString text =
+            rtl::Format(QStringLiteral("Burst mode \"%s\" not set."), {ModeName(Mode)});
+        FGen->SendStatusMessage(text);
+        dialogs::MessageDlg(text + QLatin1Char('\r') +
+                                Reason(QStringLiteral("The mode was not taken.")),
+                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+        return false;
+    }
+    FApplied = Mode;
     if (Mode == bmBurstSW && (TrigCnt > 1 || Endless))
         FTimer.start();
+    return true;
 }
 
-void TBurstTrigger::TriggerTimer() {
+void TBurstTrigger::CountPeriod() {
     if (!FEndless && FCount > 0)
         --FCount;
     if (FMode == bmBurstSW && (FEndless || FCount > 0)) {
@@ -58,56 +112,69 @@ void TBurstTrigger::TriggerTimer() {
     } else {
         FTimer.stop();
     }
-    ++FOwed;
-    ++FAsked;
-    SendOwed();
 }
 
-void TBurstTrigger::SendOwed() {
-    // Inside the exchange of a trigger being sent the loop below sends this one
-    // too; inside any other exchange a write would be refused.
-    if (FSending || FOwed == 0)
+void TBurstTrigger::TriggerTimer() {
+    CountPeriod();
+    FQueue.push_back({true, {}});
+    RunQueue();
+}
+
+void TBurstTrigger::RunQueue() {
+    // Inside the exchange of a request being carried out the loop below reaches
+    // this one too; inside any other exchange a write would be refused.
+    if (FRunning || FQueue.empty())
         return;
     if (FGen->ConnectionInterface().Reading()) {
         FRetry.start();
         return;
     }
-    FSending = true;
-    while (FOwed > 0) {
-        --FOwed;
-        if (FGen->TriggerSingle()) {
-            ++FSent;
-            continue;
-        }
-        // The generator did not take it: the rest would fare no better.
-        QString reason = FGen->FailureText();
-        if (reason.isEmpty())
-            reason = FGen->Connected() ? QStringLiteral("The trigger was not taken.")
-                                       : FGen->IDDescription() + QStringLiteral(" not connected.");
-        const int sent = FSent;
-        const int asked = FAsked;
-        Stop();
-        FSending = false;
-        dialogs::MessageDlg(rtl::Format(QStringLiteral("Burst (SW) stopped after %d of %d "
-                                                       "triggers.\r%s"),
-                                        {sent, asked, reason}),
-                            dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
-        return;
+    FRunning = true;
+    TRunningGuard guard{FRunning};
+    while (!FQueue.empty()) {
+        TRequest request = std::move(FQueue.front());
+        FQueue.pop_front();
+        if (request.Trigger)
+            SendTrigger();
+        else if (request.Run)
+            request.Run();
     }
-    FSending = false;
 }
 
-void TBurstTrigger::TriggerNow(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
+void TBurstTrigger::SendTrigger() {
+    if (FGen->TriggerSingle()) {
+        ++FSent;
+        return;
+    }
+    // The generator did not take it: the rest would fare no better.
+    const QString reason = Reason(QStringLiteral("The trigger was not taken."));
+    const int sent = FSent;
+    const QString text =
+        FEndless ? rtl::Format(QStringLiteral("Burst (SW) stopped after %d triggers.\r%s"),
+                               {sent, reason})
+                 : rtl::Format(QStringLiteral("Burst (SW) stopped after %d of %d triggers.\r%s"),
+                               {sent, FAsked, reason});
+    Stop();
+    dialogs::MessageDlg(text, dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
+}
+
+bool TBurstTrigger::TriggerNow(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
                                bool Endless) {
-    ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless);
-    TriggerTimer();
+    if (!ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless))
+        return false;
+    // The first burst goes before whatever was asked after "Trigger Now!".
+    CountPeriod();
+    FQueue.push_front({true, {}});
+    RunQueue();
+    return true;
 }
 
 void TBurstTrigger::Stop() {
     FTimer.stop();
-    FRetry.stop();
     FCount = 0;
-    FOwed = 0;
+    DropTriggers();
+    if (FQueue.empty())
+        FRetry.stop();
 }
 
 } // namespace korvex

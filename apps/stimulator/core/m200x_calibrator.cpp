@@ -54,11 +54,20 @@ bool TM200xCalibrator::SetDC_mA(double mA, bool Sync) {
 }
 
 float TM200xCalibrator::GetOutputValue() {
-    double value = 0;
-    if (!SendCommand(QStringLiteral("OUT?")) ||
-        !ParseNumber(GetReply().section(QLatin1Char(','), 0, 0), value))
+    const QString query = QStringLiteral("OUT?");
+    if (!SendCommand(query))
         return 0;
-    return float(value);
+    // The value comes with its unit ("-2.500000,V"); an error entry in its place
+    // (-113,"Undefined header") has a number too, but a quoted text after it, and
+    // is named with the reply received.
+    const QString reply = GetReply();
+    const bool entry = reply.section(QLatin1Char(','), 1).trimmed().startsWith(QLatin1Char('"'));
+    double value = 0;
+    if (!entry && ParseNumber(reply.section(QLatin1Char(','), 0, 0), value))
+        return float(value);
+    if (!reply.isEmpty())
+        NoteRefusal(query, reply);
+    return 0;
 }
 
 bool TM200xCalibrator::SetOutput(bool Active) {

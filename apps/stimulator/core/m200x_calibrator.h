@@ -21,6 +21,8 @@ public:
 
     bool SetDC_V(double V, bool Sync);
     bool SetDC_mA(double mA, bool Sync);
+    // The output value read back; 0 when it cannot be read, and an error reply
+    // in its place is noted as the refusal.
     float GetOutputValue();
     bool SetOutput(bool Active);
     bool SetRangeLock(bool SetLock);

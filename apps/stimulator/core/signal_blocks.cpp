@@ -97,9 +97,22 @@ bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
     }
     if (!CheckInstrument(FHPFuncGen)) {
         FUserBreak = true;
-        MessageDlg(rtl::Format(QStringLiteral("Cannot read the peak value of the waveform "
-                                              "\"%s\".\rThe amplitude variation is stopped."),
-                               {Waveform}),
+        // A value read says so, with the value and what it does not fit.
+        QString cause;
+        if (!std::isfinite(peak) || peak > 2)
+            cause = rtl::Format(QStringLiteral("The peak value of the waveform \"%s\" was read "
+                                               "as %s, outside the waveform scale of 0 to 2."),
+                                {Waveform, QString::number(double(peak), 'g', 6)});
+        else if (peak >= 0)
+            cause = rtl::Format(QStringLiteral("The peak value of the waveform \"%s\" was read "
+                                               "as %s and is too small: its levels would lie below "
+                                               "the generator's %s Vpp."),
+                                {Waveform, QString::number(double(peak), 'g', 6),
+                                 QString::number(FHPFuncGen->MinAmplitude(), 'g', 6)});
+        else
+            cause = rtl::Format(
+                QStringLiteral("Cannot read the peak value of the waveform \"%s\"."), {Waveform});
+        MessageDlg(cause + QStringLiteral("\rThe amplitude variation is stopped."),
                    TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     return false;

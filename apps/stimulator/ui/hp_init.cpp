@@ -30,6 +30,12 @@ QString DetectedText(const TIEEE488Instrument& Instrument) {
         .arg(Instrument.IDDescription(), Instrument.Connection());
 }
 
+QString BusyText(const TIEEE488Instrument& Instrument) {
+    return QStringLiteral("%1 on %2 is busy: it is answering an earlier command.\r\rPlease "
+                          "close this dialog and try again.")
+        .arg(Instrument.IDDescription(), Instrument.Connection());
+}
+
 } // namespace
 
 QString HPInitErrorDescription() {
@@ -226,9 +232,13 @@ void TfmHPInit::DetectStep() {
         return;
     FFirst = false;
     FStepTimer->stop();
-    FCheckSuccess =
-        FHPInstrument->Connect(FChkVISA->isChecked(), FChkSerial->isChecked(), FChkTCP->isChecked(),
-                               FEdtHost->text(), FCbComPortSelect->currentText());
+    // Opened from inside a wait for the device's reply, the search would close the
+    // device under that read, which cannot end before this dialog does: the
+    // device is busy, not missing.
+    const bool busy = FHPInstrument->ConnectionInterface().Reading();
+    FCheckSuccess = !busy && FHPInstrument->Connect(FChkVISA->isChecked(), FChkSerial->isChecked(),
+                                                    FChkTCP->isChecked(), FEdtHost->text(),
+                                                    FCbComPortSelect->currentText());
     if (FCheckSuccess) {
         FHPInstrument->DisplayMessage(QStringLiteral("I am ready"));
         FHPInstrument->GetError();
@@ -242,7 +252,7 @@ void TfmHPInit::DetectStep() {
         if (FAutoClose)
             done(QDialog::Accepted);
     } else {
-        ShowFailure(FErrorDescription);
+        ShowFailure(busy ? BusyText(*FHPInstrument) : FErrorDescription);
         BtnNext()->setEnabled(true);
         BtnPrev()->setEnabled(true);
         setWindowOpacity(1);

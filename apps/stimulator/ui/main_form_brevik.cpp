@@ -332,8 +332,8 @@ void TMainFormBrevik::BuildWindow() {
     }
     FGrpBurstMode = new QGroupBox(QStringLiteral("Burst Mode Settings:"), pageManual);
     FCobBurstMode = new QComboBox(FGrpBurstMode);
-    FCobBurstMode->addItems(
-        {QStringLiteral("Continuous"), QStringLiteral("Burst (FG)"), QStringLiteral("Burst (SW)")});
+    for (TBurstMode mode : {bmContinuous, bmBurstFG, bmBurstSW})
+        FCobBurstMode->addItem(TBurstTrigger::ModeName(mode));
     FEdIntval = new QLineEdit(FGrpBurstMode);
     FEdCycles = new QLineEdit(FGrpBurstMode);
     FEdTrigCnt = new QLineEdit(FGrpBurstMode);
@@ -519,12 +519,14 @@ void TMainFormBrevik::DetectDevices() {
                   QStringLiteral(" found."));
     if (FHPFuncGen->Connected()) {
         FHPFuncGen->SetOutputLoad(50);
+        // A catalogue that could not be read is no list of the generator's: the
+        // status tells why when the generator was lost.
         QString names;
-        FHPFuncGen->ArbWaveList(names);
+        const bool listed = FHPFuncGen->ArbWaveList(names);
         bool complete = true;
         for (const char* wave : {"HIAMPV2", "LOAMPV2", "DIRAC", "SINLOW"})
             complete = complete && names.contains(QLatin1String(wave), Qt::CaseInsensitive);
-        if (!complete)
+        if (listed && !complete)
             ShowBox(QStringLiteral("Not all required waveforms are loaded into the function "
                                    "generator.\rPlease load them before using."),
                     TMsgDlgType::mtWarning, this);
@@ -569,26 +571,33 @@ void TMainFormBrevik::CobFuncChange() {
 }
 
 void TMainFormBrevik::ApplyOutputFunction(int Type) {
+    // Asked during an exchange with the generator, it is carried out once that
+    // has ended, in turn with the other requests.
+    FTrigger->Ask([this, Type] { SetOutputFunction(Type); });
+}
+
+void TMainFormBrevik::SetOutputFunction(int Type) {
     double frequency = FFrq;
+    FHPFuncGen->ClearRefusal();
     FHPFuncGen->ShowDisplay();
-    FDiracMode = Type == fnDirac;
+    bool set = true;
     switch (Type) {
     case fnDirac:
         frequency = DiracWidthToFreq(FDiracW);
-        FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
+        set = FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
         break;
     case fnSin2HiAmp:
     case fnSin2LoAmp:
-        FHPFuncGen->ArbWaveSetActive(
+        set = FHPFuncGen->ArbWaveSetActive(
             Type == fnSin2HiAmp ? QStringLiteral("HIAMPV2") : QStringLiteral("LOAMPV2"), true);
         frequency = Sin2WaveFreq(FFrq);
         break;
     case fnSinLoAmp:
-        FHPFuncGen->ArbWaveSetActive(QStringLiteral("SINLOW"), true);
+        set = FHPFuncGen->ArbWaveSetActive(QStringLiteral("SINLOW"), true);
         break;
     default:
         if (Type >= fnSine && Type <= fnDC)
-            FHPFuncGen->ApplyFunction(TApplyFunc(Type));
+            set = FHPFuncGen->ApplyFunction(TApplyFunc(Type));
         break;
     }
     double low = 0;
@@ -598,15 +607,52 @@ void TMainFormBrevik::ApplyOutputFunction(int Type) {
         FAmpMax = float(high);
         FAmp = Clamp(FAmp, FAmpMin, FAmpMax);
     }
-    FHPFuncGen->SetAmp(FAmp);
-    FHPFuncGen->SetFreq(frequency);
-    ApplyBurstMode();
+    set = FHPFuncGen->SetAmp(FAmp) && set;
+    set = FHPFuncGen->SetFreq(frequency) && set;
+    // A refusal of a command without a handshake shows at the next handshake.
+    set = set && !FHPFuncGen->Refused();
+    if (set) {
+        FAppliedFunction = Type;
+    } else if (FHPFuncGen->Connected() || FHPFuncGen->Lost()) {
+        // The box shows the function the generator was last set to.
+        const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
+                                         {FunctionNames().value(Type)});
+        const QString failure = FHPFuncGen->FailureText();
+        FuncGenStatus(text);
+        ShowBox(text + QLatin1Char('\r') +
+                    (failure.isEmpty() ? QStringLiteral("The function was not taken.") : failure),
+                TMsgDlgType::mtError, this);
+    }
+    if (!set) {
+        FFunctionIdx = FAppliedFunction;
+        FCobFunc->setCurrentIndex(FFunctionIdx);
+    }
+    FDiracMode = (set ? Type : FAppliedFunction) == fnDirac;
+    // A generator that refused the function keeps its burst mode: one box says
+    // what it did not take.
+    if (set)
+        SetBurstMode(TBurstMode(FBurstMode), FTrigPer, FCycles, FTrigCnt, FChkCont->isChecked());
     UpdateControls();
 }
 
 void TMainFormBrevik::ApplyBurstMode() {
-    FTrigger->ApplyBurstMode(TBurstMode(FBurstMode), FTrigPer, FCycles, FTrigCnt,
-                             FChkCont->isChecked());
+    // The mode and its values as they are when asked, also when carried out
+    // after an exchange.
+    FTrigger->Ask(
+        [this, mode = TBurstMode(FBurstMode), period = FTrigPer, cycles = FCycles, count = FTrigCnt,
+         endless = FChkCont->isChecked()] { SetBurstMode(mode, period, cycles, count, endless); });
+}
+
+void TMainFormBrevik::SetBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
+                                   bool Endless) {
+    if (!FTrigger->ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless))
+        ShowGeneratorBurstMode();
+}
+
+void TMainFormBrevik::ShowGeneratorBurstMode() {
+    FBurstMode = FTrigger->Mode();
+    FCobBurstMode->setCurrentIndex(FBurstMode);
+    UpdateControls();
 }
 
 void TMainFormBrevik::CobBurstClick() {
@@ -620,8 +666,11 @@ void TMainFormBrevik::TmrTriggerTimer() {
 }
 
 void TMainFormBrevik::BtnTriggerClick() {
-    FTrigger->TriggerNow(TBurstMode(FBurstMode), FTrigPer, FCycles, FTrigCnt,
-                         FChkCont->isChecked());
+    FTrigger->Ask([this, mode = TBurstMode(FBurstMode), period = FTrigPer, cycles = FCycles,
+                   count = FTrigCnt, endless = FChkCont->isChecked()] {
+        if (!FTrigger->TriggerNow(mode, period, cycles, count, endless))
+            ShowGeneratorBurstMode();
+    });
 }
 
 void TMainFormBrevik::BtnLEDChkClick() {
@@ -770,6 +819,12 @@ void TMainFormBrevik::ShowArbWaveList() {
 }
 
 void TMainFormBrevik::LbFunGenCtrlLinkClick(int LinkNumber) {
+    // A link clicked during an exchange with the generator (a detection would
+    // find the device busy, a command would be refused) runs once it has ended.
+    FTrigger->Ask([this, LinkNumber] { RunLink(LinkNumber); });
+}
+
+void TMainFormBrevik::RunLink(int LinkNumber) {
     BeginTest(QString());
     THPFuncGen& gen = *FHPFuncGen;
     switch (LinkNumber) {

@@ -7,6 +7,7 @@
 // sends generator commands. The window also copies the templates of a
 // verification's files next to a base name the operator chooses.
 
+#include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/instrument_ports.h"
 #include "apps/stimulator/core/signal_blocks.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
@@ -32,7 +33,6 @@ namespace korvex {
 class TBtnHelp;
 class TBtnInfo;
 class THPFuncGen;
-class TBurstTrigger;
 class TPanelStatus;
 class TStimClock;
 class TTestRun;
@@ -173,6 +173,12 @@ private:
     void BtnSaveVACClick();
     void CobFuncChange();
     void CobBurstClick();
+    // Carry out what ApplyOutputFunction, ApplyBurstMode and the links ask.
+    void SetOutputFunction(int Type);
+    void SetBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt, bool Endless);
+    void RunLink(int LinkNumber);
+    // The burst mode box shows the mode the generator was last set to.
+    void ShowGeneratorBurstMode();
     void BtnLEDChkClick();
     void BtnTriggerClick();
     void AskSystemType();
@@ -199,6 +205,8 @@ private:
     int FBurstMode = 0;
     std::unique_ptr<TTestSignals> FTestSignals;
     int FFunctionIdx = 0;
+    // The function the generator was last set to (a sine after its reset).
+    int FAppliedFunction = 0;
     bool FRunning = false;
     QString FTestStr;
     QPointer<TSysTamselWizard> FTestWizard;

@@ -559,6 +559,13 @@ TEST_F(StimInstruments, VoltageRangeAndTheCalibratorsReadBack) {
     EXPECT_EQ(m->ConnectionInterface().Terminator(), QStringLiteral("\r"));
     ASSERT_TRUE(m->SetDC_V(-2.5, true));
     EXPECT_FLOAT_EQ(m->GetOutputValue(), -2.5f);
+    EXPECT_FALSE(m->Refused());
+    // An error entry in place of the value is no value (its "-113" least of all)
+    // and is named with the reply.
+    cal.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kError);
+    EXPECT_FLOAT_EQ(m->GetOutputValue(), 0.0f);
+    EXPECT_EQ(m->Refusal(), QStringLiteral("M200x Calibrator on COM1 answered \"OUT?\" with "
+                                           "-113,\"Undefined header\"."));
 }
 
 TEST_F(StimInstruments, PortsFromTheSettings) {

@@ -13,6 +13,7 @@
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
+#include "tests/support/acqsim/wait_until.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
@@ -557,6 +558,269 @@ TEST_F(BrevikWindow, SoftwareBurstsCountDownOnTheTimer) {
     EXPECT_TRUE(FForm->BurstTrigger().Active());
     ChooseBurstMode(bmContinuous);
     EXPECT_FALSE(FForm->BurstTrigger().Active());
+}
+
+// What the operator asks while the generator's reply is held back (the
+// simulator answers late, the waits process the window's messages and the
+// operator acts from there): it goes to the generator once the exchange has
+// ended, in the order asked, and the boxes show what the generator was set to.
+struct TAskedRow {
+    const char* Name;
+    int LateMS;
+    float Period; // s
+    bool Endless;
+    // What the operator does: choose "Continuous", press "Apply" (the function
+    // shown, a sine), or choose the function Function.
+    enum TAct { aContinuous, aApply, aFunction } Act;
+    int Function;
+    const char* Asked; // the command that carries it out
+};
+
+TEST_F(BrevikWindow, WhatIsAskedDuringAReplyWaitIsCarriedOutAfterIt) {
+    const TAskedRow rows[] = {
+        {"Continuous, endless, 30 ms late", 30, 0.02f, true, TAskedRow::aContinuous, 0,
+         "BM:STAT OFF"},
+        {"Continuous, endless, 60 ms late", 60, 0.05f, true, TAskedRow::aContinuous, 0,
+         "BM:STAT OFF"},
+        {"Continuous, endless, 200 ms late", 200, 0.25f, true, TAskedRow::aContinuous, 0,
+         "BM:STAT OFF"},
+        {"Continuous, 10 bursts, 60 ms late", 60, 0.02f, false, TAskedRow::aContinuous, 0,
+         "BM:STAT OFF"},
+        {"Apply, endless, 30 ms late", 30, 0.05f, true, TAskedRow::aApply, 0, "FUNC:SHAP SIN"},
+        {"Apply, 10 bursts, 200 ms late", 200, 0.25f, false, TAskedRow::aApply, 0, "FUNC:SHAP SIN"},
+        {"Square, 10 bursts, 30 ms late", 30, 0.02f, false, TAskedRow::aFunction, 1,
+         "FUNC:SHAP SQU"},
+        {"Triangle, endless, 60 ms late", 60, 0.05f, true, TAskedRow::aFunction, 2,
+         "FUNC:SHAP TRI"},
+        {"Square, endless, 200 ms late", 200, 0.25f, true, TAskedRow::aFunction, 1,
+         "FUNC:SHAP SQU"},
+    };
+    Detect();
+    for (const TAskedRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+        FForm->CobFunc()->setCurrentIndex(0);
+        FForm->BtnApply()->click();
+        ChooseBurstMode(bmBurstSW);
+        Enter(FForm->EdTrigCnt(), QStringLiteral("10"));
+        Enter(FForm->EdIntval(), QString::number(double(row.Period)));
+        if (FForm->ChkCont()->isChecked() != row.Endless)
+            FForm->ChkCont()->click();
+        FSim.ClearLog();
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, row.LateMS);
+        auto& intf = FForm->FuncGen().ConnectionInterface();
+        // Inside the reply wait of the third trigger (or a later one).
+        qsizetype actedAt = -1;
+        FRig.OnPump = [&] {
+            QCoreApplication::processEvents();
+            if (actedAt >= 0 || !intf.Reading() || FForm->BurstTrigger().Sent() < 2)
+                return;
+            actedAt = FSim.Commands().size();
+            switch (row.Act) {
+            case TAskedRow::aContinuous:
+                ChooseBurstMode(bmContinuous);
+                break;
+            case TAskedRow::aApply:
+                FForm->BtnApply()->click();
+                break;
+            case TAskedRow::aFunction:
+                FForm->CobFunc()->setCurrentIndex(row.Function);
+                Q_EMIT FForm->CobFunc()->activated(row.Function);
+                break;
+            }
+        };
+        // Once it is carried out, "Continuous" ends a burst that goes on.
+        bool ending = false;
+        const auto idle = [&] {
+            return !intf.Reading() && FForm->BurstTrigger().Waiting() == 0 &&
+                   !FForm->BurstTrigger().Active();
+        };
+        const auto done = [&] {
+            if (actedAt < 0)
+                return false;
+            if (!ending && FSim.Commands().mid(actedAt).contains(QLatin1String(row.Asked))) {
+                ending = true;
+                if (FForm->CobBurstMode()->currentIndex() != bmContinuous)
+                    ChooseBurstMode(bmContinuous);
+            }
+            return ending && idle();
+        };
+        FForm->BtnTrigger()->click();
+        test::WaitUntil(done, 60000);
+        FRig.OnPump = nullptr;
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+        ASSERT_GE(actedAt, 0) << "the operator never acted inside a reply wait";
+        ASSERT_TRUE(done());
+        const QStringList c = FSim.Commands();
+        EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+        EXPECT_FALSE(FForm->FuncGen().Refused()) << FForm->FuncGen().Refusal().toStdString();
+        EXPECT_TRUE(FForm->FuncGen().Connected());
+        // Sent after the exchange it was asked in, whole and with its handshake.
+        const qsizetype asked = c.indexOf(QLatin1String(row.Asked), actedAt);
+        ASSERT_GT(asked, actedAt);
+        EXPECT_TRUE(c.mid(asked).contains(QStringLiteral("BM:STAT OFF")));
+        for (qsizetype i = 0; i < c.size(); ++i) {
+            if (c[i] == QStringLiteral("*TRG")) {
+                EXPECT_EQ(c.value(i + 1), QStringLiteral("*OPC?")) << i;
+            }
+        }
+        // The boxes show the generator's last commands.
+        QString lastState;
+        QString lastShape;
+        for (const QString& command : c) {
+            if (command.startsWith(QStringLiteral("BM:STAT ")))
+                lastState = command;
+            if (command.startsWith(QStringLiteral("FUNC:SHAP ")))
+                lastShape = command;
+        }
+        EXPECT_EQ(lastState, QStringLiteral("BM:STAT OFF"));
+        EXPECT_EQ(FForm->CobBurstMode()->currentIndex(), int(bmContinuous));
+        EXPECT_EQ(FForm->BurstTrigger().Mode(), bmContinuous);
+        const char* const shapes[] = {"FUNC:SHAP SIN", "FUNC:SHAP SQU", "FUNC:SHAP TRI"};
+        const int function = row.Act == TAskedRow::aFunction ? row.Function : 0;
+        EXPECT_EQ(FForm->CobFunc()->currentIndex(), function);
+        if (row.Act != TAskedRow::aContinuous) {
+            EXPECT_EQ(lastShape, QLatin1String(shapes[function]));
+        }
+    }
+}
+
+// A setting the generator refuses is told in the status and a box, and the
+// box of the setting shows again what the generator was set to before.
+TEST_F(BrevikWindow, ARefusedSettingIsToldAndTheBoxesShowTheGeneratorsState) {
+    struct TRow {
+        const char* Name;
+        std::function<void()> Ask;
+        const char* Text; // the status after "Func. Gen.: " and the box's first line
+    };
+    const TRow rows[] = {
+        {"Continuous", [this] { ChooseBurstMode(bmContinuous); },
+         "Burst mode \"Continuous\" not set."},
+        {"Square",
+         [this] {
+             FForm->CobFunc()->setCurrentIndex(1);
+             Q_EMIT FForm->CobFunc()->activated(1);
+         },
+         "Output function \"Square\" not set."},
+        {"Trigger Now!", [this] { FForm->BtnTrigger()->click(); },
+         "Burst mode \"Burst (SW)\" not set."},
+    };
+    Detect();
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+        FForm->CobFunc()->setCurrentIndex(0);
+        FForm->BtnApply()->click();
+        ChooseBurstMode(bmBurstSW);
+        FBoxes.Clear();
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kError);
+        row.Ask();
+        ASSERT_EQ(FBoxes.Count(), 1);
+        const QString text = QString::fromUtf8(row.Text);
+        EXPECT_TRUE(
+            FBoxes.Last().Text.startsWith(text + QStringLiteral("\rFunction Generator on ")))
+            << FBoxes.Last().Text.toStdString();
+        EXPECT_TRUE(
+            FBoxes.Last().Text.contains(QStringLiteral(" with -113,\"Undefined header\".")));
+        EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: ") + text);
+        EXPECT_EQ(FForm->CobBurstMode()->currentIndex(), int(bmBurstSW));
+        EXPECT_EQ(FForm->CobFunc()->currentIndex(), 0);
+        EXPECT_FALSE(FForm->BurstTrigger().Active());
+    }
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+}
+
+// "Detect Now!" clicked while a reply is held back searches once the exchange
+// has ended and finds the generator, which answers again at once; no box says
+// that waveforms are missing.
+TEST_F(BrevikWindow, DetectNowDuringAReplyWaitFindsTheConnectedGenerator) {
+    Detect();
+    for (const int late : {30, 60, 200}) {
+        SCOPED_TRACE(late);
+        FBoxes.Clear();
+        ChooseBurstMode(bmBurstSW);
+        Enter(FForm->EdIntval(), QStringLiteral("0.05"));
+        if (!FForm->ChkCont()->isChecked())
+            FForm->ChkCont()->click();
+        FSim.ClearLog();
+        FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, late);
+        auto& intf = FForm->FuncGen().ConnectionInterface();
+        bool acted = false;
+        FRig.OnPump = [&] {
+            QCoreApplication::processEvents();
+            if (acted || !intf.Reading() || FForm->BurstTrigger().Sent() < 1)
+                return;
+            acted = true;
+            Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("0"));
+            // The reply held now still comes late; the search is answered at once.
+            FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+        };
+        bool started = false;
+        QTimer start;
+        QObject::connect(&start, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+            if (!dialog || started || dialog->Page() != 1)
+                return;
+            started = true;
+            dialog->BtnNext()->click();
+        });
+        start.start(1);
+        const auto done = [&] {
+            return started && !intf.Reading() && FForm->BurstTrigger().Waiting() == 0 &&
+                   !FForm->Running() && !QApplication::activeModalWidget();
+        };
+        FForm->BtnTrigger()->click();
+        test::WaitUntil(done, 60000);
+        start.stop();
+        FRig.OnPump = nullptr;
+        ASSERT_TRUE(acted);
+        ASSERT_TRUE(done());
+        EXPECT_TRUE(FForm->FuncGen().Connected());
+        EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+        EXPECT_TRUE(FSim.Commands().contains(QStringLiteral("DATA:NVOL:CAT?")));
+        EXPECT_FALSE(FForm->BurstTrigger().Active()) << "the search stopped the burst";
+    }
+}
+
+// A search opened from inside a reply wait (the read cannot end before the
+// dialog does) says that the generator is busy and keeps it.
+TEST_F(BrevikWindow, ASearchInsideAReplyWaitSaysTheGeneratorIsBusy) {
+    Detect();
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 30);
+    auto& gen = FForm->FuncGen();
+    bool searched = false;
+    bool found = true;
+    QString shown;
+    FRig.OnPump = [&] {
+        if (searched || !gen.ConnectionInterface().Reading())
+            return;
+        searched = true;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->BtnNext()->click();
+            auto* poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [&shown, dialog, poll] {
+                if (!dialog->BtnNext()->isEnabled())
+                    return;
+                poll->stop();
+                shown = dialog->LbStatus()->text();
+                dialog->BtnNext()->click();
+            });
+            poll->start(1);
+        });
+        found = TfmHPInit::ExecuteDetect(&gen, FForm.get());
+    };
+    EXPECT_TRUE(gen.QuickOPC());
+    FRig.OnPump = nullptr;
+    ASSERT_TRUE(searched);
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(gen.Connected());
+    EXPECT_EQ(shown, QStringLiteral("Function Generator on 127.0.0.1:%1 is busy: it is answering "
+                                    "an earlier command.\n\nPlease close this dialog and try "
+                                    "again.")
+                         .arg(FPort));
 }
 
 // The setup templates come from the acquisition system and are not shipped:

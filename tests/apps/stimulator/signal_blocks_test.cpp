@@ -326,6 +326,8 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         // The end of the instrument failure noted: the query went unanswered (the
         // generator is lost) or was answered with an error; none: a box says why.
         const char* Failure;
+        // The box's first line: the value read and what it does not fit.
+        const char* Box = nullptr;
     };
     const TRow rows[] = {
         {"low waveform missing",
@@ -339,17 +341,25 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
          "LOAMPV2", " answered \"DATA:ATTR:PTPeak? LOAMPV2\" with -113,\"Undefined header\"."},
         {"low peak out of scale",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+9.9E+37")); },
-         "LOAMPV2", nullptr},
+         "LOAMPV2", nullptr,
+         "The peak value of the waveform \"LOAMPV2\" was read as 9.9e+37, outside the waveform "
+         "scale of 0 to 2."},
         // Its limit, 1e-6 V, lies below the generator's 10 mV.
         {"low peak tiny",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("LOAMPV2"), QStringLiteral("+1.0E-07")); },
-         "LOAMPV2", nullptr},
+         "LOAMPV2", nullptr,
+         "The peak value of the waveform \"LOAMPV2\" was read as 1e-07 and is too small: its "
+         "levels would lie below the generator's 0.01 Vpp."},
         {"high peak zero",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+0.0E+00")); },
-         "HIAMPV2", nullptr},
+         "HIAMPV2", nullptr,
+         "The peak value of the waveform \"HIAMPV2\" was read as 0 and is too small: its levels "
+         "would lie below the generator's 0.01 Vpp."},
         {"high peak tiny",
          [](auto& sim) { sim.SetPeakReply(QStringLiteral("HIAMPV2"), QStringLiteral("+1.0E-07")); },
-         "HIAMPV2", nullptr},
+         "HIAMPV2", nullptr,
+         "The peak value of the waveform \"HIAMPV2\" was read as 1e-07 and is too small: its "
+         "levels would lie below the generator's 0.01 Vpp."},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -380,9 +390,8 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
         } else {
             ASSERT_EQ(boxes.Count(), 1);
             EXPECT_EQ(boxes.Last().Text,
-                      QStringLiteral("Cannot read the peak value of the waveform \"%1\".\rThe "
-                                     "amplitude variation is stopped.")
-                          .arg(QLatin1String(row.Waveform)));
+                      QString::fromUtf8(row.Box) +
+                          QStringLiteral("\rThe amplitude variation is stopped."));
             EXPECT_TRUE(rig.Signals->InstrumentFailure().isEmpty());
         }
         EXPECT_FALSE(rig.Adapter->State().Recording);
@@ -547,17 +556,35 @@ TEST(StimBurstTrigger, AGeneratorThatTakesNoTriggerStopsTheBurstWithAMessage) {
     dialogs::TScopedMessageService scope(boxes);
     TSignalsRig rig;
     TBurstTrigger trigger(*rig.Gen);
-    trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 5, false);
-    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
-    trigger.TriggerTimer();
-    EXPECT_FALSE(trigger.Active());
-    EXPECT_EQ(trigger.Owed(), 0);
-    ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_TRUE(boxes.Last().Text.startsWith(
-        QStringLiteral("Burst (SW) stopped after 0 of 1 triggers.\rFunction Generator on ")))
-        << boxes.Last().Text.toStdString();
-    EXPECT_TRUE(boxes.Last().Text.endsWith(
-        QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
+    // The count is the one asked for (10), the endless burst has none; the
+    // generator refuses the third trigger.
+    struct TRow {
+        const char* Name;
+        bool Endless;
+        const char* Start;
+    };
+    const TRow rows[] = {
+        {"ten asked", false, "Burst (SW) stopped after 2 of 10 triggers.\rFunction Generator on "},
+        {"endless", true, "Burst (SW) stopped after 2 triggers.\rFunction Generator on "},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        boxes.Clear();
+        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kNone);
+        ASSERT_TRUE(trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 10, row.Endless));
+        trigger.TriggerTimer();
+        trigger.TriggerTimer();
+        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
+        trigger.TriggerTimer();
+        EXPECT_FALSE(trigger.Active());
+        EXPECT_EQ(trigger.Owed(), 0);
+        EXPECT_EQ(trigger.Sent(), 2);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_TRUE(boxes.Last().Text.startsWith(QString::fromUtf8(row.Start)))
+            << boxes.Last().Text.toStdString();
+        EXPECT_TRUE(boxes.Last().Text.endsWith(
+            QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
+    }
 }
 
 } // namespace
