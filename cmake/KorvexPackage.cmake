@@ -23,6 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The help pages, reports and files open in the desktop's programs through
 # xdg-open; without it the programs say that nothing can show them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Every folder of the package is 0755 whatever the packager's umask (its files
+# have the modes that install() gives them).
+set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_LIST_DIR}/KorvexPackageModes.cmake")
 # The programs are installed without their symbols.
 set(CPACK_STRIP_FILES ON)
 # dpkg-shlibdeps finds the runtime packages of the linked libraries; without it

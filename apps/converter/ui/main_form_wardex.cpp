@@ -13,7 +13,6 @@
 #include "platform/rtl/format.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -42,8 +41,7 @@ constexpr int kButtonHeight = 25;
 
 QString TMainFormWardex::DefaultOpenFolder() {
     TKorvexIniFile ini;
-    return ini.ReadString(kIniSection, kIniInitialDir,
-                          QDir::homePath() + QStringLiteral("/korvex/gstarted"));
+    return ini.ReadString(kIniSection, kIniInitialDir, DefaultDataFolder());
 }
 
 TMainFormWardex::TMainFormWardex(QWidget* Parent, const ITickClock* Clock)

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,11 +38,6 @@ constexpr int kFormWidth = 460;
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
-
-// The programs' default open folder when none was stored yet.
-QString DefaultOpenFolder() {
-    return QDir::homePath() + QStringLiteral("/korvex/gstarted");
-}
 
 } // namespace
 
@@ -91,7 +85,7 @@ TMainForm::TMainForm(QWidget* Parent)
         return ChooseWithDialog(InitialDir);
     };
     TKorvexIniFile ini;
-    FInitialDir = ini.ReadString(kIniSection, kIniInitialDir, DefaultOpenFolder());
+    FInitialDir = ini.ReadString(kIniSection, kIniInitialDir, DefaultDataFolder());
 
     Place();
     UpdateControls();

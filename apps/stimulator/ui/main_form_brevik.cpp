@@ -512,11 +512,15 @@ void TMainFormBrevik::UpdateControls() {
 
 void TMainFormBrevik::DetectDevices() {
     FTestSignals->LPT_SetPCTDto(0);
-    TfmHPInit::ExecuteDetect(FHPFuncGen.get(), this);
-    // The search's last status named the last port or address it tried.
+    TfmHPInit detection(this);
+    detection.Execute(FHPFuncGen.get());
+    // The search's last status named the last port or address it tried; a
+    // dialog cancelled (before a search or after a failed one) ran none to its end.
     if (!FHPFuncGen->Connected())
-        SetStatus(QStringLiteral("Func. Gen.: Search ended: no ") + FHPFuncGen->IDDescription() +
-                  QStringLiteral(" found."));
+        SetStatus(detection.result() == QDialog::Rejected
+                      ? QStringLiteral("Func. Gen.: Search cancelled.")
+                      : QStringLiteral("Func. Gen.: Search ended: no ") +
+                            FHPFuncGen->IDDescription() + QStringLiteral(" found."));
     if (FHPFuncGen->Connected()) {
         FHPFuncGen->SetOutputLoad(50);
         // A catalogue that could not be read is no list of the generator's: the
@@ -876,17 +880,23 @@ void TMainFormBrevik::BtnSaveVACClick() {
         {QStringLiteral("TamselDefault.glm"), QStringLiteral(".glm")},
         {QStringLiteral("TamselDefault.kac"), QStringLiteral(".kac")},
         {ConfigurationTemplateName, QStringLiteral(".cfg.docx")}};
+    // Each is taken from the user's folder, the site's or the package's, the
+    // first that holds it.
     QStringList missing;
     for (const auto& [name, extension] : templates) {
-        if (!QFileInfo::exists(FAppPath + name))
+        if (FindTemplate(name, FAppPath).isEmpty())
             missing << name;
         else if (!CopyTemplateFile(name, extension))
             return; // the copy has told why
     }
     if (missing.isEmpty())
         return;
-    QString text = rtl::Format(QStringLiteral("Template files not found in the folder \"%s\":"),
-                               {QDir::toNativeSeparators(QDir(FAppPath).absolutePath())});
+    auto shown = [](const QString& Folder) {
+        return QDir::toNativeSeparators(QDir(Folder).absolutePath());
+    };
+    QString text = rtl::Format(
+        QStringLiteral("Template files not found in the folders \"%s\", \"%s\" and \"%s\":"),
+        {shown(UserTemplateFolder()), shown(SiteTemplateFolder()), shown(FAppPath)});
     for (const QString& name : missing)
         text += QStringLiteral("\r    ") + name;
     if (missing.size() < qsizetype(std::size(templates)))
@@ -894,13 +904,14 @@ void TMainFormBrevik::BtnSaveVACClick() {
     const bool setupMissing =
         missing.contains(templates[0].first) || missing.contains(templates[1].first);
     if (setupMissing)
-        text += QStringLiteral("\rThe setup templates (.glm, .kac) come from the acquisition "
-                               "system: copy them into this folder.");
+        text += rtl::Format(QStringLiteral("\rThe setup templates (.glm, .kac) come from the "
+                                           "acquisition system: copy them into the folder \"%s\"."),
+                            {shown(UserTemplateFolder())});
     ShowBox(text, TMsgDlgType::mtError, this);
 }
 
 bool TMainFormBrevik::CopyTemplateFile(const QString& Template, const QString& Extension) {
-    return ShellFileOperation(this, FAppPath + Template,
+    return ShellFileOperation(this, FindTemplate(Template, FAppPath),
                               FCopyBase + (Extension.isEmpty() ? Template : Extension), 0, FO_COPY);
 }
 

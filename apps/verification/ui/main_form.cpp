@@ -126,8 +126,10 @@ TMainForm::TMainForm(QWidget* Parent)
                       const QString& StartFile, const QString& InitialDir) {
         return ChooseWithDialog(Title, Filter, DefaultExt, StartFile, InitialDir);
     };
-    FInitialDir = WithDelimiter(ReadApplicationStringDef(
-        ApplicationTitle(), kInitialDir, WithDelimiter(QCoreApplication::applicationDirPath())));
+    // The first dialog starts in the data folder, as in the other programs (the
+    // nearest folder of it that exists), never in the program's own folder.
+    FInitialDir = WithDelimiter(ReadApplicationStringDef(ApplicationTitle(), kInitialDir,
+                                                         WithDelimiter(DefaultDataFolder())));
 
     Place();
     UpdateControls();

@@ -45,26 +45,23 @@ void ErrorBox(QWidget* Window, const QString& Text) {
     LocalMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0, Window);
 }
 
-} // namespace
-
-bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
-                   bool AskOnNoAssociation) {
-    const int result = ShellRun(Window, QStringLiteral("open"), FileName, SW_SHOWNORMAL,
-                                QFileInfo(FileName).path(), Parameters);
-    if (result > 32)
+// Tells the user what the answer Result of opening FileName means; True for success.
+bool OpenAnswer(QWidget* Window, int Result, const QString& FileName, const QStringList& Parameters,
+                bool AskOnNoAssociation) {
+    if (Result > 32)
         return true;
-    if (result == SE_ERR_FNF) {
+    if (Result == SE_ERR_FNF) {
         ErrorBox(Window, rtl::Format(QStringLiteral("File \"%s\" not found."), {FileName}));
         return false;
     }
-    QString text = ShellErrorText(result);
+    QString text = ShellErrorText(Result);
     const QString ext = Extension(FileName);
     if (ext.compare(QLatin1String(".exe"), Qt::CaseInsensitive) == 0 || ext.isEmpty() ||
         !Parameters.isEmpty()) {
         ErrorBox(Window, QStringLiteral("ShellExecute Error: ") + text);
         return false;
     }
-    if (result == SE_ERR_NOASSOC) {
+    if (Result == SE_ERR_NOASSOC) {
         text = QStringLiteral("Generic failure");
         if (!AskOnNoAssociation)
             return false;
@@ -79,19 +76,42 @@ bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& 
     return false;
 }
 
+int OpenRun(QWidget* Window, const QString& FileName, const QStringList& Parameters) {
+    return ShellRun(Window, QStringLiteral("open"), FileName, SW_SHOWNORMAL,
+                    QFileInfo(FileName).path(), Parameters);
+}
+
+void NoProgramBox(QWidget* Window, const QString& File) {
+    ErrorBox(Window, rtl::Format(QStringLiteral("No program is available to show the file \"%s\"."),
+                                 {File}));
+}
+
+} // namespace
+
+bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
+                   bool AskOnNoAssociation) {
+    return OpenAnswer(Window, OpenRun(Window, FileName, Parameters), FileName, Parameters,
+                      AskOnNoAssociation);
+}
+
 bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
     // The file goes as the last argument, made absolute so that a name
     // beginning with "-" cannot be taken for an option of the editor.
     const QString file = QFileInfo(FileName).absoluteFilePath();
     QStringList command = TextEditorCommand();
     if (command.isEmpty()) {
-        ErrorBox(Window, rtl::Format(QStringLiteral("No program is available to show the file "
-                                                    "\"%s\"."),
-                                     {file}));
+        NoProgramBox(Window, file);
         return false;
     }
     const QString program = command.takeFirst();
-    return ShellOpenFile(Window, program, command << file, true);
+    command << file;
+    const int result = OpenRun(Window, program, command);
+    // The desktop's opener ran and no program took the file.
+    if (result == SE_ERR_NOASSOC) {
+        NoProgramBox(Window, file);
+        return false;
+    }
+    return OpenAnswer(Window, result, program, command, true);
 }
 
 QStringList TextEditorCommand() {

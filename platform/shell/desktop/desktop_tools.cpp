@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <memory>
 #include <mutex>
 
 namespace korvex {
@@ -128,20 +128,32 @@ QString FindProgramOnPath(const QString& Name) {
 }
 
 std::optional<QString> DefaultApplicationFor(const QString& MimeType) {
-    const QMimeType type = QMimeDatabase().mimeTypeForName(MimeType);
-    QStringList names{MimeType};
-    if (type.isValid())
-        names += type.allAncestors();
-    for (const QString& name : names) {
-        const TToolResult answer = RunTool(
-            QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), name});
-        if (!answer.Ran || answer.ExitCode != 0)
-            return std::nullopt;
-        const QString entry = answer.Output.trimmed();
-        if (!entry.isEmpty())
-            return entry.split(u'\n').front().trimmed();
-    }
-    return QString();
+    const TToolResult answer = RunTool(
+        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), MimeType});
+    if (!answer.Ran || answer.ExitCode != 0)
+        return std::nullopt;
+    const QString entry = answer.Output.trimmed();
+    return entry.isEmpty() ? QString() : entry.split(u'\n').front().trimmed();
+}
+
+bool RunViewer(const QString& Program, const QStringList& Arguments, const QString& Folder) {
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(Program);
+    process->setArguments(Arguments);
+    process->setWorkingDirectory(Folder);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(ViewerWaitMs))
+        return false;
+    if (process->waitForFinished(ViewerWaitMs))
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // Still running: it shows the file (a browser started by xdg-open ends
+    // when the user closes it). The process object goes once it has ended.
+    QProcess* running = process.release();
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
 }
 
 QStringList TerminalEmulatorCommand() {

@@ -36,10 +36,22 @@ void SetDesktopToolRunner(TDesktopToolRunner Runner);
 QString FindProgramOnPath(const QString& Name);
 
 // The desktop entry (such as "org.gnome.TextEditor.desktop") that opens files
-// of MimeType or, failing that, of the nearest type it belongs to: "" when no
-// program is associated; no value when the desktop cannot tell (its tool is
-// missing or fails).
+// of MimeType itself: "" when no program is associated with that type (the
+// program of a type it belongs to does not count: a web page is plain text,
+// but an editor does not show it as a page); no value when the desktop cannot
+// tell (its tool is missing or fails).
 std::optional<QString> DefaultApplicationFor(const QString& MimeType);
+
+// How long a viewer such as xdg-open is waited for before it counts as showing
+// what it was given.
+constexpr int ViewerWaitMs = 3000;
+
+// Starts the viewer Program (an absolute path) with Arguments in Folder and
+// waits for it at most ViewerWaitMs: True when it ended with exit status 0 or
+// still runs after the wait (it shows the file; it is left running); False
+// when it could not be started, ended with another status ("xdg-open" ends
+// with 3 when no program can show the file) or crashed.
+bool RunViewer(const QString& Program, const QStringList& Arguments, const QString& Folder);
 
 // The desktop's terminal emulator with the option after which it runs a
 // program with its arguments ("x-terminal-emulator -e", else "xterm -e"), the

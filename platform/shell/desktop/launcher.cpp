@@ -49,16 +49,38 @@ bool HasAssociation(const QFileInfo& info) {
     return !entry || !entry->isEmpty();
 }
 
+const QString kViewer = QStringLiteral("xdg-open");
+
+// The desktop's opener, whose exit status tells whether a program took the file.
+bool IsViewer(const QString& program) {
+    return QFileInfo(program).fileName() == kViewer;
+}
+
+// Opens Url through xdg-open and takes its answer; without xdg-open through Qt,
+// which answers as soon as it has handed the link on.
+bool OpenWithDesktop(const QUrl& url) {
+    const QString viewer = FindProgramOnPath(kViewer);
+    if (viewer.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // A file goes as its absolute path, which no option begins with.
+    const QString argument =
+        url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded());
+    const QString folder = url.isLocalFile() ? QFileInfo(argument).absolutePath() : QString();
+    return RunViewer(viewer, {argument}, folder);
+}
+
 } // namespace
 
 TDesktopLauncher::TDesktopLauncher() : TDesktopLauncher(THooks{}) {}
 
 TDesktopLauncher::TDesktopLauncher(THooks Hooks) : FHooks(std::move(Hooks)) {
     if (!FHooks.OpenUrl)
-        FHooks.OpenUrl = [](const QUrl& Url) { return QDesktopServices::openUrl(Url); };
+        FHooks.OpenUrl = [](const QUrl& Url) { return OpenWithDesktop(Url); };
     if (!FHooks.Start)
         FHooks.Start = [](const QString& Program, const QStringList& Arguments,
                           const QString& Folder) {
+            if (IsViewer(Program))
+                return RunViewer(Program, Arguments, Folder);
             return QProcess::startDetached(Program, Arguments, Folder);
         };
 }
@@ -82,22 +104,24 @@ int TDesktopLauncher::Execute(const TShellRequest& Request) {
         const QString program = FindProgramOnPath(path);
         if (program.isEmpty())
             return SE_ERR_FNF;
-        return FHooks.Start(program, Request.Arguments, Request.Folder) ? SE_OK
-                                                                        : SE_ERR_ACCESSDENIED;
+        if (FHooks.Start(program, Request.Arguments, Request.Folder))
+            return SE_OK;
+        // The opener ran and no program took the file.
+        return IsViewer(program) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
     }
     const QFileInfo info(path);
     if (!info.exists())
         return info.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
     if (IsProgram(info)) {
         const QString folder = Request.Folder.isEmpty() ? info.absolutePath() : Request.Folder;
-        return FHooks.Start(info.absoluteFilePath(), Request.Arguments, folder)
-                   ? SE_OK
-                   : SE_ERR_ACCESSDENIED;
+        if (FHooks.Start(info.absoluteFilePath(), Request.Arguments, folder))
+            return SE_OK;
+        return IsViewer(info.absoluteFilePath()) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
     }
     if (!info.isReadable())
         return SE_ERR_ACCESSDENIED;
-    // The opener answers as soon as it starts, whether or not a program takes
-    // the file: the association is asked for first.
+    // The association of the file's own type is asked for first; then the
+    // opener's answer tells whether a program took the file.
     if (!HasAssociation(info))
         return SE_ERR_NOASSOC;
     return FHooks.OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? SE_OK : SE_ERR_NOASSOC;

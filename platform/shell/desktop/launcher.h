@@ -44,11 +44,15 @@ public:
 // programs through QProcess. A name without a folder is a program on the search
 // path; a file with a folder is started only when it is a program (executable
 // and of a program's type), any other file is a document and goes to the
-// desktop's opener, once the desktop says that a program opens its type.
+// desktop's opener, once the desktop says that a program opens its own type.
+// The opener xdg-open, whether it opens a document or is started by name, is
+// waited for a short time (RunViewer): when it ends with a failure, nothing
+// showed the file and the answer is SE_ERR_NOASSOC.
 class TDesktopLauncher : public IShellLauncher {
 public:
     // What the launcher hands over to the desktop; tests record them. Empty
-    // members are QDesktopServices::openUrl and QProcess::startDetached.
+    // members are xdg-open through RunViewer (QDesktopServices::openUrl when
+    // it is missing) and QProcess::startDetached (RunViewer for xdg-open).
     struct THooks {
         std::function<bool(const QUrl& Url)> OpenUrl;
         std::function<bool(const QString& Program, const QStringList& Arguments,

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace korvex {
@@ -50,6 +51,24 @@ QString ResourceFolder(const QString& Kind) {
 
 QString TemplateFolder() {
     return ResourceFolder(QStringLiteral("templates"));
+}
+
+QString UserTemplateFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/korvex/templates");
+}
+
+QString SiteTemplateFolder() {
+    return QStringLiteral("/etc/korvex/templates");
+}
+
+QString FindTemplate(const QString& Name, const QString& PackageFolder) {
+    for (const QString& folder : {UserTemplateFolder(), SiteTemplateFolder(), PackageFolder}) {
+        const QFileInfo file(QDir(folder).filePath(Name));
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return {};
 }
 
 } // namespace korvex

@@ -24,4 +24,16 @@ QString ResourceFolder(const QString& Kind);
 // The folder of the document templates ("PelkP.template.docx", ...).
 QString TemplateFolder();
 
+// The folders where templates are looked for before TemplateFolder(), in this
+// order: the user's, $XDG_DATA_HOME/korvex/templates (by default
+// ~/.local/share/korvex/templates), and the site's, /etc/korvex/templates.
+// The templates of the acquisition system (.glm, .kac), which the package
+// cannot ship, are copied there; the package's folder belongs to the package.
+QString UserTemplateFolder();
+QString SiteTemplateFolder();
+
+// The path of the template Name in the first of UserTemplateFolder(),
+// SiteTemplateFolder() and PackageFolder that holds it; "" when none does.
+QString FindTemplate(const QString& Name, const QString& PackageFolder);
+
 } // namespace korvex

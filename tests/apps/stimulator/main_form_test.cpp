@@ -12,6 +12,7 @@
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/shell/desktop/resource_folders.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/acqsim/wait_until.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -36,6 +38,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -402,6 +405,21 @@ TEST_F(BrevikWindow, AFailedSearchSaysItEnded) {
     FForm->FormActivate();
     EXPECT_FALSE(FForm->FuncGen().Connected());
     EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: Search ended: no Function Generator found."));
+}
+
+// Cancel at the first page of the detection dialog: no search ran, and the
+// status says that it was cancelled.
+TEST_F(BrevikWindow, ACancelledSearchSaysItWasCancelled) {
+    QTimer::singleShot(0, qApp, [] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->BtnPrev()->text(), QStringLiteral("&Cancel"));
+        dialog->BtnPrev()->click();
+    });
+    FForm->FormActivate();
+    EXPECT_FALSE(FForm->FuncGen().Connected());
+    EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: Search cancelled."));
+    EXPECT_EQ(FSim.CommandCount(), 0);
 }
 
 TEST_F(BrevikWindow, ApplyAndTriggerSendTheirCommands) {
@@ -825,16 +843,20 @@ TEST_F(BrevikWindow, ASearchInsideAReplyWaitSaysTheGeneratorIsBusy) {
 
 // The setup templates come from the acquisition system and are not shipped:
 // what is there is copied, and one message names every missing file and the
-// folder where Brevik looks for them.
+// folders where Brevik looks for them, the user's first.
 TEST_F(BrevikWindow, TemplateCopyTakesWhatIsThereAndNamesAllThatIsMissing) {
     struct TRow {
         const char* Name;
         QStringList Templates;
         QStringList Copies;
-        QString Message; // %1: the template folder; empty: no message
+        QString Message; // %1: the package's template folder; empty: no message
     };
-    const QString hint = QStringLiteral("\rThe setup templates (.glm, .kac) come from the "
-                                        "acquisition system: copy them into this folder.");
+    const QString user = UserTemplateFolder();
+    const QString folders = "Template files not found in the folders \"" + user + "\", \"" +
+                            SiteTemplateFolder() + "\" and \"%1\":";
+    const QString hint = "\rThe setup templates (.glm, .kac) come from the acquisition system: "
+                         "copy them into the folder \"" +
+                         user + "\".";
     const TRow rows[] = {
         {"all templates",
          {"TamselDefault.glm", "TamselDefault.kac", "TamselCfg.docx"},
@@ -843,22 +865,19 @@ TEST_F(BrevikWindow, TemplateCopyTakesWhatIsThereAndNamesAllThatIsMissing) {
         {"no setup template",
          {"TamselDefault.glm", "TamselCfg.docx"},
          {"16.12.2026.cfg.docx", "16.12.2026.glm"},
-         "Template files not found in the folder \"%1\":\r    TamselDefault.kac\r"
-         "The other files have been copied." +
-             hint},
+         folders + "\r    TamselDefault.kac\rThe other files have been copied." + hint},
         {"as installed by the package",
          {"TamselCfg.docx"},
          {"16.12.2026.cfg.docx"},
-         "Template files not found in the folder \"%1\":\r    TamselDefault.glm\r    "
-         "TamselDefault.kac\rThe other files have been copied." +
+         folders +
+             "\r    TamselDefault.glm\r    TamselDefault.kac\rThe other files have been copied." +
              hint},
         {"an empty folder",
          {},
          {},
-         "Template files not found in the folder \"%1\":\r    TamselDefault.glm\r    "
-         "TamselDefault.kac\r    TamselCfg.docx" +
-             hint},
+         folders + "\r    TamselDefault.glm\r    TamselDefault.kac\r    TamselCfg.docx" + hint},
     };
+    ASSERT_FALSE(QFileInfo::exists(user));
     for (const TRow& row : rows) {
         FTemplates = test::FreshDir() + QLatin1Char('/') + QLatin1String(row.Name);
         ASSERT_TRUE(QDir().mkpath(FTemplates));
@@ -889,6 +908,39 @@ TEST_F(BrevikWindow, TemplateCopyTakesWhatIsThereAndNamesAllThatIsMissing) {
             EXPECT_EQ(FBoxes.Last().Text, row.Message.arg(FTemplates)) << row.Name;
         }
     }
+}
+
+// The user's own templates (copied from the acquisition system into the
+// user's folder) come before the package's; what the user's folder lacks comes
+// from the package's.
+TEST_F(BrevikWindow, TemplatesInTheUsersFolderComeBeforeThePackages) {
+    const QString user = UserTemplateFolder();
+    ASSERT_TRUE(QDir().mkpath(user));
+    FTemplates = test::FreshDir();
+    MakeForm();
+    auto write = [](const QString& Path, const QByteArray& Bytes) {
+        QFile file(Path);
+        return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size();
+    };
+    for (const char* name : {"TamselDefault.glm", "TamselDefault.kac", "TamselCfg.docx"})
+        ASSERT_TRUE(write(FTemplates + QLatin1Char('/') + QLatin1String(name), "package"));
+    for (const char* name : {"TamselDefault.glm", "TamselDefault.kac"})
+        ASSERT_TRUE(write(user + QLatin1Char('/') + QLatin1String(name), "user"));
+    const QString target = FTemplates + QStringLiteral("/out");
+    ASSERT_TRUE(QDir().mkpath(target));
+    FForm->SetSaveChooser(
+        [&](QWidget*, const QString&, const QString&) { return target + QStringLiteral("/run"); });
+    FBoxes.Clear();
+    FForm->BtnSaveVAC()->click();
+    EXPECT_EQ(FBoxes.Count(), 0);
+    const std::pair<const char*, QByteArray> copies[] = {
+        {"run.glm", "user"}, {"run.kac", "user"}, {"run.cfg.docx", "package"}};
+    for (const auto& [name, bytes] : copies) {
+        QFile copy(target + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << name;
+        EXPECT_EQ(copy.readAll(), bytes) << name;
+    }
+    ASSERT_TRUE(QDir(user).removeRecursively());
 }
 
 } // namespace

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace korvex {
 namespace {
@@ -94,6 +98,40 @@ TEST(QuorrelDrive, ASystemRunCancelledAtTheInvertPromptFailsTest5) {
                                    errors.join(", ")))
         << run.Lines.join('\n').toStdString();
     EXPECT_EQ(run.Lines.last(), "Report completed");
+}
+
+QByteArray Bytes(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The user's own summary file (the record of the runs of a system) and data
+// files stay as they were: the driver's settings lie in a folder of its own.
+TEST(QuorrelDrive, LeavesTheUsersSummaryFileAndDataAlone) {
+    const QString summaryFolder =
+        QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/Korvex-Tamlin/Quorrel";
+    const QString dataFolder = test::TestHome() + "/korvex/gstarted";
+    ASSERT_TRUE(QDir().mkpath(summaryFolder) && QDir().mkpath(dataFolder));
+    const QString summary = summaryFolder + "/pelkp.inc.txt";
+    const QString mine = dataFolder + "/demo7-mine.dat";
+    const QByteArray summaryBytes = "SerNr\tHWCH\r\n4711\tC1\r\n";
+    const QByteArray mineBytes = "my own data file\r\n";
+    for (const auto& [path, bytes] : {std::pair{summary, summaryBytes}, std::pair{mine, mineBytes}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/run.pri";
+    const QString config = dir + "/run.docx";
+    ASSERT_TRUE(test::WriteChannelVerification(pri, config));
+    const test::TToolRun run = Drive({pri, config});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    const QStringList lines = run.Lines.filter(QRegularExpression("^summary file: "));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_FALSE(lines[0].contains(summaryFolder)) << lines[0].toStdString();
+    EXPECT_EQ(Bytes(summary), summaryBytes);
+    EXPECT_EQ(Bytes(mine), mineBytes);
+    EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files), QStringList{"demo7-mine.dat"});
 }
 
 TEST(QuorrelDrive, AConfigurationFaultEndsWithoutAReport) {

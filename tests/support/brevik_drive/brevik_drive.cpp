@@ -19,6 +19,7 @@
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
 #include "tests/support/instsim/scpi_simulator.h"
 #include "tests/support/instsim/virtual_clock.h"
@@ -28,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -48,12 +48,9 @@ constexpr int kNextPages = 4;
 } // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    if (!config.isValid()) {
-        std::fprintf(stderr, "brevik_drive: no temporary folder for the settings\n");
+    test::TDriveSettings settings;
+    if (!settings.Valid("brevik_drive"))
         return 1;
-    }
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     StartProgram(BrevikTitle(), BrevikRelease());
 

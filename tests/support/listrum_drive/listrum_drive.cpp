@@ -17,6 +17,7 @@
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -47,6 +48,9 @@ void Enter(QLineEdit* Edit, const QString& Text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    test::TDriveSettings settings;
+    if (!settings.Valid("listrum_drive"))
+        return 1;
     QApplication app(argc, argv);
     StartProgram(ListrumTitle(), ListrumRelease());
 

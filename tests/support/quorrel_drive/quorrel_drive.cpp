@@ -10,6 +10,8 @@
 // pass ("channel 2: At least 1 test failed; test 5 failed: ..."); then the
 // report, result and summary files; the last line is the status text at the
 // end. With --screenshot the window is saved as a PNG once the run has ended.
+// The settings and the summary files of the run go to a temporary folder,
+// never the user's own.
 //
 // Exit status 0 only when the report was written; 1 otherwise; 2 for a wrong
 // command line.
@@ -26,6 +28,7 @@
 #include "platform/wordproc/docx_package.h"
 #include "platform/wordproc/word_document.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 #include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
@@ -135,6 +138,9 @@ QStringList ReportVerdicts(const QString& AReport, bool ASystem) {
 } // namespace
 
 int main(int argc, char** argv) {
+    test::TDriveSettings settings;
+    if (!settings.Valid("quorrel_drive"))
+        return 1;
     // --system is taken out before the window's own command line is read.
     std::vector<char*> arguments(argv, argv + argc);
     const auto systemOption =

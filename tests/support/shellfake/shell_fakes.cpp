@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace korvex::test {
 
@@ -26,6 +27,21 @@ QString FakeXdgMime(const QString& Folder, const QList<QPair<QString, QString>>&
         body += "  '" + type.toUtf8() + "') echo '" + entry.toUtf8() + "' ;;\n";
     body += "esac\nexit 0\n";
     WriteScript(Folder + "/xdg-mime", body);
+    return Folder;
+}
+
+QString WriteDocument(const QString& Path, const QByteArray& Content) {
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Content) != Content.size())
+        qFatal("cannot write %s", qPrintable(Path));
+    return Path;
+}
+
+QString FakeXdgOpen(const QString& Folder, int ExitCode, const QString& Log) {
+    QDir().mkpath(Folder);
+    WriteScript(Folder + "/xdg-open", "printf '%s\\n' \"$@\" >> '" + Log.toUtf8() + "'\nexit " +
+                                          QByteArray::number(ExitCode) + "\n");
     return Folder;
 }
 

@@ -22,6 +22,14 @@ void WriteScript(const QString& Path, const QByteArray& Body);
 QString FakeXdgMime(const QString& Folder, const QList<QPair<QString, QString>>& Answers,
                     const QString& Log = {});
 
+// Writes the document Path with Content, making its folder; returns Path.
+QString WriteDocument(const QString& Path, const QByteArray& Content);
+
+// Writes a stand-in "xdg-open" into Folder that appends its arguments, one a
+// line, to Log and ends with ExitCode (3 is xdg-open's "no method available").
+// Returns Folder.
+QString FakeXdgOpen(const QString& Folder, int ExitCode, const QString& Log);
+
 // Writes the desktop entry Id (such as "vim.desktop") with Content into the
 // applications folder of $XDG_DATA_HOME; returns its path.
 QString WriteDesktopEntry(const QString& Id, const QByteArray& Content);

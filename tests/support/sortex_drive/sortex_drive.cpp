@@ -17,6 +17,7 @@
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 #include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
@@ -42,6 +43,9 @@ constexpr qint64 kMaxRunMS = 600000;
 } // namespace
 
 int main(int argc, char** argv) {
+    test::TDriveSettings settings;
+    if (!settings.Valid("sortex_drive"))
+        return 1;
     QApplication app(argc, argv);
     StartProgram(SortexTitle(), SortexRelease());
 

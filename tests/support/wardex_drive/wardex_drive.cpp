@@ -17,6 +17,7 @@
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -38,6 +39,9 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    test::TDriveSettings settings;
+    if (!settings.Valid("wardex_drive"))
+        return 1;
     QApplication app(argc, argv);
     StartProgram(WardexTitle(), WardexRelease());
     InitWardexSettings();

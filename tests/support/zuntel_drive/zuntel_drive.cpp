@@ -13,6 +13,7 @@
 #include "apps/counterext/ui/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
+#include "tests/support/drive/drive_settings.h"
 
 #include <QApplication>
 #include <QImage>
@@ -41,6 +42,9 @@ void PutBoxesAndLastText(const dialogs::TScriptedResponder& Boxes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    test::TDriveSettings settings;
+    if (!settings.Valid("zuntel_drive"))
+        return 1;
     QApplication app(argc, argv);
     StartProgram(ZuntelTitle(), ZuntelRelease());
 

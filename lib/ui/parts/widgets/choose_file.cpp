@@ -6,6 +6,10 @@
 
 namespace korvex {
 
+QString DefaultDataFolder() {
+    return QDir::homePath() + QStringLiteral("/korvex/gstarted");
+}
+
 QString NearestExistingFolder(const QString& Folder) {
     if (Folder.isEmpty())
         return Folder;

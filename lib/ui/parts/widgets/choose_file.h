@@ -8,6 +8,10 @@ class QWidget;
 
 namespace korvex {
 
+// The programs' data folder, where their open dialogs start when no folder was
+// stored yet: ~/korvex/gstarted (it need not exist).
+QString DefaultDataFolder();
+
 // The folder itself when it exists, else its nearest parent folder that
 // exists (a file on the way does not count); empty for an empty Folder (the
 // dialog's own start).

@@ -10,6 +10,7 @@
 #include "platform/wordproc/word_document.h"
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
+#include "tests/support/modal_script.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/verifyconfig/channel_verification.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -117,6 +119,40 @@ TEST_F(QuorrelWindow, TheStartButtonsNeedAnExistingConfigurationFile) {
     FForm->FormActivate();
     EXPECT_FALSE(FForm->BtnStart()->isEnabled());
     EXPECT_FALSE(FForm->BtnSysStart()->isEnabled());
+}
+
+// The first Browse, with no folder stored yet, opens the real dialog in the
+// data folder as the other programs do (its nearest folder that exists), not
+// in the program's folder.
+TEST_F(QuorrelWindow, TheFirstBrowseOpensInTheDataFolder) {
+    FForm.reset();
+    ASSERT_TRUE(TUserRegistry(QStringLiteral("Korvex Quorrel")).DeleteApplicationKey());
+    const QString data = QDir::homePath() + "/korvex/gstarted";
+    struct TRow {
+        const char* Name;
+        bool Exists;
+        QString Shown;
+    };
+    const TRow rows[] = {
+        {"the data folder", true, data},
+        {"a fresh account", false, QDir::homePath() + "/korvex"},
+    };
+    for (const TRow& row : rows) {
+        ASSERT_TRUE(row.Exists ? QDir().mkpath(data) : QDir(data).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(QDir::homePath() + "/korvex"));
+        FForm = std::make_unique<TMainForm>();
+        FForm->SetProgramFolder(FDir + "/program");
+        FForm->show();
+        QString folder;
+        test::TModalScript script({[&](QWidget* W) {
+            folder = qobject_cast<QFileDialog*>(W)->directory().absolutePath();
+            qobject_cast<QDialog*>(W)->reject();
+        }});
+        QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->GrpPelkp()->Button()), Qt::LeftButton);
+        EXPECT_TRUE(script.Done()) << row.Name;
+        EXPECT_EQ(folder, row.Shown) << row.Name;
+        EXPECT_EQ(FForm->PelkpDataFileName(), "<none>") << row.Name;
+    }
 }
 
 // The window shows every text whole in the program's dialog font.

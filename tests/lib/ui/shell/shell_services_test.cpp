@@ -272,6 +272,42 @@ TEST_F(DesktopOpen, FallbackNeverRunsAnOpenerOfTheCurrentFolder) {
     EXPECT_EQ(FDesktop.Started[0].front(), FDir + "/bin/xdg-open");
 }
 
+// Without a program of its own for plain text the file goes to the desktop's
+// opener, the real launcher waits for its answer, and the box says that
+// nothing can show the file exactly when the opener found no program (3).
+TEST(OpenWithNotepad, AnOpenerThatFoundNoProgramIsTold) {
+    struct Row {
+        const char* name;
+        int exit;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"no method available", 3, false},
+        {"a program shows it", 0, true},
+    };
+    for (const Row& row : rows) {
+        const QString dir = test::FreshDir() + "/" + QString::number(row.exit);
+        const QString log = dir + "/opened.txt";
+        const QString report = test::WriteDocument(dir + "/report.txt", "Hits in class 1: 4\r\n");
+        test::TScopedPath path({test::FakeXdgOpen(dir + "/bin", row.exit, log)});
+        TDesktopLauncher launcher;
+        TScopedShellLauncher launcherScope(launcher);
+        dialogs::TScriptedResponder responder;
+        responder.SetDefaultAnswer(dialogs::mrOk);
+        dialogs::TScopedMessageService boxes{responder};
+        EXPECT_EQ(OpenWithNotepad(nullptr, report), row.shown) << row.name;
+        EXPECT_TRUE(QFile::exists(log)) << row.name;
+        if (row.shown) {
+            EXPECT_EQ(responder.Count(), 0) << row.name;
+            continue;
+        }
+        ASSERT_EQ(responder.Count(), 1) << row.name;
+        EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(responder.Last().Text,
+                  "No program is available to show the file \"" + report + "\".");
+    }
+}
+
 // The desktop's editor for plain text is a terminal program (Terminal=true,
 // as vim's entry): it runs inside the terminal emulator, else the desktop's
 // opener takes the file, else the box says that nothing can show it.

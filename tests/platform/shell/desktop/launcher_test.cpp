@@ -111,7 +111,8 @@ TEST(DesktopLauncher, ExecutableDocumentIsOpenedNotRun) {
 TEST(DesktopLauncher, DocumentWithoutAProgramIsNotHandedToTheOpener) {
     const QString dir = test::FreshDir();
     const QString log = dir + "/queries.txt";
-    const QString bin = test::FakeXdgMime(dir + "/bin", {{"text/plain", "editor.desktop"}}, log);
+    const QString bin = test::FakeXdgMime(
+        dir + "/bin", {{"text/plain", "editor.desktop"}, {"text/csv", "sheet.desktop"}}, log);
     struct Row {
         const char* name;
         QString file;
@@ -120,7 +121,10 @@ TEST(DesktopLauncher, DocumentWithoutAProgramIsNotHandedToTheOpener) {
     };
     const Row rows[] = {
         {"plain text has a program", "a.txt", "text\n", SE_OK},
-        {"a type below plain text uses its program", "b.csv", "1,2\n", SE_OK},
+        {"a type below plain text with a program of its own", "b.csv", "1,2\n", SE_OK},
+        // A web page is plain text too, but an editor does not show it as a page.
+        {"a web page does not take the program of plain text", "page.html", "<html></html>\n",
+         SE_ERR_NOASSOC},
         {"unknown binary type has none", "c.xyz", QByteArray("\x00\x01\x02\xFF", 4),
          SE_ERR_NOASSOC},
     };
@@ -160,10 +164,40 @@ TEST(DesktopTools, TextEditorIsTheProgramOfPlainText) {
     entry.close();
     test::TScopedPath path({bin});
     EXPECT_EQ(DesktopTextEditor(), (QStringList{bin + "/my-editor", "--new-window", "a b"}));
-    EXPECT_EQ(DefaultApplicationFor("text/x-csrc"), QString("my-editor.desktop"));
+    // The program of a type that a type belongs to does not count.
+    EXPECT_EQ(DefaultApplicationFor("text/x-csrc"), QString());
     EXPECT_EQ(DefaultApplicationFor("application/x-korvex-none"), QString());
     QFile::remove(apps + "/my-editor.desktop");
     EXPECT_TRUE(DesktopTextEditor().isEmpty());
+}
+
+// The desktop's opener is waited for: when it ends with "no method available"
+// (3) nothing showed the file, whether the opener took the document or was
+// started by name.
+TEST(DesktopLauncher, TheOpenersExitStatusTellsWhetherTheFileWasShown) {
+    struct Row {
+        const char* name;
+        int exit;
+        int code;
+    };
+    const Row rows[] = {
+        {"no method available", 3, SE_ERR_NOASSOC},
+        {"a program shows it", 0, SE_OK},
+    };
+    for (const Row& row : rows) {
+        const QString dir = test::FreshDir() + "/" + QString::number(row.exit);
+        const QString log = dir + "/opened.txt";
+        const QString page = test::WriteDocument(dir + "/page.html", "<html></html>\n");
+        // Without xdg-mime the association cannot be told: the opener decides.
+        test::TScopedPath path({test::FakeXdgOpen(dir + "/bin", row.exit, log)});
+        TDesktopLauncher launcher;
+        EXPECT_EQ(launcher.Execute({"open", page, SW_SHOWNORMAL, dir, {}}), row.code) << row.name;
+        EXPECT_EQ(launcher.Execute({"open", "xdg-open", SW_SHOWNORMAL, dir, {page}}), row.code)
+            << row.name;
+        QFile opened(log);
+        ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << row.name;
+        EXPECT_EQ(opened.readAll(), (page + "\n" + page + "\n").toUtf8()) << row.name;
+    }
 }
 
 TEST(ShellErrorText, KnownCodes) {

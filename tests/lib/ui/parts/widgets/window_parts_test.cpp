@@ -8,6 +8,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
 #include "platform/shell/desktop/launcher.h"
+#include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -189,15 +190,22 @@ TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
     EXPECT_EQ(responder.Count(), 1);
 }
 
+// Presses a Help button for Jump, every box answered OK; the boxes shown.
+QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    TBtnHelp button;
+    button.SetHelpJump(Jump);
+    button.click();
+    return responder.Records();
+}
+
 // Without a program for web pages the page is not "not found": the box says
 // that nothing can show it and where it lies.
 TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
     const QString root = test::FreshDir();
-    QDir().mkpath(root + "/common/print");
-    QFile page(root + "/common/print/PrintSettings.html");
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.write("<html></html>");
-    page.close();
+    test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
     TScopedHelpFolder folder(root);
     // The desktop's opener is missing and its tools with it.
     TDesktopHelpService desktopHelp;
@@ -209,18 +217,48 @@ TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
     QDir().mkpath(root + "/bin");
     const QByteArray savedPath = qgetenv("PATH");
     qputenv("PATH", (root + "/bin").toLocal8Bit());
-    dialogs::TScriptedResponder responder;
-    responder.SetDefaultAnswer(dialogs::mrOk);
-    dialogs::TScopedMessageService boxes{responder};
-    TBtnHelp button;
-    button.SetHelpJump("Common/Print/printsettings");
-    button.click();
+    const QList<dialogs::TScriptedResponder::TRecord> boxes =
+        PressHelp("Common/Print/printsettings");
     qputenv("PATH", savedPath);
-    ASSERT_EQ(responder.Count(), 1);
-    EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
-    EXPECT_EQ(responder.Last().Text,
-              "No program is available to show the help page \"" + root +
-                  "/common/print/PrintSettings.html\".\rOpen it in a web browser.");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(boxes[0].Text, "No program is available to show the help page \"" + root +
+                                 "/common/print/PrintSettings.html\".\rOpen it in a web browser.");
+}
+
+// The real launcher with the desktop's opener only: the box appears exactly
+// when the opener found no program for the page (its exit status 3).
+TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
+    struct Row {
+        const char* name;
+        int exit;
+        int boxes;
+    };
+    const Row rows[] = {
+        {"no method available", 3, 1},
+        {"a browser shows it", 0, 0},
+    };
+    for (const Row& row : rows) {
+        const QString root = test::FreshDir() + "/" + QString::number(row.exit);
+        const QString page =
+            test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
+        TScopedHelpFolder folder(root);
+        TDesktopHelpService desktopHelp;
+        TScopedHelpService scope(desktopHelp);
+        TDesktopLauncher launcher;
+        TScopedShellLauncher launcherScope(launcher);
+        const QString log = root + "/opened.txt";
+        test::TScopedPath path({test::FakeXdgOpen(root + "/bin", row.exit, log)});
+        const QList<dialogs::TScriptedResponder::TRecord> boxes =
+            PressHelp("Common/Print/printsettings");
+        EXPECT_TRUE(QFile::exists(log)) << row.name;
+        ASSERT_EQ(boxes.size(), row.boxes) << row.name;
+        if (row.boxes > 0) {
+            EXPECT_TRUE(boxes[0].Text.startsWith(
+                "No program is available to show the help page \"" + page + "\"."))
+                << row.name;
+        }
+    }
 }
 
 TEST(WindowParts, RenderTogether) {
