@@ -10,11 +10,11 @@
 #include <QString>
 #include <QStringList>
 
-class QIODevice;
-
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+class QIODevice;
 
 namespace korvex {
 
@@ -41,8 +41,9 @@ int CreateTempFile(const QString& Folder, const QString& Prefix, QString& FileNa
 
 // Opens the existing file for reading and writing, or creates it (as a plain
 // create in its folder would) when missing; others may read it. A link under
-// the name is refused, never followed; nullptr when refused. AsFileStream: a TFileStream (which
-// knows its name). Either way the stream closes the descriptor.
+// the name is refused, never followed; nullptr when refused. AsFileStream: a
+// TFileStream (which knows its name). Either way the stream closes the
+// descriptor.
 std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, bool AsFileStream);
 
 // Opens the existing file for reading only, others may read and write it;

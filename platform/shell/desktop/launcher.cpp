@@ -85,6 +85,14 @@ TDesktopLauncher::TDesktopLauncher(THooks Hooks) : FHooks(std::move(Hooks)) {
         };
 }
 
+int TDesktopLauncher::Start(const QString& Program, const QStringList& Arguments,
+                            const QString& Folder) const {
+    if (FHooks.Start(Program, Arguments, Folder))
+        return SE_OK;
+    // The opener ran and no program took the file.
+    return IsViewer(Program) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
+}
+
 int TDesktopLauncher::Execute(const TShellRequest& Request) {
     const QString op = Request.Operation.toLower();
     if (!op.isEmpty() && op != QLatin1String("open"))
@@ -104,19 +112,14 @@ int TDesktopLauncher::Execute(const TShellRequest& Request) {
         const QString program = FindProgramOnPath(path);
         if (program.isEmpty())
             return SE_ERR_FNF;
-        if (FHooks.Start(program, Request.Arguments, Request.Folder))
-            return SE_OK;
-        // The opener ran and no program took the file.
-        return IsViewer(program) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
+        return Start(program, Request.Arguments, Request.Folder);
     }
     const QFileInfo info(path);
     if (!info.exists())
         return info.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
     if (IsProgram(info)) {
         const QString folder = Request.Folder.isEmpty() ? info.absolutePath() : Request.Folder;
-        if (FHooks.Start(info.absoluteFilePath(), Request.Arguments, folder))
-            return SE_OK;
-        return IsViewer(info.absoluteFilePath()) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
+        return Start(info.absoluteFilePath(), Request.Arguments, folder);
     }
     if (!info.isReadable())
         return SE_ERR_ACCESSDENIED;

@@ -65,6 +65,10 @@ public:
     int Execute(const TShellRequest& Request) override;
 
 private:
+    // Starts Program: SE_OK, SE_ERR_NOASSOC when the opener ran and no program
+    // took the file, SE_ERR_ACCESSDENIED when another program could not start.
+    int Start(const QString& Program, const QStringList& Arguments, const QString& Folder) const;
+
     THooks FHooks;
 };
 
