@@ -46,7 +46,8 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("PelkP.template.docx");
     try {
-        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".plk.txt")), APriFileName);
+        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".plk.txt")), APriFileName,
+                       false);
         WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                                {"PCTD", "Shbe.Cor", "Sh.Be", "Measured"}));
         work.WorkDocument = work.Word.OpenDocument(templatePath, true, true);

@@ -65,7 +65,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     FRun.SetStatus(QStringLiteral("Opening files..."));
     const QString templatePath = FSettings.ProgramFolder + QStringLiteral("Sys.template.docx");
     try {
-        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".sys.txt")), APriFileName);
+        OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".sys.txt")), APriFileName, true);
         work.ResultDocument = work.Word.AddDocument(templatePath);
         if (!work.ResultDocument)
             throw EWordError(templatePath);

@@ -29,11 +29,15 @@ void TVerificationReport::Raise(const QString& AMessage) {
     throw std::runtime_error(AMessage.toStdString());
 }
 
-void TVerificationReport::RefuseResultOverInput(const QString& AResultName,
-                                                const QString& APriFileName) {
-    if (SameFile(AResultName, APriFileName))
-        Raise(QStringLiteral("The result file '%1' is the PRI file '%2'; it is not written.")
-                  .arg(AResultName, APriFileName));
+void TVerificationReport::RefuseOutputOverInput(const QString& AWhat, const QString& AOutputName,
+                                                const QString& APriFileName) const {
+    if (SameFile(AOutputName, APriFileName))
+        Raise(QStringLiteral("The %1 '%2' is the PRI file '%3'; it is not written.")
+                  .arg(AWhat, AOutputName, APriFileName));
+    const QString& config = FConfig.FConfigFileName;
+    if (!config.isEmpty() && SameFile(AOutputName, config))
+        Raise(QStringLiteral("The %1 '%2' is the configuration document '%3'; it is not written.")
+                  .arg(AWhat, AOutputName, config));
 }
 
 QString TVerificationReport::ReportDocumentName(const QString& APriFileName, bool ASystem) {
@@ -236,8 +240,11 @@ bool TVerificationReport::ConfirmError(const QString& AText) {
     return ok;
 }
 
-void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName) {
-    RefuseResultOverInput(AFileName, APriFileName);
+void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName,
+                                         bool ASystem) {
+    RefuseOutputOverInput(QStringLiteral("result file"), AFileName, APriFileName);
+    RefuseOutputOverInput(QStringLiteral("report"), ReportDocumentName(APriFileName, ASystem),
+                          APriFileName);
     // Not the template's failure: the text names the result file and why.
     QString why;
     FStream = OpenForAppend(AFileName, &why);

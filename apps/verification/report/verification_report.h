@@ -83,8 +83,11 @@ private:
     // Ends the report with AMessage (std::runtime_error).
     [[noreturn]] static void Raise(const QString& AMessage);
     // A result file or report document named after the PRI file must never be
-    // the PRI file itself (a link of it, say): writing it would destroy the data.
-    static void RefuseResultOverInput(const QString& AResultName, const QString& APriFileName);
+    // one of the run's inputs, the PRI file or the configuration document (a
+    // link of it, or a document the user named like the report): writing it
+    // would destroy the data. AWhat names the output in the refusal.
+    void RefuseOutputOverInput(const QString& AWhat, const QString& AOutputName,
+                               const QString& APriFileName) const;
     void SetField(TWordDocument& ADoc, const QString& AName, const QString& AText, bool ARemember);
     void SetField(TWordDocument& ADoc, const QString& AName, double AValue, bool ARemember,
                   int ADecimals);
@@ -109,7 +112,10 @@ private:
     bool ConfirmError(const QString& AText);
     bool Running() const;
     // Refuses a result file that is the PRI file APriFileName.
-    void OpenResultFile(const QString& AFileName, const QString& APriFileName);
+    // Opens the result file AFileName for appending once both outputs of the
+    // run (it and the report document of ASystem) have been compared with the
+    // inputs, so that a refusal comes before anything is created.
+    void OpenResultFile(const QString& AFileName, const QString& APriFileName, bool ASystem);
     // Fills the work document for one channel; false when the report was stopped.
     bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork);
 

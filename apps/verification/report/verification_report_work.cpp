@@ -23,7 +23,7 @@ void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASyst
     // Every diagram is drawn (and its failure named) before the document is saved.
     Report.SettleDiagrams(0);
     Report.FReportFileName = ReportDocumentName(APriFileName, ASystem);
-    RefuseResultOverInput(Report.FReportFileName, APriFileName);
+    Report.RefuseOutputOverInput(QStringLiteral("report"), Report.FReportFileName, APriFileName);
     try {
         Word.EnableUpdate(true);
         Word.SetVisible(true);

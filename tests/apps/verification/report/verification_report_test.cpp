@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
@@ -384,6 +385,28 @@ TEST_F(VerificationReport, AResultFileThatIsThePriFileIsRefused) {
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Text,
               "The result file '" + result + "' is the PRI file '" + pri + "'; it is not written.");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+// A configuration document that the user named like the run's report (or a
+// link of it) is an input too: the run is refused before any output is made,
+// and the document keeps every byte.
+TEST_F(VerificationReport, AConfigurationDocumentNamedLikeTheReportIsRefused) {
+    const QString pri = ChannelRun();
+    const QString report = FDir + "/channel.plk.docx";
+    ASSERT_TRUE(QFile::rename(Config(TwoChannels()), report));
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    const auto outcome = Run(pri, report, false);
+    EXPECT_EQ(outcome.ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "The report '" + report +
+                                          "' is the configuration document '" + report +
+                                          "'; it is not written.");
+    EXPECT_FALSE(QFileInfo::exists(FDir + "/channel.plk.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }
