@@ -97,6 +97,12 @@ bool WriteTraFixture(const QString& Path, const TTraFixture& Fixture);
 // its end); the header is left as it is.
 bool WriteTraSetAt(const QString& Path, const TTraFixture& Fixture, int64_t SetNo,
                    const TTraFixtureSet& Set);
+// Writes a file of Count sets in large writes (for benchmarks of millions of
+// sets): set n is Fixture.Sets[(n - 1) % Fixture.Sets.size()] with TR index n
+// and time 1000 x n, its set area filled with zeros behind the samples. False
+// when Fixture.Sets is empty, Count is no 32-bit set count, or on a write
+// failure.
+bool WriteLargeTraFixture(const QString& Path, const TTraFixture& Fixture, int64_t Count);
 // Appends Sets behind the sets counted in the file's header and raises the
 // count, as a recorder growing the file does. Layout gives the set sizes.
 bool AppendTraSets(const QString& Path, const TTraFixture& Layout,
