@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -286,8 +287,8 @@ QString TMainFormListrum::Reindex() {
     // This keeps the Halt button alive.
     run.SetOnIdle([] { QCoreApplication::processEvents(); });
     FRun = &run;
+    const auto forget = qScopeGuard([this] { FRun = nullptr; });
     const TReindexer::TOutcome outcome = run.Execute(FStartSet, FEndSet, FStartIndex);
-    FRun = nullptr;
     switch (outcome) {
     case TReindexer::roCompleted:
         FPnProgress->SetProgress(100);

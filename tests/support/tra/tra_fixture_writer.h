@@ -74,7 +74,7 @@ struct TTraFixture {
     uint32_t FileTag = 0x4B525846;   // current
     // current: Year, Month, Day, Hour, Min, Sec, MSec of the recording's start
     std::array<uint16_t, 7> TimeOfStart{2026, 12, 16, 4, 30, 0, 0};
-    QByteArray Comment = "fixture";  // current
+    QByteArray Comment = "fixture"; // current
     std::vector<TTraFixtureSet> Sets;
     // A header set count other than the sets written (for sparse files).
     std::optional<int32_t> HeaderSetCount;
