@@ -1,6 +1,7 @@
 #include "tra/files/tr_basic_file.h"
 
 #include "lib/model/acquisition/base_clock.h"
+#include "platform/rtl/binary.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/rounding.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace korvex {
 
@@ -19,6 +22,14 @@ constexpr int32_t kDumpBlock = 256;
 // Bytes per block read ahead; sets larger than an eighth of it are read as
 // they are asked for.
 constexpr int64_t kReadAheadBlock = 256 * 1024;
+// Bytes of a TR index field.
+constexpr int64_t kIndexField = 4;
+
+// The unit in which the system copies a write into the file's cache.
+int64_t CachePageSize() {
+    static const int64_t size = std::max<int64_t>(::sysconf(_SC_PAGESIZE), 1);
+    return size;
+}
 
 } // namespace
 
@@ -62,6 +73,23 @@ QString TRTimeString(int64_t TimeOfSet, int64_t TimeBase) {
     } catch (const rtl::EConvertError&) {
         return invalid;
     }
+}
+
+std::vector<TTRFieldRun> TRIndexFieldRuns(int64_t AFirstField, int64_t AStep, int32_t ACount,
+                                          int64_t APageSize) {
+    std::vector<TTRFieldRun> runs;
+    bool open = false; // whether the last run takes further fields
+    for (int32_t i = 0; i < ACount; ++i) {
+        const int64_t at = AFirstField + int64_t(i) * AStep;
+        const bool straddles =
+            APageSize > 0 && at / APageSize != (at + kIndexField - 1) / APageSize;
+        if (open && !straddles)
+            ++runs.back().Count;
+        else
+            runs.push_back({i, 1});
+        open = !straddles;
+    }
+    return runs;
 }
 
 TTRBasicFile::TTRBasicFile(const QString& AFileName)
@@ -201,6 +229,82 @@ bool TTRBasicFile::WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t
     return PositionToSet(ASetNo) && WriteAt(FFile->FilePos() + Offset, Field, Size);
 }
 
+int32_t TTRBasicFile::WriteTRIndices(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
+                                     bool& AWriteFailed) {
+    AWriteFailed = false;
+    int32_t done = 0;
+    // A block read that ends early (a file cut short) is followed by one from
+    // the first set it did not hold, which then fails with its reason.
+    while (done < ACount && !AWriteFailed) {
+        const int32_t written = WriteTRIndexBlock(
+            AFirstSet + done, ACount - done, int32_t(int64_t(AFirstIndex) + done), AWriteFailed);
+        if (written == 0)
+            break;
+        done += written;
+    }
+    return done;
+}
+
+int32_t TTRBasicFile::WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
+                                        bool& AWriteFailed) {
+    FHeaderSetNo = 0;
+    DropReadAhead(FReadAhead);
+    // Sets outside the file are left to ReadSetHeader below, which refuses
+    // them with its reason.
+    const int32_t count =
+        AFirstSet < 1
+            ? 0
+            : int32_t(std::clamp<int64_t>(int64_t(SetsOnFile()) - AFirstSet + 1, 0, ACount));
+    const int64_t step = FullSetSize();
+    const int64_t headerSize = SetHeaderSize();
+    const int64_t start = GetSetPosition(AFirstSet);
+    int32_t readable = 0;
+    if (count > 0 && FFile->IsOpen()) {
+        // From the first set header to the end of the last one.
+        const int64_t span = int64_t(count - 1) * step + headerSize;
+        FIndexBlock.resize(size_t(span));
+        const int64_t got =
+            std::max<int64_t>(FFile->Stream()->ReadAt(start, FIndexBlock.data(), span), 0);
+        // The sets whose whole header was read.
+        readable =
+            got < headerSize ? 0 : int32_t(std::min<int64_t>((got - headerSize) / step + 1, count));
+        if (FReadCheck && !FReadCheck())
+            readable = 0;
+    }
+    if (readable == 0) {
+        // The set that cannot be read whole in the block is taken by itself:
+        // its failure has the reason of a read of its header alone (and a
+        // read that succeeds now is written as ever).
+        if (!ReadSetHeader(AFirstSet))
+            return 0;
+        SetTRIndex(AFirstIndex);
+        const bool written = WriteSetTRIndex(AFirstSet);
+        AWriteFailed = !written;
+        return written ? 1 : 0;
+    }
+    const int offset = TRIndexOffset();
+    for (int32_t i = 0; i < readable; ++i)
+        rtl::PutI32(FIndexBlock.data() + int64_t(i) * step + offset,
+                    int32_t(int64_t(AFirstIndex) + i));
+    for (const TTRFieldRun& run :
+         TRIndexFieldRuns(start + offset, step, readable, CachePageSize())) {
+        const int64_t begin = int64_t(run.First) * step + offset;
+        const int64_t size = int64_t(run.Count - 1) * step + kIndexField;
+        if (!WriteAt(start + begin, FIndexBlock.data() + begin, size)) {
+            // A write that stopped short left the file position behind the
+            // last byte it wrote: the fields before that are on file whole.
+            const int64_t written =
+                std::clamp<int64_t>(FFile->FilePos() - (start + begin), 0, size);
+            AWriteFailed = true;
+            return run.First + (written < kIndexField
+                                    ? 0
+                                    : int32_t(std::min<int64_t>((written - kIndexField) / step + 1,
+                                                                run.Count)));
+        }
+    }
+    return readable;
+}
+
 bool TTRBasicFile::PositionToSample(int32_t ASetNo, int32_t OffsetSamples) {
     if (ASetNo < 1 || ASetNo > SetsOnFile())
         return SeekToSet(ASetNo, 0);
@@ -264,6 +368,7 @@ bool TTRBasicFile::OpenFileWriteExclusive() {
 void TTRBasicFile::CloseFile() {
     FHeaderSetNo = 0;
     DropReadAhead(false);
+    std::vector<uint8_t>().swap(FIndexBlock);
     FFile->Close();
 }
 

@@ -35,6 +35,24 @@ QString TRFileFormatName(TTRFileFormats Format);
 // not a positive rate.
 QString TRTimeString(int64_t TimeOfSet, int64_t TimeBase);
 
+// A run of TR index fields of a block of sets written back in one write: the
+// fields First .. First + Count - 1 of the block.
+struct TTRFieldRun {
+    int32_t First = 0;
+    int32_t Count = 0;
+    bool operator==(const TTRFieldRun&) const = default;
+};
+
+// How the ACount 4-byte index fields of a block, the first at byte
+// AFirstField of the file and each AStep bytes behind the one before, are
+// written back. The system copies a write into the file's cache page by page,
+// and a write ended by a fatal signal ends between two pages: a field inside
+// one page is then on file whole or not at all. A field that straddles a page
+// boundary (APageSize) is therefore written by itself, as a write of that
+// field alone would be; the fields between such ones share one write.
+std::vector<TTRFieldRun> TRIndexFieldRuns(int64_t AFirstField, int64_t AStep, int32_t ACount,
+                                          int64_t APageSize);
+
 class TTRBasicFile {
 public:
     explicit TTRBasicFile(const QString& AFileName);
@@ -148,6 +166,21 @@ public:
     // Writes only the 4-byte TR index field of set ASetNo from the set header
     // in memory: an in-place re-indexing touches no other byte of the file.
     virtual bool WriteSetTRIndex(int32_t ASetNo) = 0;
+    // The byte offset of the 4-byte TR index field in a set header.
+    virtual int TRIndexOffset() const = 0;
+    // Gives the sets AFirstSet .. AFirstSet + ACount - 1 the TR indices
+    // AFirstIndex, AFirstIndex + 1, ... (which the caller keeps within 32
+    // bits) as WriteSetTRIndex does set by set, with the same bytes on file:
+    // the headers of the sets are read in one read, their index fields set
+    // and the bytes from the first index field to the last written back (runs
+    // as TRIndexFieldRuns gives them); a set that cannot be read in the block
+    // is read and written by itself (the set header in memory is then its
+    // own). Returns the sets, from AFirstSet on, whose new index is on
+    // file: fewer than ACount when set AFirstSet + result cannot be read
+    // (AWriteFailed False) or written (True); ErrorText tells why, with the
+    // reason that ReadSetHeader or WriteSetTRIndex would give.
+    int32_t WriteTRIndices(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
+                           bool& AWriteFailed);
 
     // Reads FullSetSize bytes (set header and samples) of ASetNo into Data.
     bool ReadFullSet(int32_t ASetNo, void* Data);
@@ -211,6 +244,10 @@ private:
     // Forgets the bytes read ahead (the file was opened, closed, written or
     // its header read again); AReadAhead: whether to read ahead from now on.
     void DropReadAhead(bool AReadAhead);
+    // One pass of WriteTRIndices: the sets of one read, or the first set by
+    // itself when the read does not hold its header; the sets written.
+    int32_t WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
+                              bool& AWriteFailed);
     // Whose set header the last header read brought; 0 after a failed one.
     int32_t FHeaderSetNo = 0;
     QString FRefusal;
@@ -222,6 +259,8 @@ private:
     int64_t FAheadSize = 0;
     int64_t FReadEnd = -1;
     std::function<bool()> FReadCheck;
+    // The set bytes of the block in work of WriteTRIndices.
+    std::vector<uint8_t> FIndexBlock;
 };
 
 } // namespace korvex

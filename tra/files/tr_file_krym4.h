@@ -86,6 +86,7 @@ public:
     bool WriteSetHeader(int32_t ASetNo) override;
     void SetTRIndex(int32_t AValue) override;
     bool WriteSetTRIndex(int32_t ASetNo) override;
+    int TRIndexOffset() const override { return kTRIndex; }
 
     // Copies the 1024 header bytes of another file object.
     void AssignFileHeader(const TTRFileKrym4& ATRFile) { FFileHeader = ATRFile.FFileHeader; }

@@ -78,6 +78,7 @@ public:
     bool WriteSetHeader(int32_t ASetNo) override;
     void SetTRIndex(int32_t AValue) override;
     bool WriteSetTRIndex(int32_t ASetNo) override;
+    int TRIndexOffset() const override { return kPriIndex; }
 
     const TRFileHeaderType& FileHeader() const { return FFileHeader; }
     const TRSetHeaderType& SetHeader() const { return FSetHeader; }

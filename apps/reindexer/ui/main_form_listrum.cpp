@@ -1,11 +1,8 @@
 #include "apps/reindexer/ui/main_form_listrum.h"
 
-#include "lib/files/file_utils.h"
-#include "lib/files/open_refusal.h"
-#include "lib/online/file_being_written.h"
+#include "apps/reindexer/reindexing/reindexer.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
-#include "lib/ui/core/bd_timer.h"
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/center_window.h"
@@ -23,12 +20,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <memory>
 
 namespace korvex {
 
@@ -41,21 +37,10 @@ constexpr int kMargin = 8;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 constexpr int kEditWidth = 80;
-constexpr int kStatusIntervalMS = 250;
 // Set numbers and TR indices are 32-bit signed in both generations of the
 // file: up to 2,147,483,647, ten digits.
 constexpr int32_t kLargestNumber = std::numeric_limits<int32_t>::max();
 constexpr int kNumberDigits = 10;
-
-// The text for a file that OpenTransientFile refused: missing, held or
-// otherwise refused by the system, or no TRA file.
-QString RefusalText(const QString& FileName, bool Exists) {
-    if (!Exists)
-        return FileName + QStringLiteral(" not found.");
-    const QString refusal = TransientFileOpenRefusal(FileName);
-    return refusal.isEmpty() ? FileName + QStringLiteral(" is not a valid transient data file.")
-                             : refusal;
-}
 
 } // namespace
 
@@ -68,7 +53,7 @@ bool IsValidTransientFile(const QString& FileName, QWidget* Parent) {
     if (OpenTransientFile(FileName, exists))
         return true;
     if (exists || FileName != sNone)
-        ErrorBox(RefusalText(FileName, exists), Parent);
+        ErrorBox(TransientFileRefusalText(FileName, exists), Parent);
     return false;
 }
 
@@ -267,8 +252,11 @@ void TMainFormListrum::BtnStartClick() {
         if (!FUserBreak.load() &&
             LocalMessageDlg(
                 QStringLiteral("Are you sure you want to interrupt current indexing process?"),
-                TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0, this) == dialogs::mrYes)
+                TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0, this) == dialogs::mrYes) {
             FUserBreak.store(true);
+            if (FRun)
+                FRun->SetUserBreak(true);
+        }
         return;
     }
     FBtnStart->setFocus();
@@ -287,103 +275,33 @@ void TMainFormListrum::BtnStartClick() {
 }
 
 QString TMainFormListrum::Reindex() {
-    const QString failed = QStringLiteral("Re-indexing failed!");
-    TBdTimer stopwatch(FClock);
-    stopwatch.SetTime(0);
-    // The indices of the range must stay 32-bit TR indices.
-    if (int64_t(FStartIndex) + (int64_t(FEndSet) - FStartSet) > kLargestNumber) {
-        ErrorBox(QStringLiteral("The TR indices from %1 for sets %2 to %3 would exceed %4.")
-                     .arg(FStartIndex)
-                     .arg(FStartSet)
-                     .arg(FEndSet)
-                     .arg(kLargestNumber),
-                 this);
-        return failed;
+    TReindexer run(FFileName, FClock);
+    run.SetOnProgress([this](int32_t Set) {
+        const int progress = FStartSet == FEndSet
+                                 ? 100
+                                 : int(std::nearbyint(double(Set - FStartSet) * 100.0 /
+                                                      double(FEndSet - FStartSet)));
+        FPnProgress->SetProgress(progress);
+        FPnProgress->SetStatusText(QStringLiteral("Processing set ") + QString::number(Set));
+    });
+    // This keeps the Halt button alive.
+    run.SetOnIdle([] { QCoreApplication::processEvents(); });
+    FRun = &run;
+    const auto forget = qScopeGuard([this] { FRun = nullptr; });
+    const TReindexer::TOutcome outcome = run.Execute(FStartSet, FEndSet, FStartIndex);
+    switch (outcome) {
+    case TReindexer::roCompleted:
+        FPnProgress->SetProgress(100);
+        return QStringLiteral("Re-indexing completed successfully.");
+    case TReindexer::roHalted:
+        return QStringLiteral("Re-indexing halted before set ") + QString::number(run.StoppedAt()) +
+               QStringLiteral(": the sets before it are re-indexed.");
+    case TReindexer::roFailed:
+        break;
     }
-    bool exists = false;
-    std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
-    if (!file) {
-        // Changed, or taken by another program, since it was chosen.
-        ErrorBox(RefusalText(FFileName, exists), this);
-        return failed;
-    }
-    try {
-        // Nobody else of the suite may read or write the file while its set
-        // headers change, and a file that another program holds open is refused.
-        if (!file->OpenFileWriteExclusive()) {
-            const QString reason = OpenRefusalReason(FFileName, file->File().Error());
-            ErrorBox(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write") +
-                         (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
-                         QLatin1Char('.'),
-                     this);
-            return failed;
-        }
-        // The file that the acquisition program is recording grows while it is
-        // written; its set headers are not rewritten under it. Asked of the file
-        // just opened, by whatever name the recording goes.
-        if (IsFileBeingWritten(file->File(), QStringLiteral("TRAFile"))) {
-            ErrorBox(FFileName + QStringLiteral(" is being recorded by the acquisition program "
-                                                "and cannot be re-indexed now."),
-                     this);
-            return failed;
-        }
-        if (!file->ReadFileHeader() || !file->CheckFormat()) {
-            ErrorBox(QStringLiteral("Error reading ") + FFileName + QStringLiteral(".") +
-                         QLatin1Char('\r') + file->ErrorText(),
-                     this);
-            return failed;
-        }
-        int32_t index = FStartIndex;
-        for (int32_t set = FStartSet; set <= FEndSet; ++set, ++index) {
-            if (stopwatch.TimeOut(false)) {
-                const int progress = FStartSet == FEndSet
-                                         ? 100
-                                         : int(std::nearbyint(double(set - FStartSet) * 100.0 /
-                                                              double(FEndSet - FStartSet)));
-                FPnProgress->SetProgress(progress);
-                FPnProgress->SetStatusText(QStringLiteral("Processing set ") +
-                                           QString::number(set));
-                stopwatch.SetTime(kStatusIntervalMS);
-            } else {
-                QCoreApplication::processEvents();
-            }
-            if (FUserBreak.load()) {
-                if (!file->File().FlushFileBuffers()) {
-                    ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral(".") +
-                                 QLatin1Char('\r') + file->File().GetErrorMessage(),
-                             this);
-                    return failed;
-                }
-                return QStringLiteral("Re-indexing halted before set ") + QString::number(set) +
-                       QStringLiteral(": the sets before it are re-indexed.");
-            }
-            if (!file->ReadSetHeader(set)) {
-                ErrorBox(QStringLiteral("Error reading set ") + QString::number(set) +
-                             QLatin1Char('\r') + file->ErrorText(),
-                         this);
-                return failed;
-            }
-            // Only the 4 bytes of the index change; the rest of the header
-            // stays as it is on disk.
-            file->SetTRIndex(index);
-            if (!file->WriteSetTRIndex(set)) {
-                ErrorBox(QStringLiteral("Error writing set ") + QString::number(set) +
-                             QLatin1Char('\r') + file->ErrorText(),
-                         this);
-                return failed;
-            }
-        }
-        if (!file->File().FlushFileBuffers()) {
-            ErrorBox(QStringLiteral("Error writing ") + FFileName + QStringLiteral(".") +
-                         QLatin1Char('\r') + file->File().GetErrorMessage(),
-                     this);
-            return failed;
-        }
-    } catch (const std::exception&) {
-        return failed;
-    }
-    FPnProgress->SetProgress(100);
-    return QStringLiteral("Re-indexing completed successfully.");
+    if (!run.ErrorText().isEmpty())
+        ErrorBox(run.ErrorText(), this);
+    return QStringLiteral("Re-indexing failed!");
 }
 
 void TMainFormListrum::UpdateControls() {

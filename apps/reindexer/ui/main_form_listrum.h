@@ -2,9 +2,10 @@
 
 // The window of the TRA re-indexer: the file group with its browse button,
 // the progress panel, the three edits of the set range and the first index,
-// and the Start/Halt, Close, Help and About buttons. A run stays on the
-// window thread; the window is kept alive by processing pending window
-// messages between sets.
+// and the Start/Halt, Close, Help and About buttons. A run (TReindexer) stays
+// on the window thread; it shows its progress every 250 ms and keeps the
+// window alive by processing pending window messages every 25 ms between
+// blocks of sets.
 
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@ class QPushButton;
 namespace korvex {
 
 class ITickClock;
+class TReindexer;
 class TBtnHelp;
 class TBtnInfo;
 class TGroupButton;
@@ -98,8 +100,10 @@ private:
 
     bool FRunning = false;
     QString FFileName;
-    // Set by the window's Halt while the run pumps messages; read between sets.
+    // Set by the window's Halt while the run pumps messages.
     std::atomic<bool> FUserBreak{false};
+    // The run in work, which Halt stops; set and cleared by Reindex around it.
+    TReindexer* FRun = nullptr;
     int32_t FSetsOnFile = 0;
     int32_t FStartSet = 0;
     int32_t FEndSet = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 namespace korvex::test {
@@ -179,6 +180,42 @@ bool WriteTraFixture(const QString& Path, const TTraFixture& Fixture) {
                          TraSamplesBytes(Fixture, Fixture.Sets[i])))
             return false;
     return true;
+}
+
+bool WriteLargeTraFixture(const QString& Path, const TTraFixture& Fixture, int64_t Count) {
+    if (Fixture.Sets.empty() || Count < 0 || Count > std::numeric_limits<int32_t>::max())
+        return false;
+    QFile file(Path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !WriteAt(file, 0, FileHeader(Fixture, int32_t(Count))))
+        return false;
+    if (Fixture.Generation == TTraGeneration::Krym4 &&
+        !WriteAt(file, kKrym4FileHeader, QByteArray(Fixture.ParameterSize, '\x5a')))
+        return false;
+    std::vector<TTraFixtureSet> sets = Fixture.Sets;
+    std::vector<QByteArray> samples;
+    for (const TTraFixtureSet& set : sets) {
+        samples.push_back(TraSamplesBytes(Fixture, set));
+        samples.back().resize(TraBytesPerSet(Fixture), '\0');
+    }
+    constexpr qsizetype kBlock = 4 * 1024 * 1024;
+    QByteArray block;
+    block.reserve(kBlock + 2 * (TraBytesPerSet(Fixture) + kKrym4SetHeader));
+    if (!file.seek(TraSetPosition(Fixture, 1)))
+        return false;
+    for (int64_t n = 1; n <= Count; ++n) {
+        const size_t k = size_t((n - 1) % int64_t(sets.size()));
+        sets[k].TRIndex = int32_t(n);
+        sets[k].Time = 1000 * n;
+        block += SetHeader(Fixture, sets[k]);
+        block += samples[k];
+        if (block.size() >= kBlock || n == Count) {
+            if (file.write(block) != block.size())
+                return false;
+            block.resize(0); // keeps the capacity
+        }
+    }
+    return file.flush();
 }
 
 bool AppendTraSets(const QString& Path, const TTraFixture& Layout,

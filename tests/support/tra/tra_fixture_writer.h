@@ -74,7 +74,7 @@ struct TTraFixture {
     uint32_t FileTag = 0x4B525846;   // current
     // current: Year, Month, Day, Hour, Min, Sec, MSec of the recording's start
     std::array<uint16_t, 7> TimeOfStart{2026, 12, 16, 4, 30, 0, 0};
-    QByteArray Comment = "fixture";  // current
+    QByteArray Comment = "fixture"; // current
     std::vector<TTraFixtureSet> Sets;
     // A header set count other than the sets written (for sparse files).
     std::optional<int32_t> HeaderSetCount;
@@ -97,6 +97,12 @@ bool WriteTraFixture(const QString& Path, const TTraFixture& Fixture);
 // its end); the header is left as it is.
 bool WriteTraSetAt(const QString& Path, const TTraFixture& Fixture, int64_t SetNo,
                    const TTraFixtureSet& Set);
+// Writes a file of Count sets in large writes (for benchmarks of millions of
+// sets): set n is Fixture.Sets[(n - 1) % Fixture.Sets.size()] with TR index n
+// and time 1000 x n, its set area filled with zeros behind the samples. False
+// when Fixture.Sets is empty, Count is no 32-bit set count, or on a write
+// failure.
+bool WriteLargeTraFixture(const QString& Path, const TTraFixture& Fixture, int64_t Count);
 // Appends Sets behind the sets counted in the file's header and raises the
 // count, as a recorder growing the file does. Layout gives the set sizes.
 bool AppendTraSets(const QString& Path, const TTraFixture& Layout,
