@@ -94,7 +94,7 @@ void BM_ZuntelExecute(benchmark::State& state) {
 
 // The baseline runs first: benchmarks run in the order they are registered.
 BENCHMARK(BM_InPlaceRewrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZuntelExecute)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZuntelExecute)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv) {
     gSets = bench::TakeSetsArgument(argc, argv, gSets);

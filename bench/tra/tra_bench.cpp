@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     const test::TTraGeneration generations[2] = {test::TTraGeneration::Tov3,
                                                  test::TTraGeneration::Krym4};
     for (int g = 0; g < 2; ++g) {
-        gPaths[g] = dir.filePath(g == 0 ? QStringLiteral("older.tra") : QStringLiteral("current.tra"));
+        gPaths[g] =
+            dir.filePath(g == 0 ? QStringLiteral("older.tra") : QStringLiteral("current.tra"));
         test::TTraFixture tra;
         tra.Generation = generations[g];
         tra.SamplesPerSet = kSamplesPerSet;
