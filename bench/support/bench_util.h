@@ -22,6 +22,11 @@ inline double SecondsSince(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Keeps in AFastest the shortest of the passes timed so far (0: none yet).
+inline void KeepFastest(double& AFastest, double ASeconds) {
+    AFastest = AFastest > 0 ? std::min(AFastest, ASeconds) : ASeconds;
+}
+
 // Walks every set of an open PRI file with GetNextSet and GetTimeFromSet and
 // returns how many sets it visited.
 inline int64_t WalkSetsWithTimes(TPrimaryFileSet& file) {

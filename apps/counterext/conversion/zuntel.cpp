@@ -9,7 +9,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstring>
 
 namespace korvex {
 
@@ -67,17 +66,10 @@ bool TZuntel::OpenExclusive() {
     return true;
 }
 
-bool TZuntel::RewritePageAsRead() {
-    const int64_t position = PagePosition(FPageIndex);
-    uint8_t directory[TAnySet::Size];
-    if (!Seek(position, soBeginning) || !Read(directory, sizeof directory))
-        return false;
-    uint8_t inBuffer[TAnySet::Size];
-    std::memcpy(inBuffer, FDataPage.data(), sizeof inBuffer);
-    std::memcpy(FDataPage.data(), directory, sizeof directory);
-    const bool ok = Seek(position, soBeginning) && Write(FDataPage.data(), PageSize);
-    std::memcpy(FDataPage.data(), inBuffer, sizeof inBuffer);
-    return ok;
+bool TZuntel::RewritePageSets() {
+    constexpr int64_t directory = TAnySet::Size; // slot 0, never changed here
+    return Seek(PagePosition(FPageIndex) + directory, soBeginning) &&
+           Write(FDataPage.data() + directory, PageSize - directory);
 }
 
 bool TZuntel::Execute() {
@@ -98,9 +90,10 @@ bool TZuntel::Execute() {
         prev = pcta;
     };
 
+    int32_t from = CurrentSetNo() + 1; // where the search for the next parametric set starts
     for (;;) {
         TAnySet set;
-        if (!FindSpecialSet(dsParametric, CurrentSetNo() + 1, set)) {
+        if (!FindSpecialSet(dsParametric, from, set)) {
             // The search ends on the last page at the end of the file; ending
             // on an earlier page means that a page could not be read.
             if (FPageIndex < FHeader.LastPage)
@@ -118,13 +111,17 @@ bool TZuntel::Execute() {
                 FOnStatus(Fraction(CurrentSetNo(), SetsOnFile()));
             stopwatch.SetTime(kStatusIntervalMS);
         }
-        if (!RewritePageAsRead())
+        if (!RewritePageSets())
             return Fail(
                 FileName() +
                 QStringLiteral(": page %1 cannot be rewritten.").arg(qulonglong(FPageIndex)) +
                 SystemReason());
         if (FUserBreak.load())
             break;
+        // NextSetOfKind has looked at the rest of the page: the search goes
+        // on at the directory of the next page, without reading this one again.
+        from = int32_t(std::min<int64_t>((int64_t(FPageIndex) + 1) * SetsPerPage + 1,
+                                         int64_t(SetsOnFile()) + 1));
     }
     if (!FlushFileBuffers())
         return Fail(FileName() + QStringLiteral(" cannot be flushed to disk.") + SystemReason());

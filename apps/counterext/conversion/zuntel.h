@@ -7,10 +7,11 @@
 // 32-bit counter. Nothing else of the file changes: PCTA, the header, the
 // directories and all other sets keep their bytes.
 //
-// The file is rewritten page by page (whole 8192-byte pages, only pages that
-// hold parametric sets). During the run it is held with an exclusive share
-// lock, so no other program of the suite can open it, and a file that another
-// program holds or that the acquisition program is writing is refused.
+// The file is rewritten page by page (each page's 255 sets behind its
+// directory in one write, only pages that hold parametric sets). During the
+// run it is held with an exclusive share lock, so no other program of the
+// suite can open it, and a file that another program holds or that the
+// acquisition program is writing is refused.
 
 #include "lib/pri/file/primary_file_set.h"
 
@@ -57,10 +58,11 @@ private:
     bool Fail(const QString& Reason);
     QString SystemReason() const;
     bool OpenExclusive();
-    // Rewrites the buffered page with its directory set exactly as it lies on
-    // disk (the page reader fills in the 32-bit label page of an older
-    // writer's directory, which must not reach the file).
-    bool RewritePageAsRead();
+    // Rewrites the sets of the buffered page behind its directory set, in one
+    // write: the directory keeps the bytes it has on disk (the page reader
+    // fills in the 32-bit label page of an older writer's directory in its
+    // buffer, which must not reach the file).
+    bool RewritePageSets();
 
     TStatusProc FOnStatus;
     std::atomic<bool> FUserBreak{false};

@@ -43,6 +43,12 @@ TEST(Zuntel, PctdCountsTheWrapsOfPcta) {
         {"equal values are no wrap", {65535, 65535, 0, 0}, {0, 0, 1, 1}, 3},
         {"the first set never counts", {0, 1, 0}, {0, 0, 1}, 3},
         {"one set only", {17}, {0}, 0},
+        // With its labels and the last hit: two pages filled to their last
+        // set, so that the search after the last page starts behind the file.
+        {"the file ends with a full page",
+         {65530, 65535, 3, 10, 2, 7, 1, 1, 0, 65535, 4},
+         {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5},
+         45},
     };
     for (const TPctaRow& row : rows) {
         SCOPED_TRACE(row.Name);
