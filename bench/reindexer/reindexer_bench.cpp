@@ -1,15 +1,14 @@
 // Listrum's re-indexing (TReindexer, as its window drives it) of every set of
 // a TRA file of 1,000,000 sets of 128 samples (--sets=N for another size), as
 // the ratio of its time to an in-place rewrite of the same file in the same
-// run: the whole file read and written back in blocks of 1 MiB through one
-// descriptor and flushed at the end, as `dd conv=notrunc,fsync` does. Each
-// pass of the re-indexing gives the sets other indices than the pass before,
-// so every pass changes the file. The growth of the resident memory is
+// run: the whole file read and written back in blocks of 1 MiB and flushed at
+// the end, as `dd conv=notrunc,fsync` does. Each pass of the re-indexing gives
+// the sets other indices than the pass before, so every pass changes the file. The growth of the resident memory is
 // reported beside.
 
 #include "apps/reindexer/reindexing/reindexer.h"
 #include "bench/support/bench_util.h"
-#include "lib/files/file.h"
+#include "bench/support/file_passes.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <vector>
 
 using namespace korvex;
 
@@ -28,31 +26,13 @@ int64_t gSets = 1000000;
 QString gPath;
 double gRewriteSecondsPerPass = 0;
 
-// Reads and writes back every byte of the file, 1 MiB at a time; False when
-// a block cannot be moved whole.
-bool RewriteInPlace(TFile& File) {
-    constexpr int64_t kBlock = 1024 * 1024;
-    static std::vector<char> block(kBlock);
-    const int64_t size = File.Size();
-    for (int64_t at = 0; at < size; at += kBlock) {
-        const int64_t count = std::min(kBlock, size - at);
-        if (!File.ReadAt(at, block.data(), count) || !File.Seek(at, soBeginning) ||
-            !File.Write(block.data(), count))
-            return false;
-    }
-    return File.FlushFileBuffers();
-}
-
 void BM_InPlaceRewrite(benchmark::State& state) {
-    TFile file(gPath);
-    if (!file.OpenWrite(fsNone)) {
-        state.SkipWithError("cannot open the file");
-        return;
-    }
     int64_t passes = 0;
+    int64_t bytes = 0;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (!RewriteInPlace(file)) {
+        bytes = bench::RewriteFileInPlace(gPath);
+        if (bytes < 0) {
             state.SkipWithError("cannot rewrite the file");
             return;
         }
@@ -61,7 +41,7 @@ void BM_InPlaceRewrite(benchmark::State& state) {
     gRewriteSecondsPerPass = bench::SecondsSince(start) / double(passes);
     state.counters["sets_per_second"] =
         benchmark::Counter(double(gSets), benchmark::Counter::kIsIterationInvariantRate);
-    state.SetBytesProcessed(int64_t(state.iterations()) * file.Size());
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
 }
 
 void BM_ListrumReindex(benchmark::State& state) {
