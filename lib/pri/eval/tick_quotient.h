@@ -26,29 +26,49 @@ public:
 
     int64_t Divisor() const { return FDivisor; }
     // The remainder below by a fused multiply-add: on by Assign where the processor
-    // has one; AUse false takes Dekker's product (both give the same remainder).
+    // has one (and FusedRemainderByDefault holds); AUse false takes Dekker's
+    // product (both give the same remainder).
     bool UsesFusedRemainder() const { return FFusedRemainder; }
     void UseFusedRemainder(bool AUse) { FFusedRemainder = AUse && FusedMultiplyAddAvailable(); }
+    // Whether divisors assigned from now on, in any thread, take the fused
+    // multiply-add where the processor has one (true at the start): a way to
+    // compare both remainders on the same work.
+    static bool FusedRemainderByDefault();
+    static void SetFusedRemainderByDefault(bool AUse);
 
     // ATicks / Divisor(), the same value as ExtendedTickQuotient.
     double Quotient(int64_t ATicks) const {
-        // Ticks within (-2^53, 2^53) with a divisor below 2^53: the span is 0
-        // for a larger divisor.
-        if (uint64_t(ATicks) + uint64_t(ExactTicks - 1) < FExactSpan) {
-            const double t = double(ATicks);
-            // The double quotient of operands below 2^53 is the correctly rounded
-            // one; its exact remainder tells whether the extended one rounds to it.
-            // (A product with the reciprocal, corrected by its remainder, gives the
-            // same values but takes longer than the division of today's processors.)
-            const double q = t / FDivisorD;
-            if (Rounded(q, FFusedRemainder ? FusedRemainder(t, q) : Remainder(t, q)))
-                return q;
-        }
-        return ExtendedTickQuotient(ATicks, FDivisor);
+        return FFusedRemainder ? FusedQuotient(ATicks) : DekkerQuotient(ATicks);
     }
 
 private:
     static bool FusedMultiplyAddAvailable();
+    // Ticks within (-2^53, 2^53) with a divisor below 2^53: the span is 0 for a
+    // larger divisor.
+    bool Exact(int64_t ATicks) const {
+        return uint64_t(ATicks) + uint64_t(ExactTicks - 1) < FExactSpan;
+    }
+    // The double quotient of operands below 2^53 is the correctly rounded one;
+    // its exact remainder tells whether the extended one rounds to it. (A product
+    // with the reciprocal, corrected by its remainder, gives the same values but
+    // takes longer than the division of today's processors.)
+    double DekkerQuotient(int64_t ATicks) const {
+        if (Exact(ATicks)) {
+            const double t = double(ATicks);
+            const double q = t / FDivisorD;
+            if (Rounded(q, Remainder(t, q)))
+                return q;
+        }
+        return ExtendedTickQuotient(ATicks, FDivisor);
+    }
+    // The same with the remainder by one fused multiply-add (T - Q * D in a
+    // single rounding is exact, as below), on a processor that has one. The whole
+    // quotient is compiled for that instruction set, so that its instructions all
+    // share one encoding: one of them amid the baseline's legacy ones costs a
+    // switch of the vector state on some processors, once anything in the process
+    // has left the upper halves of the vector registers in use. A call from the
+    // baseline code, never taken in.
+    double FusedQuotient(int64_t ATicks) const;
     // T - Q * D, exact for T and Q * D below 2^53 with Q the rounded T / D: Dekker's
     // product with the split of D made once, and T - P exact as P is near T.
     double Remainder(double T, double Q) const {
@@ -59,17 +79,6 @@ private:
         const double ql = Q - qh;
         const double e = ((qh * FHigh - p) + qh * FLow + ql * FHigh) + ql * FLow;
         return (T - p) - e;
-    }
-    // The same remainder by one fused multiply-add, on a processor that has one
-    // (FFusedRemainder): T - Q * D in a single rounding is exact, as above.
-    double FusedRemainder(double T, double Q) const {
-#if defined(__x86_64__)
-        double r = T;
-        asm("vfnmadd231sd %2, %1, %0" : "+x"(r) : "x"(Q), "x"(FDivisorD));
-        return r;
-#else
-        return Remainder(T, Q);
-#endif
     }
     // Q is the answer for the remainder R (Q = T / D rounded, T below 2^53 and not
     // 0, so that Q is a normal number). The smaller of Q's distances to its two
@@ -95,7 +104,7 @@ private:
     double FHigh = 1; // the divisor's upper and lower 26 bits, FHigh + FLow exact
     double FLow = 0;
     double FRoundedBound = 0.4995; // 0.4995 * D: the distance times it bounds |R|
-    bool FFusedRemainder = false; // the processor has the fused multiply-add
+    bool FFusedRemainder = false;  // FusedQuotient: the processor has the fused multiply-add
 };
 
 } // namespace korvex

@@ -346,6 +346,16 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
         for (const int64_t d : divisors)
             compare(d, fused);
     EXPECT_GT(compared, 600000);
+
+    // Divisors assigned while the fused remainder is off by default take Dekker's
+    // product; on again, the fused one where the processor has it.
+    TTickDivisor probe;
+    probe.UseFusedRemainder(true);
+    TTickDivisor::SetFusedRemainderByDefault(false);
+    const TTickDivisor dekker(5'000'000);
+    TTickDivisor::SetFusedRemainderByDefault(true);
+    EXPECT_FALSE(dekker.UsesFusedRemainder());
+    EXPECT_EQ(TTickDivisor(5'000'000).UsesFusedRemainder(), probe.UsesFusedRemainder());
 }
 
 TEST(PRIEvaluation, ParametricAndStatusSets) {
