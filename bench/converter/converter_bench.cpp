@@ -10,7 +10,7 @@
 // state and with the upper halves of the vector registers left in use before
 // every pass (upper_in_use, 1 when they still were at the end of every pass),
 // each with the tick quotient's remainder by the fused multiply-add where the
-// processor has one and by Dekker's product (dekker).
+// processor has one and in whole numbers (whole_remainder).
 
 #include "bench/converter/converter_bench_data.h"
 #include "bench/support/bench_util.h"
@@ -99,9 +99,10 @@ BENCHMARK_CAPTURE(BM_WardexConv, as_found, bench::TVectorState::AsFound, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use, bench::TVectorState::UpperInUse, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WardexConv, dekker, bench::TVectorState::AsFound, false)
+BENCHMARK_CAPTURE(BM_WardexConv, whole_remainder, bench::TVectorState::AsFound, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use_dekker, bench::TVectorState::UpperInUse, false)
+BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use_whole_remainder, bench::TVectorState::UpperInUse,
+                  false)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

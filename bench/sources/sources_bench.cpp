@@ -11,7 +11,7 @@
 // and with the upper halves of the vector registers left in use before every pass
 // (upper_in_use, 1 when they still were at the end of every pass), each with the
 // tick quotient's remainder by the fused multiply-add where the processor has one
-// and by Dekker's product (dekker): a cost that depends on the state shows as a
+// and in whole numbers (whole_remainder): a cost that depends on the state shows as a
 // ratio beside the others.
 
 #include "bench/support/bench_util.h"
@@ -136,10 +136,10 @@ BENCHMARK_CAPTURE(BM_DataSourceIntoSink, as_found, bench::TVectorState::AsFound,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use, bench::TVectorState::UpperInUse, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DataSourceIntoSink, dekker, bench::TVectorState::AsFound, false)
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, whole_remainder, bench::TVectorState::AsFound, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use_dekker, bench::TVectorState::UpperInUse,
-                  false)
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use_whole_remainder,
+                  bench::TVectorState::UpperInUse, false)
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -119,8 +119,8 @@ inline int UpperVectorStateInUse() {
 }
 
 // While it lives, the tick divisors made take the remainder by the fused
-// multiply-add (where the processor has one) when AFused holds, else Dekker's
-// product; the fused one again after it.
+// multiply-add (where the processor has one) when AFused holds, else the one in
+// whole numbers; the fused one again after it.
 class TFusedRemainderChoice {
 public:
     explicit TFusedRemainderChoice(bool AFused) {

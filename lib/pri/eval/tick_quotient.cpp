@@ -15,14 +15,11 @@ double ExtendedTickQuotient(int64_t ATicks, int64_t ADivisor) {
 }
 
 void TTickDivisor::Assign(int64_t ADivisor) {
-    constexpr double Split = 134217729.0; // 2^27 + 1
     FDivisor = ADivisor;
     FExactSpan = ADivisor > 0 && ADivisor < ExactTicks ? uint64_t(2 * ExactTicks - 1) : 0;
     FDivisorD = double(ADivisor);
     FRoundedBound = FDivisorD * 0.4995;
-    const double c = Split * FDivisorD;
-    FHigh = c - (c - FDivisorD);
-    FLow = FDivisorD - FHigh;
+    FWholeBound = FExactSpan != 0 ? uint64_t(FRoundedBound) : 0;
     FFusedRemainder = FusedRemainderByDefault() && FusedMultiplyAddAvailable();
 }
 
