@@ -95,11 +95,13 @@ void BM_WardexConv(benchmark::State& state, bench::TVectorState AState, bool AFu
 
 // The baseline runs first: benchmarks run in the order they are registered.
 BENCHMARK(BM_BareToCharsWriter)->Unit(benchmark::kMillisecond);
+// The rows in the state as found run before those that leave the upper halves in
+// use: those of ymm31 stay so, as no vzeroupper clears them.
 BENCHMARK_CAPTURE(BM_WardexConv, as_found, bench::TVectorState::AsFound, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use, bench::TVectorState::UpperInUse, true)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WardexConv, whole_remainder, bench::TVectorState::AsFound, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use, bench::TVectorState::UpperInUse, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use_whole_remainder, bench::TVectorState::UpperInUse,
                   false)

@@ -132,11 +132,13 @@ void BM_DataSourceIntoSink(benchmark::State& state, bench::TVectorState AState, 
 
 // The baseline runs first: benchmarks run in the order they are registered.
 BENCHMARK(BM_PlainSetWalk)->Unit(benchmark::kMillisecond);
+// The rows in the state as found run before those that leave the upper halves in
+// use: those of ymm31 stay so, as no vzeroupper clears them.
 BENCHMARK_CAPTURE(BM_DataSourceIntoSink, as_found, bench::TVectorState::AsFound, true)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use, bench::TVectorState::UpperInUse, true)
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DataSourceIntoSink, whole_remainder, bench::TVectorState::AsFound, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use, bench::TVectorState::UpperInUse, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use_whole_remainder,
                   bench::TVectorState::UpperInUse, false)
