@@ -5,6 +5,12 @@
 // header and records, taken from the file once beforehand) with a bare
 // std::to_chars writer into a file in the same run, with the growth of the
 // resident memory over the passes.
+//
+// The conversion runs in four process states: as the process found its vector
+// state and with the upper halves of the vector registers left in use before
+// every pass (upper_in_use, 1 when they still were at the end of every pass),
+// each with the tick quotient's remainder by the fused multiply-add where the
+// processor has one and in whole numbers (whole_remainder).
 
 #include "bench/converter/converter_bench_data.h"
 #include "bench/support/bench_util.h"
@@ -15,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -50,7 +57,12 @@ void BM_BareToCharsWriter(benchmark::State& state) {
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_WardexConv(benchmark::State& state) {
+void BM_WardexConv(benchmark::State& state, bench::TVectorState AState, bool AFused) {
+    if (AState == bench::TVectorState::UpperInUse && !bench::LeaveUpperVectorStateInUse()) {
+        state.SkipWithError("the processor has no AVX");
+        return;
+    }
+    const bench::TFusedRemainderChoice remainder(AFused);
     TWardexConverter converter;
     if (!converter.Setup(gPath)) {
         state.SkipWithError("the converter does not accept the file");
@@ -58,12 +70,16 @@ void BM_WardexConv(benchmark::State& state) {
     }
     const double residentBefore = bench::ResidentMiB();
     int64_t passes = 0;
+    int upperInUse = 1;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (AState == bench::TVectorState::UpperInUse)
+            bench::LeaveUpperVectorStateInUse();
         if (!converter.Execute(BenchInfo()) || converter.Writer().HitCounter() != uint32_t(gHits)) {
             state.SkipWithError("the conversion did not write every hit");
             return;
         }
+        upperInUse = std::min(upperInUse, bench::UpperVectorStateInUse());
         ++passes;
     }
     const double run = bench::SecondsSince(start) / double(passes);
@@ -72,13 +88,24 @@ void BM_WardexConv(benchmark::State& state) {
     // How many times the conversion takes as long as the bare writer.
     state.counters["time_vs_to_chars"] = gBareSecondsPerPass > 0 ? run / gBareSecondsPerPass : 0;
     state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
+    state.counters["upper_in_use"] = upperInUse;
 }
 
 } // namespace
 
 // The baseline runs first: benchmarks run in the order they are registered.
 BENCHMARK(BM_BareToCharsWriter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WardexConv)->Unit(benchmark::kMillisecond);
+// The rows in the state as found run before those that leave the upper halves in
+// use: those of ymm31 stay so, as no vzeroupper clears them.
+BENCHMARK_CAPTURE(BM_WardexConv, as_found, bench::TVectorState::AsFound, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WardexConv, whole_remainder, bench::TVectorState::AsFound, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use, bench::TVectorState::UpperInUse, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WardexConv, upper_in_use_whole_remainder, bench::TVectorState::UpperInUse,
+                  false)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     gHits = bench::TakeSetsArgument(argc, argv, gHits);

@@ -12,6 +12,13 @@
 //
 // The bare writer is this program itself, started with
 // "--bare-writer RECORDS OUT".
+//
+// wardexconv also runs with the upper halves of the vector registers in use
+// from its first instruction on (upper_in_use), as a 256-bit instruction without
+// a vzeroupper after it leaves them: started under ptrace, stopped at its exec,
+// given that vector state through the register set of its extended state, and
+// let go. A cost that depends on the vector state shows as a ratio beside the
+// process as it starts by itself.
 
 #include "bench/converter/converter_bench_data.h"
 #include "bench/support/bench_util.h"
@@ -24,6 +31,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -33,6 +42,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <elf.h>
+#include <sys/ptrace.h>
+#include <sys/uio.h>
+#endif
 
 extern char** environ;
 
@@ -62,8 +78,81 @@ double Seconds(const timeval& Time) {
     return double(Time.tv_sec) + double(Time.tv_usec) * 1e-6;
 }
 
+#if defined(__x86_64__)
+// The stopped, traced process APid gets the upper halves of ymm0 to ymm15 and,
+// where the processor has them, those of zmm0 to zmm15 and zmm16 to zmm31 whole
+// filled with ones (their state components in use). The offsets and sizes of the components in the
+// standard layout of the extended state come from the processor.
+bool PutUpperVectorStateInUse(pid_t APid) {
+    uint64_t enabled = 0;
+    {
+        unsigned lo = 0, hi = 0;
+        asm volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0u));
+        enabled = (uint64_t(hi) << 32) | lo;
+    }
+    std::vector<unsigned char> area(1 << 16);
+    iovec io{area.data(), area.size()};
+    if (ptrace(PTRACE_GETREGSET, APid, reinterpret_cast<void*>(NT_X86_XSTATE), &io) != 0)
+        return false;
+    constexpr size_t HeaderOffset = 512; // the components present, a 64-bit mask
+    uint64_t present = 0;
+    std::memcpy(&present, area.data() + HeaderOffset, sizeof present);
+    bool filled = false;
+    for (const unsigned component : {2u, 6u, 7u}) { // ymm, zmm upper halves, zmm16-31
+        unsigned size = 0, offset = 0, c = 0, d = 0;
+        if (!(enabled & (uint64_t(1) << component)) ||
+            !__get_cpuid_count(0xD, component, &size, &offset, &c, &d) ||
+            size_t(offset) + size > io.iov_len)
+            continue;
+        std::memset(area.data() + offset, 0xFF, size);
+        present |= uint64_t(1) << component;
+        filled = true;
+    }
+    std::memcpy(area.data() + HeaderOffset, &present, sizeof present);
+    return filled &&
+           ptrace(PTRACE_SETREGSET, APid, reinterpret_cast<void*>(NT_X86_XSTATE), &io) == 0;
+}
+#endif
+
+// Starts argv[0] with its standard output to /dev/null: stopped at its exec under
+// ptrace, given the upper vector state in use and let go. -1 where that cannot be.
+pid_t SpawnWithUpperVectorStateInUse(char* const* argv) {
+#if defined(__x86_64__)
+    if (!__builtin_cpu_supports("avx"))
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        if (out < 0 || dup2(out, 1) < 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(127);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    // Stopped at its exec, or ended before it (and waited for).
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (waited != pid || !WIFSTOPPED(status))
+        return -1;
+    if (!PutUpperVectorStateInUse(pid)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return pid;
+#else
+    (void)argv;
+    return -1;
+#endif
+}
+
 // Runs Program with Arguments, its standard output to /dev/null, and waits.
-TProcessRun RunProcess(const QString& Program, const QStringList& Arguments) {
+TProcessRun RunProcess(const QString& Program, const QStringList& Arguments,
+                       bench::TVectorState AState = bench::TVectorState::AsFound) {
     std::vector<QByteArray> texts{QFile::encodeName(Program)};
     for (const QString& a : Arguments)
         texts.push_back(QFile::encodeName(a));
@@ -71,16 +160,22 @@ TProcessRun RunProcess(const QString& Program, const QStringList& Arguments) {
     for (QByteArray& t : texts)
         argv.push_back(t.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     TProcessRun run;
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
+    if (AState == bench::TVectorState::UpperInUse) {
+        pid = SpawnWithUpperVectorStateInUse(argv.data());
+        if (pid < 0)
+            return run;
+    } else {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return run;
+    }
     // The peak resident size is sampled from /proc while the child runs: the
     // system's own peak of a child counts the image of the process that
     // started it, up to its exec.
@@ -134,16 +229,18 @@ void BM_BareWriterProcess(benchmark::State& state) {
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_WardexconvProcess(benchmark::State& state) {
+void BM_WardexconvProcess(benchmark::State& state, bench::TVectorState AState) {
     int64_t passes = 0;
     double seconds = 0;
     double cpu = 0;
     double peak = 0;
     for (auto _ : state) {
         const TProcessRun run =
-            RunProcess(QStringLiteral(WARDEXCONV_PATH), WardexconvArguments(gPath));
+            RunProcess(QStringLiteral(WARDEXCONV_PATH), WardexconvArguments(gPath), AState);
         if (!run.Ok) {
-            state.SkipWithError("wardexconv failed");
+            state.SkipWithError(AState == bench::TVectorState::UpperInUse
+                                    ? "wardexconv failed or could not be given the vector state"
+                                    : "wardexconv failed");
             return;
         }
         state.SetIterationTime(run.Seconds);
@@ -153,7 +250,7 @@ void BM_WardexconvProcess(benchmark::State& state) {
         ++passes;
     }
     const TProcessRun quarter =
-        RunProcess(QStringLiteral(WARDEXCONV_PATH), WardexconvArguments(gQuarterPath));
+        RunProcess(QStringLiteral(WARDEXCONV_PATH), WardexconvArguments(gQuarterPath), AState);
     const double run = seconds / double(passes);
     state.counters["hits_per_second"] =
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
@@ -218,7 +315,14 @@ bool WriteRecords(const QString& Path, const QByteArray& Header,
 // The baseline runs first: benchmarks run in the order they are registered.
 // The time of a pass is the child's wall-clock time.
 BENCHMARK(BM_BareWriterProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
-BENCHMARK(BM_WardexconvProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK_CAPTURE(BM_WardexconvProcess, as_found, bench::TVectorState::AsFound)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_WardexconvProcess, upper_in_use, bench::TVectorState::UpperInUse)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--bare-writer") == 0)

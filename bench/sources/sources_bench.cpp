@@ -6,6 +6,13 @@
 // source follows a walk outside its timing, and the ratio is that of the fastest
 // passes of each: both meet the same load of the machine (the walk is mostly the
 // kernel's page reads, whose time here varies by a third from run to run).
+//
+// The source runs in four process states: as the process found its vector state
+// and with the upper halves of the vector registers left in use before every pass
+// (upper_in_use, 1 when they still were at the end of every pass), each with the
+// tick quotient's remainder by the fused multiply-add where the processor has one
+// and in whole numbers (whole_remainder): a cost that depends on the state shows as a
+// ratio beside the others.
 
 #include "bench/support/bench_util.h"
 #include "lib/dataflow/tree/data_control.h"
@@ -67,7 +74,13 @@ void BM_PlainSetWalk(benchmark::State& state) {
         benchmark::Counter(double(gHits), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_DataSourceIntoSink(benchmark::State& state) {
+void BM_DataSourceIntoSink(benchmark::State& state, bench::TVectorState AState, bool AFused) {
+    if (AState == bench::TVectorState::UpperInUse && !bench::LeaveUpperVectorStateInUse()) {
+        state.SkipWithError("the processor has no AVX");
+        return;
+    }
+    // The divisors of the source take the remainder chosen here when they are made.
+    const bench::TFusedRemainderChoice remainder(AFused);
     bool exists = false;
     TOwnedControl<TDataSourceAET3> source = CreatePrimaryDataSource(gPath, false, exists);
     if (!source) {
@@ -85,12 +98,15 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
     const double residentBefore = bench::ResidentMiB();
     double fastestWalk = 0;
     double fastestRun = 0;
+    int upperInUse = 1;
     for (auto _ : state) {
         state.PauseTiming();
         const auto walkStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bench::WalkSetsWithTimes(walked));
         const double walk = bench::SecondsSince(walkStart);
         fastestWalk = fastestWalk > 0 ? std::min(fastestWalk, walk) : walk;
+        if (AState == bench::TVectorState::UpperInUse)
+            bench::LeaveUpperVectorStateInUse();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         source->Reset();
@@ -99,6 +115,7 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sink->FSum);
         const double run = bench::SecondsSince(start);
+        upperInUse = std::min(upperInUse, bench::UpperVectorStateInUse());
         fastestRun = fastestRun > 0 ? std::min(fastestRun, run) : run;
     }
     if (sink->FHits != gHits)
@@ -108,13 +125,24 @@ void BM_DataSourceIntoSink(benchmark::State& state) {
     // How many times the source with its sink takes as long as the plain walk.
     state.counters["time_vs_set_walk"] = fastestWalk > 0 ? fastestRun / fastestWalk : 0;
     state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
+    state.counters["upper_in_use"] = upperInUse;
 }
 
 } // namespace
 
 // The baseline runs first: benchmarks run in the order they are registered.
 BENCHMARK(BM_PlainSetWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataSourceIntoSink)->Unit(benchmark::kMillisecond);
+// The rows in the state as found run before those that leave the upper halves in
+// use: those of ymm31 stay so, as no vzeroupper clears them.
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, as_found, bench::TVectorState::AsFound, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, whole_remainder, bench::TVectorState::AsFound, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use, bench::TVectorState::UpperInUse, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DataSourceIntoSink, upper_in_use_whole_remainder,
+                  bench::TVectorState::UpperInUse, false)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     gHits = bench::TakeSetsArgument(argc, argv, gHits);

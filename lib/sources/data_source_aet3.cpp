@@ -24,6 +24,20 @@ namespace {
 
 // How long a hit waits for its feature set.
 constexpr int kFeatureWaitMS = 10000;
+
+// Leaves the upper halves of ymm0 to ymm15 in their initial state where the
+// processor has them. Left in use (by a 256-bit instruction without a vzeroupper
+// after it, anywhere in the process), they make every legacy-SSE instruction of
+// the step merge its result into them, one dependency more for each: a third
+// more time for a conversion on some processors. Nothing lives in those halves
+// across a call, so the step may clear them.
+void ClearUpperVectorHalves() {
+#if defined(__x86_64__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper");
+#endif
+}
 // How far back a pass that starts in mid-file looks for the last parametric set.
 constexpr bool kSearchAllSets = false;
 
@@ -454,6 +468,7 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         FLastValidSet = FSetsOnFileSeen.load();
     }
     FStepTermSet = MarkerList().TermSet();
+    ClearUpperVectorHalves();
     const TProcessResult result = RunStep(Counter, AProcessMode, MaxTimeMS);
     FInfo->ReleaseSpareHitSet();
     if (FLabelCheckPending.exchange(false))

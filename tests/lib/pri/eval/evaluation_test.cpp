@@ -273,7 +273,7 @@ TEST(PRIEvaluation, RelativeTimeIsTheExtendedQuotient) {
 }
 
 // The divisor's quotient (the double quotient, checked by its exact remainder, by
-// a fused multiply-add and by Dekker's product) is the extended-precision quotient
+// a fused multiply-add and in whole numbers) is the extended-precision quotient
 // rounded to double, bit for bit:
 // for time bases and their hours, for divisors beyond 2^53, for ticks at and
 // around multiples and half multiples of the divisor, at the ends of the exact
@@ -321,12 +321,13 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
     }
     int64_t compared = 0;
     // Both ways to the exact remainder: the fused multiply-add where the processor
-    // has one, and Dekker's product.
+    // has one, and in whole numbers.
     const auto compare = [&](const int64_t d, const bool fused) {
         TTickDivisor divisor(d);
         divisor.UseFusedRemainder(fused);
         std::vector<int64_t> cases = ticks;
-        for (const int64_t k : {int64_t(1), int64_t(3), int64_t(1000), int64_t(123'456'789)})
+        for (const int64_t k :
+             {int64_t(1), int64_t(3), int64_t(1000), int64_t(123'456'789), int64_t(1) << 40})
             for (const int64_t offset :
                  {int64_t(-1), int64_t(0), int64_t(1), d / 2 - 1, d / 2, d / 2 + 1}) {
                 int64_t t = 0;
@@ -346,6 +347,16 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
         for (const int64_t d : divisors)
             compare(d, fused);
     EXPECT_GT(compared, 600000);
+
+    // Divisors assigned while the fused remainder is off by default take the remainder
+    // in whole numbers; on again, the fused one where the processor has it.
+    TTickDivisor probe;
+    probe.UseFusedRemainder(true);
+    TTickDivisor::SetFusedRemainderByDefault(false);
+    const TTickDivisor whole(5'000'000);
+    TTickDivisor::SetFusedRemainderByDefault(true);
+    EXPECT_FALSE(whole.UsesFusedRemainder());
+    EXPECT_EQ(TTickDivisor(5'000'000).UsesFusedRemainder(), probe.UsesFusedRemainder());
 }
 
 TEST(PRIEvaluation, ParametricAndStatusSets) {
