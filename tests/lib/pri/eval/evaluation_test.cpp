@@ -348,6 +348,43 @@ TEST(PRIEvaluation, TickDivisorGivesTheExtendedQuotient) {
             compare(d, fused);
     EXPECT_GT(compared, 600000);
 
+    // Ticks next to a halfway point between two neighbouring quotients, where the
+    // double quotient and the extended one part most often: for a random divisor
+    // and quotient Q = M * 2^-S, the ticks around (2M + 1) * D / 2^(S + 1).
+    std::mt19937_64 near(72);
+    int64_t halfway = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int64_t d = int64_t(near() >> (64 - 1 - int(near() % 52)));
+        const int64_t t0 = int64_t(near() >> 11); // below 2^53
+        if (d < 1 || t0 < 1)
+            continue;
+        const uint64_t bits = std::bit_cast<uint64_t>(double(t0) / double(d));
+        const unsigned __int128 m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const int shift = 1075 - int(bits >> 52) + 1;
+        if (shift < 0 || shift >= 128)
+            continue;
+        const unsigned __int128 mid = ((2 * m + 1) * uint64_t(d)) >> shift;
+        for (const int64_t offset : {-1, 0, 1}) {
+            const int64_t t = int64_t(mid) + offset;
+            if (t < 1 || t >= Two53)
+                continue;
+            for (const bool fused : {true, false}) {
+                TTickDivisor divisor(d);
+                divisor.UseFusedRemainder(fused);
+                for (const int64_t signedTicks : {t, -t}) {
+                    const double expected =
+                        double((long double)signedTicks / (long double)d);
+                    ASSERT_EQ(std::bit_cast<uint64_t>(divisor.Quotient(signedTicks)),
+                              std::bit_cast<uint64_t>(expected))
+                        << signedTicks << " / " << d
+                        << (divisor.UsesFusedRemainder() ? " (fused multiply-add)" : "");
+                    ++halfway;
+                }
+            }
+        }
+    }
+    EXPECT_GT(halfway, 1000000);
+
     // Divisors assigned while the fused remainder is off by default take the remainder
     // in whole numbers; on again, the fused one where the processor has it.
     TTickDivisor probe;
