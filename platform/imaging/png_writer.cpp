@@ -48,6 +48,10 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
     // The rows are prepared before libpng runs, so that no object with a
     // destructor lives across its error jump.
     const bool indexed = bits <= 8 && !Options.GrayScale;
+    // A picture of 32 bits a pixel without alpha goes to 8-bit RGB from its own
+    // rows: the library leaves out the unused byte of each pixel.
+    const bool direct =
+        !indexed && !Options.GrayScale && Image.format() == QImage::Format_RGB32;
     int transparentIndex = -1;
     QImage img;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -59,18 +63,24 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
         img = ToIndexed(Image, bits, Options.TransparentColor, &transparentIndex);
         colorType = PNG_COLOR_TYPE_PALETTE;
         bitDepth = bits;
+    } else if (direct) {
+        img = Image;
     } else {
         img = Image.convertToFormat(QImage::Format_RGB888);
     }
     const int w = img.width(), h = img.height();
     const size_t rowBytes =
         indexed ? (size_t(w) * size_t(bits) + 7) / 8 : size_t(w) * (Options.GrayScale ? 1 : 3);
-    std::vector<png_byte> pixels(rowBytes * size_t(h), 0);
+    std::vector<png_byte> pixels(direct ? 0 : rowBytes * size_t(h), 0);
     std::vector<png_bytep> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
+        const uchar* src = img.constScanLine(y);
+        if (direct) {
+            rows[size_t(y)] = const_cast<png_bytep>(src);
+            continue;
+        }
         png_bytep row = pixels.data() + rowBytes * size_t(y);
         rows[size_t(y)] = row;
-        const uchar* src = img.constScanLine(y);
         if (indexed)
             PackIndexedRow(src, w, bits, row);
         else
@@ -114,6 +124,8 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
     png_set_write_fn(png, &sink, PngWrite, PngFlush);
     png_set_compression_level(png, std::clamp(Options.Compression, 0, 9));
     png_set_compression_buffer_size(png, 1048576);
+    if (Options.FilterUp)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), bitDepth, colorType,
                  Options.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -127,6 +139,16 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
         png_set_pHYs(png, info, png_uint_32(Options.XPelsPerMeter),
                      png_uint_32(Options.YPelsPerMeter), PNG_RESOLUTION_METER);
     png_write_info(png, info);
+    if (direct) {
+        // A pixel 0xffRRGGBB lies in memory as B, G, R, unused on a
+        // little-endian machine and as unused, R, G, B on a big-endian one.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        png_set_bgr(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    }
     if (Options.Interlaced)
         png_set_interlace_handling(png);
     png_write_image(png, rows.data());

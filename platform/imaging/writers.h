@@ -30,6 +30,9 @@ struct TPngOptions {
     std::optional<QRgb> TransparentColor;
     int XPelsPerMeter = 0; // no physical-size chunk when either is 0 or less
     int YPelsPerMeter = 0;
+    // Every row filtered against the row above only, in place of the library's
+    // choice per row: fast, and small for pictures whose rows mostly repeat.
+    bool FilterUp = false;
 };
 
 struct TJpegOptions {

@@ -1,12 +1,11 @@
 #include "platform/wordproc/picture_encoder.h"
 
+#include "platform/imaging/writers.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
 
 #include <sched.h>
 
@@ -18,63 +17,6 @@ namespace {
 // which the filter makes zeros, and zeros compress at any level.
 constexpr int CompressionLevel = 3;
 
-void PngWrite(png_structp APng, png_bytep AData, png_size_t ALength) {
-    static_cast<QByteArray*>(png_get_io_ptr(APng))
-        ->append(reinterpret_cast<const char*>(AData), qsizetype(ALength));
-}
-
-void PngFlush(png_structp) {}
-
-[[noreturn]] void PngError(png_structp APng, png_const_charp) {
-    png_longjmp(APng, 1);
-}
-
-void PngWarning(png_structp, png_const_charp) {}
-
-// An opaque picture of 32 bits a pixel as 8-bit RGB, the rows read as they
-// are (the unused byte of each pixel left out by the library). Empty when
-// libpng fails.
-QByteArray EncodeOpaque(const QImage& AImage) {
-    QByteArray bytes;
-    bytes.reserve(64 * 1024);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, nullptr);
-        return {};
-    }
-    // No object with a destructor is made past this point (the error jumps back here).
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return {};
-    }
-    png_set_write_fn(png, &bytes, PngWrite, PngFlush);
-    png_set_compression_level(png, CompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, png_uint_32(AImage.width()), png_uint_32(AImage.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (AImage.dotsPerMeterX() > 0 && AImage.dotsPerMeterY() > 0) {
-        png_set_pHYs(png, info, png_uint_32(AImage.dotsPerMeterX()),
-                     png_uint_32(AImage.dotsPerMeterY()), PNG_RESOLUTION_METER);
-    }
-    png_write_info(png, info);
-    // A pixel 0xffRRGGBB lies in memory as B, G, R, unused on a little-endian
-    // machine and as unused, R, G, B on a big-endian one.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-#else
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
-#endif
-    for (int y = 0; y < AImage.height(); ++y) {
-        png_write_row(png, const_cast<png_bytep>(AImage.constScanLine(y)));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return bytes;
-}
-
 } // namespace
 
 QByteArray EncodePicturePng(const QImage& Image) {
@@ -82,9 +24,16 @@ QByteArray EncodePicturePng(const QImage& Image) {
         return {};
     }
     if (!Image.hasAlphaChannel()) {
-        const QByteArray bytes = EncodeOpaque(Image.format() == QImage::Format_RGB32
-                                                  ? Image
-                                                  : Image.convertToFormat(QImage::Format_RGB32));
+        imaging::TPngOptions options;
+        options.Compression = CompressionLevel;
+        options.FilterUp = true;
+        options.XPelsPerMeter = Image.dotsPerMeterX();
+        options.YPelsPerMeter = Image.dotsPerMeterY();
+        const QByteArray bytes =
+            imaging::EncodePng(Image.format() == QImage::Format_RGB32
+                                   ? Image
+                                   : Image.convertToFormat(QImage::Format_RGB32),
+                               options);
         if (!bytes.isEmpty()) {
             return bytes;
         }
@@ -95,6 +44,12 @@ QByteArray EncodePicturePng(const QImage& Image) {
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     return writer.write(Image) ? bytes : QByteArray();
+}
+
+void EncodePictureInto(QImage Image, TDeferredPart& APart) {
+    const QByteArray bytes = EncodePicturePng(Image);
+    Image = QImage();
+    APart.Set(bytes, bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded") : QString());
 }
 
 int TPictureEncoder::UsableProcessors() {
@@ -123,10 +78,7 @@ TPictureEncoder::~TPictureEncoder() {
 }
 
 void TPictureEncoder::Run(TJob& AJob) {
-    const QByteArray bytes = EncodePicturePng(AJob.Image);
-    AJob.Image = QImage();
-    AJob.Part->Set(bytes,
-                   bytes.isEmpty() ? QStringLiteral("the picture cannot be encoded") : QString());
+    EncodePictureInto(std::move(AJob.Image), *AJob.Part);
 }
 
 std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image) {

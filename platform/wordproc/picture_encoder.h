@@ -30,6 +30,8 @@ namespace korvex {
 // filter (each row against the one above) instead of the best of five tried
 // row by row, with the image's resolution. Empty when it cannot be encoded.
 QByteArray EncodePicturePng(const QImage& Image);
+// Encodes Image on this thread into APart: its PNG, or the reason there is none.
+void EncodePictureInto(QImage Image, TDeferredPart& APart);
 
 class TPictureEncoder {
 public:

@@ -104,13 +104,6 @@ qint64 NumberAttribute(const QDomElement& Element, const QString& Name) {
     return ok ? value : 0;
 }
 
-void RefuseNullPicture(int N, const QImage& Image) {
-    if (Image.isNull()) {
-        throw EWordError(
-            QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));
-    }
-}
-
 } // namespace
 
 TWordDocument::TWordDocument(TDocxPackage Package, const QString& FileName, bool ReadOnly)
@@ -514,11 +507,13 @@ void TWordDocument::PlacePicture(int N, const TPictureBytes& Bytes, const QStrin
 }
 
 TWordDocument::TPictureBytes TWordDocument::PngOf(int N, const QImage& Image) const {
-    RefuseNullPicture(N, Image);
-    if (FEncoder) {
-        return FEncoder->Encode(Image);
+    QByteArray bytes;
+    if (!Image.isNull()) {
+        if (FEncoder) {
+            return FEncoder->Encode(Image);
+        }
+        bytes = EncodePicturePng(Image);
     }
-    QByteArray bytes = EncodePicturePng(Image);
     if (bytes.isEmpty()) {
         throw EWordError(
             QStringLiteral("The picture for inline picture %1 cannot be stored.").arg(N));

@@ -4,6 +4,8 @@
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,12 +16,6 @@ namespace {
 // Wait between two looks whether the exchange that holds back the queue has
 // ended.
 constexpr int RetryMS = 5;
-
-// Clears the flag at the end of a scope, also when an exception leaves it.
-struct TRunningGuard {
-    bool& Flag;
-    ~TRunningGuard() { Flag = false; }
-};
 
 } // namespace
 
@@ -130,7 +126,7 @@ void TBurstTrigger::RunQueue() {
         return;
     }
     FRunning = true;
-    TRunningGuard guard{FRunning};
+    const auto guard = qScopeGuard([this] { FRunning = false; });
     while (!FQueue.empty()) {
         TRequest request = std::move(FQueue.front());
         FQueue.pop_front();

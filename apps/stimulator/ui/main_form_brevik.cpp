@@ -617,21 +617,22 @@ void TMainFormBrevik::SetOutputFunction(int Type) {
     set = set && !FHPFuncGen->Refused();
     if (set) {
         FAppliedFunction = Type;
-    } else if (FHPFuncGen->Connected() || FHPFuncGen->Lost()) {
-        // The box shows the function the generator was last set to.
-        const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
-                                         {FunctionNames().value(Type)});
-        const QString failure = FHPFuncGen->FailureText();
-        FuncGenStatus(text);
-        ShowBox(text + QLatin1Char('\r') +
-                    (failure.isEmpty() ? QStringLiteral("The function was not taken.") : failure),
-                TMsgDlgType::mtError, this);
-    }
-    if (!set) {
+    } else {
+        if (FHPFuncGen->Connected() || FHPFuncGen->Lost()) {
+            // The box shows the function the generator was last set to.
+            const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
+                                             {FunctionNames().value(Type)});
+            const QString failure = FHPFuncGen->FailureText();
+            FuncGenStatus(text);
+            ShowBox(text + QLatin1Char('\r') +
+                        (failure.isEmpty() ? QStringLiteral("The function was not taken.")
+                                           : failure),
+                    TMsgDlgType::mtError, this);
+        }
         FFunctionIdx = FAppliedFunction;
         FCobFunc->setCurrentIndex(FFunctionIdx);
     }
-    FDiracMode = (set ? Type : FAppliedFunction) == fnDirac;
+    FDiracMode = FAppliedFunction == fnDirac;
     // A generator that refused the function keeps its burst mode: one box says
     // what it did not take.
     if (set)

@@ -172,10 +172,7 @@ void TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
         if (encoder) {
             encoder->EncodeInto(image, flight->Picture);
         } else {
-            const QByteArray bytes = EncodePicturePng(image);
-            flight->Picture->Set(bytes, bytes.isEmpty()
-                                            ? QStringLiteral("the picture cannot be encoded")
-                                            : QString());
+            EncodePictureInto(std::move(image), *flight->Picture);
         }
         flight->SetDrawn(failed);
     };

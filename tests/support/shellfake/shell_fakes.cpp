@@ -46,13 +46,7 @@ QString FakeXdgOpen(const QString& Folder, int ExitCode, const QString& Log) {
 }
 
 QString WriteDesktopEntry(const QString& Id, const QByteArray& Content) {
-    const QString apps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
-    QDir().mkpath(apps);
-    QFile entry(apps + "/" + Id);
-    if (!entry.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(entry.fileName()));
-    entry.write(Content);
-    return entry.fileName();
+    return WriteDocument(qEnvironmentVariable("XDG_DATA_HOME") + "/applications/" + Id, Content);
 }
 
 TScopedPath::TScopedPath(const QStringList& Folders) : FSaved(qgetenv("PATH")) {
