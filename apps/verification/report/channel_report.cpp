@@ -164,16 +164,10 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     auto swept = [&](TFilter AFilter) { return D.T4Passed != trNotTested && D.HasFilter(AFilter); };
     // A value measured by a test (or a filter of test 4): "n/a" unless ATested.
     auto measured = [&](const char* Name, bool ATested, double Value, bool R, int Decimals = 1) {
-        if (ATested)
-            num(Name, Value, R, Decimals);
-        else
-            text(Name, NotAvailableText, R);
+        SetMeasuredField(W, QLatin1String(Name), ATested, Value, R, Decimals);
     };
     auto measuredInteger = [&](const char* Name, bool ATested, int64_t Value, bool R) {
-        if (ATested)
-            integer(Name, Value, R);
-        else
-            text(Name, NotAvailableText, R);
+        SetMeasuredIntField(W, QLatin1String(Name), ATested, Value, R);
     };
     auto filterNum = [&](const char* Name, TFilter AFilter, double Value) {
         measured(Name, swept(AFilter), Value, true);

@@ -163,10 +163,8 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
                                    QStringLiteral("%4.0f\t%10.2f\t%10.2f\t%10.2f"),
                                    {step.PCTD, step.AmpMin, step.AmpMax, step.Amp}));
         text(QStringLiteral("T%1passed").arg(i + 1), VerdictText(step.Result), true);
-        if (step.Result == trNotTested)
-            text(QStringLiteral("P%1dB").arg(i + 1), NotAvailableText, true);
-        else
-            num(QStringLiteral("P%1dB").arg(i + 1), step.Amp, true);
+        SetMeasuredField(W, QStringLiteral("P%1dB").arg(i + 1), step.Result != trNotTested,
+                         step.Amp, true);
         num(QStringLiteral("Min%1dB").arg(i + 1), step.AmpMin, false);
         num(QStringLiteral("Max%1dB").arg(i + 1), step.AmpMax, false);
     }
@@ -196,13 +194,8 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     const bool test5 = D.T5passed != trNotTested;
     text(QStringLiteral("T5passed"), VerdictText(D.T5passed), true);
     text(QStringLiteral("PALastA"), QStringLiteral("PA%1").arg(D.PAXCount - 1), false);
-    if (test5) {
-        num(QStringLiteral("PDMaxA"), D.PDMaxA, true);
-        num(QStringLiteral("PPMaxA"), D.PPMaxA, true);
-    } else {
-        text(QStringLiteral("PDMaxA"), NotAvailableText, true);
-        text(QStringLiteral("PPMaxA"), NotAvailableText, true);
-    }
+    SetMeasuredField(W, QStringLiteral("PDMaxA"), test5, D.PDMaxA, true);
+    SetMeasuredField(W, QStringLiteral("PPMaxA"), test5, D.PPMaxA, true);
     QStringList inputErrors;
     for (int j = 0; j < D.PAXCount && j < MaxPaxInputs; ++j)
         if (D.Test5[size_t(j)].Failed)
@@ -217,13 +210,9 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
 
     for (int j = 0; j < MaxPaxInputs && Running(); ++j) {
         const TInputRecord& input = D.Test5[size_t(j)];
-        if (test5 && j < D.PAXCount) {
-            num(QStringLiteral("P%1maxd").arg(j), input.PDMax, true);
-            num(QStringLiteral("P%1maxPP").arg(j), input.PPMax, true);
-        } else {
-            text(QStringLiteral("P%1maxd").arg(j), NotAvailableText, true);
-            text(QStringLiteral("P%1maxPP").arg(j), NotAvailableText, true);
-        }
+        const bool measured = test5 && j < D.PAXCount;
+        SetMeasuredField(W, QStringLiteral("P%1maxd").arg(j), measured, input.PDMax, true);
+        SetMeasuredField(W, QStringLiteral("P%1maxPP").arg(j), measured, input.PPMax, true);
         PlaceDiagram(W, j + 1, 83, 20, false, DCStepCount,
                      {Span(D.PCTD_S), Span(D.DCX), Span(input.PP), Span(input.Mean), Span(input.PD),
                       Span(input.PP)},

@@ -86,6 +86,23 @@ void TVerificationReport::SetIntField(TWordDocument& ADoc, const QString& AName,
     SetField(ADoc, AName, QString::number(AValue), ARemember);
 }
 
+void TVerificationReport::SetMeasuredField(TWordDocument& ADoc, const QString& AName,
+                                           bool ATested, double AValue, bool ARemember,
+                                           int ADecimals) {
+    if (ATested)
+        SetField(ADoc, AName, AValue, ARemember, ADecimals);
+    else
+        SetField(ADoc, AName, NotAvailableText, ARemember);
+}
+
+void TVerificationReport::SetMeasuredIntField(TWordDocument& ADoc, const QString& AName,
+                                              bool ATested, int64_t AValue, bool ARemember) {
+    if (ATested)
+        SetIntField(ADoc, AName, AValue, ARemember);
+    else
+        SetField(ADoc, AName, NotAvailableText, ARemember);
+}
+
 void TVerificationReport::WriteResultLine(const QString& AText) {
     // A result file that cannot be written ends the report.
     if (FStream && !WriteAnsiLine(*FStream, AText))

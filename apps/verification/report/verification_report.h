@@ -92,6 +92,11 @@ private:
     void SetField(TWordDocument& ADoc, const QString& AName, double AValue, bool ARemember,
                   int ADecimals);
     void SetIntField(TWordDocument& ADoc, const QString& AName, int64_t AValue, bool ARemember);
+    // A value that a test measured: "n/a" in place of the value unless ATested.
+    void SetMeasuredField(TWordDocument& ADoc, const QString& AName, bool ATested, double AValue,
+                          bool ARemember, int ADecimals = 1);
+    void SetMeasuredIntField(TWordDocument& ADoc, const QString& AName, bool ATested,
+                             int64_t AValue, bool ARemember);
     void Remember(const QString& AName, const QString& AText);
     void WriteResultLine(const QString& AText);
     void WriteResultLines(const QStringList& ALines);

@@ -104,6 +104,12 @@ bool WriteAt(QFile& File, int64_t Position, const QByteArray& Bytes) {
     return File.seek(Position) && File.write(Bytes) == Bytes.size();
 }
 
+// The parameter block behind the file header of the current generation.
+bool WriteParameterBlock(QFile& AFile, const TTraFixture& Fixture) {
+    return Fixture.Generation != TTraGeneration::Krym4 ||
+           WriteAt(AFile, kKrym4FileHeader, QByteArray(Fixture.ParameterSize, '\x5a'));
+}
+
 } // namespace
 
 int32_t TraBytesPerSet(const TTraFixture& F) {
@@ -171,8 +177,7 @@ bool WriteTraFixture(const QString& Path, const TTraFixture& Fixture) {
         return file.write(header.left(header.size() / 2)) == header.size() / 2;
     if (!WriteAt(file, 0, header))
         return false;
-    if (Fixture.Generation == TTraGeneration::Krym4 &&
-        !WriteAt(file, kKrym4FileHeader, QByteArray(Fixture.ParameterSize, '\x5a')))
+    if (!WriteParameterBlock(file, Fixture))
         return false;
     for (size_t i = 0; i < Fixture.Sets.size(); ++i)
         if (!WriteAt(file, TraSetPosition(Fixture, int64_t(i) + 1),
@@ -189,8 +194,7 @@ bool WriteLargeTraFixture(const QString& Path, const TTraFixture& Fixture, int64
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         !WriteAt(file, 0, FileHeader(Fixture, int32_t(Count))))
         return false;
-    if (Fixture.Generation == TTraGeneration::Krym4 &&
-        !WriteAt(file, kKrym4FileHeader, QByteArray(Fixture.ParameterSize, '\x5a')))
+    if (!WriteParameterBlock(file, Fixture))
         return false;
     std::vector<TTraFixtureSet> sets = Fixture.Sets;
     std::vector<QByteArray> samples;
