@@ -50,11 +50,15 @@ protected:
         reg->WriteString(QStringLiteral("DestIP"), QStringLiteral("127.0.0.1"));
         FTemplates = test::FreshDir();
         FBoxes.SetDefaultAnswer(dialogs::mrOk);
+        // A reply the simulator holds goes once the waiting window has
+        // processed its messages.
+        FRig.AfterPump = [this] { FSim.ReleaseHeld(); };
         MakeForm();
     }
     void TearDown() override {
         FSim.AttachAdapter(nullptr);
         FForm.reset();
+        FRig.AfterPump = nullptr;
     }
 
     void MakeForm() {

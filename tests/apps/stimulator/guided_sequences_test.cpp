@@ -370,12 +370,15 @@ TEST(StimSequences, ACommandThatDidNotReachTheGeneratorFailsItsStep) {
                     failedAt = rig.Adapter->Bytes().size();
                 if (cause.Cause != cNotSent || ran || !rig.Gen->ConnectionInterface().Reading())
                     return;
-                // The step runs inside the wait for the reply to a handshake.
+                // The step runs inside the wait for the reply to a handshake:
+                // its first command already cannot be sent.
                 ran = true;
+                failedAt = rig.Adapter->Bytes().size();
                 step.Run(rig);
             };
             if (cause.Cause == cNotSent) {
-                rig.Sim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 60);
+                // Held until the wait has pumped once.
+                rig.Sim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
                 rig.Gen->QuickOPC();
                 ASSERT_TRUE(ran);
             } else {

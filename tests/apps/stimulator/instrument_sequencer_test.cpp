@@ -28,8 +28,9 @@ using TMisbehaviour = TScpiSimulator::TMisbehaviour;
 
 // A sequencer whose generator is found on the simulator over loopback TCP and
 // whose adapter is the fake one; the waits run on the rig's virtual clock, and
-// every message pump of a wait lets the test act (OnPump) and processes the
-// events, as the window's does.
+// every message pump of a wait lets the test act (OnPumped), processes the
+// events, as the window's does, and lets a reply that the simulator holds go:
+// with replies held, every reply wait pumps at least once.
 struct TSequencerRig : test::TStimRig {
     TScpiSimulator Sim{TScpiSimulator::TKind::k33220A};
     test::TFakeMarkerAdapter* Adapter = nullptr; // owned by the sequencer's test signals
@@ -64,9 +65,12 @@ struct TSequencerRig : test::TStimRig {
                 OnPumped();
             QCoreApplication::processEvents();
         };
+        // A reply the simulator holds goes once the wait has pumped.
+        AfterPump = [this] { Sim.ReleaseHeld(); };
     }
     ~TSequencerRig() {
         OnPump = nullptr;
+        AfterPump = nullptr;
         Seq->Shutdown();
         test::WaitUntil([this] { return !Seq->Busy(); });
         Sim.AttachAdapter(nullptr);
@@ -118,12 +122,12 @@ TEST(StimSequencer, AnActionAskedInsideAnotherStartsOnceThatHasEnded) {
         TSent alone;
         {
             TSequencerRig rig;
-            rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 30);
+            rig.Sim.SetMisbehaviour(TMisbehaviour::kHeld);
             rig.Run(row.Action);
             alone = {rig.Sim.Commands(), rig.Adapter->Bytes()};
         }
         TSequencerRig rig;
-        rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 30);
+        rig.Sim.SetMisbehaviour(TMisbehaviour::kHeld);
         bool askedInside = false;
         bool startedInside = false;
         TSent underWay;
@@ -156,22 +160,25 @@ TEST(StimSequencer, RequestsGoBeforeOwedTriggersAndAnEndlessBurstOwesOneAtMost) 
     dialogs::TScriptedResponder boxes;
     dialogs::TScopedMessageService scope(boxes);
     TSequencerRig rig;
-    // Every reply 60 ms late against a period of 20 ms: three periods end while
-    // each trigger's handshake is awaited.
-    rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 60);
+    // Three periods end while each trigger's handshake is awaited (ended by
+    // hand; the timer's would come in 100 s).
+    rig.Sim.SetMisbehaviour(TMisbehaviour::kHeld);
     int mostOwed = 0;
     qsizetype askedAt = -1;
     rig.OnPumped = [&] {
+        if (!rig.Seq->Gen().ConnectionInterface().Reading())
+            return;
+        for (int period = 0; period < 3 && askedAt < 0; ++period)
+            rig.Seq->TriggerPeriod();
         mostOwed = std::max(mostOwed, rig.Seq->Burst().Owed());
-        if (askedAt >= 0 || rig.Seq->Burst().Sent() < 10 ||
-            !rig.Seq->Gen().ConnectionInterface().Reading())
+        if (askedAt >= 0 || rig.Seq->Burst().Sent() < 10)
             return;
         askedAt = rig.Sim.CommandCount();
         rig.Seq->Ask(
-            [](TInstruments& I) { I.Burst.ApplyBurstMode(bmContinuous, 0.02f, 1, 1, false); });
+            [](TInstruments& I) { I.Burst.ApplyBurstMode(bmContinuous, 100.0f, 1, 1, false); });
     };
     ASSERT_TRUE(
-        rig.Seq->Ask([](TInstruments& I) { I.Burst.TriggerNow(bmBurstSW, 0.02f, 1, 1, true); }));
+        rig.Seq->Ask([](TInstruments& I) { I.Burst.TriggerNow(bmBurstSW, 100.0f, 1, 1, true); }));
     ASSERT_TRUE(test::WaitUntil([&] { return askedAt >= 0 && rig.Idle(); }));
     rig.OnPumped = nullptr;
     EXPECT_EQ(mostOwed, 1);
@@ -191,13 +198,23 @@ TEST(StimSequencer, ABoundedBurstSendsEveryTriggerAskedForInOrder) {
     dialogs::TScriptedResponder boxes;
     dialogs::TScopedMessageService scope(boxes);
     TSequencerRig rig;
-    // Each reply 30 to 60 ms late, against a burst period of 20 ms: periods end
-    // while the handshake of the trigger before is awaited.
-    rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 30, 60);
+    // Two periods end while the handshake of each trigger is awaited (ended by
+    // hand; the timer's would come in 100 s).
+    rig.Sim.SetMisbehaviour(TMisbehaviour::kHeld);
     int mostOwed = 0;
-    rig.OnPumped = [&] { mostOwed = std::max(mostOwed, rig.Seq->Burst().Owed()); };
+    int lookedAt = -1;
+    rig.OnPumped = [&] {
+        const TBurstTrigger& burst = rig.Seq->Burst();
+        if (!rig.Seq->Gen().ConnectionInterface().Reading() || !burst.Active() ||
+            burst.Sent() == lookedAt)
+            return;
+        lookedAt = burst.Sent();
+        for (int period = 0; period < 2 && burst.Active(); ++period)
+            rig.Seq->TriggerPeriod();
+        mostOwed = std::max(mostOwed, burst.Owed());
+    };
     ASSERT_TRUE(
-        rig.Seq->Ask([](TInstruments& I) { I.Burst.TriggerNow(bmBurstSW, 0.02f, 1, 10, false); }));
+        rig.Seq->Ask([](TInstruments& I) { I.Burst.TriggerNow(bmBurstSW, 100.0f, 1, 10, false); }));
     ASSERT_TRUE(test::WaitUntil([&] { return rig.Idle(); }));
     rig.OnPumped = nullptr;
     EXPECT_EQ(rig.Seq->Burst().Sent(), 10);
@@ -296,7 +313,7 @@ TEST(StimSequencer, StopDropsTheRunsThatWaitAndAShutDownStartsNothing) {
     for (const TRow& row : {TRow{"Stop", false}, TRow{"shut down", true}}) {
         SCOPED_TRACE(row.Name);
         TSequencerRig rig;
-        rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 40);
+        rig.Sim.SetMisbehaviour(TMisbehaviour::kHeld);
         QStringList ran;
         qsizetype actedAt = -1;
         rig.OnPumped = [&] {

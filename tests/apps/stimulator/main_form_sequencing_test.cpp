@@ -116,8 +116,8 @@ protected:
         WaitIdle();
     }
     // Act, once, inside the first reply wait of the link "Error Messages"
-    // (replies 30 ms late); then waits until all is done. False when it never
-    // waited.
+    // (each reply held until the window has processed its messages); then waits
+    // until all is done. False when it never waited.
     bool InsideALinksReplyWait(const std::function<void()>& Act) {
         bool acted = false;
         FRig.OnPump = [&] {
@@ -127,20 +127,24 @@ protected:
             }
             QCoreApplication::processEvents();
         };
-        FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 30);
+        FSim.SetMisbehaviour(TMisbehaviour::kHeld);
         Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("8"));
         WaitIdle();
         FRig.OnPump = nullptr;
         FSim.SetMisbehaviour(TMisbehaviour::kNone);
         return acted;
     }
-    // An endless "Burst (SW)" at Period seconds, started with replies LateMS late.
+    // An endless "Burst (SW)" at Period seconds, started with replies LateMS
+    // late (0: each held until the window has processed its messages).
     void StartEndlessBurst(const QString& Period, int LateMS) {
         ChooseBurstMode(bmBurstSW);
         Enter(FForm->EdIntval(), Period);
         if (!FForm->ChkCont()->isChecked())
             FForm->ChkCont()->click();
-        FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, LateMS);
+        if (LateMS > 0)
+            FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, LateMS);
+        else
+            FSim.SetMisbehaviour(TMisbehaviour::kHeld);
         FForm->BtnTrigger()->click();
     }
 };
@@ -293,7 +297,8 @@ TEST_F(BrevikSequencing, EveryControlPressedInsideAWaitActsOnlyAfterIt) {
         // What the action under way sends alone.
         OneBurstPerTrigger();
         f.BtnRecDis()->click();
-        FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 40);
+        // Each reply held until the window has processed its messages.
+        FSim.SetMisbehaviour(TMisbehaviour::kHeld);
         const TSent aloneFrom = Now();
         context.UnderWay->click();
         WaitIdle();
@@ -328,7 +333,7 @@ TEST_F(BrevikSequencing, EveryControlPressedInsideAWaitActsOnlyAfterIt) {
                         wizardInside = true;
                     QCoreApplication::processEvents();
                 };
-                FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 40);
+                FSim.SetMisbehaviour(TMisbehaviour::kHeld);
                 context.UnderWay->click();
                 ASSERT_TRUE(pressed);
                 FSim.SetMisbehaviour(TMisbehaviour::kNone);
@@ -413,12 +418,12 @@ TEST_F(BrevikSequencing, ATestAskedDuringABurstRunsAfterItsExchangeAsItRunsAlone
                 triggersAt = FSim.Triggers().size();
                 FAdapter->ClearLog();
                 Q_EMIT row.Button->clicked();
-                // The test answered at once; the reply held now still comes late.
+                // The test answered at once; the reply held now goes after this.
                 FSim.SetMisbehaviour(TMisbehaviour::kNone);
             }
             QCoreApplication::processEvents();
         };
-        StartEndlessBurst(QStringLiteral("0.02"), 40);
+        StartEndlessBurst(QStringLiteral("0.02"), 0);
         ASSERT_TRUE(test::WaitUntil([&] { return pressedAt >= 0; }));
         WaitIdle();
         FRig.OnPump = nullptr;

@@ -393,7 +393,7 @@ TEST_F(BrevikWindow, UpdateControlsEnablingMatrix) {
         EXPECT_FALSE(FForm->BtnClose()->isEnabled());
         EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
     };
-    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 30);
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
     Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("8"));
     FRig.OnPump = nullptr;
     FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
@@ -701,7 +701,8 @@ TEST_F(BrevikWindow, DetectNowDuringAReplyWaitFindsTheConnectedGenerator) {
 // dialog does) says that the generator is busy and keeps it.
 TEST_F(BrevikWindow, ASearchInsideAReplyWaitSaysTheGeneratorIsBusy) {
     Detect();
-    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 30);
+    // Each reply is held until the waiting window has processed its messages.
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
     // The window never does so; the dialog is opened by hand inside an action.
     OnInstruments([&](TInstruments& I) {
         THPFuncGen& gen = I.Gen;
