@@ -107,19 +107,22 @@ void TIEEE488Instrument::CommandsConfirmed(bool) {}
 bool TIEEE488Instrument::SendCommand(const QString& ACommand, bool UseOPC) {
     if (ACommand.isEmpty())
         return false;
-    // A write asked for while a reply is awaited is refused by the transport.
-    const bool awaiting = FIntf->Reading();
-    if (!awaiting)
-        FIntf->SetCommand(FHandshakeFor.isEmpty() ? ACommand : FHandshakeFor);
-    CommandSending(ACommand);
-    bool result = FIntf->WriteLine(ACommand, true);
-    if (!result) {
-        // The command did not reach the device: a lost device names it in its
-        // message; one that was answering names it as not sent.
-        if (awaiting && !Lost())
+    // A write asked for while a reply to an earlier command is awaited would mix
+    // with that reply: the transport refuses it, nothing of it is sent, and the
+    // command is named as not sent.
+    if (FIntf->Reading()) {
+        if (!Lost())
             NoteFailure(rtl::Format(QStringLiteral("%s on %s was not sent \"%s\": it was still "
                                                    "answering an earlier command."),
                                     {FIDDesc, FIntf->Connection(), ACommand}));
+        return false;
+    }
+    FIntf->SetCommand(FHandshakeFor.isEmpty() ? ACommand : FHandshakeFor);
+    CommandSending(ACommand);
+    bool result = FIntf->WriteLine(ACommand, true);
+    if (!result) {
+        // The command did not reach the device; a lost one names it in its
+        // message.
         CommandsConfirmed(false);
         return false;
     }
