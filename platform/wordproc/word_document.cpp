@@ -500,7 +500,7 @@ void TWordDocument::PlacePicture(int N, const TPictureBytes& Bytes, const QStrin
         ext.setAttribute(QStringLiteral("cx"), QString::number(Cx));
         ext.setAttribute(QStringLiteral("cy"), QString::number(Cy));
     }
-    RemoveUnusedImage(oldId);
+    RemoveUnusedPart(oldId);
     FModified = true;
 }
 
@@ -543,7 +543,7 @@ void TWordDocument::ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDe
                  placeholder.Cx, placeholder.Cy);
 }
 
-void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
+void TWordDocument::RemoveUnusedPart(const QString& RelationshipId) {
     if (RelationshipId.isEmpty() || References().value(RelationshipId) > 0) {
         return;
     }
@@ -564,6 +564,7 @@ void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
         return;
     }
     FPackage.RemovePart(partName);
+    FPackage.RemovePart(TRelationships::RelsPartName(partName));
     FPackage.RemoveOverrideContentType(partName);
 }
 
@@ -582,14 +583,24 @@ QString TWordDocument::Text() const {
 void TWordDocument::ClearContent() {
     QDomElement body = Body();
     const QDomElement section = BodySectionProperties();
+    // The parts that the content refers to (its pictures, say) go with it,
+    // unless the section properties or another part refer to them too.
+    QStringList referred;
     for (QDomNode node = body.firstChild(); !node.isNull();) {
         const QDomNode next = node.nextSibling();
         if (node != section) {
+            if (node.isElement()) {
+                referred.append(RelationshipReferences(node.toElement()));
+            }
             body.removeChild(node);
         }
         node = next;
     }
     StructureChanged();
+    referred.removeDuplicates();
+    for (const QString& id : std::as_const(referred)) {
+        RemoveUnusedPart(id);
+    }
     FModified = true;
 }
 

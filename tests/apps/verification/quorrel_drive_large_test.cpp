@@ -1,0 +1,74 @@
+// The largest channel report the suite writes, through the demo's driver: a
+// page for every logical channel, read back by the driver as a user's reader
+// would read it.
+
+#include "platform/wordproc/docx_package.h"
+#include "tests/support/test_env.h"
+#include "tests/support/tra/tool_run.h"
+#include "tests/support/verifyconfig/config_fixture.h"
+#include "tests/support/verifyrun/verification_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace korvex {
+namespace {
+
+// The logical AE channels 1 to 255; the configuration lists 256 channels,
+// the last outside the logical channels, so it gets no page.
+constexpr int LogicalChannels = 255;
+constexpr int ConfiguredChannels = 256;
+constexpr int PicturesPerPage = 11;
+
+TEST(QuorrelDriveLarge, AReportOfEveryChannelIsReadBackWithItsPicturesOnly) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/all.pri";
+    const QString config = dir + "/all.docx";
+    {
+        std::vector<test::TVerifyChannelSetup> setups;
+        test::TConfigFixture fixture;
+        fixture.ChannelRows.clear();
+        for (int ch = 1; ch <= ConfiguredChannels; ++ch) {
+            if (ch <= LogicalChannels) {
+                test::TVerifyChannelSetup setup;
+                setup.Channel = uint16_t(ch);
+                setup.DurDisTime = 100;
+                setup.RearmTime = 0.2f;
+                setups.push_back(setup);
+            }
+            fixture.ChannelRows << test::TConfigFixture::ChannelRow(
+                QString::number(ch), QStringLiteral("PB-%1").arg(ch, 4, 10, QLatin1Char('0')));
+        }
+        test::TVerificationRunWriter writer(pri, setups);
+        for (int ch = 1; ch <= LogicalChannels; ++ch)
+            writer.ChannelRun(uint16_t(ch));
+        ASSERT_TRUE(writer.Finish());
+        ASSERT_TRUE(test::WriteConfigDocument(config, fixture));
+    }
+    const test::TToolRun run = test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), {pri, config});
+    const std::string lines = run.Lines.join('\n').toStdString();
+    ASSERT_EQ(run.Exit, 0) << lines << run.Error.toStdString();
+    EXPECT_EQ(run.Lines.last(), "Report completed") << lines;
+    EXPECT_TRUE(run.Lines.filter("the report cannot be read").isEmpty()) << lines;
+    EXPECT_EQ(run.Lines.filter(QRegularExpression("^channel \\d+: All tests passed$")).size(),
+              LogicalChannels)
+        << lines;
+    EXPECT_TRUE(run.Lines.filter(QRegularExpression("^channel 256")).isEmpty()) << lines;
+
+    // Every picture in the package is one of the pages' diagrams: the
+    // template's placeholders are not kept. (Counted in the package: the
+    // driver has read the document.)
+    const QString report = dir + "/all.plk.docx";
+    ASSERT_TRUE(QFileInfo(report).isFile());
+    const TDocxPackage package = TDocxPackage::FromFile(report);
+    EXPECT_EQ(package.Part("word/document.xml").count("<wp:inline"),
+              LogicalChannels * PicturesPerPage);
+    EXPECT_EQ(package.PartNames().filter(QRegularExpression("^word/media/")).size(),
+              LogicalChannels * PicturesPerPage);
+    EXPECT_LE(package.PartNames().size(), TPackageLimits{}.MaxEntries);
+}
+
+} // namespace
+} // namespace korvex
