@@ -5,8 +5,7 @@
 #include "platform/wordproc/docx_package.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"
-#include "tests/support/verifyconfig/config_fixture.h"
-#include "tests/support/verifyrun/verification_run.h"
+#include "tests/support/verifyconfig/channel_verification.h"
 
 #include <gtest/gtest.h>
 
@@ -26,27 +25,8 @@ TEST(QuorrelDriveLarge, AReportOfEveryChannelIsReadBackWithItsPicturesOnly) {
     const QString dir = test::FreshDir();
     const QString pri = dir + "/all.pri";
     const QString config = dir + "/all.docx";
-    {
-        std::vector<test::TVerifyChannelSetup> setups;
-        test::TConfigFixture fixture;
-        fixture.ChannelRows.clear();
-        for (int ch = 1; ch <= ConfiguredChannels; ++ch) {
-            if (ch <= LogicalChannels) {
-                test::TVerifyChannelSetup setup;
-                setup.Channel = uint16_t(ch);
-                setup.DurDisTime = 100;
-                setup.RearmTime = 0.2f;
-                setups.push_back(setup);
-            }
-            fixture.ChannelRows << test::TConfigFixture::ChannelRow(
-                QString::number(ch), QStringLiteral("PB-%1").arg(ch, 4, 10, QLatin1Char('0')));
-        }
-        test::TVerificationRunWriter writer(pri, setups);
-        for (int ch = 1; ch <= LogicalChannels; ++ch)
-            writer.ChannelRun(uint16_t(ch));
-        ASSERT_TRUE(writer.Finish());
-        ASSERT_TRUE(test::WriteConfigDocument(config, fixture));
-    }
+    ASSERT_TRUE(
+        test::WriteIdealChannelVerification(pri, config, LogicalChannels, ConfiguredChannels));
     const test::TToolRun run = test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), {pri, config});
     const std::string lines = run.Lines.join('\n').toStdString();
     ASSERT_EQ(run.Exit, 0) << lines << run.Error.toStdString();
