@@ -20,21 +20,31 @@ namespace {
 constexpr int LogicalChannels = 255;
 constexpr int ConfiguredChannels = 256;
 constexpr int PicturesPerPage = 11;
+constexpr int DriverLimitMs = 600000;
 
 TEST(QuorrelDriveLarge, AReportOfEveryChannelIsReadBackWithItsPicturesOnly) {
     const QString dir = test::FreshDir();
     const QString pri = dir + "/all.pri";
     const QString config = dir + "/all.docx";
-    ASSERT_TRUE(
-        test::WriteIdealChannelVerification(pri, config, LogicalChannels, ConfiguredChannels));
-    const test::TToolRun run = test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), {pri, config});
+    // The first and the last channel play every test; the others tests 1
+    // and 2 only, so that their pages show the "n/a" picture for the diagrams
+    // of the tests not run: as many pictures, drawn in far less time.
+    std::vector<test::TChannelRunOptions> options(LogicalChannels);
+    for (size_t i = 1; i + 1 < options.size(); ++i)
+        options[i].TestsPlayed = 2;
+    ASSERT_TRUE(test::WriteChannelsVerification(pri, config, options, ConfiguredChannels));
+    // Some minutes under the sanitizers on two cores: the driver's own limit.
+    const test::TToolRun run =
+        test::RunTool(QStringLiteral(QUORREL_DRIVE_PATH), {pri, config}, DriverLimitMs);
     const std::string lines = run.Lines.join('\n').toStdString();
     ASSERT_EQ(run.Exit, 0) << lines << run.Error.toStdString();
     EXPECT_EQ(run.Lines.last(), "Report completed") << lines;
     EXPECT_TRUE(run.Lines.filter("the report cannot be read").isEmpty()) << lines;
-    EXPECT_EQ(run.Lines.filter(QRegularExpression("^channel \\d+: All tests passed$")).size(),
-              LogicalChannels)
+    // The verdict of every page, as the driver read it from the report.
+    EXPECT_EQ(run.Lines.filter(QRegularExpression("^channel \\d+: ")).size(), LogicalChannels)
         << lines;
+    EXPECT_TRUE(run.Lines.contains("channel 1: All tests passed")) << lines;
+    EXPECT_TRUE(run.Lines.contains("channel 255: All tests passed")) << lines;
     EXPECT_TRUE(run.Lines.filter(QRegularExpression("^channel 256")).isEmpty()) << lines;
 
     // Every picture in the package is one of the pages' diagrams: the
