@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/xattr.h>
@@ -53,6 +54,64 @@ int PassOnAcl(int Handle, int Old) {
     return 0;
 }
 
+// The entries of an access ACL as the system keeps it: a 4-byte version,
+// then 8 bytes an entry (16-bit tag, 16-bit rights, 32-bit id), little-endian.
+constexpr uint16_t kAclGroupObj = 0x04, kAclUser = 0x02, kAclGroup = 0x08, kAclMask = 0x10;
+constexpr size_t kAclHeader = 4, kAclEntry = 8;
+
+uint16_t AclU16(const char* P) {
+    return uint16_t(uint8_t(P[0]) | uint8_t(P[1]) << 8);
+}
+
+void PutAclU16(char* P, uint16_t Value) {
+    P[0] = char(Value & 0xFF);
+    P[1] = char(Value >> 8);
+}
+
+// Gives Handle the access ACL of Old without the rights of Old's owning
+// group, which the new file does not have: the named users and groups keep
+// theirs, the owning group's entry gets none and the mask is made anew from
+// the entries it limits. Mode receives the group bits that the ACL then
+// means (the mask's rights). A file without named entries gets no ACL and no
+// group rights. 0, or the errno value of the failure.
+int PassOnAclWithoutGroup(int Handle, int Old, mode_t& Mode) {
+    Mode &= ~mode_t(S_IRWXG | S_ISGID);
+    std::vector<char> acl;
+    ssize_t size = ::fgetxattr(Old, kAccessAcl, nullptr, 0);
+    if (size > 0 && size <= kMaxAclBytes) {
+        acl.resize(size_t(size));
+        size = ::fgetxattr(Old, kAccessAcl, acl.data(), acl.size());
+    }
+    if (size < 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    bool named = false;
+    if (size > 0 && size_t(size) >= kAclHeader && (size_t(size) - kAclHeader) % kAclEntry == 0) {
+        acl.resize(size_t(size));
+        uint16_t mask = 0;
+        char* maskEntry = nullptr;
+        for (size_t at = kAclHeader; at < acl.size(); at += kAclEntry) {
+            char* entry = acl.data() + at;
+            const uint16_t tag = AclU16(entry);
+            if (tag == kAclGroupObj)
+                PutAclU16(entry + 2, 0);
+            else if (tag == kAclUser || tag == kAclGroup) {
+                named = true;
+                mask |= AclU16(entry + 2) & 7;
+            } else if (tag == kAclMask)
+                maskEntry = entry;
+        }
+        if (named && maskEntry) {
+            PutAclU16(maskEntry + 2, mask);
+            Mode |= mode_t(mask) << 3;
+            return ::fsetxattr(Handle, kAccessAcl, acl.data(), acl.size(), 0) == 0 ? 0 : errno;
+        }
+    }
+    // The folder's default ACL may have given the new file one of its own.
+    if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    return 0;
+}
+
 // Gives Handle the group, access ACL and mode of the user's own old file.
 int PassOnAttributes(int Handle, int Old, const struct stat& OldStat) {
     struct stat own {};
@@ -66,15 +125,10 @@ int PassOnAttributes(int Handle, int Old, const struct stat& OldStat) {
         else if (errno != EPERM)
             return errno;
     }
-    if (sameGroup) {
-        if (const int failure = PassOnAcl(Handle, Old))
-            return failure;
-    } else {
-        // Another group than the old file's: it gets none of the old group's rights.
-        mode &= ~mode_t(S_IRWXG | S_ISGID);
-        if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
-            return errno;
-    }
+    // Another group than the old file's gets none of the old group's rights.
+    if (const int failure =
+            sameGroup ? PassOnAcl(Handle, Old) : PassOnAclWithoutGroup(Handle, Old, mode))
+        return failure;
     return ::fchmod(Handle, mode) == 0 ? 0 : errno;
 }
 
