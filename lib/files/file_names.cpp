@@ -96,6 +96,19 @@ int MakeFolders(const QString& Folder, mode_t Mode) {
     return failure;
 }
 
+int RenameNoReplaceAt(int From, const QByteArray& Name, int To, const QByteArray& NewName) {
+    if (::renameat2(From, Name.constData(), To, NewName.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system that cannot refuse the replacement itself: looked at just
+    // before.
+    struct stat st {};
+    if (::fstatat(To, NewName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    return ::renameat(From, Name.constData(), To, NewName.constData()) == 0 ? 0 : errno;
+}
+
 int RenameNoReplace(const QString& From, const QString& To) {
     int error = 0;
     const auto from = FolderOf(From, error);
@@ -104,20 +117,7 @@ int RenameNoReplace(const QString& From, const QString& To) {
     const auto to = FolderOf(To, error);
     if (!to)
         return error;
-    if (::renameat2(from->Handle(), from->Name().constData(), to->Handle(), to->Name().constData(),
-                    RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    // A file system that cannot refuse the replacement itself: looked at just
-    // before.
-    struct stat st {};
-    if (::fstatat(to->Handle(), to->Name().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(from->Handle(), from->Name().constData(), to->Handle(),
-                      to->Name().constData()) == 0
-               ? 0
-               : errno;
+    return RenameNoReplaceAt(from->Handle(), from->Name(), to->Handle(), to->Name());
 }
 
 int RemoveFile(const QString& Name) {

@@ -6,6 +6,7 @@
 // a new name without replacing another, files and whole trees removed. A move
 // into the Trash is in trash.h.
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
@@ -23,6 +24,9 @@ int MakeFolders(const QString& Folder, mode_t Mode = 0777);
 // then, also when it came a moment before). 0, or the errno value (EXDEV
 // across file systems).
 int RenameNoReplace(const QString& From, const QString& To);
+
+// The same for Name in the open folder From and NewName in the open folder To.
+int RenameNoReplaceAt(int From, const QByteArray& Name, int To, const QByteArray& NewName);
 
 // Removes the file or link Name (a link itself, not what it leads to). 0, or
 // the errno value (EISDIR for a folder).

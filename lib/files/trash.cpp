@@ -1,5 +1,6 @@
 #include "lib/files/trash.h"
 
+#include "lib/files/file.h"
 #include "lib/files/file_names.h"
 #include "lib/files/output_folder.h"
 #include "lib/files/sys_error.h"
@@ -13,7 +14,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -196,33 +196,6 @@ QByteArray TrashInfo(const QString& OriginalPath) {
     return "[Trash Info]\nPath=" + path + "\nDeletionDate=" + date + "\n";
 }
 
-// Writes Bytes into the new file Handle and puts them on the disk.
-bool WriteAll(int Handle, const QByteArray& Bytes) {
-    qsizetype done = 0;
-    while (done < Bytes.size()) {
-        const ssize_t n = ::write(Handle, Bytes.constData() + done, size_t(Bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return ::fsync(Handle) == 0;
-}
-
-// Moves Name of the folder From to Name of the folder To, never over an
-// existing name. 0 or the errno value.
-int MoveNoReplace(int From, const QByteArray& Name, int To, const QByteArray& NewName) {
-    if (::renameat2(From, Name.constData(), To, NewName.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    struct stat st {};
-    if (::fstatat(To, NewName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    return ::renameat(From, Name.constData(), To, NewName.constData()) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 bool MoveToTrash(const QString& Path, QString& Reason, QString* InTrash) {
@@ -241,8 +214,7 @@ bool MoveToTrash(const QString& Path, QString& Reason, QString* InTrash) {
         Reason = absolute + QStringLiteral(": ") + SysErrorMessage(errno);
         return false;
     }
-    // The folder's device: a folder that is itself a mount point cannot be
-    // moved anywhere.
+    // The Trash of the file system that holds the item's folder.
     TTrash trash;
     const QString canonicalFolder = QFileInfo(QFileInfo(absolute).path()).canonicalFilePath();
     if (!FindHomeTrash(folder.st_dev, trash, Reason)) {
@@ -272,20 +244,25 @@ bool MoveToTrash(const QString& Path, QString& Reason, QString* InTrash) {
         const QByteArray infoName = inTrash + ".trashinfo";
         // The information file takes the name first: two moves at once cannot
         // both have it.
-        THandle infoFile(::openat(info.Get(), infoName.constData(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!infoFile.Valid() && errno == EEXIST)
+        const int fd = ::openat(info.Get(), infoName.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
             continue;
-        const int failure = !infoFile.Valid() ? errno
-                            : !WriteAll(infoFile.Get(), content)
-                                ? (errno != 0 ? errno : EIO)
-                                : MoveNoReplace(source->Handle(), name, files.Get(), inTrash);
+        int failure = fd < 0 ? errno : 0;
+        if (failure == 0) {
+            TFile file(trash.Path + QStringLiteral("/info/") + QFile::decodeName(infoName));
+            file.OpenHandle(fd);
+            if (!file.WriteString(content) || !file.FlushFileBuffers())
+                failure = file.Error() != 0 ? file.Error() : EIO;
+        }
+        if (failure == 0)
+            failure = RenameNoReplaceAt(source->Handle(), name, files.Get(), inTrash);
         if (failure == 0) {
             if (InTrash)
                 *InTrash = trash.Path + QStringLiteral("/files/") + QFile::decodeName(inTrash);
             return true;
         }
-        if (infoFile.Valid())
+        if (fd >= 0)
             ::unlinkat(info.Get(), infoName.constData(), 0);
         if (failure == EEXIST)
             continue;
