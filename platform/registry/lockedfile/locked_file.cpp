@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QThread>
 
 #include <cerrno>
 #include <mutex>
@@ -41,6 +43,23 @@ TSettingsFileWriter Writer() {
     THandedWriter& handed = HandedWriter();
     std::scoped_lock lock(handed.Lock);
     return handed.Writer;
+}
+
+// Takes Lock within TimeoutMs. QLockFile's own wait doubles its sleep after
+// every try (100 ms, 200 ms, 400 ms ...), so a program that waits while
+// another writes a run of values looks six times in five seconds and may find
+// the lock taken each time; looking every 10 ms finds it between two of the
+// other program's updates.
+bool TakeLock(QLockFile& Lock, int TimeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (Lock.tryLock(0))
+            return true;
+        if (Lock.error() != QLockFile::LockFailedError || waited.hasExpired(TimeoutMs))
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 } // namespace
@@ -88,7 +107,7 @@ TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& Loc
     if (!writer.Replace)
         return TLockedUpdateResult::WriteFailed;
     QLockFile lock(LockName);
-    if (!lock.tryLock(TimeoutMs))
+    if (!TakeLock(lock, TimeoutMs))
         // A lock that cannot even be made (no folder, no right) is a failed write.
         return lock.error() == QLockFile::LockFailedError ? TLockedUpdateResult::NoLock
                                                           : TLockedUpdateResult::WriteFailed;
