@@ -18,6 +18,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 
@@ -300,6 +301,16 @@ TEST_F(ZuntelWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Help topic \"pondra/Glimmon/Utilities/Zuntel/"
                                                  "Zuntel_Overview\" not found."));
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(ZuntelWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FBoxes.SetDefaultAnswer(mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainForm::HelpTopic(), FBoxes,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 TEST(PanelProgress, LaysOutTwoRowsAfterTheWiderLabel) {

@@ -8,7 +8,9 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
 #include "platform/shell/desktop/launcher.h"
+#include "platform/shell/desktop/watched_process.h"
 #include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace korvex {
 namespace {
@@ -190,7 +194,8 @@ TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
     EXPECT_EQ(responder.Count(), 1);
 }
 
-// Presses a Help button for Jump, every box answered OK; the boxes shown.
+// Presses a Help button for Jump, every box answered OK; the boxes shown
+// until every program the press started has ended.
 QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
     dialogs::TScriptedResponder responder;
     responder.SetDefaultAnswer(dialogs::mrOk);
@@ -198,6 +203,7 @@ QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
     TBtnHelp button;
     button.SetHelpJump(Jump);
     button.click();
+    EXPECT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, 20000));
     return responder.Records();
 }
 
@@ -210,9 +216,9 @@ TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
     // The desktop's opener is missing and its tools with it.
     TDesktopHelpService desktopHelp;
     TScopedHelpService scope(desktopHelp);
-    TDesktopLauncher launcher(
-        {[](const QUrl&) { return false; },
-         [](const QString&, const QStringList&, const QString&) { return false; }});
+    TDesktopLauncher launcher({[](const QUrl&, const TLateFailure&) { return false; },
+                               [](const QString&, const QStringList&, const QString&,
+                                  const TLateFailure&) { return false; }});
     TScopedShellLauncher launcherScope(launcher);
     QDir().mkpath(root + "/bin");
     const QByteArray savedPath = qgetenv("PATH");
@@ -259,6 +265,53 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
                 << row.name;
         }
     }
+}
+
+// The real launcher with a browser that fails at once, fails late or runs on:
+// the press returns at once, the window's loop runs (a timer ticks, a key is
+// taken) while the browser does, and the box comes for the two that fail,
+// however late, once, and not for the one that runs on.
+TEST(BtnHelpDesktop, ABrowserThatFailsIsToldHoweverLateItFails) {
+    const QString root = test::FreshDir();
+    const QString page =
+        test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
+    TScopedHelpFolder folder(root);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    TBtnHelp button;
+    button.SetHelpJump("Common/Print/printsettings");
+    test::ExpectToldHoweverLate("Help", test::TViewerRole::Opener, responder,
+                                [&] { button.click(); },
+                                "No program is available to show the help page \"" + page +
+                                    "\".\rOpen it in a web browser.",
+                                {page});
+}
+
+// A window closed while its browser runs is not told when the browser fails
+// (ASan would see the box's parent after it was freed).
+TEST(BtnHelpDesktop, AWindowClosedWhileItsBrowserRunsIsNotToldLater) {
+    const QString root = test::FreshDir();
+    test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
+    TScopedHelpFolder folder(root);
+    TDesktopHelpService desktopHelp;
+    TScopedHelpService scope(desktopHelp);
+    TDesktopLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    test::TStandInViewer viewer(root + "/bin", test::TViewerEnd::FailsLate);
+    test::TScopedPath path({viewer.Folder()});
+    auto window = std::make_unique<QWidget>();
+    auto* button = new TBtnHelp(window.get());
+    button->SetHelpJump("Common/Print/printsettings");
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Starts().isEmpty(); }, 20000));
+    window.reset();
+    viewer.Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, 20000));
+    EXPECT_EQ(responder.Count(), 0);
 }
 
 TEST(WindowParts, RenderTogether) {
