@@ -22,8 +22,9 @@ void InitWardexSettings() {
     TKorvexIniFile ini;
     SetLibraryRoot(ini.ReadString(QStringLiteral("WARDEX"), QStringLiteral("LibraryRoot"),
                                   DefaultLibraryRoot()));
-    // A root that cannot be made shows up when the library is used.
-    CreateLibraryRoot();
+    // The root is made when the first entry is saved into it (or a folder is
+    // made in it), not at start: a program that only converts leaves the
+    // user's home as it was.
     RegisterEventPropertiesDialog();
     RegisterFilterProcessorDialog();
 }

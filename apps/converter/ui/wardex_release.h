@@ -14,8 +14,8 @@ TBuildInfo WardexRelease();
 
 // The program's settings at start-up: the settings-library root (korvex.ini
 // section "WARDEX", key "LibraryRoot", read only; default
-// ~/korvex/Glimmon/Library), created when missing, and the processors'
-// settings dialogs.
+// ~/korvex/Glimmon/Library), which is made only when an entry is saved, and
+// the processors' settings dialogs.
 void InitWardexSettings();
 
 } // namespace korvex

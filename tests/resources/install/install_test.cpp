@@ -224,5 +224,50 @@ TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
     }
 }
 
+// scripts/package builds only in a folder of its own making: any other that
+// exists, empty or not, a file or a link, is refused before anything is
+// installed or built, and left as it was. The tools it would go on to (apt-get,
+// cmake) are stand-ins that fail at once, so a folder taken by mistake ends
+// the script quickly instead of building a package.
+TEST(PackageScript, RefusesAFolderItDidNotMake) {
+    const QString dir = test::FreshDir();
+    const QString tools = dir + "/tools";
+    QDir().mkpath(tools);
+    for (const char* tool : {"dpkg-query", "apt-get", "sudo", "cmake", "cpack", "lintian"}) {
+        QFile script(tools + '/' + tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"stand-in $0 ran\" >&2\nexit 99\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QDir().mkpath(dir + "/empty");
+    QDir().mkpath(dir + "/full");
+    QFile(dir + "/full/notes.txt").open(QIODevice::WriteOnly);
+    QFile(dir + "/file").open(QIODevice::WriteOnly);
+    QFile::link(dir + "/empty", dir + "/link");
+    // A marker that is a link is no mark of the script's own.
+    QDir().mkpath(dir + "/marked-by-link");
+    QFile::link(dir + "/full/notes.txt", dir + "/marked-by-link/.korvex-package-build");
+    for (const char* name : {"empty", "full", "file", "link", "marked-by-link"}) {
+        SCOPED_TRACE(name);
+        const QString folder = dir + '/' + name;
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KORVEX_PACKAGE_BUILD_DIR", folder);
+        environment.insert("PATH", tools + ':' + environment.value("PATH"));
+        run.setProcessEnvironment(environment);
+        run.start("bash", {KORVEX_SOURCE_DIR "/scripts/package"});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString error = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(run.exitCode(), 2) << error.toStdString();
+        EXPECT_TRUE(error.contains(folder + " exists and was not made by this script"))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains("stand-in")) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+}
+
 } // namespace
 } // namespace korvex
