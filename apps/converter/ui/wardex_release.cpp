@@ -1,6 +1,7 @@
 #include "apps/converter/ui/wardex_release.h"
 
 #include "lib/settings/korvex_ini_file.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "processing/filteredit/dialog/fm_filter_processor.h"
 #include "processing/ui/fm_event_properties.h"
 #include "report/library/files/library_file.h"
@@ -8,14 +9,7 @@
 namespace korvex {
 
 QString WardexTitle() {
-    return QStringLiteral("Korvex Wardex Converter");
-}
-
-TBuildInfo WardexRelease() {
-    TBuildInfo release;
-    release.Date = {2026, 12, 16};
-    release.Build = 1;
-    return release;
+    return ProgramTitle(TSuiteProgram::Wardex);
 }
 
 void InitWardexSettings() {

@@ -90,12 +90,10 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         EXPECT_TRUE(info.isFile() && info.size() > 0) << file.toStdString();
     }
     // The class of each program's windows: its application title.
-    const QMap<QString, QString> windowClasses = {{"wardex", "Korvex Wardex Converter"},
-                                                  {"quorrel", "Korvex Quorrel"},
-                                                  {"zuntel", "Zuntel (Zuntel)"},
-                                                  {"brevik", "Korvex Brevik"},
-                                                  {"sortex", "Korvex Classifier"},
-                                                  {"listrum", "Korvex Listrum"}};
+    const QMap<QString, QString> windowClasses = {
+        {"wardex", "Korvex Wardex Converter"}, {"quorrel", "Korvex Quorrel"},
+        {"zuntel", "Korvex Zuntel"},           {"brevik", "Korvex Brevik"},
+        {"sortex", "Korvex Classifier"},       {"listrum", "Korvex Listrum"}};
     for (const QString& program : kPrograms) {
         EXPECT_TRUE(QFileInfo(Installed("bin/" + program)).isExecutable()) << program.toStdString();
         QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
@@ -198,7 +196,13 @@ TEST_F(Install, EveryHelpTopicOfTheProgramsHasItsInstalledPage) {
     }
 }
 
+// Each program shows its window, titled with its application title and the
+// release: the same release for all six, in one form.
 TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
+    const QRegularExpression titled(
+        QStringLiteral("\nwindow title: (Korvex [A-Z][a-z]+(?: [A-Z][a-z]+)?) "
+                       "(R\\d{4}\\.\\d{4}\\.\\d+)\n"));
+    QStringList releases;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     // The Qt allocations that live until the end would count as leaks.
@@ -217,11 +221,17 @@ TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
             run.waitForFinished();
         }
         EXPECT_TRUE(finished);
-        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
         const QImage image(shot);
         EXPECT_FALSE(image.isNull());
         EXPECT_GT(image.width(), 100);
+        const QRegularExpressionMatch title = titled.match(output);
+        ASSERT_TRUE(title.hasMatch()) << output.toStdString();
+        releases << title.captured(2);
     }
+    releases.removeDuplicates();
+    EXPECT_EQ(releases.size(), 1) << releases.join(", ").toStdString();
 }
 
 // scripts/package builds only in a folder of its own making: any other that

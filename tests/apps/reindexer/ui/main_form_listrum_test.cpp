@@ -6,6 +6,7 @@
 #include "lib/files/file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
@@ -113,7 +114,7 @@ protected:
 };
 
 TEST_F(ListrumWindow, StartsWithoutAFile) {
-    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum"));
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum ") + ReleaseText());
     EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
     EXPECT_EQ(FForm->GbFile()->LbCaption(), QStringLiteral("<none>"));
     EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Browse\" to select a TRA-file."));
