@@ -21,7 +21,7 @@
 namespace korvex {
 namespace {
 
-constexpr int kLimitMs = 20000;
+constexpr int kEndLimitMs = 20000;
 
 // The end of a started program as told, kept where a late call can still find it.
 struct TTold {
@@ -69,7 +69,8 @@ TEST(WatchedProcess, TellsHowEachProgramEnded) {
     };
     for (const Row& row : rows) {
         const auto told = Start(Script(dir + "/" + row.name, row.body));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return told->End.has_value(); }, kLimitMs)) << row.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return told->End.has_value(); }, kEndLimitMs))
+            << row.name;
         EXPECT_EQ(told->End->Exited, row.exited) << row.name;
         EXPECT_EQ(told->End->ExitCode, row.code) << row.name;
         EXPECT_EQ(told->End->Succeeded(), row.succeeded) << row.name;
@@ -106,7 +107,7 @@ TEST(WatchedProcess, ArgumentsFolderAndOutputAsGiven) {
     start.Folder = dir;
     start.ReadOutput = true;
     const auto told = Start(start);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return told->End.has_value(); }, kLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->End.has_value(); }, kEndLimitMs));
     EXPECT_TRUE(told->End->Succeeded());
     EXPECT_EQ(QString::fromUtf8(told->End->Output),
               QDir(dir).canonicalPath() + "\n" + start.Arguments.join('\n') + "\nno input\n");
@@ -124,7 +125,7 @@ TEST(WatchedProcess, OutputIsBoundedAndAToolIsStoppedAtItsLimit) {
     hang.ReadOutput = true;
     hang.TimeLimitMs = 200;
     const auto hung = Start(hang);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return flooded->End && hung->End; }, kLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flooded->End && hung->End; }, kEndLimitMs));
     EXPECT_TRUE(flooded->End->Succeeded());
     EXPECT_EQ(flooded->End->Output.size(), 1000);
     EXPECT_TRUE(flooded->End->Output.startsWith("0123456789\n0123456789\n"));
@@ -144,7 +145,8 @@ TEST(WatchedProcess, AnAskerThatHasGoneIsNotToldAndNoZombieIsLeft) {
                                     "exit 3\n");
     auto asker = std::make_unique<QObject>();
     const auto told = Start(start, asker.get());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(start.Program + ".pid"); }, kLimitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(start.Program + ".pid"); }, kEndLimitMs));
     QFile pidFile(start.Program + ".pid");
     ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
     const qint64 pid = pidFile.readAll().trimmed().toLongLong();
@@ -152,7 +154,7 @@ TEST(WatchedProcess, AnAskerThatHasGoneIsNotToldAndNoZombieIsLeft) {
     EXPECT_EQ(WatchedProcessCount(), 1);
     asker.reset();
     QFile(release).open(QIODevice::WriteOnly);
-    ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, kLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, kEndLimitMs));
     EXPECT_EQ(told->Calls, 0);
     EXPECT_TRUE(Gone(pid));
 }
@@ -166,7 +168,7 @@ TEST(WatchedProcess, TheProgramsEndNeitherWaitsForNorStopsAViewer) {
         TProcessStart start;
         start.Program = child;
         ASSERT_TRUE(StartWatchedProcess(start, nullptr, [](const TProcessEnd&) {}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(child + ".pid"); }, kLimitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(child + ".pid"); }, kEndLimitMs));
         return;
     }
     const QString dir = test::FreshDir();
@@ -198,7 +200,7 @@ TEST(WatchedProcess, TheProgramsEndNeitherWaitsForNorStopsAViewer) {
     int status = 0;
     pid_t collected = -1;
     (void)QTest::qWaitFor([&] { return (collected = ::waitpid(pid, &status, WNOHANG)) != 0; },
-                          kLimitMs);
+                          kEndLimitMs);
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
     ASSERT_EQ(collected, pid);
     EXPECT_TRUE(WIFEXITED(status)) << "the viewer was stopped";
