@@ -207,15 +207,24 @@ QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
     return responder.Records();
 }
 
+// A help folder of the test's own, Root, with the page of the topic
+// Common/Print/printsettings, shown by the desktop's help service.
+struct TDesktopHelpPage {
+    explicit TDesktopHelpPage(const QString& Root)
+        : Page(test::WriteDocument(Root + "/common/print/PrintSettings.html", "<html></html>")),
+          Folder(Root) {}
+    QString Page;
+    TScopedHelpFolder Folder;
+    TDesktopHelpService Help;
+    TScopedHelpService Scope{Help};
+};
+
 // Without a program for web pages the page is not "not found": the box says
 // that nothing can show it and where it lies.
 TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
     const QString root = test::FreshDir();
-    test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-    TScopedHelpFolder folder(root);
     // The desktop's opener is missing and its tools with it.
-    TDesktopHelpService desktopHelp;
-    TScopedHelpService scope(desktopHelp);
+    const TDesktopHelpPage help(root);
     TDesktopLauncher launcher({[](const QUrl&, const TLateFailure&) { return false; },
                                [](const QString&, const QStringList&, const QString&,
                                   const TLateFailure&) { return false; }});
@@ -246,11 +255,7 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
     };
     for (const Row& row : rows) {
         const QString root = test::FreshDir() + "/" + QString::number(row.exit);
-        const QString page =
-            test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-        TScopedHelpFolder folder(root);
-        TDesktopHelpService desktopHelp;
-        TScopedHelpService scope(desktopHelp);
+        const TDesktopHelpPage help(root);
         TDesktopLauncher launcher;
         TScopedShellLauncher launcherScope(launcher);
         const QString log = root + "/opened.txt";
@@ -261,7 +266,7 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
         ASSERT_EQ(boxes.size(), row.boxes) << row.name;
         if (row.boxes > 0) {
             EXPECT_TRUE(boxes[0].Text.startsWith(
-                "No program is available to show the help page \"" + page + "\"."))
+                "No program is available to show the help page \"" + help.Page + "\"."))
                 << row.name;
         }
     }
@@ -272,10 +277,8 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
 // taken) while the browser does, and the box comes for the two that fail,
 // however late, once, and not for the one that runs on.
 TEST(BtnHelpDesktop, ABrowserThatFailsIsToldHoweverLateItFails) {
-    const QString root = test::FreshDir();
-    const QString page =
-        test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-    TScopedHelpFolder folder(root);
+    const TDesktopHelpPage help(test::FreshDir());
+    const QString& page = help.Page;
     dialogs::TScriptedResponder responder;
     responder.SetDefaultAnswer(dialogs::mrOk);
     dialogs::TScopedMessageService boxes{responder};
@@ -292,10 +295,7 @@ TEST(BtnHelpDesktop, ABrowserThatFailsIsToldHoweverLateItFails) {
 // (ASan would see the box's parent after it was freed).
 TEST(BtnHelpDesktop, AWindowClosedWhileItsBrowserRunsIsNotToldLater) {
     const QString root = test::FreshDir();
-    test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-    TScopedHelpFolder folder(root);
-    TDesktopHelpService desktopHelp;
-    TScopedHelpService scope(desktopHelp);
+    const TDesktopHelpPage help(root);
     TDesktopLauncher launcher;
     TScopedShellLauncher launcherScope(launcher);
     dialogs::TScriptedResponder responder;
