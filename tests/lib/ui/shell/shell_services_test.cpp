@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -206,6 +207,32 @@ TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
     ASSERT_EQ(launcher.Requests().size(), 2);
     EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorNow().front());
     EXPECT_EQ(launcher.Requests()[1].Arguments, QStringList{odd});
+}
+
+// A started program (the image viewer) that fails after ShellOpenFile has
+// answered gets the box the same answer would have had at once, once, and
+// none once its window has gone.
+TEST(ShellOpenFile, AFailureThatShowsLaterGetsItsBoxOnce) {
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxScope(responder);
+    QWidget parent;
+    EXPECT_TRUE(ShellOpenFile(&parent, "/opt/imvora/imvora", {"/data/plot 1.png"}, false));
+    EXPECT_EQ(responder.Count(), 0);
+    launcher.FailLate(0, SE_ERR_NOASSOC);
+    launcher.FailLate(0, SE_ERR_NOASSOC);
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(responder.Last().Text,
+              "ShellExecute Error: A device attached to the system is not functioning.");
+    {
+        QWidget gone;
+        EXPECT_TRUE(ShellOpenFile(&gone, "/opt/imvora/imvora", {"-paste"}, false));
+    }
+    launcher.FailLate(1, SE_ERR_NOASSOC);
+    EXPECT_EQ(responder.Count(), 1);
 }
 
 TEST(OpenWithNotepad, NameCannotPassForAnOption) {
