@@ -5,6 +5,7 @@
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/choose_file.h"
@@ -46,7 +47,7 @@ constexpr int kNumberDigits = 10;
 } // namespace
 
 QString ListrumTitle() {
-    return QStringLiteral("Korvex Listrum");
+    return ProgramTitle(TSuiteProgram::Listrum);
 }
 
 bool IsValidTransientFile(const QString& FileName, QWidget* Parent) {
@@ -75,7 +76,7 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
       FBtnStart(new QPushButton(QStringLiteral("&Start"), this)),
       FBtnClose(new QPushButton(QStringLiteral("&Close"), this)), FBtnInfo(new TBtnInfo(this)) {
     setObjectName(QStringLiteral("TMainFormListrum"));
-    setWindowTitle(ApplicationTitle());
+    setWindowTitle(TitleWithRelease(ApplicationTitle()));
 
     FGbFile->setTitle(QStringLiteral("Transient data file to re-index:"));
     FGbFile->SetBtnCaption(QStringLiteral("&Browse..."));

@@ -9,6 +9,8 @@
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/suite_release.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/group_button.h"
@@ -58,14 +60,7 @@ QString SummaryFolder() {
 } // namespace
 
 QString QuorrelTitle() {
-    return QStringLiteral("Korvex Quorrel");
-}
-
-TBuildInfo QuorrelRelease() {
-    TBuildInfo release;
-    release.Date = {2026, 12, 16};
-    release.Build = 1;
-    return release;
+    return ProgramTitle(TSuiteProgram::Quorrel);
 }
 
 QString TMainForm::HelpTopic() {

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     int count = int(arguments.size());
     arguments.push_back(nullptr);
     QApplication app(count, arguments.data());
-    StartProgram(QuorrelTitle(), QuorrelRelease());
+    StartProgram(QuorrelTitle());
 
     QStringList positional;
     QString shot;

@@ -11,6 +11,7 @@
 #include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/info/fm_info2.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
@@ -18,6 +19,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/user_folders.h"
@@ -48,7 +50,7 @@ using dialogs::TScriptedResponder;
 class ZuntelWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        QCoreApplication::setApplicationName(QStringLiteral("Zuntel (Zuntel)"));
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex Zuntel"));
         FDir = test::FreshDir();
         FForm = std::make_unique<TMainForm>();
         FForm->SetFileChooser([this](QWidget*, const QString& InitialDir) {
@@ -97,7 +99,7 @@ const QString kBrowseText =
 const QString kStartText = QStringLiteral("Click on \"Start\" to convert PCTA to PCTE.");
 
 TEST_F(ZuntelWindow, StartsWithoutAFile) {
-    EXPECT_TRUE(FForm->windowTitle().startsWith(QStringLiteral("Zuntel (Zuntel) R")));
+    EXPECT_TRUE(FForm->windowTitle().startsWith(QStringLiteral("Korvex Zuntel R")));
     EXPECT_EQ(StatusText(), kBrowseText);
     EXPECT_EQ(FForm->GrpPRIFile()->LbCaption(), QStringLiteral("<none>"));
     EXPECT_EQ(FForm->GrpPRIFile()->title(), QStringLiteral("Primary Data File:"));
@@ -367,6 +369,16 @@ TEST_F(ZuntelWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
                                                  "Zuntel_Overview\" not found."));
 }
 
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(ZuntelWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FBoxes.SetDefaultAnswer(mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainForm::HelpTopic(), FBoxes,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
+}
+
 TEST(PanelProgress, LaysOutTwoRowsAfterTheWiderLabel) {
     struct TRow {
         const char* Name;
@@ -422,8 +434,8 @@ namespace {
 
 // Runs last in this program: the start-up changes process-wide settings.
 TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
-    StartProgram(ZuntelTitle(), ZuntelRelease());
-    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zuntel (Zuntel)"));
+    StartProgram(ZuntelTitle());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Korvex Zuntel"));
     const rtl::TFormatSettings settings = rtl::UserFormatSettings();
     EXPECT_EQ(settings.DecimalSeparator, QChar(u'.'));
     EXPECT_EQ(settings.DateSeparator, QChar(u'-'));
@@ -439,13 +451,14 @@ TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
     EXPECT_FALSE(QFile::exists(temp));
 }
 
-TEST(ZuntelStartUp, CaptionAndAboutBoxShowZuntelsOwnRelease) {
-    StartProgram(ZuntelTitle(), ZuntelRelease());
-    const QString release = QStringLiteral("R2026.1216.4");
+// Zuntel's release is the suite's, as in every program's caption.
+TEST(ZuntelStartUp, CaptionAndAboutBoxShowTheSuitesRelease) {
+    StartProgram(ZuntelTitle());
+    const QString release = QStringLiteral("R") + ReleaseNumberOf(SuiteRelease());
     EXPECT_EQ(ReleaseText(), release);
     TMainForm form;
     form.show();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zuntel (Zuntel) ") + release);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvex Zuntel ") + release);
     QString title, shown;
     QTimer::singleShot(0, [&] {
         auto* box = dynamic_cast<TfmInfo2*>(QApplication::activeModalWidget());
@@ -456,7 +469,7 @@ TEST(ZuntelStartUp, CaptionAndAboutBoxShowZuntelsOwnRelease) {
         box->CloseButton()->click();
     });
     QTest::mouseClick(form.BtnInfo(), Qt::LeftButton);
-    EXPECT_EQ(title, QStringLiteral("Zuntel (Zuntel)"));
+    EXPECT_EQ(title, QStringLiteral("Korvex Zuntel"));
     EXPECT_EQ(shown, QStringLiteral("Release: ") + release);
 }
 

@@ -6,6 +6,7 @@
 #include "lib/files/file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
@@ -13,6 +14,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/tra/tra_fixture_writer.h"
@@ -115,7 +117,7 @@ protected:
 };
 
 TEST_F(ListrumWindow, StartsWithoutAFile) {
-    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum"));
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum ") + ReleaseText());
     EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
     EXPECT_EQ(FForm->GbFile()->LbCaption(), QStringLiteral("<none>"));
     EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Browse\" to select a TRA-file."));
@@ -590,6 +592,16 @@ TEST_F(ListrumWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Last().Text,
               QStringLiteral("Help topic \"pondra/Fathel/Utilities/Fathel_Listrum\" not found."));
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(ListrumWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FBoxes.SetDefaultAnswer(mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainFormListrum::HelpTopic(), FBoxes,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 } // namespace

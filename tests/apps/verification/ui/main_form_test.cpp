@@ -11,6 +11,7 @@
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/verifyconfig/channel_verification.h"
@@ -309,6 +310,16 @@ TEST_F(QuorrelWindow, F1ButNotShiftF1OpensTheHelp) {
     QTest::keyClick(FForm->BtnClose(), Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_EQ(FHelp.Calls().size(), 1);
     EXPECT_EQ(FHelp.Calls()[0].Topic, "pondra/SysTamsel/SysTamsel_Quorrel");
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(QuorrelWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FResponder.SetDefaultAnswer(dialogs::mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainForm::HelpTopic(), FResponder,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 } // namespace
