@@ -17,5 +17,9 @@ TConfigFixture TwoChannelConfig();
 // Writes the PRI file (with its setup file) and the document; false on a failure.
 bool WriteChannelVerification(const QString& APriFile, const QString& AConfigFile,
                               const TConfigFixture& AConfig = TwoChannelConfig());
+// The same two channels with gaps instead: channel 1 measures no frequency in
+// test 3 (the time-out flag on its first duration hit), channel 2 is not
+// pulsed in test 7.
+bool WriteChannelVerificationWithGaps(const QString& APriFile, const QString& AConfigFile);
 
 } // namespace korvex::test
