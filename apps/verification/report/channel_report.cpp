@@ -40,21 +40,33 @@ bool DiffersFrom(const QString& ACell, bool AFileValue) {
 
 // What a stopped channel report holds: "channels 1 to 1 of 64", each run of
 // configured channels in the report from its first to its last ("channels 1
-// to 3 and 5 to 7 of 64"); empty when no page is in it.
-QString ReportedChannels(const std::vector<std::pair<QString, bool>>& APages) {
+// to 3 and 5 to 7 of 64"); empty when no page is in it. AShort gets the
+// first and the last with the channels skipped between them ("channels 1 to
+// 7 of 64 (1 skipped)").
+QString ReportedChannels(const std::vector<std::pair<QString, bool>>& APages, QString& AShort) {
     QStringList runs;
+    size_t first = 0, last = 0, reported = 0;
     for (size_t i = 0; i < APages.size(); ++i) {
         if (!APages[i].second)
             continue;
-        size_t last = i;
-        while (last + 1 < APages.size() && APages[last + 1].second)
-            ++last;
-        runs << QStringLiteral("%1 to %2").arg(APages[i].first, APages[last].first);
-        i = last;
+        size_t end = i;
+        while (end + 1 < APages.size() && APages[end + 1].second)
+            ++end;
+        runs << QStringLiteral("%1 to %2").arg(APages[i].first, APages[end].first);
+        if (reported == 0)
+            first = i;
+        last = end;
+        reported += end - i + 1;
+        i = end;
     }
+    AShort.clear();
     if (runs.isEmpty())
         return {};
-    return QStringLiteral("channels %1 of %2").arg(ListText(runs)).arg(APages.size());
+    const QString of = QStringLiteral(" of %1").arg(APages.size());
+    AShort = QStringLiteral("channels %1 to %2").arg(APages[first].first, APages[last].first) + of;
+    if (const size_t skipped = last - first + 1 - reported; skipped > 0)
+        AShort += QStringLiteral(" (%1 skipped)").arg(skipped);
+    return QStringLiteral("channels %1").arg(ListText(runs)) + of;
 }
 
 } // namespace
@@ -90,7 +102,9 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             pages.emplace_back(row.ChNo, false);
     size_t configured = 0;
     auto stop = [&] {
-        Stopped(ReportedChannels(pages), work.KeepResult ? work.ResultDocument : nullptr);
+        QString inShort;
+        const QString holds = ReportedChannels(pages, inShort);
+        Stopped(holds, work.KeepResult ? work.ResultDocument : nullptr, inShort);
     };
     if (!GoOn(QStringLiteral("files opened"))) {
         stop();

@@ -228,9 +228,8 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
 
     for (int j = 0; j < MaxPaxInputs; ++j) {
         if (j > 0 && !GoOn(QStringLiteral("input PA%1").arg(j)))
-            return stopHere(QStringLiteral("system tests 1 to 4 of 5 and %1 %2 of test 5")
-                                .arg(j == 1 ? QStringLiteral("input") : QStringLiteral("inputs"),
-                                     InputsText(j)));
+            return stopHere(
+                QStringLiteral("system tests 1 to 4 and %1 of test 5").arg(InputsText(j)));
         const TInputRecord& input = D.Test5[size_t(j)];
         const bool measured = test5 && j < D.PAXCount;
         SetMeasuredField(W, QStringLiteral("P%1maxd").arg(j), measured, input.PDMax, true);

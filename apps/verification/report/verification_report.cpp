@@ -60,9 +60,10 @@ bool TVerificationReport::GoOn(const QString& APoint) {
     return FRun.Running();
 }
 
-void TVerificationReport::Stopped(const QString& AHolds, TWordDocument* ADocument) {
+void TVerificationReport::Stopped(const QString& AHolds, TWordDocument* ADocument,
+                                  const QString& AShortHolds) {
     FStopped = true;
-    FStoppedHolds = AHolds;
+    FStoppedHolds = AShortHolds.isEmpty() ? AHolds : AShortHolds;
     if (ADocument && !AHolds.isEmpty())
         SetField(
             *ADocument, IncompleteField,

@@ -149,9 +149,10 @@ private:
     // TStopPoint).
     bool GoOn(const QString& APoint);
     // The report was stopped and holds AHolds ("channels 1 to 1 of 64", empty:
-    // nothing): the status says so, and the first page of ADocument, when
-    // given, says that it is incomplete.
-    void Stopped(const QString& AHolds, TWordDocument* ADocument);
+    // nothing): the first page of ADocument, when given, says that it is
+    // incomplete, and the status says so too, with AShortHolds when given (the
+    // status panel has one line).
+    void Stopped(const QString& AHolds, TWordDocument* ADocument, const QString& AShortHolds = {});
     // Refuses a result file that is the PRI file APriFileName.
     // Opens the result file AFileName for appending once both outputs of the
     // run (it and the report document of ASystem) have been compared with the

@@ -420,26 +420,32 @@ TEST_F(VerificationReport, AResultFileThatIsThePriFileIsRefused) {
     EXPECT_EQ(file.readAll(), before);
 }
 
-// A configuration document that the user named like the run's report (or a
-// link of it) is an input too: the run is refused before any output is made,
-// and the document keeps every byte.
+// A configuration document that the user named like the run's report, whole
+// or stopped (or a link of it), is an input too: the run is refused before
+// any output is made, and the document keeps every byte.
 TEST_F(VerificationReport, AConfigurationDocumentNamedLikeTheReportIsRefused) {
     const QString pri = ChannelRun();
-    const QString report = FDir + "/channel.plk.docx";
-    ASSERT_TRUE(QFile::rename(Config(TwoChannels()), report));
-    QFile file(report);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-    const auto outcome = Run(pri, report, false);
-    EXPECT_EQ(outcome.ReportFileName, QString());
-    ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "The report '" + report +
-                                          "' is the configuration document '" + report +
-                                          "'; it is not written.");
-    EXPECT_FALSE(QFileInfo::exists(FDir + "/channel.plk.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    int boxes = 0;
+    for (const char* name : {"/channel.plk.docx", "/channel.plk.stopped.docx"}) {
+        SCOPED_TRACE(name);
+        const QString report = FDir + name;
+        ASSERT_TRUE(QFile::rename(Config(TwoChannels()), report));
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const auto outcome = Run(pri, report, false);
+        EXPECT_EQ(outcome.ReportFileName, QString());
+        ASSERT_EQ(FResponder.Count(), ++boxes);
+        EXPECT_EQ(FResponder.Last().Text, "The report '" + report +
+                                              "' is the configuration document '" + report +
+                                              "'; it is not written.");
+        EXPECT_FALSE(QFileInfo::exists(FDir + "/channel.plk.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        ASSERT_TRUE(QFile::remove(report));
+    }
 }
 
 TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
@@ -923,6 +929,44 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheChannelReportTellsAndLosesNothin
     EXPECT_EQ(FStatus, "Report completed");
 }
 
+// A channel skipped at its box and a stop later: the first page names the
+// runs of channels in the report, the status (one line) the first and the
+// last with the number skipped between them.
+TEST_F(VerificationReport, AStoppedReportWithASkippedChannelNamesWhatItHolds) {
+    const QString pri = FDir + "/four.pri";
+    {
+        std::vector<test::TVerifyChannelSetup> channels(4);
+        for (uint16_t c = 1; c <= 4; ++c) {
+            channels[c - 1].Channel = c;
+            channels[c - 1].DurDisTime = 100;
+            channels[c - 1].RearmTime = 0.2f;
+        }
+        test::TVerificationRunWriter w(pri, channels);
+        for (uint16_t c = 1; c <= 4; ++c)
+            w.ChannelRun(c);
+        ASSERT_TRUE(w.Finish());
+    }
+    test::TConfigFixture f;
+    for (int c = 2; c <= 4; ++c)
+        f.ChannelRows << test::TConfigFixture::ChannelRow(QString::number(c),
+                                                          QStringLiteral("PB-000%1").arg(c));
+    f.ChannelRows[1][3] = "R9"; // channel 2 asks whether to go on: Cancel
+    FResponder.Push(dialogs::mrCancel);
+    FStopAt = "channel 4";
+    const auto outcome = Run(pri, Config(f), false);
+    FStopAt.clear();
+    EXPECT_EQ(FStatus, "Report stopped: channels 1 to 3 of 4 (1 skipped) are in the report");
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/four.plk.stopped.docx");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
+    EXPECT_EQ(doc.FormFieldResult(3), "Incomplete report: it was stopped; channels 1 to 1 and 3 "
+                                      "to 3 of 4 are in the report.");
+    const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
+    ASSERT_EQ(summary.size(), 3);
+    EXPECT_EQ(summary[1].section('\t', 0, 0), "1");
+    EXPECT_EQ(summary[2].section('\t', 0, 0), "3");
+}
+
 // The same for the system report: what it holds when stopped is the tests
 // (and inputs) done so far, and a system report that is not whole writes no
 // summary line.
@@ -961,11 +1005,9 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing
         {"evaluated", "", 0, ""},
         {"test 4", "system tests 1 to 3 of 5", test4, ""},
         {"test 5", "system tests 1 to 4 of 5", test5, "passed"},
-        {"input PA1", "system tests 1 to 4 of 5 and input PA0 of test 5", test5 + 2 + 21, "passed"},
-        {"input PA3", "system tests 1 to 4 of 5 and inputs PA0 to PA2 of test 5",
-         test5 + 2 + 3 * 21, "passed"},
-        {"input PA7", "system tests 1 to 4 of 5 and inputs PA0 to PA6 of test 5",
-         wholeResult.size(), "passed"},
+        {"input PA1", "system tests 1 to 4 and PA0 of test 5", test5 + 2 + 21, "passed"},
+        {"input PA3", "system tests 1 to 4 and PA0 to PA2 of test 5", test5 + 2 + 3 * 21, "passed"},
+        {"input PA7", "system tests 1 to 4 and PA0 to PA6 of test 5", wholeResult.size(), "passed"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Point);
