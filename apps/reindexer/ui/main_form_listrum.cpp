@@ -1,6 +1,7 @@
 #include "apps/reindexer/ui/main_form_listrum.h"
 
 #include "apps/reindexer/reindexing/reindexer.h"
+#include "lib/files/in_place.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/info/btn_info.h"
@@ -173,7 +174,8 @@ void TMainFormListrum::SelectFile(const QString& FileName) {
         FFileName = name;
         bool exists = false;
         if (const auto file = OpenTransientFile(name, exists)) {
-            LocalMessageDlg(QStringLiteral("Warning: File ") + name +
+            // The file rewritten, where the name is a link that is followed.
+            LocalMessageDlg(QStringLiteral("Warning: File ") + InPlaceName(name) +
                                 QStringLiteral(" will be overwritten by this program.") +
                                 QLatin1Char('\r') +
                                 QStringLiteral("Please verify that you performed a backup of "
@@ -260,7 +262,7 @@ void TMainFormListrum::BtnStartClick() {
         return;
     }
     FBtnStart->setFocus();
-    if (LocalMessageDlg(QStringLiteral("File ") + FFileName +
+    if (LocalMessageDlg(QStringLiteral("File ") + InPlaceName(FFileName) +
                             QStringLiteral(" will be overwritten. Are you sure?"),
                         TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0,
                         this) != dialogs::mrYes)

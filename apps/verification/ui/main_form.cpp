@@ -4,6 +4,7 @@
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/report/verify_text.h"
 #include "apps/verification/ui/report_diagram.h"
+#include "lib/files/file_names.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
@@ -50,7 +51,7 @@ bool IsFile(const QString& AName) {
 QString SummaryFolder() {
     const QString folder =
         GetSpecialFolderByCSIDL(CSIDL_APPDATA) + QStringLiteral("/Korvex-Tamlin/Quorrel");
-    QDir().mkpath(folder);
+    MakeFolders(folder);
     return WithDelimiter(folder);
 }
 

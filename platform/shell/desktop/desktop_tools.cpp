@@ -1,5 +1,7 @@
 #include "platform/shell/desktop/desktop_tools.h"
 
+#include "platform/fileopen/input_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,13 +59,13 @@ struct TEntryStart {
 
 TEntryStart StartOf(const QString& fileName) {
     TEntryStart start;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A desktop file is a few lines; a larger one is not read.
+    QByteArray bytes;
+    if (ReadInputFile(fileName, 1024 * 1024, bytes) != 0)
         return start;
     bool inEntry = false;
-    // A desktop file is a few lines; a larger one is not read beyond this.
-    for (int lines = 0; !file.atEnd() && lines < 10000; ++lines) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'['))
             inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Exec=")) && start.Exec.isEmpty())

@@ -1,5 +1,6 @@
 #include "resources/templates/builder/document_templates.h"
 
+#include "lib/files/file_names.h"
 #include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"
@@ -347,7 +348,7 @@ TDocxPackage BuildSystemReportTemplate() {
 }
 
 void WriteDocumentTemplates(const QString& Folder, std::optional<qint64> EntryTime) {
-    if (!QDir().mkpath(Folder)) {
+    if (MakeFolders(Folder) != 0) {
         throw EWordError(QStringLiteral("The folder \"%1\" cannot be made.").arg(Folder));
     }
     const QDir folder(Folder);

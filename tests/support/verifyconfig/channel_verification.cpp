@@ -2,6 +2,9 @@
 
 #include "tests/support/verifyrun/verification_run.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace korvex::test {
 
 TConfigFixture TwoChannelConfig() {
@@ -44,6 +47,35 @@ bool WriteChannelVerificationWithGaps(const QString& APriFile, const QString& AC
     noPulse.TestsPlayed = 6;
     return WriteTwoChannels(APriFile, timeout, noPulse) &&
            WriteConfigDocument(AConfigFile, TwoChannelConfig());
+}
+
+bool WriteChannelsVerification(const QString& APriFile, const QString& AConfigFile,
+                               const std::vector<TChannelRunOptions>& AChannels, int AListed) {
+    const int channels = int(AChannels.size());
+    std::vector<TVerifyChannelSetup> setups;
+    TConfigFixture config;
+    config.ChannelRows.clear();
+    for (int ch = 1; ch <= std::max(channels, AListed); ++ch) {
+        if (ch <= channels) {
+            TVerifyChannelSetup setup;
+            setup.Channel = uint16_t(ch);
+            setup.DurDisTime = 100;
+            setup.RearmTime = 0.2f;
+            setups.push_back(setup);
+        }
+        config.ChannelRows << TConfigFixture::ChannelRow(
+            QString::number(ch), QStringLiteral("PB-%1").arg(ch, 4, 10, QLatin1Char('0')));
+    }
+    TVerificationRunWriter writer(APriFile, setups);
+    for (int ch = 1; ch <= channels; ++ch)
+        writer.ChannelRun(uint16_t(ch), AChannels[size_t(ch - 1)]);
+    return writer.Finish() && WriteConfigDocument(AConfigFile, config);
+}
+
+bool WriteIdealChannelVerification(const QString& APriFile, const QString& AConfigFile,
+                                   int AChannels, int AListed) {
+    return WriteChannelsVerification(APriFile, AConfigFile,
+                                     std::vector<TChannelRunOptions>(size_t(AChannels)), AListed);
 }
 
 } // namespace korvex::test

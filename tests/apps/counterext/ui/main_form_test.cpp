@@ -20,6 +20,7 @@
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
+#include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -83,6 +86,11 @@ protected:
     std::vector<int64_t> FSetNos;
     std::unique_ptr<TMainForm> FForm;
 };
+
+QByteArray FileBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 const QString kBrowseText =
     QStringLiteral("Click on \"Browse\" to select Primary Data File to convert.");
@@ -283,6 +291,63 @@ TEST_F(ZuntelWindow, AFileInUseGivesAnErrorBox) {
                   QStringLiteral(" cannot be opened for writing: another program is reading it."));
     EXPECT_FALSE(FForm->Running());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
+}
+
+// In a group folder that every member writes (setgid, not sticky, so the
+// kernel's protected_symlinks plays no part), another member has put a link
+// to the user's private recording under the chosen name: the run refuses it
+// and the private file stays byte for byte as it was. The user's own link is
+// followed, and the question names the file that it leads to.
+TEST_F(ZuntelWindow, ALinkOfAnotherUserUnderTheChosenNameIsNotRewritten) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TGroupFolder folders(test::kFirstUser);
+    ASSERT_TRUE(folders.Ready());
+    const QString keep = folders.Private();
+    const QString group = folders.Group();
+    const QByteArray recording = FileBytes(WriteFixture(QStringLiteral("private.pri")));
+    const QString target = keep + QStringLiteral("/other2.pri");
+    const QString name = group + QStringLiteral("/w.pri");
+    const struct {
+        const char* Name;
+        uid_t LinkOwner;
+        bool Followed;
+    } rows[] = {
+        {"another member's link", test::kSecondUser, false},
+        {"the user's own link", test::kFirstUser, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(test::MakeFileOf(target, recording, test::kFirstUser));
+        ::unlink(QFile::encodeName(name).constData());
+        ASSERT_TRUE(test::MakeLinkOf(target, name, row.LinkOwner));
+        Browse(name);
+        ASSERT_TRUE(FForm->FileNameValid());
+        FBoxes.Clear();
+        FBoxes.Push(mrOk); // "PCTD will be cleared in …"
+        FBoxes.SetDefaultAnswer(mrOk);
+        {
+            test::TActAsUser user(test::kFirstUser);
+            ASSERT_TRUE(user.Active());
+            FForm->BtnStart()->click();
+        }
+        ASSERT_EQ(FBoxes.Count(), 2);
+        if (!row.Followed) {
+            EXPECT_EQ(FBoxes.Records()[0].Text, QStringLiteral("PCTD will be cleared in ") + name +
+                                                    QStringLiteral(". Continue?"));
+            EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+            EXPECT_EQ(FBoxes.Last().Text,
+                      name +
+                          QStringLiteral(" is a link made by another user; it is not rewritten."));
+            EXPECT_EQ(FileBytes(target), recording) << "the private file is untouched";
+            continue;
+        }
+        EXPECT_EQ(FBoxes.Records()[0].Text, QStringLiteral("PCTD will be cleared in ") + target +
+                                                QStringLiteral(" (the file that ") + name +
+                                                QStringLiteral(" links to). Continue?"));
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Conversion done."));
+        EXPECT_NE(FileBytes(target), recording);
+    }
 }
 
 TEST_F(ZuntelWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {

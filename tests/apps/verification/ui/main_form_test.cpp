@@ -21,13 +21,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -295,6 +301,35 @@ TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Text,
               "Configuration file problem: Version \"3.1\" expected, \"3.10\" found");
+    EXPECT_EQ(FForm->Run().DataSource(), nullptr);
+}
+
+// The configuration document is swapped for a FIFO after it was chosen: the
+// thread that reads it is refused at once instead of blocking in the open,
+// and the window tells why. Should the open block all the same, a writer
+// that opens the FIFO after 2 s lets it go on, and the test fails.
+TEST_F(QuorrelWindow, AFifoInPlaceOfTheConfigurationDocumentEndsTheRunAtOnce) {
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    ASSERT_TRUE(QFile::remove(FConfig));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(FConfig).constData(), 0600), 0);
+    bool released = false;
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        released = true;
+        const int fd = ::open(QFile::encodeName(FConfig).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    release.start(2000);
+    Click(FForm->BtnStart()); // the window waits for the reading in its own loop
+    WaitForTheEnd();
+    EXPECT_FALSE(released) << "the run still read the FIFO after 2 s";
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Configuration file problem: Error opening Configuration file " + FConfig + "\r\n" +
+                  FConfig + " is not a regular file.");
     EXPECT_EQ(FForm->Run().DataSource(), nullptr);
 }
 
