@@ -14,8 +14,11 @@ TConfigFixture TwoChannelConfig() {
     return f;
 }
 
-bool WriteChannelVerification(const QString& APriFile, const QString& AConfigFile,
-                              const TConfigFixture& AConfig) {
+namespace {
+
+// Channels 1 and 2 set up as the reports expect, run with AChannel1 and AChannel2.
+bool WriteTwoChannels(const QString& APriFile, const TChannelRunOptions& AChannel1,
+                      const TChannelRunOptions& AChannel2) {
     TVerifyChannelSetup ch1, ch2;
     for (TVerifyChannelSetup* ch : {&ch1, &ch2}) {
         ch->DurDisTime = 100;
@@ -23,11 +26,27 @@ bool WriteChannelVerification(const QString& APriFile, const QString& AConfigFil
     }
     ch2.Channel = 2;
     TVerificationRunWriter w(APriFile, {ch1, ch2});
-    w.ChannelRun(1);
+    w.ChannelRun(1, AChannel1);
+    w.ChannelRun(2, AChannel2);
+    return w.Finish();
+}
+
+} // namespace
+
+bool WriteChannelVerification(const QString& APriFile, const QString& AConfigFile,
+                              const TConfigFixture& AConfig) {
     TChannelRunOptions low;
     low.Test5AmpOffset = -2;
-    w.ChannelRun(2, low);
-    return w.Finish() && WriteConfigDocument(AConfigFile, AConfig);
+    return WriteTwoChannels(APriFile, {}, low) && WriteConfigDocument(AConfigFile, AConfig);
+}
+
+bool WriteChannelVerificationWithGaps(const QString& APriFile, const QString& AConfigFile) {
+    TChannelRunOptions timeout;
+    timeout.Test3TimeoutStep = 0;
+    TChannelRunOptions noPulse;
+    noPulse.TestsPlayed = 6;
+    return WriteTwoChannels(APriFile, timeout, noPulse) &&
+           WriteConfigDocument(AConfigFile, TwoChannelConfig());
 }
 
 bool WriteChannelsVerification(const QString& APriFile, const QString& AConfigFile,

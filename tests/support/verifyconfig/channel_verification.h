@@ -20,6 +20,10 @@ TConfigFixture TwoChannelConfig();
 // Writes the PRI file (with its setup file) and the document; false on a failure.
 bool WriteChannelVerification(const QString& APriFile, const QString& AConfigFile,
                               const TConfigFixture& AConfig = TwoChannelConfig());
+// The same two channels with gaps instead: channel 1 measures no frequency in
+// test 3 (the time-out flag on its first duration hit), channel 2 is not
+// pulsed in test 7.
+bool WriteChannelVerificationWithGaps(const QString& APriFile, const QString& AConfigFile);
 
 // A verification of channels 1 to AChannels.size(), channel n run with
 // AChannels[n - 1] and set up as the reports expect, and a document that

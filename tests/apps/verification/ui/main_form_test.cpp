@@ -2,6 +2,7 @@
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/ui/main_form.h"
 #include "lib/settings/user_registry.h"
+#include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -67,6 +68,9 @@ protected:
         FPri = FDir + "/channel.pri";
         FConfig = FDir + "/config.docx";
         ASSERT_TRUE(test::WriteChannelVerification(FPri, FConfig));
+        MakeForm();
+    }
+    void MakeForm() {
         FForm = std::make_unique<TMainForm>();
         FForm->SetProgramFolder(FDir + "/program");
         FForm->SetFileChooser([this](const QString& Title, const QString& Filter, const QString&,
@@ -260,6 +264,31 @@ TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
     EXPECT_TRUE(FForm->BtnStart()->isEnabled());
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+// Stop pressed while the report is made: the status says what the report
+// holds, whole in its panel, and the report is saved as a stopped one.
+TEST_F(QuorrelWindow, StopDuringTheReportSaysWhatTheReportHolds) {
+    const test::TScopedProgramFont font;
+    MakeForm();
+    const QString pri = FDir + "/system.pri";
+    ASSERT_TRUE(test::WriteSystemRun(pri));
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpSystem(), pri);
+    // The user presses Stop when the report has drawn seven of the eight inputs.
+    FForm->Stages().SetStopPoint([this](const QString& APoint) {
+        if (APoint == "input PA7")
+            RunInMainThread([this] { Click(FForm->BtnStop()); });
+    });
+    Click(FForm->BtnSysStart());
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->StatusText(),
+              "Report stopped: system tests 1 to 4 and PA0 to PA6 of test 5 are in the report");
+    EXPECT_EQ(FForm->Stages().Outcome().ReportFileName, FDir + "/system.sys.stopped.docx");
+    EXPECT_FALSE(QFile::exists(FDir + "/system.sys.docx"));
+    const QStringList cut = test::TextsCutIn(*FForm);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_TRUE(FForm->BtnSysStart()->isEnabled());
 }
 
 TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
