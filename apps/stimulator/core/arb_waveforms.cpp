@@ -10,6 +10,11 @@ namespace korvex {
 
 namespace {
 
+// Points of the "DIRAC" waveform, one of them the pulse; sine periods under
+// the envelope of the sine-squared waveforms.
+constexpr double DiracPoints = 400;
+constexpr double Sin2Periods = 41;
+
 bool Upload(THPFuncGen& AGen, const QString& Name, const std::vector<float>& Data, bool Activate) {
     const bool result = AGen.ArbWaveLoad(Name, Data);
     if (result && Activate)
@@ -33,7 +38,7 @@ std::vector<float> Sin2Wave(bool Low) {
 }
 
 std::vector<float> DiracWave() {
-    std::vector<float> data(400, 0.0f);
+    std::vector<float> data(size_t(DiracPoints), 0.0f);
     data[20] = 1.0f;
     return data;
 }
@@ -61,12 +66,20 @@ bool LoadSinLowWave(THPFuncGen& AGen, bool Activate) {
 int DiracWidthToFreq(float WidthNS) {
     if (!(WidthNS > 0))
         return 20000000;
-    const double f = std::nearbyint(1e9 / (double(WidthNS) * 400.0));
+    const double f = std::nearbyint(1e9 / (double(WidthNS) * DiracPoints));
     return int(std::clamp(f, 1.0, 20000000.0));
 }
 
 int Sin2WaveFreq(float Frequency) {
-    return int(std::nearbyint(Frequency / 41.0));
+    return int(std::nearbyint(Frequency / Sin2Periods));
+}
+
+double DiracFreqToWidth(double FreqHz) {
+    return FreqHz > 0 ? 1e9 / (FreqHz * DiracPoints) : 0;
+}
+
+double Sin2SignalFreq(double RepetitionHz) {
+    return RepetitionHz * Sin2Periods;
 }
 
 } // namespace korvex

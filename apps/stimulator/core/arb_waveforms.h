@@ -24,5 +24,10 @@ bool LoadSinLowWave(THPFuncGen& AGen, bool Activate);
 int DiracWidthToFreq(float WidthNS);
 // Repetition frequency of the sine-squared waveforms for a signal frequency.
 int Sin2WaveFreq(float Frequency);
+// The pulse width in ns of the "DIRAC" waveform played at a repetition
+// frequency, and the signal frequency of the sine-squared waveforms played at
+// one: the inverses of DiracWidthToFreq and Sin2WaveFreq.
+double DiracFreqToWidth(double FreqHz);
+double Sin2SignalFreq(double RepetitionHz);
 
 } // namespace korvex

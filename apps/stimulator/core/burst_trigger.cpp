@@ -4,27 +4,28 @@
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
 #include <cmath>
 
 namespace korvex {
 
-namespace {
-
-// Wait between two looks whether the exchange that holds back the queue has
-// ended.
-constexpr int RetryMS = 5;
-
-} // namespace
-
 TBurstTrigger::TBurstTrigger(THPFuncGen& AGen, QObject* Parent) : QObject(Parent), FGen(&AGen) {
     FTimer.setSingleShot(false);
     connect(&FTimer, &QTimer::timeout, this, &TBurstTrigger::TriggerTimer);
-    FRetry.setSingleShot(true);
-    FRetry.setInterval(RetryMS);
-    connect(&FRetry, &QTimer::timeout, this, &TBurstTrigger::RunQueue);
+}
+
+TBurstMode BurstModeOf(const TGeneratorSetting& Setting, TBurstMode Unknown) {
+    if (!Setting.Burst)
+        return Unknown;
+    if (!*Setting.Burst)
+        return bmContinuous;
+    if (!Setting.BusTrigger)
+        return Unknown;
+    return *Setting.BusTrigger ? bmBurstSW : bmBurstFG;
+}
+
+TBurstMode TBurstTrigger::Mode() const {
+    return BurstModeOf(FGen->Setting(), bmContinuous);
 }
 
 QString TBurstTrigger::ModeName(TBurstMode Mode) {
@@ -39,16 +40,6 @@ QString TBurstTrigger::ModeName(TBurstMode Mode) {
     return QStringLiteral("Continuous");
 }
 
-int TBurstTrigger::Owed() const {
-    return int(
-        std::count_if(FQueue.begin(), FQueue.end(), [](const TRequest& R) { return R.Trigger; }));
-}
-
-void TBurstTrigger::Ask(std::function<void()> Request) {
-    FQueue.push_back({false, std::move(Request)});
-    RunQueue();
-}
-
 QString TBurstTrigger::Reason(const QString& NotTaken) const {
     const QString failure = FGen->FailureText();
     if (!failure.isEmpty())
@@ -56,16 +47,11 @@ QString TBurstTrigger::Reason(const QString& NotTaken) const {
     return FGen->Connected() ? NotTaken : FGen->IDDescription() + QStringLiteral(" not connected.");
 }
 
-void TBurstTrigger::DropTriggers() {
-    FQueue.erase(
-        std::remove_if(FQueue.begin(), FQueue.end(), [](const TRequest& R) { return R.Trigger; }),
-        FQueue.end());
-}
-
 bool TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
                                    bool Endless) {
     // Triggers owed to an earlier setting do not go out under this one.
-    DropTriggers();
+    FOwed = 0;
+    FArmed = false;
     FSent = 0;
     // The message of a burst that stops names what this setting's triggers met.
     FGen->ClearRefusal();
@@ -93,7 +79,7 @@ bool TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, i
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
         return false;
     }
-    FApplied = Mode;
+    FArmed = Mode == bmBurstSW;
     if (Mode == bmBurstSW && (TrigCnt > 1 || Endless))
         FTimer.start();
     return true;
@@ -112,29 +98,19 @@ void TBurstTrigger::CountPeriod() {
 
 void TBurstTrigger::TriggerTimer() {
     CountPeriod();
-    FQueue.push_back({true, {}});
-    RunQueue();
+    // An endless burst owes one trigger at most: the generator is behind by one
+    // burst, not by as many as periods have passed.
+    if (FEndless && FOwed > 0)
+        return;
+    ++FOwed;
+    Q_EMIT TriggerOwed();
 }
 
-void TBurstTrigger::RunQueue() {
-    // Inside the exchange of a request being carried out the loop below reaches
-    // this one too; inside any other exchange a write would be refused.
-    if (FRunning || FQueue.empty())
+void TBurstTrigger::SendOwed() {
+    if (FOwed <= 0)
         return;
-    if (FGen->ConnectionInterface().Reading()) {
-        FRetry.start();
-        return;
-    }
-    FRunning = true;
-    const auto guard = qScopeGuard([this] { FRunning = false; });
-    while (!FQueue.empty()) {
-        TRequest request = std::move(FQueue.front());
-        FQueue.pop_front();
-        if (request.Trigger)
-            SendTrigger();
-        else if (request.Run)
-            request.Run();
-    }
+    --FOwed;
+    SendTrigger();
 }
 
 void TBurstTrigger::SendTrigger() {
@@ -142,6 +118,9 @@ void TBurstTrigger::SendTrigger() {
         ++FSent;
         return;
     }
+    // Stopped meanwhile (a test begins, the window closes): nothing to tell.
+    if (!FArmed)
+        return;
     // The generator did not take it: the rest would fare no better.
     const QString reason = Reason(QStringLiteral("The trigger was not taken."));
     const int sent = FSent;
@@ -158,19 +137,17 @@ bool TBurstTrigger::TriggerNow(TBurstMode Mode, float TrigPer, int Cycles, int T
                                bool Endless) {
     if (!ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless))
         return false;
-    // The first burst goes before whatever was asked after "Trigger Now!".
+    // The first burst at once; the timer's periods follow.
     CountPeriod();
-    FQueue.push_front({true, {}});
-    RunQueue();
+    SendTrigger();
     return true;
 }
 
 void TBurstTrigger::Stop() {
     FTimer.stop();
     FCount = 0;
-    DropTriggers();
-    if (FQueue.empty())
-        FRetry.stop();
+    FOwed = 0;
+    FArmed = false;
 }
 
 } // namespace korvex

@@ -33,6 +33,62 @@ double RoundIntoRange(double Value, double Min, double Max) {
 
 } // namespace
 
+TGeneratorSetting TGeneratorSetting::Reset() {
+    TGeneratorSetting s;
+    s.Shape = QStringLiteral("SIN");
+    s.Burst = false;
+    s.BusTrigger = false;
+    s.Cycles = 1;
+    return s;
+}
+
+void THPFuncGen::CommandSending(const QString& Command) {
+    // The commands as this class writes them: a header, a blank, the values.
+    const QString line = Command.trimmed().toUpper();
+    const QString header = line.section(QLatin1Char(' '), 0, 0);
+    const QString values = line.section(QLatin1Char(' '), 1).trimmed();
+    const auto number = [](const QString& Text) {
+        double v = 0;
+        return ParseNumber(Text, v) ? std::optional<double>(v) : std::nullopt;
+    };
+    TGeneratorSetting& s = FPending;
+    if (header == QStringLiteral("*RST")) {
+        s = TGeneratorSetting::Reset();
+    } else if (header == QStringLiteral("FUNC:SHAP")) {
+        s.Shape = values;
+    } else if (header == QStringLiteral("FUNC:USER")) {
+        s.UserWaveform = values;
+    } else if (header.startsWith(QStringLiteral("APPL:"))) {
+        s.Shape = header.mid(5);
+        const QStringList v = values.split(QLatin1Char(','));
+        if (s.Shape != QStringLiteral("DC") && v.size() == 3) {
+            if (s.Shape != QStringLiteral("NOIS"))
+                s.Frequency = number(v[0]);
+            s.Amplitude = number(v[1]);
+        }
+    } else if (header == QStringLiteral("FREQ")) {
+        s.Frequency = number(values);
+    } else if (header == QStringLiteral("SOUR:VOLT")) {
+        s.Amplitude = number(values);
+    } else if (header == QStringLiteral("BM:NCYC")) {
+        const std::optional<double> n = number(values);
+        s.Cycles = n ? std::optional<int>(int(*n)) : std::nullopt;
+    } else if (header == QStringLiteral("BM:STAT")) {
+        s.Burst = values == QStringLiteral("ON");
+    } else if (header == QStringLiteral("TRIG:SOUR")) {
+        s.BusTrigger = values == QStringLiteral("BUS");
+    } else if (header == QStringLiteral("BM:INT:RATE")) {
+        s.BurstRate = number(values);
+    }
+}
+
+void THPFuncGen::CommandsConfirmed(bool Taken) {
+    if (Taken)
+        FSetting = FPending;
+    else
+        FPending = FSetting;
+}
+
 THPFuncGen::THPFuncGen(TInstrumentPorts Ports, const TStimClock* Clock)
     : TIEEE488Instrument(std::move(Ports), Clock) {
     FIDReq = QStringLiteral("33120A,33220A");
@@ -177,6 +233,7 @@ bool THPFuncGen::ArbWaveLoad(const QString& Name, const float* Data, int Count) 
     // multiple of UploadPiece, so that all pieces but the first are full.
     QString piece = QStringLiteral("DATA VOLATILE");
     bool result = true;
+    ConnectionInterface().SetCommand(piece);
     for (int i = 0; i < Count && result; ++i) {
         piece += QLatin1Char(',') + rtl::FormatFloat(QStringLiteral("#.0#####"), Data[i], fs);
         const int remaining = Count - 1 - i;

@@ -6,6 +6,9 @@
 
 #include "apps/stimulator/core/ieee488_instrument.h"
 
+#include <QString>
+
+#include <optional>
 #include <vector>
 
 namespace korvex {
@@ -21,6 +24,30 @@ struct THPDelayItem {
     int diApplyAll;
     int diOffset;
     int diArbSelect;
+};
+
+// What the generator was last set to, as far as it has taken it: a setting
+// counts once a handshake after it was answered (on a serial line, once a
+// command with its handshake was written), and one that the generator did not
+// take leaves the setting before it. A value that no command has set since the
+// last reset (or since the program started) is unknown.
+struct TGeneratorSetting {
+    // "SIN", "SQU", "TRI", "RAMP", "NOIS", "DC" or "USER"; empty: unknown.
+    QString Shape;
+    // The arbitrary waveform that "USER" plays (upper case); empty: unknown.
+    QString UserWaveform;
+    std::optional<double> Frequency; // Hz
+    std::optional<double> Amplitude; // V peak-to-peak
+    // Burst mode on or off; bursts on a bus trigger (*TRG) or immediately (at
+    // the internal rate).
+    std::optional<bool> Burst;
+    std::optional<bool> BusTrigger;
+    std::optional<int> Cycles;
+    std::optional<double> BurstRate; // Hz
+    bool operator==(const TGeneratorSetting&) const = default;
+
+    // After "*RST": a continuous sine, one cycle per burst, immediate trigger.
+    static TGeneratorSetting Reset();
 };
 
 class THPFuncGen : public TIEEE488Instrument {
@@ -63,9 +90,15 @@ public:
     THPDelayItem GetSetupDelay() const;
 
     const QString& LastWaveform() const { return FLastWaveform; }
+    // What the generator was last set to (see TGeneratorSetting).
+    const TGeneratorSetting& Setting() const { return FSetting; }
 
     // Points of an upload between two writes to the transport.
     static constexpr int UploadPiece = 500;
+
+protected:
+    void CommandSending(const QString& Command) override;
+    void CommandsConfirmed(bool Taken) override;
 
 private:
     // Sends each command with OPC until one fails.
@@ -74,6 +107,9 @@ private:
     QString FLastWaveform;
     // The minimum amplitude the generator reported; negative while unknown.
     double FReportedMinAmplitude = -1;
+    // The setting taken, and the one with what has been sent since.
+    TGeneratorSetting FSetting;
+    TGeneratorSetting FPending;
 };
 
 } // namespace korvex

@@ -46,6 +46,7 @@ bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, 
     FConnecting = true;
     FLost = false;
     FLostReason.clear();
+    FLostCommand.clear();
     // A search after a successful one waits no longer than the first.
     FTimeOut = IdentifyTimeOut;
     FSessionTimeOut = 100;
@@ -81,6 +82,7 @@ void TIEEE488DeviceInterface::Disconnect() {
     }
     FLost = false;
     FLostReason.clear();
+    FLostCommand.clear();
     if (FComPort) {
         FComPort->Purge();
         FComPort.reset();
@@ -125,6 +127,7 @@ void TIEEE488DeviceInterface::MarkLost(const QString& Reason) {
     if (FConnecting || FConnectType == ctNotConected || FLost)
         return;
     FLostReason = Reason;
+    FLostCommand = FCommand;
     // Told while the device still counts as connected, so that the status goes out.
     FOwner->SendStatusMessage(LostMessage());
     FLost = true;
@@ -133,8 +136,11 @@ void TIEEE488DeviceInterface::MarkLost(const QString& Reason) {
 QString TIEEE488DeviceInterface::LostMessage() const {
     if (FLostReason.isEmpty())
         return {};
-    return rtl::Format(QStringLiteral("%s lost on %s: %s."),
-                       {FOwner->IDDescription(), FConnection, FLostReason});
+    if (FLostCommand.isEmpty())
+        return rtl::Format(QStringLiteral("%s lost on %s: %s."),
+                           {FOwner->IDDescription(), FConnection, FLostReason});
+    return rtl::Format(QStringLiteral("%s lost on %s: %s (command \"%s\")."),
+                       {FOwner->IDDescription(), FConnection, FLostReason, FLostCommand});
 }
 
 bool TIEEE488DeviceInterface::ConnectVisa() {

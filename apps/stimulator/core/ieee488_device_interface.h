@@ -69,8 +69,12 @@ public:
     bool Reading() const { return FReading; }
     // Why the device was lost: "no reply", "connection failed".
     const QString& LostReason() const { return FLostReason; }
-    // "Function Generator lost on COM1: no reply."; empty while not lost.
+    // "Function Generator lost on COM1: no reply (command \"FREQ 12500\")."; empty
+    // while not lost. The command is the one under way when the device failed.
     QString LostMessage() const;
+    // The command that the instrument is carrying out (a handshake names the
+    // command it completes), for the message of a device lost meanwhile.
+    void SetCommand(const QString& Command) { FCommand = Command; }
     bool Connecting() const { return FConnecting; }
     TConnectType ConnectType() const { return FConnectType; }
     const QString& Terminator() const { return FTerminator; }
@@ -113,6 +117,9 @@ private:
     bool FConnecting = false;
     bool FLost = false;
     QString FLostReason;
+    QString FCommand;
+    // The command under way when the device was lost.
+    QString FLostCommand;
     // A read waits; a disconnect asked for meanwhile is done when it returns.
     bool FReading = false;
     bool FDisconnectPending = false;

@@ -91,26 +91,52 @@ void TIEEE488Instrument::SendReceiveStatus(const QString& Text) {
 }
 
 void TIEEE488Instrument::NoteRefusal(const QString& Command, const QString& Reply) {
-    if (!FRefusal.isEmpty())
-        return;
-    FRefusal = rtl::Format(QStringLiteral("%s on %s answered \"%s\" with %s."),
-                           {FIDDesc, FIntf->Connection(), Command, Reply});
+    NoteFailure(rtl::Format(QStringLiteral("%s on %s answered \"%s\" with %s."),
+                            {FIDDesc, FIntf->Connection(), Command, Reply}));
 }
+
+void TIEEE488Instrument::NoteFailure(const QString& Text) {
+    if (FRefusal.isEmpty())
+        FRefusal = Text;
+}
+
+void TIEEE488Instrument::CommandSending(const QString&) {}
+
+void TIEEE488Instrument::CommandsConfirmed(bool) {}
 
 bool TIEEE488Instrument::SendCommand(const QString& ACommand, bool UseOPC) {
     if (ACommand.isEmpty())
         return false;
+    // A write asked for while a reply to an earlier command is awaited would mix
+    // with that reply: the transport refuses it, nothing of it is sent, and the
+    // command is named as not sent.
+    if (FIntf->Reading()) {
+        if (!Lost())
+            NoteFailure(rtl::Format(QStringLiteral("%s on %s was not sent \"%s\": it was still "
+                                                   "answering an earlier command."),
+                                    {FIDDesc, FIntf->Connection(), ACommand}));
+        return false;
+    }
+    FIntf->SetCommand(FHandshakeFor.isEmpty() ? ACommand : FHandshakeFor);
+    CommandSending(ACommand);
     bool result = FIntf->WriteLine(ACommand, true);
-    if (UseOPC && result) {
+    if (!result) {
+        // The command did not reach the device; a lost one names it in its
+        // message.
+        CommandsConfirmed(false);
+        return false;
+    }
+    if (UseOPC) {
         // A serial line has no reply to wait for cheaply: the device is told to
         // finish the command before it takes the next one.
+        FHandshakeFor = ACommand;
         if (FIntf->ConnectType() == ctSerial) {
-            Wait();
+            if (Wait())
+                CommandsConfirmed(true);
         } else {
-            FHandshakeFor = ACommand;
             result = QuickOPC();
-            FHandshakeFor.clear();
         }
+        FHandshakeFor.clear();
     }
     return result;
 }
@@ -125,13 +151,13 @@ bool TIEEE488Instrument::QuickOPC() {
     if (!SendCommand(handshake))
         return false;
     const QString reply = GetReply();
-    if (reply == QStringLiteral("1"))
-        return true;
+    const bool taken = reply == QStringLiteral("1");
     // No reply at all loses the device (the transport tells that); any other
     // reply says that the command before did not complete.
-    if (!reply.isEmpty())
+    if (!taken && !reply.isEmpty())
         NoteRefusal(command, reply);
-    return false;
+    CommandsConfirmed(taken);
+    return taken;
 }
 
 bool TIEEE488Instrument::Wait() {

@@ -78,10 +78,13 @@ public:
     bool Lost() const { return FIntf->Lost(); }
     // "Function Generator lost on COM1: no reply."; empty while not lost.
     QString LostMessage() const { return FIntf->LostMessage(); }
-    // The first handshake or query since ClearRefusal that the device answered
-    // with something other than the answer expected (an error entry, say):
-    // "Function Generator on COM1 answered \"BM:NCYC 1\" with -113,\"Undefined
-    // header\"."; empty when none was. A refused command did not take effect.
+    // The first command since ClearRefusal that the device did not take: a
+    // handshake or query answered with something other than the answer expected
+    // (an error entry, say): "Function Generator on COM1 answered \"BM:NCYC 1\"
+    // with -113,\"Undefined header\"."; or a command not sent because a reply to
+    // an earlier one was still awaited: "Function Generator on COM1 was not sent
+    // \"FREQ 12500\": it was still answering an earlier command."; empty when none
+    // was. A refused command did not take effect.
     const QString& Refusal() const { return FRefusal; }
     bool Refused() const { return !FRefusal.isEmpty(); }
     void ClearRefusal() { FRefusal.clear(); }
@@ -89,6 +92,7 @@ public:
     // the Refusal; empty when neither happened.
     QString FailureText() const { return Lost() ? LostMessage() : FRefusal; }
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
+    const TIEEE488DeviceInterface& ConnectionInterface() const { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
 
     // Error entries read by GetError before it gives up on a queue that does not
@@ -96,10 +100,19 @@ public:
     static constexpr int MaxErrorEntries = 32;
 
 protected:
+    // Every command line passes here before it is written (a derived class keeps
+    // what it sets), and every handshake or write says afterwards whether the
+    // device took what was sent since the last call: Taken when a handshake was
+    // answered "1" or, on a serial line, a command with its handshake was
+    // written; not Taken when a line was not sent or a handshake not answered so.
+    virtual void CommandSending(const QString& Command);
+    virtual void CommandsConfirmed(bool Taken);
     void SendReceiveStatus(const QString& Text);
     // Notes that the device answered Command with Reply, which is not the
     // answer expected (kept only when no refusal is noted yet).
     void NoteRefusal(const QString& Command, const QString& Reply);
+    // Keeps Text as the refusal unless one is noted already.
+    void NoteFailure(const QString& Text);
     // Numbers sent to and read from the instrument: "." as decimal separator.
     static QString Num(const QString& Fmt, double Value);
     static bool ParseNumber(const QString& Text, double& Value);

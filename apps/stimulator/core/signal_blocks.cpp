@@ -338,6 +338,9 @@ void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) 
     Wait(20);
     FHPFuncGen->TriggerSingle();
     Wait(50);
+    // No step for a burst that did not play.
+    if (GeneratorFailed())
+        return;
     LPT_SetRecordEnable(false);
     LPT_IncPCTD2x();
 }
@@ -361,14 +364,17 @@ void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
         FHPFuncGen->TriggerModeSingle(true, int(std::min(cycles, 50000.0)));
         FHPFuncGen->TriggerSingle();
         Wait(int(std::trunc(width / 1000.0f)) + 100);
+        if (GeneratorFailed())
+            break;
         LPT_IncPCTD2x();
         Wait(50);
         if (Broken())
             break;
         width *= factor;
     }
-    InitDirac(mk::EndOfTest);
-    FHPFuncGen->TriggerModeSingle(true, 1);
+    // A generator that failed gets no more commands.
+    if (InitDirac(mk::EndOfTest))
+        FHPFuncGen->TriggerModeSingle(true, 1);
 }
 
 void TTestSignals::FrequencyVariation(float AAmplitude) {
@@ -391,6 +397,8 @@ void TTestSignals::FrequencyVariation(float AAmplitude) {
         FHPFuncGen->TriggerSingle();
         f = f * 0.9f;
         Wait(50);
+        if (GeneratorFailed())
+            break;
         LPT_IncPCTD2x();
         if (Broken())
             break;
@@ -430,6 +438,8 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
             FHPFuncGen->TriggerSingle();
             a = a * g * g; // +2 dB
             Wait(50);
+            if (GeneratorFailed())
+                return;
             if (!switched && a > 0.1f * limit) {
                 // The low waveform cannot reach the next levels: the high one takes over.
                 switched = true;
@@ -446,6 +456,8 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
         if (Broken())
             break;
     }
+    if (GeneratorFailed())
+        return;
     FHPFuncGen->SetAmp(0.05);
     InitDirac(mk::EndOfTest);
 }

@@ -23,6 +23,7 @@
 #include "resources/templates/builder/document_templates.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
@@ -81,6 +82,27 @@ int IntOf(const QLineEdit* Edit, int Default) {
 
 void ShowBox(const QString& Text, TMsgDlgType Type, QWidget* Parent) {
     LocalMessageDlg(Text, Type, {TMsgDlgBtn::mbOK}, 0, Parent);
+}
+
+// The manual function that a generator setting plays; -1 for none of them
+// (an arbitrary waveform of its own, or a setting not known).
+int ManualFunctionOf(const TGeneratorSetting& Setting) {
+    static const char* const shapes[] = {"SIN", "SQU", "TRI", "RAMP", "NOIS", "DC"};
+    for (int i = fnSine; i <= fnDC; ++i) {
+        if (Setting.Shape == QLatin1String(shapes[i]))
+            return i;
+    }
+    if (Setting.Shape != QStringLiteral("USER"))
+        return -1;
+    const std::pair<const char*, int> waveforms[] = {{"DIRAC", fnDirac},
+                                                     {"HIAMPV2", fnSin2HiAmp},
+                                                     {"LOAMPV2", fnSin2LoAmp},
+                                                     {"SINLOW", fnSinLoAmp}};
+    for (const auto& [name, function] : waveforms) {
+        if (Setting.UserWaveform.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return function;
+    }
+    return -1;
 }
 
 QString Link(int Number, const QString& Text) {
@@ -176,21 +198,20 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
     : QWidget(Parent), FSetup(std::move(Setup)) {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(TitleWithRelease(ApplicationTitle()));
-    FHPFuncGen = std::make_unique<THPFuncGen>(FSetup.Ports, FSetup.Clock);
-    FHPFuncGen->SetOnSendStatus([this](const QString& Text) { FuncGenStatus(Text); });
-    std::unique_ptr<instruments::IMarkerPort> port =
+    TSequencerSetup instruments;
+    instruments.Ports = FSetup.Ports;
+    instruments.Clock = FSetup.Clock;
+    instruments.MarkerPort =
         FSetup.MarkerPort
             ? FSetup.MarkerPort()
             : std::make_unique<instruments::TPpdevMarkerPort>(FSetup.Ports.MarkerDevice);
-    FTestSignals = std::make_unique<TTestSignals>(FHPFuncGen.get(), std::move(port), FSetup.Clock);
-    FTestSignals->SetOnTestMessage(
-        [this](const QString& AMessage, TCancelDone ACancelDone, bool Wait) {
-            return WizardTestMessage(AMessage, ACancelDone, Wait);
-        });
-    FTestSignals->SetPrinterPortLister(FSetup.PrinterPorts ? FSetup.PrinterPorts
-                                                           : TPrinterPortLister(GetPrinterPorts));
-    FTrigger = std::make_unique<TBurstTrigger>(*FHPFuncGen);
-    FTestRun = std::make_unique<TTestRun>(*FTestSignals, FTrigger.get());
+    instruments.PrinterPorts = FSetup.PrinterPorts;
+    instruments.OnGenStatus = [this](const QString& Text) { FuncGenStatus(Text); };
+    instruments.OnTestMessage = [this](const QString& AMessage, TCancelDone ACancelDone,
+                                       bool Wait) {
+        return WizardTestMessage(AMessage, ACancelDone, Wait);
+    };
+    FSequencer = std::make_unique<TInstrumentSequencer>(std::move(instruments));
     FAppPath = FSetup.AppPath.isEmpty() ? TemplateFolder() + QLatin1Char('/') : FSetup.AppPath;
     FChooseOption = [](const QString& Caption, const QString& Prompt, const QStringList& Texts,
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
@@ -218,11 +239,9 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
 TMainFormBrevik::~TMainFormBrevik() {
     WriteApplicationString(ApplicationTitle(), QStringLiteral("LastDir"), FSaveFolder);
     delete FTestWizard.data();
-    FTrigger->Stop();
+    FSequencer->Shutdown();
     FTestRun.reset();
-    FTestSignals.reset();
-    FTrigger.reset();
-    FHPFuncGen.reset();
+    FSequencer.reset();
 }
 
 void TMainFormBrevik::BuildWindow() {
@@ -382,19 +401,25 @@ void TMainFormBrevik::BuildWindow() {
     main->addWidget(grpFunGen);
     main->addLayout(right, 1);
 
-    connect(FBtnSFTest, &QPushButton::clicked, this, [this] { BtnSFTestClick(); });
-    connect(FBtnPulserTest, &QPushButton::clicked, this, [this] {
-        RunTest(FBtnPulserTest, [this] { FTestSignals->SysStep2_TestProcPulser(); });
+    // The tests; system step 1 first asks for its DC source.
+    connect(FBtnSFTest, &QPushButton::clicked, this, [this] {
+        AskTest(FBtnSFTest, [this](TInstruments& I, const TShown& S) { BtnSFTestClick(I, S); });
     });
-    connect(FBtnEndTest, &QPushButton::clicked, this, [this] {
-        RunTest(FBtnEndTest, [this] { FTestSignals->ChanStep1_TestProcEndTest(FFrqAuto); });
-    });
-    connect(FBtnEndFlt2, &QPushButton::clicked, this, [this] {
-        RunTest(FBtnEndFlt2, [this] { FTestSignals->ChanStep2_TestProcEndTestFilter2(); });
-    });
-    connect(FBtnAutoCal, &QPushButton::clicked, this, [this] {
-        RunTest(FBtnAutoCal, [this] { FTestSignals->ChanStep3_TestProcPulseThrough(); });
-    });
+    using TProcedure = void (*)(TTestSignals&, const TShown&);
+    const std::pair<QPushButton*, TProcedure> tests[] = {
+        {FBtnPulserTest, [](TTestSignals& T, const TShown&) { T.SysStep2_TestProcPulser(); }},
+        {FBtnEndTest,
+         [](TTestSignals& T, const TShown& S) { T.ChanStep1_TestProcEndTest(S.FrqAuto); }},
+        {FBtnEndFlt2, [](TTestSignals& T, const TShown&) { T.ChanStep2_TestProcEndTestFilter2(); }},
+        {FBtnAutoCal, [](TTestSignals& T, const TShown&) { T.ChanStep3_TestProcPulseThrough(); }},
+    };
+    for (const auto& [button, procedure] : tests) {
+        connect(button, &QPushButton::clicked, this, [this, button, procedure] {
+            AskTest(button, [this, button, procedure](TInstruments& I, const TShown& S) {
+                RunTest(I, TestTitle(button), [&] { procedure(I.Signals, S); });
+            });
+        });
+    }
     connect(FBtnBreak, &QPushButton::clicked, this, [this] { BtnBreakClick(); });
     connect(FBtnSaveVAC, &QPushButton::clicked, this, [this] { BtnSaveVACClick(); });
     connect(FCobFunc, &QComboBox::activated, this, [this] { CobFuncChange(); });
@@ -404,13 +429,24 @@ void TMainFormBrevik::BuildWindow() {
     for (QLineEdit* edit : {FEdFrq, FEdCycles, FEdAmp, FEdOffs, FEdRMSDelay, FEdCntDelay,
                             FEdFreqAuto, FEdTrigCnt, FEdIntval, FEdDiracWidth})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EdExit(edit); });
-    connect(FBtnSP0Clk, &QPushButton::clicked, this, [this] { FTestSignals->LPT_SP0Clk(); });
-    connect(FBtnPCTDInc, &QPushButton::clicked, this, [this] { FTestSignals->LPT_IncPCTD2x(); });
-    connect(FBtnLEDChk, &QPushButton::clicked, this, [this] { BtnLEDChkClick(); });
-    connect(FBtnRecEnb, &QPushButton::clicked, this,
-            [this] { FTestSignals->LPT_SetRecordEnable(true); });
-    connect(FBtnRecDis, &QPushButton::clicked, this,
-            [this] { FTestSignals->LPT_SetRecordEnable(false); });
+    // The adapter buttons.
+    using TAdapterCommand = void (*)(TTestSignals&);
+    const std::pair<QPushButton*, TAdapterCommand> adapter[] = {
+        {FBtnSP0Clk, [](TTestSignals& T) { T.LPT_SP0Clk(); }},
+        {FBtnPCTDInc, [](TTestSignals& T) { T.LPT_IncPCTD2x(); }},
+        {FBtnRecEnb, [](TTestSignals& T) { T.LPT_SetRecordEnable(true); }},
+        {FBtnRecDis, [](TTestSignals& T) { T.LPT_SetRecordEnable(false); }},
+    };
+    for (const auto& [button, command] : adapter) {
+        connect(button, &QPushButton::clicked, this, [this, button, command] {
+            Ask(button->text(), TInstrumentSequencer::skRequest,
+                [command](TInstruments& I, const TShown&) { command(I.Signals); });
+        });
+    }
+    connect(FBtnLEDChk, &QPushButton::clicked, this, [this] {
+        Ask(FBtnLEDChk->text(), TInstrumentSequencer::skRequest,
+            [this](TInstruments& I, const TShown&) { BtnLEDChkClick(I); });
+    });
     connect(FBtnTrigger, &QPushButton::clicked, this, [this] { BtnTriggerClick(); });
     connect(FBtnClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -467,7 +503,137 @@ void TMainFormBrevik::FormActivate() {
     if (FActivated)
         return;
     FActivated = true;
-    DetectDevices();
+    Ask(LinkNames().value(0), TInstrumentSequencer::skRun,
+        [this](TInstruments& I, const TShown&) { DetectDevices(I); });
+}
+
+void TMainFormBrevik::closeEvent(QCloseEvent* Event) {
+    // The burst stops and what waits is dropped; a running test breaks off, its
+    // wizard closed, and the action under way ends within its bounded waits.
+    FClosing = true;
+    FSequencer->Shutdown();
+    FTestWaiting.clear();
+    if (FTestWizard)
+        FTestWizard->hide();
+    QWidget::closeEvent(Event);
+}
+
+TMainFormBrevik::TShown TMainFormBrevik::Shown() const {
+    TShown s;
+    s.Function = FFunctionIdx;
+    s.Frq = FFrq;
+    s.Amp = FAmp;
+    s.DiracW = FDiracW;
+    s.BurstMode = FBurstMode;
+    s.TrigPer = FTrigPer;
+    s.Cycles = FCycles;
+    s.TrigCnt = FTrigCnt;
+    s.Endless = FChkCont->isChecked();
+    s.FrqAuto = FFrqAuto;
+    s.RMSDelay = FRMSDelay;
+    s.CntDelay = FCntDelay;
+    return s;
+}
+
+bool TMainFormBrevik::RefusedDuringTest(const QString& What) {
+    const QString test = !FTestWaiting.isEmpty() ? FTestWaiting : FRunning ? FTestStr : QString();
+    if (test.isEmpty())
+        return false;
+    SetStatus(rtl::Format(QStringLiteral("%s in progress: \"%s\" not carried out."), {test, What}));
+    // A box that was chosen shows the generator's setting again.
+    ShowGeneratorSetting();
+    return true;
+}
+
+void TMainFormBrevik::Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request) {
+    if (!RefusedDuringTest(What))
+        Queue(Kind, std::move(Request));
+}
+
+void TMainFormBrevik::AskTest(QPushButton* Button, TRequest Procedure) {
+    const QString title = TestTitle(Button);
+    if (RefusedDuringTest(title))
+        return;
+    // A burst would send its triggers into the test's marked blocks; it stops
+    // now, and what it owes is not sent.
+    FSequencer->StopBurst();
+    FTestWaiting = title;
+    if (!Queue(TInstrumentSequencer::skRun,
+               [this, Procedure = std::move(Procedure)](TInstruments& I, const TShown& S) {
+                   FTestWaiting.clear();
+                   Procedure(I, S);
+               }))
+        FTestWaiting.clear();
+}
+
+bool TMainFormBrevik::Queue(TInstrumentSequencer::TKind Kind, TRequest Request) {
+    const TShown shown = Shown();
+    const bool asked = FSequencer->Ask(
+        [this, shown, Request = std::move(Request)](TInstruments& I) {
+            // The adapter's delays as they were shown.
+            I.Signals.SetCntDelay(shown.CntDelay);
+            I.Signals.SetRMSDelay(shown.RMSDelay);
+            Request(I, shown);
+            AfterRequest();
+        },
+        Kind);
+    // A run that waits disables the tests and the links meanwhile.
+    UpdateControls();
+    return asked;
+}
+
+void TMainFormBrevik::AfterRequest() {
+    // A box chosen meanwhile shows what is asked until it has been carried out.
+    if (FSequencer->Waiting() == 0)
+        ShowGeneratorSetting();
+    else
+        UpdateControls();
+}
+
+void TMainFormBrevik::ShowGeneratorSetting() {
+    const TGeneratorSetting& setting = FSequencer->Gen().Setting();
+    const int function = ManualFunctionOf(setting);
+    if (function >= 0)
+        FShownFunction = function;
+    FShownBurstMode = BurstModeOf(setting, TBurstMode(FShownBurstMode));
+    FFunctionIdx = FShownFunction;
+    FCobFunc->setCurrentIndex(FFunctionIdx);
+    FBurstMode = FShownBurstMode;
+    FCobBurstMode->setCurrentIndex(FBurstMode);
+    FDiracMode = FFunctionIdx == fnDirac;
+    UpdateControls();
+}
+
+void TMainFormBrevik::ShowTestOutput() {
+    const TGeneratorSetting& setting = FSequencer->Gen().Setting();
+    const int function = ManualFunctionOf(setting);
+    if (setting.Amplitude)
+        FAmp = Clamp(float(*setting.Amplitude), 0.001f, std::max(0.001f, FAmpMax));
+    if (setting.Frequency && *setting.Frequency > 0) {
+        const double f = *setting.Frequency;
+        switch (function) {
+        case fnDirac:
+            FDiracW = Clamp(float(DiracFreqToWidth(f)), 10.0f, 10000.0f);
+            break;
+        case fnSin2HiAmp:
+        case fnSin2LoAmp:
+            FFrq = Clamp(float(Sin2SignalFreq(f)), 1.0f, 2000000.0f);
+            break;
+        case fnNoise:
+        case fnDC:
+            break;
+        default:
+            if (function >= 0)
+                FFrq = Clamp(float(f), 1.0f, 2000000.0f);
+            break;
+        }
+    }
+    if (setting.Cycles)
+        FCycles = Clamp(*setting.Cycles, 1, 10000);
+    if (BurstModeOf(setting, bmContinuous) == bmBurstFG && setting.BurstRate &&
+        *setting.BurstRate > 0)
+        FTrigPer = Clamp(float(1.0 / *setting.BurstRate), 0.000001f, 10000.0f);
+    ShowGeneratorSetting();
 }
 
 void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
@@ -480,16 +646,20 @@ void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TMainFormBrevik::UpdateControls() {
-    const bool ready = !FRunning && FTestSignals->LPT_Connected() && FHPFuncGen->Connected();
+    // A test or a link that waits for its turn counts as running.
+    const bool running =
+        FRunning || FSequencer->Waiting(TInstrumentSequencer::skRun) > 0 || !FTestWaiting.isEmpty();
+    const bool ready =
+        !running && FSequencer->Signals().LPT_Connected() && FSequencer->Gen().Connected();
     SetChildControlsEnabled(FGbSystem, ready, true);
     SetChildControlsEnabled(FGbPelkp, ready, true);
-    SetChildControlsEnabled(FGbParamAuto, !FRunning, true);
+    SetChildControlsEnabled(FGbParamAuto, !running, true);
     FEdFrq->setText(QString::asprintf("%0.1f", double(FFrq) / 1000));
     FEdFreqAuto->setText(QString::asprintf("%0.1f", double(FFrqAuto) / 1000));
     FEdAmp->setText(QString::asprintf("%0.3f", double(FAmp)));
     FEdOffs->setText(QString::asprintf("%0.2f", double(FOffs)));
-    FEdRMSDelay->setText(QString::number(FTestSignals->RMSDelay()));
-    FEdCntDelay->setText(QString::number(FTestSignals->CntDelay()));
+    FEdRMSDelay->setText(QString::number(FRMSDelay));
+    FEdCntDelay->setText(QString::number(FCntDelay));
     FEdIntval->setText(QString::asprintf("%0.4f", double(FTrigPer)));
     FEdCycles->setText(QString::number(FCycles));
     FEdTrigCnt->setText(QString::number(FTrigCnt));
@@ -505,43 +675,50 @@ void TMainFormBrevik::UpdateControls() {
     FBtnTrigger->setEnabled(software);
     FEdTrigCnt->setEnabled(software);
     FChkCont->setEnabled(software);
-    FLbFunGenCtrl->setEnabled(!FRunning);
-    FBtnClose->setEnabled(!FRunning);
-    FBtnBreak->setEnabled(FRunning);
+    FLbFunGenCtrl->setEnabled(!running);
+    FBtnClose->setEnabled(!running);
+    FBtnBreak->setEnabled(running);
 }
 
-void TMainFormBrevik::DetectDevices() {
-    FTestSignals->LPT_SetPCTDto(0);
+void TMainFormBrevik::DetectDevices(TInstruments& I) {
+    I.Signals.LPT_SetPCTDto(0);
+    THPFuncGen& gen = I.Gen;
     TfmHPInit detection(this);
-    detection.Execute(FHPFuncGen.get());
+    detection.Execute(&gen);
     // The search's last status named the last port or address it tried; a
     // dialog cancelled (before a search or after a failed one) ran none to its end.
-    if (!FHPFuncGen->Connected())
+    if (!gen.Connected())
         SetStatus(detection.result() == QDialog::Rejected
                       ? QStringLiteral("Func. Gen.: Search cancelled.")
-                      : QStringLiteral("Func. Gen.: Search ended: no ") +
-                            FHPFuncGen->IDDescription() + QStringLiteral(" found."));
-    if (FHPFuncGen->Connected()) {
-        FHPFuncGen->SetOutputLoad(50);
+                      : QStringLiteral("Func. Gen.: Search ended: no ") + gen.IDDescription() +
+                            QStringLiteral(" found."));
+    if (gen.Connected()) {
+        gen.SetOutputLoad(50);
         // A catalogue that could not be read is no list of the generator's: the
         // status tells why when the generator was lost.
         QString names;
-        const bool listed = FHPFuncGen->ArbWaveList(names);
+        const bool listed = gen.ArbWaveList(names);
         bool complete = true;
         for (const char* wave : {"HIAMPV2", "LOAMPV2", "DIRAC", "SINLOW"})
             complete = complete && names.contains(QLatin1String(wave), Qt::CaseInsensitive);
         if (listed && !complete)
-            ShowBox(QStringLiteral("Not all required waveforms are loaded into the function "
-                                   "generator.\rPlease load them before using."),
-                    TMsgDlgType::mtWarning, this);
+            ShowWindowBox(QStringLiteral("Not all required waveforms are loaded into the function "
+                                         "generator.\rPlease load them before using."),
+                          TMsgDlgType::mtWarning);
     }
-    FTestSignals->ConnectToLPT();
+    I.Signals.ConnectToLPT();
     UpdateControls();
 }
 
 void TMainFormBrevik::FuncGenStatus(const QString& Text) {
     SetStatus(QStringLiteral("Func. Gen.: ") + Text);
     QCoreApplication::processEvents();
+}
+
+void TMainFormBrevik::ShowWindowBox(const QString& Text, TMsgDlgType Type) {
+    // A window that closes ends without waiting for an answer.
+    if (!FClosing)
+        ShowBox(Text, Type, this);
 }
 
 void TMainFormBrevik::EdExit(QLineEdit* Edit) {
@@ -554,9 +731,10 @@ void TMainFormBrevik::EdExit(QLineEdit* Edit) {
     } else if (Edit == FEdOffs) {
         FOffs = Clamp(FloatOf(Edit, 0), -5.0f, 5.0f);
     } else if (Edit == FEdRMSDelay) {
-        FTestSignals->SetRMSDelay(IntOf(Edit, 0));
+        // The test signals take it with the next test (as shown when asked).
+        FRMSDelay = IntOf(Edit, 0);
     } else if (Edit == FEdCntDelay) {
-        FTestSignals->SetCntDelay(IntOf(Edit, 0));
+        FCntDelay = IntOf(Edit, 0);
     } else if (Edit == FEdFreqAuto) {
         FFrqAuto = Clamp(FloatOf(Edit, 1) * 1000, 100.0f, 2000000.0f);
     } else if (Edit == FEdTrigCnt) {
@@ -576,88 +754,80 @@ void TMainFormBrevik::CobFuncChange() {
 
 void TMainFormBrevik::ApplyOutputFunction(int Type) {
     // Asked during an exchange with the generator, it is carried out once that
-    // has ended, in turn with the other requests.
-    FTrigger->Ask([this, Type] { SetOutputFunction(Type); });
+    // has ended, in turn with the other requests, with the values shown now.
+    Ask(FunctionNames().value(Type), TInstrumentSequencer::skRequest,
+        [this, Type](TInstruments& I, const TShown& S) {
+            TShown asked = S;
+            asked.Function = Type;
+            SetOutputFunction(I, asked);
+        });
 }
 
-void TMainFormBrevik::SetOutputFunction(int Type) {
-    double frequency = FFrq;
-    FHPFuncGen->ClearRefusal();
-    FHPFuncGen->ShowDisplay();
+void TMainFormBrevik::SetOutputFunction(TInstruments& I, const TShown& S) {
+    THPFuncGen& gen = I.Gen;
+    const int type = S.Function;
+    double frequency = S.Frq;
+    gen.ClearRefusal();
+    gen.ShowDisplay();
     bool set = true;
-    switch (Type) {
+    switch (type) {
     case fnDirac:
-        frequency = DiracWidthToFreq(FDiracW);
-        set = FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
+        frequency = DiracWidthToFreq(S.DiracW);
+        set = gen.ArbWaveSetActive(QStringLiteral("DIRAC"), true);
         break;
     case fnSin2HiAmp:
     case fnSin2LoAmp:
-        set = FHPFuncGen->ArbWaveSetActive(
-            Type == fnSin2HiAmp ? QStringLiteral("HIAMPV2") : QStringLiteral("LOAMPV2"), true);
-        frequency = Sin2WaveFreq(FFrq);
+        set = gen.ArbWaveSetActive(
+            type == fnSin2HiAmp ? QStringLiteral("HIAMPV2") : QStringLiteral("LOAMPV2"), true);
+        frequency = Sin2WaveFreq(S.Frq);
         break;
     case fnSinLoAmp:
-        set = FHPFuncGen->ArbWaveSetActive(QStringLiteral("SINLOW"), true);
+        set = gen.ArbWaveSetActive(QStringLiteral("SINLOW"), true);
         break;
     default:
-        if (Type >= fnSine && Type <= fnDC)
-            set = FHPFuncGen->ApplyFunction(TApplyFunc(Type));
+        if (type >= fnSine && type <= fnDC)
+            set = gen.ApplyFunction(TApplyFunc(type));
         break;
     }
     double low = 0;
     double high = 0;
-    if (FHPFuncGen->CurrentVoltageRange(low, high)) {
+    float amplitude = S.Amp;
+    if (gen.CurrentVoltageRange(low, high)) {
         FAmpMin = float(low);
         FAmpMax = float(high);
+        amplitude = Clamp(amplitude, FAmpMin, FAmpMax);
         FAmp = Clamp(FAmp, FAmpMin, FAmpMax);
     }
-    set = FHPFuncGen->SetAmp(FAmp) && set;
-    set = FHPFuncGen->SetFreq(frequency) && set;
+    set = gen.SetAmp(amplitude) && set;
+    set = gen.SetFreq(frequency) && set;
     // A refusal of a command without a handshake shows at the next handshake.
-    set = set && !FHPFuncGen->Refused();
-    if (set) {
-        FAppliedFunction = Type;
-    } else {
-        if (FHPFuncGen->Connected() || FHPFuncGen->Lost()) {
-            // The box shows the function the generator was last set to.
-            const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
-                                             {FunctionNames().value(Type)});
-            const QString failure = FHPFuncGen->FailureText();
-            FuncGenStatus(text);
-            ShowBox(text + QLatin1Char('\r') +
-                        (failure.isEmpty() ? QStringLiteral("The function was not taken.")
-                                           : failure),
-                    TMsgDlgType::mtError, this);
-        }
-        FFunctionIdx = FAppliedFunction;
-        FCobFunc->setCurrentIndex(FFunctionIdx);
+    set = set && !gen.Refused();
+    if (!set && (gen.Connected() || gen.Lost())) {
+        // The box shows the function the generator was last set to.
+        const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
+                                         {FunctionNames().value(type)});
+        const QString failure = gen.FailureText();
+        FuncGenStatus(text);
+        ShowWindowBox(
+            text + QLatin1Char('\r') +
+                (failure.isEmpty() ? QStringLiteral("The function was not taken.") : failure),
+            TMsgDlgType::mtError);
     }
-    FDiracMode = FAppliedFunction == fnDirac;
     // A generator that refused the function keeps its burst mode: one box says
     // what it did not take.
     if (set)
-        SetBurstMode(TBurstMode(FBurstMode), FTrigPer, FCycles, FTrigCnt, FChkCont->isChecked());
-    UpdateControls();
+        SetBurstMode(I, S);
 }
 
 void TMainFormBrevik::ApplyBurstMode() {
     // The mode and its values as they are when asked, also when carried out
     // after an exchange.
-    FTrigger->Ask(
-        [this, mode = TBurstMode(FBurstMode), period = FTrigPer, cycles = FCycles, count = FTrigCnt,
-         endless = FChkCont->isChecked()] { SetBurstMode(mode, period, cycles, count, endless); });
+    Ask(TBurstTrigger::ModeName(TBurstMode(FBurstMode)), TInstrumentSequencer::skRequest,
+        [this](TInstruments& I, const TShown& S) { SetBurstMode(I, S); });
 }
 
-void TMainFormBrevik::SetBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
-                                   bool Endless) {
-    if (!FTrigger->ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless))
-        ShowGeneratorBurstMode();
-}
-
-void TMainFormBrevik::ShowGeneratorBurstMode() {
-    FBurstMode = FTrigger->Mode();
-    FCobBurstMode->setCurrentIndex(FBurstMode);
-    UpdateControls();
+void TMainFormBrevik::SetBurstMode(TInstruments& I, const TShown& S) {
+    I.Burst.ApplyBurstMode(TBurstMode(S.BurstMode), S.TrigPer, S.Cycles, S.TrigCnt, S.Endless);
 }
 
 void TMainFormBrevik::CobBurstClick() {
@@ -667,25 +837,23 @@ void TMainFormBrevik::CobBurstClick() {
 }
 
 void TMainFormBrevik::TmrTriggerTimer() {
-    FTrigger->TriggerTimer();
+    FSequencer->TriggerPeriod();
 }
 
 void TMainFormBrevik::BtnTriggerClick() {
-    FTrigger->Ask([this, mode = TBurstMode(FBurstMode), period = FTrigPer, cycles = FCycles,
-                   count = FTrigCnt, endless = FChkCont->isChecked()] {
-        if (!FTrigger->TriggerNow(mode, period, cycles, count, endless))
-            ShowGeneratorBurstMode();
+    Ask(FBtnTrigger->text(), TInstrumentSequencer::skRequest, [](TInstruments& I, const TShown& S) {
+        I.Burst.TriggerNow(TBurstMode(S.BurstMode), S.TrigPer, S.Cycles, S.TrigCnt, S.Endless);
     });
 }
 
-void TMainFormBrevik::BtnLEDChkClick() {
+void TMainFormBrevik::BtnLEDChkClick(TInstruments& I) {
     FBtnLEDChk->setEnabled(false);
-    FTestSignals->LPT_LEDCheck();
+    I.Signals.LPT_LEDCheck();
     FBtnLEDChk->setEnabled(true);
 }
 
-void TMainFormBrevik::AskSystemType() {
-    if (FTestSignals->AESystemType() != stUnknown)
+void TMainFormBrevik::AskSystemType(TInstruments& I) {
+    if (I.Signals.AESystemType() != stUnknown)
         return;
     const int preselection = Clamp(
         DefReadAppInteger(ApplicationTitle(), QStringLiteral("SystemType"), ReadAcqSystemType()),
@@ -697,60 +865,70 @@ void TMainFormBrevik::AskSystemType() {
                        {AESystemTypeName(stKrym5), AESystemTypeName(stKrym6)}, index) ||
         index < 0 || index > 1)
         index = preselection - stKrym5;
-    FTestSignals->SetAESystemType(TAESystemType(index + stKrym5));
+    I.Signals.SetAESystemType(TAESystemType(index + stKrym5));
     WriteAppInteger(ApplicationTitle(), QStringLiteral("SystemType"), index + stKrym5);
 }
 
-void TMainFormBrevik::BeginTest(const QString& Title) {
+void TMainFormBrevik::BeginTest(TInstruments& I, const QString& Title) {
     FRunning = true;
+    FSettingBeforeTest = I.Gen.Setting();
     if (!Title.isEmpty()) {
-        AskSystemType();
-        auto* wizard = new TSysTamselWizard(this, *FTestSignals);
+        AskSystemType(I);
+        auto* wizard = new TSysTamselWizard(this, I.Signals);
         FTestWizard = wizard;
         wizard->BtnInfo()->hide();
         wizard->BtnPrev()->setEnabled(false);
         wizard->BtnPrev()->hide();
         wizard->LbTitle()->setText(Title);
         wizard->LbTitle()->adjustSize();
-        wizard->LbHeader()->setText(QStringLiteral("(") +
-                                    AESystemTypeName(FTestSignals->AESystemType()) +
-                                    QStringLiteral(")"));
+        wizard->LbHeader()->setText(
+            QStringLiteral("(") + AESystemTypeName(I.Signals.AESystemType()) + QStringLiteral(")"));
         wizard->LbHeader()->adjustSize();
         // While the wizard is open it is the only window that takes input.
         wizard->setWindowModality(Qt::ApplicationModal);
-        wizard->show();
+        // A window that closes meanwhile breaks the test off at once.
+        if (!FClosing)
+            wizard->show();
         wizard->setEnabled(true);
     }
+    FTestRun = std::make_unique<TTestRun>(I.Signals, &I.Burst);
     const QString status = FTestRun->BeginTest(Title);
+    // A window that closes breaks off what begins meanwhile.
+    if (FClosing)
+        I.Signals.SetUserBreak(true);
     FTestStr = Title;
     if (!status.isEmpty())
         SetStatus(status);
     UpdateControls();
 }
 
-void TMainFormBrevik::EndTest() {
+void TMainFormBrevik::EndTest(TInstruments& I) {
     FRunning = false;
     if (FTestWizard) {
         FTestWizard->hide();
         delete FTestWizard.data();
     }
-    const QString status = FTestRun->EndTest();
+    const QString status = FTestRun ? FTestRun->EndTest() : QString();
+    FTestRun.reset();
     if (!status.isEmpty())
         SetStatus(status);
+    // The boxes show the test's last output: what it left the generator at.
+    if (!FTestStr.isEmpty() && I.Gen.Setting() != FSettingBeforeTest)
+        ShowTestOutput();
     UpdateControls();
     // A run that an instrument stopped says why, also where the tests are
     // disabled afterwards (a lost generator waits for the next detection).
-    const QString& failure = FTestSignals->InstrumentFailure();
+    const QString& failure = I.Signals.InstrumentFailure();
     if (!FTestStr.isEmpty() && !failure.isEmpty())
-        ShowBox(FTestStr + QStringLiteral(" aborted.\r") + failure, TMsgDlgType::mtError, this);
+        ShowWindowBox(FTestStr + QStringLiteral(" aborted.\r") + failure, TMsgDlgType::mtError);
 }
 
 bool TMainFormBrevik::WizardTestMessage(const QString& AMessage, TCancelDone ACancelDone,
                                         bool Wait) {
-    if (!FTestWizard)
+    if (!FTestWizard || FClosing)
         return false;
     TSysTamselWizard* wizard = FTestWizard;
-    wizard->BtnCancel()->setEnabled(!FTestSignals->UserBreak());
+    wizard->BtnCancel()->setEnabled(!FSequencer->Signals().UserBreak());
     wizard->BtnCancel()->setText(ACancelDone == cdCancel ? QStringLiteral("&Cancel")
                                                          : QStringLiteral("&Done"));
     wizard->BtnNext()->setEnabled(Wait && ACancelDone != cdDoneOnly);
@@ -764,10 +942,10 @@ bool TMainFormBrevik::WizardTestMessage(const QString& AMessage, TCancelDone ACa
     }
     wizard->repaint();
     wizard->BtnNext()->setEnabled(false);
-    return result;
+    return result && !FClosing;
 }
 
-void TMainFormBrevik::RunTest(QPushButton* Button, const std::function<void()>& Procedure) {
+QString TMainFormBrevik::TestTitle(const QPushButton* Button) const {
     const QString group = Button->parentWidget() == FGbSystem ? SystemGroup : ChannelGroup;
     QString suffix;
     if (Button == FBtnSFTest)
@@ -780,61 +958,71 @@ void TMainFormBrevik::RunTest(QPushButton* Button, const std::function<void()>& 
         suffix = QStringLiteral(" 2nd Filter");
     else
         suffix = QStringLiteral(" Pulse-through");
-    BeginTest(group + suffix);
-    Procedure();
-    EndTest();
+    return group + suffix;
 }
 
-void TMainFormBrevik::BtnSFTestClick() {
+void TMainFormBrevik::RunTest(TInstruments& I, const QString& Title,
+                              const std::function<void()>& Procedure) {
+    BeginTest(I, Title);
+    Procedure();
+    EndTest(I);
+}
+
+void TMainFormBrevik::BtnSFTestClick(TInstruments& I, const TShown&) {
     int choice = 0;
     if (!FChooseOption(QStringLiteral("Select"),
                        QStringLiteral("This test needs a calibrated DC source. Please select one "
                                       "option:"),
                        {QStringLiteral("Detect an M200x calibrator attached."),
                         QStringLiteral("Use other DC voltage source with manual control.")},
-                       choice))
+                       choice) ||
+        FClosing)
         return;
     std::unique_ptr<TM200xCalibrator> calibrator;
     if (choice == 0) {
-        calibrator = std::make_unique<TM200xCalibrator>(FSetup.Ports, FSetup.Clock);
+        calibrator = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
         if (!calibrator->Connect(false, true, false, QString(), QString())) {
-            ShowBox(
+            ShowWindowBox(
                 QStringLiteral("M200x calibrator not detected on any serial port.\rVerification "
                                "cannot be performed."),
-                TMsgDlgType::mtError, this);
+                TMsgDlgType::mtError);
             return;
         }
-        ShowBox(rtl::Format(QStringLiteral("%s detected on %s"),
-                            {calibrator->IDDescription(), calibrator->Connection()}),
-                TMsgDlgType::mtInformation, this);
+        ShowWindowBox(rtl::Format(QStringLiteral("%s detected on %s"),
+                                  {calibrator->IDDescription(), calibrator->Connection()}),
+                      TMsgDlgType::mtInformation);
     }
-    RunTest(FBtnSFTest,
-            [this, &calibrator] { FTestSignals->SysStep1_TestProcSF(calibrator.get()); });
+    RunTest(I, TestTitle(FBtnSFTest),
+            [&I, &calibrator] { I.Signals.SysStep1_TestProcSF(calibrator.get()); });
 }
 
 void TMainFormBrevik::BtnBreakClick() {
     SetStatus(QStringLiteral("User Break detected."));
-    FTestSignals->SetUserBreak(true);
+    // A test asked that has not begun yet does not begin.
+    if (FSequencer->Break() > 0)
+        FTestWaiting.clear();
+    UpdateControls();
 }
 
-void TMainFormBrevik::ShowArbWaveList() {
+void TMainFormBrevik::ShowArbWaveList(TInstruments& I) {
     QString names;
-    if (FHPFuncGen->ArbWaveList(names))
-        ShowBox(QStringLiteral("Waveforms: ") + names, TMsgDlgType::mtInformation, this);
+    if (I.Gen.ArbWaveList(names))
+        ShowWindowBox(QStringLiteral("Waveforms: ") + names, TMsgDlgType::mtInformation);
 }
 
 void TMainFormBrevik::LbFunGenCtrlLinkClick(int LinkNumber) {
     // A link clicked during an exchange with the generator (a detection would
     // find the device busy, a command would be refused) runs once it has ended.
-    FTrigger->Ask([this, LinkNumber] { RunLink(LinkNumber); });
+    Ask(LinkNames().value(LinkNumber), TInstrumentSequencer::skRun,
+        [this, LinkNumber](TInstruments& I, const TShown&) { RunLink(I, LinkNumber); });
 }
 
-void TMainFormBrevik::RunLink(int LinkNumber) {
-    BeginTest(QString());
-    THPFuncGen& gen = *FHPFuncGen;
+void TMainFormBrevik::RunLink(TInstruments& I, int LinkNumber) {
+    BeginTest(I, QString());
+    THPFuncGen& gen = I.Gen;
     switch (LinkNumber) {
     case 0:
-        DetectDevices();
+        DetectDevices(I);
         break;
     case 1:
         LoadSin2Wave(gen, true, false);
@@ -849,7 +1037,7 @@ void TMainFormBrevik::RunLink(int LinkNumber) {
         LoadSinLowWave(gen, true);
         break;
     case 5:
-        ShowArbWaveList();
+        ShowArbWaveList(I);
         break;
     case 6:
         gen.ArbWaveDeleteAll();
@@ -863,7 +1051,7 @@ void TMainFormBrevik::RunLink(int LinkNumber) {
     default:
         break;
     }
-    EndTest();
+    EndTest(I);
 }
 
 void TMainFormBrevik::BtnSaveVACClick() {

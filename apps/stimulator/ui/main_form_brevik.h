@@ -6,11 +6,18 @@
 // the link panel on the left detects the generator, uploads the waveforms and
 // sends generator commands. The window also copies the templates of a
 // verification's files next to a base name the operator chooses.
+//
+// The window holds no instrument: every control that talks to one asks the
+// instrument sequencer through Ask (or AskTest), with the values shown when it
+// was asked, and the sequencer runs it in turn. While a test runs or waits to
+// run, whatever else is asked is refused with a status text.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/instrument_ports.h"
+#include "apps/stimulator/core/instrument_sequencer.h"
 #include "apps/stimulator/core/signal_blocks.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
+#include "platform/dialogs/messages/message_service.h"
 
 #include <QPointer>
 #include <QString>
@@ -32,7 +39,6 @@ namespace korvex {
 
 class TBtnHelp;
 class TBtnInfo;
-class THPFuncGen;
 class TPanelStatus;
 class TStimClock;
 class TTestRun;
@@ -86,11 +92,11 @@ public:
     // The first activation detects the instruments (once).
     void FormActivate();
     void UpdateControls();
-    void DetectDevices();
+    // Asks for the output function Type with the values shown, and the burst
+    // mode shown.
     void ApplyOutputFunction(int Type);
+    // Asks for the burst mode shown.
     void ApplyBurstMode();
-    void BeginTest(const QString& Title);
-    void EndTest();
     bool WizardTestMessage(const QString& AMessage, TCancelDone ACancelDone, bool Wait);
     bool CopyTemplateFile(const QString& Template, const QString& Extension);
     // Stores the value of one of the ten edits.
@@ -109,10 +115,14 @@ public:
     float TrigPer() const { return FTrigPer; }
     float DiracW() const { return FDiracW; }
     bool DiracMode() const { return FDiracMode; }
+    int RMSDelay() const { return FRMSDelay; }
+    int CntDelay() const { return FCntDelay; }
     bool Running() const { return FRunning; }
-    THPFuncGen& FuncGen() { return *FHPFuncGen; }
-    TTestSignals& TestSignals() { return *FTestSignals; }
-    TBurstTrigger& BurstTrigger() { return *FTrigger; }
+    // The instruments, to look at; what talks to them asks the sequencer.
+    TInstrumentSequencer& Sequencer() { return *FSequencer; }
+    const THPFuncGen& FuncGen() const { return FSequencer->Gen(); }
+    const TTestSignals& TestSignals() const { return FSequencer->Signals(); }
+    const TBurstTrigger& BurstTrigger() const { return FSequencer->Burst(); }
     TSysTamselWizard* TestWizard() const { return FTestWizard; }
     const QString& AppPath() const { return FAppPath; }
 
@@ -163,33 +173,77 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // The values of the window as they are shown when something is asked; what
+    // is asked is carried out with them, also when it waits its turn.
+    struct TShown {
+        int Function = 0;
+        float Frq = 0;
+        float Amp = 0;
+        float DiracW = 0;
+        int BurstMode = 0;
+        float TrigPer = 0;
+        int Cycles = 1;
+        int TrigCnt = 1;
+        bool Endless = false;
+        float FrqAuto = 0;
+        int RMSDelay = 0;
+        int CntDelay = 0;
+    };
+    using TRequest = std::function<void(TInstruments& I, const TShown& S)>;
+    TShown Shown() const;
+    // The one entry of the controls that talk to an instrument: asks the
+    // sequencer for Request, named What in a status that refuses it while a test
+    // runs or waits. A run (a link) counts as running while it waits.
+    void Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request);
+    // A test: the burst stops at once, and the test runs once the exchange
+    // under way has ended.
+    void AskTest(QPushButton* Button, TRequest Procedure);
+    // Hands Request to the sequencer with the values shown now; false once the
+    // window closes.
+    bool Queue(TInstrumentSequencer::TKind Kind, TRequest Request);
+    // True, with a status naming What, while a test runs or waits to run.
+    bool RefusedDuringTest(const QString& What);
+    // The window after a request: the controls, and the boxes with what the
+    // generator was last set to once no request waits.
+    void AfterRequest();
+
     void BuildWindow();
-    void RunTest(QPushButton* Button, const std::function<void()>& Procedure);
-    void BtnSFTestClick();
+    QString TestTitle(const QPushButton* Button) const;
+    void RunTest(TInstruments& I, const QString& Title, const std::function<void()>& Procedure);
+    void BeginTest(TInstruments& I, const QString& Title);
+    void EndTest(TInstruments& I);
+    void BtnSFTestClick(TInstruments& I, const TShown& S);
     void BtnBreakClick();
     void BtnSaveVACClick();
     void CobFuncChange();
     void CobBurstClick();
+    void DetectDevices(TInstruments& I);
     // Carry out what ApplyOutputFunction, ApplyBurstMode and the links ask.
-    void SetOutputFunction(int Type);
-    void SetBurstMode(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt, bool Endless);
-    void RunLink(int LinkNumber);
-    // The burst mode box shows the mode the generator was last set to.
-    void ShowGeneratorBurstMode();
-    void BtnLEDChkClick();
+    void SetOutputFunction(TInstruments& I, const TShown& S);
+    void SetBurstMode(TInstruments& I, const TShown& S);
+    void RunLink(TInstruments& I, int LinkNumber);
+    // The boxes show the function and burst mode the generator was last set
+    // to (the last ones known when the generator does not say).
+    void ShowGeneratorSetting();
+    // After a test that set the generator: the values it left it at.
+    void ShowTestOutput();
+    void BtnLEDChkClick(TInstruments& I);
     void BtnTriggerClick();
-    void AskSystemType();
-    void ShowArbWaveList();
+    void AskSystemType(TInstruments& I);
+    void ShowArbWaveList(TInstruments& I);
     void FuncGenStatus(const QString& Text);
     void SetStatus(const QString& Text);
     void ShowStatusText();
+    // A box of the window's own; none while the window closes.
+    void ShowWindowBox(const QString& Text, dialogs::TMsgDlgType Type);
     QString FunctionName() const;
 
     TBrevikSetup FSetup;
-    std::unique_ptr<THPFuncGen> FHPFuncGen;
+    std::unique_ptr<TInstrumentSequencer> FSequencer;
     float FFrqAuto = 200000;
     float FFrq = 200000;
     float FAmp = 0.1f;
@@ -203,16 +257,22 @@ private:
     bool FDiracMode = false;
     QString FAppPath;
     int FBurstMode = 0;
-    std::unique_ptr<TTestSignals> FTestSignals;
     int FFunctionIdx = 0;
-    // The function the generator was last set to (a sine after its reset).
-    int FAppliedFunction = 0;
+    int FRMSDelay = 0;
+    int FCntDelay = 0;
+    // The function and burst mode the generator was known to be set to last.
+    int FShownFunction = 0;
+    int FShownBurstMode = 0;
     bool FRunning = false;
     QString FTestStr;
+    // The test asked that waits for its turn; empty when none does.
+    QString FTestWaiting;
     QPointer<TSysTamselWizard> FTestWizard;
-    std::unique_ptr<TBurstTrigger> FTrigger;
     std::unique_ptr<TTestRun> FTestRun;
+    // The generator's setting when the running test began.
+    TGeneratorSetting FSettingBeforeTest;
     bool FActivated = false;
+    bool FClosing = false;
     bool FCentred = false;
     QString FStatusText;
     QString FSaveFolder;

@@ -7,12 +7,14 @@
 #include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/rtl/format.h"
 #include "tests/apps/stimulator/signals_rig.h"
 #include "tests/support/instsim/trace_log.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <deque>
@@ -86,6 +88,15 @@ struct TSequence {
     std::function<void(TSequenceRig&)> Run;
     bool BreakAfter; // the procedure ends broken off
 };
+
+// "<instrument> lost on <connection>: <reason> (command "<command>")." at the end
+// of a text.
+QRegularExpression LostPattern(const TIEEE488Instrument& Instrument, const QString& Reason) {
+    return QRegularExpression(QRegularExpression::escape(rtl::Format(
+                                  QStringLiteral("%s lost on %s: %s (command \""),
+                                  {Instrument.IDDescription(), Instrument.Connection(), Reason})) +
+                              QStringLiteral("[^\"]+\"\\)\\.$"));
+}
 
 void CompareGolden(const QString& Name, const QString& Trace) {
     const QString path = QStringLiteral(STIM_GOLDEN_DIR "/") + Name + QStringLiteral(".txt");
@@ -226,14 +237,16 @@ TEST(StimSequences, ALostGeneratorStopsChannelStepOneWithinOneTimeOut) {
         EXPECT_LE(rig.Sim.CommandCount() - sentAtLoss, 3);
         EXPECT_EQ(rig.Kinds.count(cdNextDone), 1) << "the next channel is not offered";
         EXPECT_TRUE(rig.Signals->UserBreak());
-        const QString lost =
-            QStringLiteral("Function Generator lost on %1: %2.")
-                .arg(rig.Gen->Connection(), what == TMisbehaviour::kSilent
-                                                ? QStringLiteral("no reply")
-                                                : QStringLiteral("connection failed"));
-        EXPECT_EQ(rig.Signals->InstrumentFailure(), lost);
+        // The failure names the command under way.
+        const QString failure = rig.Signals->InstrumentFailure();
+        EXPECT_TRUE(LostPattern(*rig.Gen, what == TMisbehaviour::kSilent
+                                              ? QStringLiteral("no reply")
+                                              : QStringLiteral("connection failed"))
+                        .match(failure)
+                        .hasMatch())
+            << failure.toStdString();
         EXPECT_EQ(run.EndTest(),
-                  QStringLiteral("Channel Verification: Tests@Freq aborted. ") + lost);
+                  QStringLiteral("Channel Verification: Tests@Freq aborted. ") + failure);
         EXPECT_FALSE(rig.Adapter->State().Recording);
     }
 }
@@ -275,11 +288,126 @@ TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
                       .count(),
                   5000);
         EXPECT_EQ(rig.Prompts, row.Prompts);
-        EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. %1 lost on %2: no reply.")
-                                     .arg(silent.IDDescription(), silent.Connection()));
+        const QString status = run.EndTest();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Step aborted. "))) << status.toStdString();
+        EXPECT_TRUE(LostPattern(silent, QStringLiteral("no reply")).match(status).hasMatch())
+            << status.toStdString();
         EXPECT_FALSE(rig.Adapter->State().Recording);
         if (!row.Markers) {
             EXPECT_TRUE(rig.Adapter->RecordStarts().isEmpty());
+        }
+    }
+}
+
+// A command that did not reach the generator fails its step, whatever the
+// reason: sent while a reply to another command was awaited (the whole step
+// run inside that wait), not taken (an error reply to the handshake of a
+// trigger in the middle of the run, and to all after it) or lost (the
+// generator hangs up there). The step stops naming the
+// command; once the failure is known (at the next wait) only recording is
+// switched off: no counter step and no recording for a signal that was not
+// played.
+TEST(StimSequences, ACommandThatDidNotReachTheGeneratorFailsItsStep) {
+    struct TStep {
+        const char* Name;
+        std::function<void(TSequenceRig&)> Run;
+        std::vector<bool> Answers;
+    };
+    const TStep steps[] = {
+        {"channel step 1",
+         [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); },
+         {true, true, false}},
+        {"channel step 2",
+         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); },
+         {true, true, false}},
+    };
+    enum TCause { cNotSent, cNotTaken, cLost };
+    struct TCauseRow {
+        const char* Name;
+        TCause Cause;
+        // What the failure names the command with.
+        const char* Pattern;
+    };
+    const TCauseRow causes[] = {
+        {"not sent during a reply wait", cNotSent,
+         " was not sent \"[^\"]+\": it was still answering an earlier command\\.$"},
+        {"not taken at a trigger", cNotTaken,
+         " answered \"[^\"]+\" with -113,\"Undefined header\"\\.$"},
+        {"lost at a trigger", cLost, ": connection failed \\(command \"[^\"]+\"\\)\\.$"},
+    };
+    for (const TStep& step : steps) {
+        QList<uint8_t> normal;
+        // The replies before the handshake of the trigger in the middle of a
+        // run without fault.
+        int triggerReply = 0;
+        {
+            TSequenceRig rig(stKrym6, true, false);
+            rig.Answers.assign(step.Answers.begin(), step.Answers.end());
+            step.Run(rig);
+            normal = rig.Adapter->Bytes();
+            const QStringList c = rig.Sim.Commands();
+            const int middle = int(c.count(QStringLiteral("*TRG"))) / 2;
+            qsizetype at = -1;
+            for (int k = 0; k <= middle; ++k)
+                at = c.indexOf(QStringLiteral("*TRG"), at + 1);
+            for (qsizetype i = 0; i < at; ++i)
+                triggerReply += c[i].endsWith(QLatin1Char('?')) ? 1 : 0;
+            ASSERT_EQ(c.value(at + 1), QStringLiteral("*OPC?"));
+        }
+        for (const TCauseRow& cause : causes) {
+            SCOPED_TRACE(testing::Message() << step.Name << ", " << cause.Name);
+            dialogs::TScriptedResponder boxes;
+            dialogs::TScopedMessageService scope(boxes);
+            TSequenceRig rig(stKrym6, true, false);
+            rig.Answers.assign(step.Answers.begin(), step.Answers.end());
+            TTestRun run(*rig.Signals, nullptr);
+            run.BeginTest(QStringLiteral("Step"));
+            // The adapter's bytes when the failure was first seen.
+            qsizetype failedAt = -1;
+            bool ran = false;
+            rig.OnPump = [&] {
+                if (failedAt < 0 && !rig.Gen->FailureText().isEmpty())
+                    failedAt = rig.Adapter->Bytes().size();
+                if (cause.Cause != cNotSent || ran || !rig.Gen->ConnectionInterface().Reading())
+                    return;
+                // The step runs inside the wait for the reply to a handshake:
+                // its first command already cannot be sent.
+                ran = true;
+                failedAt = rig.Adapter->Bytes().size();
+                step.Run(rig);
+            };
+            if (cause.Cause == cNotSent) {
+                // Held until the wait has pumped once.
+                rig.Sim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
+                rig.Gen->QuickOPC();
+                ASSERT_TRUE(ran);
+            } else {
+                rig.Sim.SetMisbehaviour(cause.Cause == cNotTaken
+                                            ? TScpiSimulator::TMisbehaviour::kError
+                                            : TScpiSimulator::TMisbehaviour::kClose,
+                                        triggerReply);
+                step.Run(rig);
+            }
+            rig.OnPump = nullptr;
+            const QString failure = rig.Signals->InstrumentFailure();
+            EXPECT_TRUE(
+                QRegularExpression(QString::fromUtf8(cause.Pattern)).match(failure).hasMatch())
+                << failure.toStdString();
+            EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. ") + failure);
+            EXPECT_TRUE(rig.Signals->UserBreak());
+            // The adapter after the failure: recording switched off, and that
+            // is all.
+            const QList<uint8_t> bytes = rig.Adapter->Bytes();
+            ASSERT_GE(failedAt, 0);
+            EXPECT_LT(bytes.size(), normal.size()) << "the step ran to its end";
+            for (qsizetype i = failedAt; i < bytes.size(); ++i)
+                EXPECT_EQ(bytes[i] & 0x0F, 0) << "byte " << i << ": " << int(bytes[i]);
+            EXPECT_FALSE(rig.Adapter->State().Recording);
+            if (cause.Cause == cNotSent) {
+                EXPECT_TRUE(bytes.isEmpty());
+                EXPECT_TRUE(rig.Sim.Triggers().isEmpty());
+            }
+            EXPECT_EQ(boxes.Count(), 0);
         }
     }
 }

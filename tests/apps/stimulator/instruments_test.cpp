@@ -246,7 +246,8 @@ TEST_F(StimInstruments, AGeneratorThatAnswersOnlyItsIdentificationIsNotKept) {
     // The reset's handshake goes unanswered; nothing more is asked.
     EXPECT_EQ(sim.Commands(), (QStringList{"*IDN?", "*RST", "*OPC?"}));
     EXPECT_TRUE(Status.contains(
-        QStringLiteral("Function Generator lost on 127.0.0.1:%1: no reply.").arg(port)));
+        QStringLiteral("Function Generator lost on 127.0.0.1:%1: no reply (command \"*OPC?\").")
+            .arg(port)));
 }
 
 TEST_F(StimInstruments, ALostGeneratorAnswersEveryLaterQueryAtOnce) {
@@ -271,8 +272,9 @@ TEST_F(StimInstruments, ALostGeneratorAnswersEveryLaterQueryAtOnce) {
             EXPECT_TRUE(fg->Lost());
             EXPECT_FALSE(fg->Connected());
             EXPECT_EQ(fg->ConnectionInterface().LostReason(), QLatin1String(row.Reason));
-            EXPECT_EQ(Status.last(), QStringLiteral("Function Generator lost on %1: %2.")
-                                         .arg(fg->Connection(), QLatin1String(row.Reason)));
+            EXPECT_EQ(Status.last(),
+                      QStringLiteral("Function Generator lost on %1: %2 (command \"*OPC?\").")
+                          .arg(fg->Connection(), QLatin1String(row.Reason)));
             // Twenty more queries would wait a time-out each; none reaches the peer.
             const int sent = sim.CommandCount();
             const auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/resource_folders.h"
+#include "tests/apps/stimulator/brevik_window_rig.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/acqsim/wait_until.h"
 #include "tests/support/foreign_trash.h"
@@ -35,6 +36,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,127 +51,6 @@ namespace {
 using dialogs::mrOk;
 using dialogs::TMsgDlgType;
 using test::TScpiSimulator;
-
-class BrevikWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QCoreApplication::setApplicationName(QStringLiteral("Korvex Brevik"));
-        FPort = FSim.ListenTcp();
-        FSim.Start();
-        // The operator's interface choice: the network only, on loopback.
-        auto reg = TUserRegistry::CreateEx(QStringLiteral("General Settings"));
-        EXPECT_TRUE(reg->OpenApplicationSubKey(
-            TfmHPInit::SettingsKey(QStringLiteral("33120A,33220A")), true));
-        reg->WriteBool(QStringLiteral("ConnectVISA"), false);
-        reg->WriteBool(QStringLiteral("ConnectSerial"), false);
-        reg->WriteBool(QStringLiteral("ConnectTCPIP"), true);
-        reg->WriteString(QStringLiteral("DestIP"), QStringLiteral("127.0.0.1"));
-        FTemplates = test::FreshDir();
-        FBoxes.SetDefaultAnswer(mrOk);
-        MakeForm();
-    }
-    void TearDown() override {
-        FSim.AttachAdapter(nullptr);
-        FForm.reset();
-    }
-
-    void MakeForm() {
-        FSim.AttachAdapter(nullptr);
-        FForm.reset();
-        TBrevikSetup setup;
-        setup.Ports = FRig.Ports(FComPorts, FPort);
-        setup.Clock = &FRig.StimClock;
-        setup.MarkerPort = [this] {
-            auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&FRig.Clock);
-            FAdapter = adapter.get();
-            return adapter;
-        };
-        setup.AppPath = FTemplates + QLatin1Char('/');
-        setup.PrinterPorts = [] { return QStringList(); };
-        FForm = std::make_unique<TMainFormBrevik>(setup);
-        FSim.AttachAdapter(FAdapter);
-        FForm->SetOptionChooser(
-            [this](const QString& Caption, const QString&, const QStringList& Texts, int& Index) {
-                FOptions.append(Caption + QStringLiteral(": ") + Texts.join(QLatin1Char('|')));
-                Index = Caption == QStringLiteral("Select") ? FSourceAnswer : FOptionAnswer;
-                return true;
-            });
-        FForm->show();
-    }
-
-    // The first activation, with "&Start" pressed in the detection dialog.
-    void Detect() {
-        QTimer::singleShot(0, qApp, [] {
-            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->BtnNext()->click();
-        });
-        FForm->FormActivate();
-        ASSERT_TRUE(FForm->FuncGen().Connected());
-        FSim.ClearLog();
-    }
-
-    QString Status() const { return FForm->StatusText(); }
-    // The status as the window shows it: the panel's lines together are the
-    // whole text, each of them fits into the panel's label, the label lies in
-    // the client area, and the tool tip is the whole text.
-    void ExpectWholeStatus() const {
-        const QLabel* label = FForm->PnStatus()->StatusLabel();
-        const QStringList lines = label->text().split(QLatin1Char('\n'));
-        EXPECT_EQ(lines.join(QLatin1Char(' ')), Status());
-        EXPECT_EQ(label->toolTip(), Status());
-        const QFontMetrics metrics(label->font());
-        const QRect inside = label->contentsRect();
-        EXPECT_LE(lines.size() * metrics.lineSpacing(), inside.height() + metrics.leading());
-        for (const QString& line : lines)
-            EXPECT_LE(metrics.horizontalAdvance(line), inside.width()) << line.toStdString();
-        EXPECT_TRUE(label->isVisible());
-        EXPECT_TRUE(
-            FForm->rect().contains(QRect(label->mapTo(FForm.get(), QPoint(0, 0)), label->size())));
-    }
-    // Clicks Button with an operator who answers each page of the test wizard
-    // (once it waits, Next enabled) through Answer; the number of pages answered.
-    int RunWithOperator(QPushButton* Button,
-                        const std::function<void(TSysTamselWizard&, int Page)>& Answer) {
-        int pages = 0;
-        QTimer operatorTimer;
-        QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
-            TSysTamselWizard* wizard = FForm->TestWizard();
-            if (!wizard || !wizard->BtnNext()->isEnabled())
-                return;
-            Answer(*wizard, ++pages);
-        });
-        operatorTimer.start(1);
-        Button->click();
-        operatorTimer.stop();
-        return pages;
-    }
-    int RunAnsweringNext(QPushButton* Button) {
-        return RunWithOperator(Button, [](TSysTamselWizard& W, int) { W.BtnNext()->click(); });
-    }
-    int Triggers() const { return int(FSim.Commands().count(QStringLiteral("*TRG"))); }
-    void ChooseBurstMode(int Mode) {
-        FForm->CobBurstMode()->setCurrentIndex(Mode);
-        Q_EMIT FForm->CobBurstMode()->activated(Mode);
-    }
-    void Enter(QLineEdit* Edit, const QString& Text) {
-        Edit->setText(Text);
-        Q_EMIT Edit->editingFinished();
-    }
-
-    test::TStimRig FRig;
-    TScpiSimulator FSim{TScpiSimulator::TKind::k33220A};
-    uint16_t FPort = 0;
-    dialogs::TScriptedResponder FBoxes;
-    dialogs::TScopedMessageService FBoxService{FBoxes};
-    QString FTemplates;
-    test::TFakeMarkerAdapter* FAdapter = nullptr; // owned by the window's test signals
-    QStringList FOptions;
-    int FOptionAnswer = 1;
-    int FSourceAnswer = 0;
-    QStringList FComPorts;
-    std::unique_ptr<TMainFormBrevik> FForm;
-};
 
 // Every page of the window and the wizards it opens show their texts whole in
 // the program's dialog font.
@@ -277,7 +158,7 @@ TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
 
 TEST_F(BrevikWindow, ALostGeneratorStopsChannelStepOneAndSaysSo) {
     Detect();
-    FForm->FuncGen().ConnectionInterface().SetTimeOut(300);
+    OnInstruments([](TInstruments& I) { I.Gen.ConnectionInterface().SetTimeOut(300); });
     // The generator falls silent once the duration block has begun.
     FRig.OnPump = [this] {
         for (const TScpiSimulator::TTrigger& t : FSim.Triggers()) {
@@ -288,15 +169,20 @@ TEST_F(BrevikWindow, ALostGeneratorStopsChannelStepOneAndSaysSo) {
     const int prompts = RunAnsweringNext(FForm->BtnEndTest());
     FRig.OnPump = nullptr;
     EXPECT_EQ(prompts, 2) << "no next channel is offered";
-    EXPECT_EQ(Status(), QStringLiteral("Channel Verification: Tests@Freq aborted. Function "
-                                       "Generator lost on 127.0.0.1:%1: no reply.")
-                            .arg(FPort));
+    // The status and the box name the step and the command under way.
+    const QRegularExpression lost(
+        QStringLiteral("Function Generator lost on 127\\.0\\.0\\.1:%1: no reply \\(command "
+                       "\"[^\"]+\"\\)\\.$")
+            .arg(FPort));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Channel Verification: Tests@Freq aborted. ")))
+        << Status().toStdString();
+    EXPECT_TRUE(lost.match(Status()).hasMatch()) << Status().toStdString();
     ExpectWholeStatus();
     ASSERT_GE(FBoxes.Count(), 1);
-    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Channel Verification: Tests@Freq aborted.\r"
-                                                 "Function Generator lost on 127.0.0.1:%1: no "
-                                                 "reply.")
-                                      .arg(FPort));
+    EXPECT_TRUE(FBoxes.Last().Text.startsWith(
+        QStringLiteral("Channel Verification: Tests@Freq aborted.\r")))
+        << FBoxes.Last().Text.toStdString();
+    EXPECT_TRUE(lost.match(FBoxes.Last().Text).hasMatch()) << FBoxes.Last().Text.toStdString();
     EXPECT_FALSE(FForm->Running());
     // Without a generator the tests wait for the next detection.
     EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
@@ -331,7 +217,8 @@ TEST_F(BrevikWindow, AStatusLongerThanItsTwoLinesEndsInDotsWithTheWholeTextAsToo
     QStringList words;
     for (int i = 0; i < 60; ++i)
         words << QStringLiteral("word%1").arg(i);
-    FForm->FuncGen().SendStatusMessage(words.join(QLatin1Char(' ')));
+    OnInstruments(
+        [&words](TInstruments& I) { I.Gen.SendStatusMessage(words.join(QLatin1Char(' '))); });
     const QString whole = QStringLiteral("Func. Gen.: ") + words.join(QLatin1Char(' '));
     EXPECT_EQ(Status(), whole);
     const QLabel* label = FForm->PnStatus()->StatusLabel();
@@ -439,7 +326,7 @@ TEST_F(BrevikWindow, ApplyAndTriggerSendTheirCommands) {
     EXPECT_TRUE(FSim.Commands().contains(QStringLiteral("TRIG:SOUR BUS")));
     FSim.ClearLog();
     FForm->BtnTrigger()->click();
-    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    ASSERT_TRUE(Flush());
     EXPECT_EQ(Triggers(), 1);
     EXPECT_FALSE(FForm->BurstTrigger().Active());
 
@@ -495,15 +382,25 @@ TEST_F(BrevikWindow, UpdateControlsEnablingMatrix) {
         EXPECT_EQ(FForm->EdTrigCnt()->isEnabled(), row.Trigger) << row.Name;
         EXPECT_EQ(FForm->ChkCont()->isEnabled(), row.Trigger) << row.Name;
     }
-    // While a command runs only Stop is open.
-    FForm->BeginTest(QString());
-    EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
-    EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
-    EXPECT_FALSE(FForm->EdRMSDelay()->isEnabled());
-    EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
-    EXPECT_FALSE(FForm->BtnClose()->isEnabled());
-    EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
-    FForm->EndTest();
+    // While a command runs (a link, here inside the wait for its reply) only
+    // Stop is open.
+    bool looked = false;
+    FRig.OnPump = [&] {
+        if (looked || !FForm->Running() || !FForm->FuncGen().ConnectionInterface().Reading())
+            return;
+        looked = true;
+        EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+        EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
+        EXPECT_FALSE(FForm->EdRMSDelay()->isEnabled());
+        EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
+        EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+        EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+    };
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
+    Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("8"));
+    FRig.OnPump = nullptr;
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kNone);
+    EXPECT_TRUE(looked);
     EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
     EXPECT_TRUE(FForm->EdRMSDelay()->isEnabled());
     EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
@@ -533,8 +430,7 @@ TEST_F(BrevikWindow, EditsClampWhatTheyStore) {
         {"burst period not a number", f.EdIntval(), "x", [&] { return f.TrigPer(); }, 0.000001,
          "0.0000"},
         {"Dirac width", f.EdDiracWidth(), "5", [&] { return f.DiracW(); }, 10, "10"},
-        {"counter delay", f.EdCntDelay(), "25", [&] { return f.TestSignals().CntDelay(); }, 25,
-         "25"},
+        {"counter delay", f.EdCntDelay(), "25", [&] { return f.CntDelay(); }, 25, "25"},
     };
     for (const TRow& row : rows) {
         Enter(row.Edit, QString::fromUtf8(row.Text));
@@ -561,13 +457,13 @@ TEST_F(BrevikWindow, SoftwareBurstsCountDownOnTheTimer) {
     FSim.ClearLog();
     FForm->BtnTrigger()->click();
     // The first burst at once, the timer armed for the others.
-    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    ASSERT_TRUE(Flush());
     EXPECT_EQ(Triggers(), 1);
     EXPECT_TRUE(FForm->BurstTrigger().Active());
     EXPECT_EQ(FForm->BurstTrigger().Interval(), 250);
     FForm->TmrTriggerTimer();
     FForm->TmrTriggerTimer();
-    ASSERT_TRUE(FForm->FuncGen().QuickOPC());
+    ASSERT_TRUE(Flush());
     EXPECT_EQ(Triggers(), 3);
     EXPECT_FALSE(FForm->BurstTrigger().Active());
 
@@ -654,7 +550,7 @@ TEST_F(BrevikWindow, WhatIsAskedDuringAReplyWaitIsCarriedOutAfterIt) {
         // Once it is carried out, "Continuous" ends a burst that goes on.
         bool ending = false;
         const auto idle = [&] {
-            return !intf.Reading() && FForm->BurstTrigger().Waiting() == 0 &&
+            return !intf.Reading() && FForm->Sequencer().Waiting() == 0 &&
                    !FForm->BurstTrigger().Active();
         };
         const auto done = [&] {
@@ -788,7 +684,7 @@ TEST_F(BrevikWindow, DetectNowDuringAReplyWaitFindsTheConnectedGenerator) {
         });
         start.start(1);
         const auto done = [&] {
-            return started && !intf.Reading() && FForm->BurstTrigger().Waiting() == 0 &&
+            return started && !intf.Reading() && FForm->Sequencer().Waiting() == 0 &&
                    !FForm->Running() && !QApplication::activeModalWidget();
         };
         FForm->BtnTrigger()->click();
@@ -808,40 +704,45 @@ TEST_F(BrevikWindow, DetectNowDuringAReplyWaitFindsTheConnectedGenerator) {
 // dialog does) says that the generator is busy and keeps it.
 TEST_F(BrevikWindow, ASearchInsideAReplyWaitSaysTheGeneratorIsBusy) {
     Detect();
-    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 30);
-    auto& gen = FForm->FuncGen();
-    bool searched = false;
-    bool found = true;
-    QString shown;
-    FRig.OnPump = [&] {
-        if (searched || !gen.ConnectionInterface().Reading())
-            return;
-        searched = true;
-        QTimer::singleShot(0, qApp, [&] {
-            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->BtnNext()->click();
-            auto* poll = new QTimer(dialog);
-            QObject::connect(poll, &QTimer::timeout, dialog, [&shown, dialog, poll] {
-                if (!dialog->BtnNext()->isEnabled())
-                    return;
-                poll->stop();
-                shown = dialog->LbStatus()->text();
+    // Each reply is held until the waiting window has processed its messages.
+    FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
+    // The window never does so; the dialog is opened by hand inside an action.
+    OnInstruments([&](TInstruments& I) {
+        THPFuncGen& gen = I.Gen;
+        bool searched = false;
+        bool found = true;
+        QString shown;
+        FRig.OnPump = [&] {
+            if (searched || !gen.ConnectionInterface().Reading())
+                return;
+            searched = true;
+            QTimer::singleShot(0, qApp, [&] {
+                auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+                ASSERT_NE(dialog, nullptr);
                 dialog->BtnNext()->click();
+                auto* poll = new QTimer(dialog);
+                QObject::connect(poll, &QTimer::timeout, dialog, [&shown, dialog, poll] {
+                    if (!dialog->BtnNext()->isEnabled())
+                        return;
+                    poll->stop();
+                    shown = dialog->LbStatus()->text();
+                    dialog->BtnNext()->click();
+                });
+                poll->start(1);
             });
-            poll->start(1);
-        });
-        found = TfmHPInit::ExecuteDetect(&gen, FForm.get());
-    };
-    EXPECT_TRUE(gen.QuickOPC());
-    FRig.OnPump = nullptr;
-    ASSERT_TRUE(searched);
-    EXPECT_FALSE(found);
-    EXPECT_TRUE(gen.Connected());
-    EXPECT_EQ(shown, QStringLiteral("Function Generator on 127.0.0.1:%1 is busy: it is answering "
-                                    "an earlier command.\n\nPlease close this dialog and try "
-                                    "again.")
-                         .arg(FPort));
+            found = TfmHPInit::ExecuteDetect(&gen, FForm.get());
+        };
+        EXPECT_TRUE(gen.QuickOPC());
+        FRig.OnPump = nullptr;
+        ASSERT_TRUE(searched);
+        EXPECT_FALSE(found);
+        EXPECT_TRUE(gen.Connected());
+        EXPECT_EQ(shown,
+                  QStringLiteral("Function Generator on 127.0.0.1:%1 is busy: it is answering "
+                                 "an earlier command.\n\nPlease close this dialog and try "
+                                 "again.")
+                      .arg(FPort));
+    });
 }
 
 // The setup templates come from the acquisition system and are not shipped:

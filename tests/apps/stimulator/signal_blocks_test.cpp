@@ -3,19 +3,14 @@
 // primitive against the counter-marker table.
 
 #include "apps/stimulator/core/arb_waveforms.h"
-#include "apps/stimulator/core/burst_trigger.h"
-#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/signals_rig.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -332,7 +327,7 @@ TEST(StimPrimitives, AFailedPeakQuerySendsNoLevelAtAll) {
     const TRow rows[] = {
         {"low waveform missing",
          [](auto& sim) { sim.SetCatalogue(QStringLiteral("\"SINC\",\"HIAMPV2\",\"DIRAC\"")); },
-         "LOAMPV2", ": no reply."},
+         "LOAMPV2", ": no reply (command \"DATA:ATTR:PTPeak? LOAMPV2\")."},
         {"low peak refused",
          [](auto& sim) {
              sim.SetPeakReply(QStringLiteral("LOAMPV2"),
@@ -411,7 +406,7 @@ TEST(StimPrimitives, AGeneratorThatFailsABlocksFirstCommandGetsNoMarkerRecorded)
         {"continuous", [](auto& s) { s.ContinuousVariation(200000); }},
     };
     const std::pair<test::TScpiSimulator::TMisbehaviour, const char*> failures[] = {
-        {test::TScpiSimulator::TMisbehaviour::kSilent, ": no reply."},
+        {test::TScpiSimulator::TMisbehaviour::kSilent, ": no reply (command \"*OPC?\")."},
         {test::TScpiSimulator::TMisbehaviour::kError,
          " answered \"*OPC?\" with -113,\"Undefined header\"."},
     };
@@ -474,117 +469,6 @@ TEST(StimWaveforms, PointsAndFrequencies) {
     EXPECT_EQ(DiracWidthToFreq(0.01f), 20000000);
     EXPECT_EQ(DiracWidthToFreq(1e12f), 1);
     EXPECT_EQ(Sin2WaveFreq(2000000), 48780);
-}
-
-TEST(StimBurstTrigger, SoftwareBurstsCountDownAndStopWhenATestBegins) {
-    TSignalsRig rig;
-    TBurstTrigger trigger(*rig.Gen);
-    const auto triggers = [&] { return rig.Sim.Commands().count(QStringLiteral("*TRG")); };
-    // Three bursts per press: the first at once, then one per period.
-    trigger.TriggerNow(bmBurstSW, 0.25f, 5, 3, false);
-    EXPECT_EQ(trigger.Interval(), 250);
-    EXPECT_TRUE(trigger.Active());
-    trigger.TriggerTimer();
-    trigger.TriggerTimer();
-    EXPECT_FALSE(trigger.Active());
-    ASSERT_TRUE(rig.Gen->QuickOPC());
-    EXPECT_EQ(triggers(), 3);
-    EXPECT_TRUE(rig.Sim.Commands().contains(QStringLiteral("BM:NCYC 5")));
-
-    // Endless bursts run until a test begins.
-    trigger.TriggerNow(bmBurstSW, 0.1f, 1, 1, true);
-    trigger.TriggerTimer();
-    EXPECT_TRUE(trigger.Active());
-    TTestRun run(*rig.Signals, &trigger);
-    rig.Signals->SetUserBreak(true);
-    EXPECT_EQ(run.BeginTest(QStringLiteral("Channel Verification: Tests@Freq")),
-              QStringLiteral("Channel Verification: Tests@Freq in progress..."));
-    EXPECT_FALSE(trigger.Active());
-    EXPECT_FALSE(rig.Signals->UserBreak());
-    EXPECT_EQ(run.EndTest(), QStringLiteral("Channel Verification: Tests@Freq completed"));
-    run.BeginTest(QStringLiteral("System Verification: Pulser test"));
-    rig.Signals->SetUserBreak(true);
-    EXPECT_EQ(run.EndTest(), QStringLiteral("System Verification: Pulser test aborted"));
-}
-
-TEST(StimBurstTrigger, EveryTriggerGoesOutInOrderWhenRepliesComeLate) {
-    dialogs::TScriptedResponder boxes;
-    dialogs::TScopedMessageService scope(boxes);
-    TSignalsRig rig;
-    TBurstTrigger trigger(*rig.Gen);
-    // Each reply 30 to 60 ms late, against a burst period of 20 ms: periods end
-    // while the handshake of the trigger before is awaited, and the waits
-    // process the window's messages, the burst timer among them.
-    rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kLate, 0, 30, 60);
-    rig.OnPump = [] { QCoreApplication::processEvents(); };
-    rig.Sim.ClearLog();
-    const auto done = [&] {
-        return !trigger.Active() && trigger.Owed() == 0 &&
-               !rig.Gen->ConnectionInterface().Reading();
-    };
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    trigger.TriggerNow(bmBurstSW, 0.02f, 1, 10, false);
-    check.start(1);
-    limit.start(20000);
-    if (!done())
-        loop.exec();
-    rig.OnPump = nullptr;
-    ASSERT_TRUE(done());
-    EXPECT_EQ(trigger.Sent(), 10);
-    EXPECT_EQ(boxes.Count(), 0);
-    // Each trigger with its own handshake, none refused or mixed into another.
-    QStringList afterMode = rig.Sim.Commands();
-    afterMode.erase(afterMode.begin(),
-                    afterMode.begin() + afterMode.indexOf(QStringLiteral("*TRG")));
-    ASSERT_EQ(afterMode.size(), 20);
-    for (int i = 0; i < 20; i += 2) {
-        EXPECT_EQ(afterMode[i], QStringLiteral("*TRG")) << i;
-        EXPECT_EQ(afterMode[i + 1], QStringLiteral("*OPC?")) << i;
-    }
-}
-
-TEST(StimBurstTrigger, AGeneratorThatTakesNoTriggerStopsTheBurstWithAMessage) {
-    dialogs::TScriptedResponder boxes;
-    dialogs::TScopedMessageService scope(boxes);
-    TSignalsRig rig;
-    TBurstTrigger trigger(*rig.Gen);
-    // The count is the one asked for (10), the endless burst has none; the
-    // generator refuses the third trigger.
-    struct TRow {
-        const char* Name;
-        bool Endless;
-        const char* Start;
-    };
-    const TRow rows[] = {
-        {"ten asked", false, "Burst (SW) stopped after 2 of 10 triggers.\rFunction Generator on "},
-        {"endless", true, "Burst (SW) stopped after 2 triggers.\rFunction Generator on "},
-    };
-    for (const TRow& row : rows) {
-        SCOPED_TRACE(row.Name);
-        boxes.Clear();
-        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kNone);
-        ASSERT_TRUE(trigger.ApplyBurstMode(bmBurstSW, 0.25f, 1, 10, row.Endless));
-        trigger.TriggerTimer();
-        trigger.TriggerTimer();
-        rig.Sim.SetMisbehaviour(test::TScpiSimulator::TMisbehaviour::kError);
-        trigger.TriggerTimer();
-        EXPECT_FALSE(trigger.Active());
-        EXPECT_EQ(trigger.Owed(), 0);
-        EXPECT_EQ(trigger.Sent(), 2);
-        ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_TRUE(boxes.Last().Text.startsWith(QString::fromUtf8(row.Start)))
-            << boxes.Last().Text.toStdString();
-        EXPECT_TRUE(boxes.Last().Text.endsWith(
-            QStringLiteral(" answered \"*TRG\" with -113,\"Undefined header\".")));
-    }
 }
 
 } // namespace

@@ -42,8 +42,13 @@ struct TSignalsRig : TStimRig {
         EXPECT_TRUE(Signals->ConnectToLPT());
         Sim.ClearLog();
         Adapter->ClearLog();
+        // A reply the simulator holds goes once the wait has pumped.
+        AfterPump = [this] { Sim.ReleaseHeld(); };
     }
-    ~TSignalsRig() { Sim.AttachAdapter(nullptr); }
+    ~TSignalsRig() {
+        AfterPump = nullptr;
+        Sim.AttachAdapter(nullptr);
+    }
 
     QList<int> TriggerMarkers() const {
         QList<int> m;

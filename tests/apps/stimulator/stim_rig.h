@@ -19,10 +19,14 @@ struct TStimRig {
     TVirtualClock Clock;
     // Runs at every message pump of a wait (the operator's chance to press Stop).
     std::function<void()> OnPump;
+    // Runs after OnPump (a simulator lets the replies it holds go).
+    std::function<void()> AfterPump;
     TStimClock StimClock{Clock, [this](int MS) { Clock.Sleep(MS); },
                          [this] {
                              if (OnPump)
                                  OnPump();
+                             if (AfterPump)
+                                 AfterPump();
                          }};
     QTemporaryDir Dir;
 

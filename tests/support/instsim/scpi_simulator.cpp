@@ -246,6 +246,13 @@ bool TScpiSimulator::Misbehave(TPeer& Peer, const QByteArray& Reply, TMisbehavio
         return WriteAll(Peer.Fd, Reply);
     case TMisbehaviour::kLate:
         return Pause(Param) && WriteAll(Peer.Fd, Reply);
+    case TMisbehaviour::kHeld:
+        // Param is the count of releases when the reply was due.
+        while (FReleases.load() <= Param && NowMS() < end) {
+            if (!Pause(1))
+                return false;
+        }
+        return WriteAll(Peer.Fd, Reply);
     case TMisbehaviour::kSilent:
         return true;
     case TMisbehaviour::kClose:
@@ -399,6 +406,8 @@ QByteArray TScpiSimulator::Answer(const QString& Line, TMisbehaviour& What, int&
         const int span = FMisbehaveParamMax - FMisbehaveParam;
         if (span > 0)
             Param += (10 * (FReplies - FMisbehaveAfter)) % (span + 1);
+        if (What == TMisbehaviour::kHeld)
+            Param = FReleases.load();
         if (What == TMisbehaviour::kError)
             reply = QStringLiteral("-113,\"Undefined header\"");
     }
@@ -452,6 +461,10 @@ void TScpiSimulator::SetMisbehaviour(TMisbehaviour What, int AfterReplies, int P
     FMisbehaveAfter = FReplies + AfterReplies;
     FMisbehaveParam = Param;
     FMisbehaveParamMax = ParamMax;
+}
+
+void TScpiSimulator::ReleaseHeld() {
+    ++FReleases;
 }
 
 int TScpiSimulator::Replies() const {

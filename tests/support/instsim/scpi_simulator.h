@@ -7,6 +7,8 @@
 // with a marker adapter attached, records the adapter's counter at each trigger.
 // It can misbehave as instruments and cables do: answer late or with errors, drip bytes without
 // a line end, flood, fall silent or close the connection, from a given reply on.
+// It can also hold each reply until the test lets it go, so that the test acts
+// while a reply is awaited whatever the load of the machine.
 // Every misbehaviour ends by itself within a bounded time.
 
 #include <QList>
@@ -37,6 +39,7 @@ public:
         kSilent, // no reply at all
         kClose,  // the connection is closed (a pseudo-terminal hangs up)
         kError,  // every reply is the error entry -113,"Undefined header"
+        kHeld,   // each reply waits until ReleaseHeld is called after it was due
     };
     // The longest a drip or a flood goes on, and the most bytes a flood sends.
     static constexpr int MisbehaviourLimitMS = 20000;
@@ -82,6 +85,9 @@ public:
     void SetMisbehaviour(TMisbehaviour What, int AfterReplies = 0, int Param = 0, int ParamMax = 0);
     // The replies sent (or misbehaved in place of) so far.
     int Replies() const;
+    // Lets every held reply that was due before this call go (kHeld); a reply
+    // due after it waits for the next call.
+    void ReleaseHeld();
     // Sends the replies without their terminator.
     void SetUnterminated(bool Value);
     // Entries of the error queue, each answered once before "no error".
@@ -124,6 +130,9 @@ private:
     int FWake[2] = {-1, -1};
     std::thread FThread;
     std::atomic<bool> FStop{false};
+    // Calls of ReleaseHeld so far; a held reply waits until it grows past the
+    // count when the reply was due.
+    std::atomic<int> FReleases{0};
 
     mutable std::mutex FMutex; // guards everything below
     QStringList FLog;
