@@ -8,6 +8,10 @@
 // recording (a link, a second name, another spelling) is found too, and the
 // answer holds for the very file that is about to be written, whatever the
 // name it was chosen by names by then.
+//
+// And the one identity of a recording that every pass over a recording file
+// checks, online or not (TRecordingIdentity), with the text of a pass whose
+// file another recording was written over while it was read.
 
 #include <QByteArray>
 #include <QString>
