@@ -54,7 +54,6 @@ struct TRecordingIdentity {
     // ASize bytes at AData, read from byte APosition of the file, become the
     // set last read (no allocation when the size stays).
     void TakeLastSet(int64_t APosition, const void* AData, int ASize);
-    void ForgetLastSet() { LastSetAt = -1; }
 
     // The one check of identity of every pass over a recording: whether
     // AFile, whose header and first set as they are in the file now are ANow
