@@ -20,15 +20,16 @@ install(FILES "${CMAKE_CURRENT_SOURCE_DIR}/mime/korvex.xml"
 
 # Program, name, kind, what it does, search words (split by ",") and the file
 # type it opens; %f where the program takes a file. Last, the class of the
-# program's windows: its application title, which Qt gives the windows as
-# their class (WM_CLASS), so that task bars match windows to launchers.
+# program's windows: its application title (cmake/KorvexRelease.cmake), which Qt
+# gives the windows as their class (WM_CLASS), so that task bars match windows
+# to launchers.
 set(KORVEX_DESKTOP_ENTRIES
-    "wardex|Wardex|AE data converter|Converts a PRI file into comma-separated data files|acoustic emission,PRI,converter,MONPAC||Korvex Wardex Converter"
-    "quorrel|Quorrel|AE verification|Evaluates a stimulated verification run against its configuration document|acoustic emission,PRI,verification,report||Korvex Quorrel"
-    "zuntel %f|Zuntel|PRI counter extender|Extends the 16-bit PCTA counter of a PRI file to 32 bits|acoustic emission,PRI,counter,PCTA|application/x-korvex-pri|Zuntel (Zuntel)"
-    "brevik|Brevik|AE stimulator|Drives a function generator and a DC calibrator and marks each test step|acoustic emission,function generator,stimulator,verification||Korvex Brevik"
-    "sortex %f|Sortex|TRA classifier|Classifies every set of a TRA file and writes a report|acoustic emission,TRA,classifier,transient|application/x-korvex-scf|Korvex Classifier"
-    "listrum|Listrum|TRA re-indexer|Rewrites the transient-record index of a range of TRA sets|acoustic emission,TRA,transient,index||Korvex Listrum")
+    "wardex|Wardex|AE data converter|Converts a PRI file into comma-separated data files|acoustic emission,PRI,converter,MONPAC||${KORVEX_TITLE_WARDEX}"
+    "quorrel|Quorrel|AE verification|Evaluates a stimulated verification run against its configuration document|acoustic emission,PRI,verification,report||${KORVEX_TITLE_QUORREL}"
+    "zuntel %f|Zuntel|PRI counter extender|Extends the 16-bit PCTA counter of a PRI file to 32 bits|acoustic emission,PRI,counter,PCTA|application/x-korvex-pri|${KORVEX_TITLE_ZUNTEL}"
+    "brevik|Brevik|AE stimulator|Drives a function generator and a DC calibrator and marks each test step|acoustic emission,function generator,stimulator,verification||${KORVEX_TITLE_BREVIK}"
+    "sortex %f|Sortex|TRA classifier|Classifies every set of a TRA file and writes a report|acoustic emission,TRA,classifier,transient|application/x-korvex-scf|${KORVEX_TITLE_SORTEX}"
+    "listrum|Listrum|TRA re-indexer|Rewrites the transient-record index of a range of TRA sets|acoustic emission,TRA,transient,index||${KORVEX_TITLE_LISTRUM}")
 foreach(entry IN LISTS KORVEX_DESKTOP_ENTRIES)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 KORVEX_DESKTOP_EXEC)

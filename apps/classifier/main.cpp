@@ -7,7 +7,6 @@
 #include "apps/classifier/ui/command_line.h"
 #include "apps/classifier/ui/dde_server.h"
 #include "apps/classifier/ui/main_form_sortex.h"
-#include "apps/classifier/ui/sortex_release.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "lib/ui/shell/shell_services.h"
@@ -37,7 +36,7 @@ void HandOverFile(const QStringList& Arguments) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::SortexTitle(), korvex::SortexRelease());
+    korvex::StartProgram(korvex::SortexTitle());
     return korvex::RunSingleInstance(
         korvex::SortexTitle(), QStringLiteral("TMainFormSortex"),
         [&app](korvex::TRunChecker& guard) {

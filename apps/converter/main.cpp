@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::WardexTitle(), korvex::WardexRelease());
+    korvex::StartProgram(korvex::WardexTitle());
     return korvex::RunSingleInstance(korvex::WardexTitle(), QStringLiteral("TMainFormWardex"),
                                      [&app](korvex::TRunChecker& guard) {
                                          korvex::InitWardexSettings();

@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::ZuntelTitle(), korvex::ZuntelRelease());
+    korvex::StartProgram(korvex::ZuntelTitle());
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     int result = 0;

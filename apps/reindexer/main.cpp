@@ -2,7 +2,6 @@
 // of sets of a TRA file, in place. One instance at a time: a second start
 // brings the first one's window forward.
 
-#include "apps/reindexer/ui/listrum_release.h"
 #include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/ui/core/run_checker.h"
 #include "lib/ui/parts/widgets/program_start.h"
@@ -11,7 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::ListrumTitle(), korvex::ListrumRelease());
+    korvex::StartProgram(korvex::ListrumTitle());
     return korvex::RunSingleInstance(korvex::ListrumTitle(), QStringLiteral("TMainFormListrum"),
                                      [&app](korvex::TRunChecker& guard) {
                                          korvex::TMainFormListrum form;

@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::BrevikTitle(), korvex::BrevikRelease());
+    korvex::StartProgram(korvex::BrevikTitle());
     return korvex::RunSingleInstance(korvex::BrevikTitle(), QStringLiteral("TMainForm"),
                                      [&app](korvex::TRunChecker& guard) {
                                          korvex::TMainFormBrevik form;

@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    korvex::StartProgram(korvex::QuorrelTitle(), korvex::QuorrelRelease());
+    korvex::StartProgram(korvex::QuorrelTitle());
     return korvex::RunSingleInstance(korvex::QuorrelTitle(), QStringLiteral("TMainForm"),
                                      [&app](korvex::TRunChecker& guard) {
                                          korvex::TMainForm form;

@@ -17,8 +17,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
 #include "resources/templates/builder/document_templates.h"
-#include "tests/support/verifyconfig/config_fixture.h"
-#include "tests/support/verifyrun/verification_run.h"
+#include "tests/support/verifyconfig/channel_verification.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,22 +59,7 @@ std::unique_ptr<TReportDiagram> gDiagram;
 bool WriteRecording(int AChannels, TRecording& ARecording) {
     const QString stem = gFolder + QStringLiteral("/channels%1").arg(AChannels);
     ARecording = {stem + QStringLiteral(".pri"), stem + QStringLiteral(".config.docx")};
-    std::vector<test::TVerifyChannelSetup> setups;
-    test::TConfigFixture config;
-    config.ChannelRows.clear();
-    for (int ch = 1; ch <= AChannels; ++ch) {
-        test::TVerifyChannelSetup setup;
-        setup.Channel = uint16_t(ch);
-        setup.DurDisTime = 100;
-        setup.RearmTime = 0.2f;
-        setups.push_back(setup);
-        config.ChannelRows << test::TConfigFixture::ChannelRow(
-            QString::number(ch), QStringLiteral("PB-%1").arg(ch, 4, 10, QLatin1Char('0')));
-    }
-    test::TVerificationRunWriter writer(ARecording.Pri, setups);
-    for (int ch = 1; ch <= AChannels; ++ch)
-        writer.ChannelRun(uint16_t(ch));
-    return writer.Finish() && test::WriteConfigDocument(ARecording.Config, config);
+    return test::WriteIdealChannelVerification(ARecording.Pri, ARecording.Config, AChannels);
 }
 
 struct TStartResult {

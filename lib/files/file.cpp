@@ -1,5 +1,6 @@
 #include "lib/files/file.h"
 
+#include "lib/files/in_place.h"
 #include "lib/files/output_folder.h"
 #include "lib/files/share_lock.h"
 #include "lib/files/sibling_file.h"
@@ -17,13 +18,6 @@
 namespace korvex {
 
 namespace {
-
-// Regular files that exist (symbolic links followed); folders, FIFOs and
-// devices are no data files.
-bool FileExists(const QByteArray& name) {
-    struct stat st;
-    return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 bool IsNoFileName(const QString& name) {
     return name.isEmpty() || name == QLatin1String("<none>");
@@ -45,12 +39,16 @@ bool TFile::OpenExisting(bool ForWrite, TFileShare Share) {
     Close();
     if (IsNoFileName(FFileName))
         return false;
-    const QByteArray name = QFile::encodeName(FFileName);
-    if (!FileExists(name))
+    // A missing file leaves FError as it was: callers tell "not found" apart.
+    const int before = FError;
+    const int fd = ForWrite
+                       ? OpenInPlace(FFileName, Share, FError)
+                       : OpenShared(QFile::encodeName(FFileName), O_RDONLY, false, Share, FError);
+    if (fd < 0) {
+        if (FError == ENOENT)
+            FError = before;
         return false;
-    const int fd = OpenShared(name, ForWrite ? O_RDWR : O_RDONLY, ForWrite, Share, FError);
-    if (fd < 0)
-        return false;
+    }
     FStream = std::make_unique<TFileStream>(fd, FFileName);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "lib/files/share_lock.h"
 #include "lib/files/sibling_file.h"
 #include "lib/files/sys_error.h"
+#include "platform/fileopen/input_file.h"
 #include "platform/rtl/format.h"
 
 #include <QDir>
@@ -231,21 +232,18 @@ int OpenAppendOwnFile(const QString& FileName, int& Error) {
     const std::shared_ptr<const TOutputFolder> folder = TOutputFolder::Open(FileName, Error);
     if (!folder)
         return -1;
-    const int fd =
-        ::openat(folder->Handle(), folder->Name().constData(),
-                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        Error = errno;
+    // Opened as every input is: a FIFO under the name neither blocks nor is
+    // taken.
+    const int fd = OpenInputAt(folder->Handle(), folder->Name(),
+                               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, Error);
+    if (fd < 0)
         return -1;
-    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        Error = S_ISREG(st.st_mode) ? EPERM : EINVAL;
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        Error = EPERM;
         ::close(fd);
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    Error = 0;
     return fd;
 }
 

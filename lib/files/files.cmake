@@ -4,9 +4,12 @@ korvex_library(korvex_files
     SOURCES
         compression_stream.cpp
         file.cpp
+        file_names.cpp
         file_utils.cpp
+        in_place.cpp
         memory_stream.cpp
         open_refusal.cpp
+        read_file.cpp
         output_folder.cpp
         scrambler.cpp
         share_lock.cpp
@@ -14,4 +17,5 @@ korvex_library(korvex_files
         stream.cpp
         stream_utils.cpp
         sys_error.cpp
-    LINKS korvex_text korvex_rtl ZLIB::ZLIB Qt6::Core)
+        trash.cpp
+    LINKS korvex_fileopen korvex_text korvex_rtl ZLIB::ZLIB Qt6::Core)

@@ -1,5 +1,6 @@
 #include "lib/files/open_refusal.h"
 
+#include "lib/files/in_place.h"
 #include "lib/files/share_lock.h"
 
 #include <QFile>
@@ -32,7 +33,15 @@ QString OpenRefusalText(const QString& FileName, int Error) {
     if (Error == kErrorSharingViolation)
         return FileName + QStringLiteral(" is in use: ") + FileInUseReason(FileName) +
                QLatin1Char('.');
-    return FileName + QStringLiteral(": ") + SysErrorMessage(Error) + QLatin1Char('.');
+    if (Error == kErrorForeignLink) {
+        const QString link = ForeignLinkOf(FileName);
+        if (link.isEmpty() || link == FileName)
+            return FileName +
+                   QStringLiteral(" is a link made by another user; it is not rewritten.");
+        return link + QStringLiteral(" is a link made by another user; ") + FileName +
+               QStringLiteral(" is not rewritten.");
+    }
+    return InputRefusalText(FileName, Error);
 }
 
 QString ProbeOpenRefusal(const QString& FileName, bool ForWrite, TFileShare Share) {

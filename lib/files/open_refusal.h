@@ -19,8 +19,11 @@ QString FileInUseReason(const QString& FileName);
 // value): the in-use reason above, or the system's text; empty for 0.
 QString OpenRefusalReason(const QString& FileName, int Error);
 
-// FileName followed by " is in use: " and the in-use reason, or by ": " and the
-// system's reason, and a full stop; empty for 0.
+// FileName followed by " is in use: " and the in-use reason, " is not a
+// regular file." (kErrorNotRegularFile), "<link> is a link made by another
+// user; it is not rewritten." (kErrorForeignLink, naming the link on the way
+// and FileName when they differ), or ": " and the system's reason and a full
+// stop; empty for 0.
 QString OpenRefusalText(const QString& FileName, int Error);
 
 // Tries to open FileName as a reader (or writer) with Share would and gives the

@@ -1,5 +1,7 @@
 #include "lib/files/share_lock.h"
 
+#include "platform/fileopen/input_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -109,24 +111,9 @@ int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Shar
 
 int OpenSharedAt(int Folder, const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share,
                  int& Error) {
-    if (Name.isEmpty()) {
-        Error = ENOENT;
+    const int fd = OpenInputAt(Folder, Name, Flags, Error);
+    if (fd < 0)
         return -1;
-    }
-    // O_NONBLOCK: a FIFO under the name must not block the open; it is then
-    // refused like every other file that is no regular file.
-    const int fd = ::openat(Folder, Name.constData(), Flags | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        Error = errno;
-        return -1;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (const int refused = AcquireShareLock(fd, true, ForWrite, Share)) {
         ::close(fd);
         Error = refused;

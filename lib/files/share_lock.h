@@ -19,8 +19,9 @@ int AcquireShareLock(int Handle, bool ForRead, bool ForWrite, TFileShare Share);
 
 // Opens an existing or new file (open(2) Flags, which must allow reading) and
 // acquires its share lock; -1 with Error set (errno or kErrorSharingViolation)
-// when refused. Only regular files are opened: folders are refused with
-// EISDIR, FIFOs, devices and sockets with EINVAL.
+// when refused. The open is that of every input (platform/fileopen): it does
+// not block, and only regular files are taken: folders are refused with
+// EISDIR, FIFOs, devices and sockets with kErrorNotRegularFile.
 int OpenShared(const QByteArray& Name, int Flags, bool ForWrite, TFileShare Share, int& Error);
 // The same for Name in the folder open as Folder (openat(2); AT_FDCWD for
 // the current folder).

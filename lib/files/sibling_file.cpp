@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/xattr.h>
@@ -33,24 +34,81 @@ bool Holds(int Folder, const QByteArray& Name, const struct stat& Own) {
            st.st_dev == Own.st_dev && st.st_ino == Own.st_ino;
 }
 
-// Gives Handle the access ACL of Old, or none when Old has none. 0, or the
-// errno value of the failure (a file system without ACLs has nothing to
-// pass on).
-int PassOnAcl(int Handle, int Old) {
-    std::vector<char> acl;
+// The access ACL of Old into Acl (empty when it has none, or the file system
+// has no ACLs). 0, or the errno value of the failure.
+int ReadAcl(int Old, std::vector<char>& Acl) {
+    Acl.clear();
     ssize_t size = ::fgetxattr(Old, kAccessAcl, nullptr, 0);
-    if (size > 0 && size <= kMaxAclBytes) {
-        acl.resize(size_t(size));
-        size = ::fgetxattr(Old, kAccessAcl, acl.data(), acl.size());
+    if (size > kMaxAclBytes)
+        return E2BIG;
+    if (size > 0) {
+        Acl.resize(size_t(size));
+        size = ::fgetxattr(Old, kAccessAcl, Acl.data(), Acl.size());
     }
-    if (size > 0)
-        return ::fsetxattr(Handle, kAccessAcl, acl.data(), size_t(size), 0) == 0 ? 0 : errno;
-    if (size < 0 && errno != ENODATA && errno != ENOTSUP)
-        return errno;
-    // The folder's default ACL may have given the new file one of its own.
+    if (size < 0) {
+        Acl.clear();
+        return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
+    }
+    Acl.resize(size_t(size));
+    return 0;
+}
+
+// Gives Handle the access ACL Acl, or none when it is empty (the folder's
+// default ACL may have given the new file one of its own).
+int SetAcl(int Handle, const std::vector<char>& Acl) {
+    if (!Acl.empty())
+        return ::fsetxattr(Handle, kAccessAcl, Acl.data(), Acl.size(), 0) == 0 ? 0 : errno;
     if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
         return errno;
     return 0;
+}
+
+// The entries of an access ACL as the system keeps it: a 4-byte version,
+// then 8 bytes an entry (16-bit tag, 16-bit rights, 32-bit id), little-endian.
+constexpr uint16_t kAclGroupObj = 0x04, kAclUser = 0x02, kAclGroup = 0x08, kAclMask = 0x10;
+constexpr size_t kAclHeader = 4, kAclEntry = 8;
+
+uint16_t AclU16(const char* P) {
+    return uint16_t(uint8_t(P[0]) | uint8_t(P[1]) << 8);
+}
+
+void PutAclU16(char* P, uint16_t Value) {
+    P[0] = char(Value & 0xFF);
+    P[1] = char(Value >> 8);
+}
+
+// Acl without the rights of the owning group, which the new file does not
+// have: the named users and groups keep theirs, the owning group's entry gets
+// none and the mask is made anew from the entries it limits; Mode receives
+// the group bits that the ACL then means (the mask's rights). An ACL without
+// named entries is dropped: the group bits say all, and they give nothing.
+void WithoutOwningGroup(std::vector<char>& Acl, mode_t& Mode) {
+    Mode &= ~mode_t(S_IRWXG | S_ISGID);
+    if (Acl.size() < kAclHeader || (Acl.size() - kAclHeader) % kAclEntry != 0) {
+        Acl.clear();
+        return;
+    }
+    bool named = false;
+    uint16_t mask = 0;
+    char* maskEntry = nullptr;
+    for (size_t at = kAclHeader; at < Acl.size(); at += kAclEntry) {
+        char* entry = Acl.data() + at;
+        const uint16_t tag = AclU16(entry);
+        if (tag == kAclGroupObj) {
+            PutAclU16(entry + 2, 0);
+        } else if (tag == kAclUser || tag == kAclGroup) {
+            named = true;
+            mask |= AclU16(entry + 2) & 7;
+        } else if (tag == kAclMask) {
+            maskEntry = entry;
+        }
+    }
+    if (!named || !maskEntry) {
+        Acl.clear();
+        return;
+    }
+    PutAclU16(maskEntry + 2, mask);
+    Mode |= mode_t(mask) << 3;
 }
 
 // Gives Handle the group, access ACL and mode of the user's own old file.
@@ -66,15 +124,14 @@ int PassOnAttributes(int Handle, int Old, const struct stat& OldStat) {
         else if (errno != EPERM)
             return errno;
     }
-    if (sameGroup) {
-        if (const int failure = PassOnAcl(Handle, Old))
-            return failure;
-    } else {
-        // Another group than the old file's: it gets none of the old group's rights.
-        mode &= ~mode_t(S_IRWXG | S_ISGID);
-        if (::fremovexattr(Handle, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
-            return errno;
-    }
+    std::vector<char> acl;
+    if (const int failure = ReadAcl(Old, acl))
+        return failure;
+    // Another group than the old file's gets none of the old group's rights.
+    if (!sameGroup)
+        WithoutOwningGroup(acl, mode);
+    if (const int failure = SetAcl(Handle, acl))
+        return failure;
     return ::fchmod(Handle, mode) == 0 ? 0 : errno;
 }
 

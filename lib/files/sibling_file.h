@@ -18,7 +18,9 @@
 //   private old file is so never readable by others through its
 //   replacement, not even while the replacement is written. When the group
 //   cannot be passed on (the user is no longer a member of it), the new
-//   file keeps the group the folder gave it and its group has no rights.
+//   file keeps the group the folder gave it and its group has no rights;
+//   the users and groups named in the old file's ACL keep theirs (the
+//   ACL's mask is made anew from them).
 // - There is no old file, or another user's (whose mode and group say
 //   nothing of what the user wants): the new file is made with mode 0666 by
 //   one open(O_CREAT | O_EXCL) in the folder and never changed afterwards,

@@ -1,15 +1,13 @@
 #include "lib/files/sys_error.h"
 
-#include <cstring>
+#include "platform/fileopen/input_file.h"
 
 namespace korvex {
 
 QString SysErrorMessage(int Error) {
     if (Error == kErrorSharingViolation)
         return QStringLiteral("The process cannot access the file because it is being used by another process.");
-    char buffer[256];
-    // GNU strerror_r returns the text, which need not lie in buffer.
-    return QString::fromLocal8Bit(strerror_r(Error, buffer, sizeof buffer));
+    return InputErrorText(Error);
 }
 
 } // namespace korvex

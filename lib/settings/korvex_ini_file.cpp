@@ -1,5 +1,7 @@
 #include "lib/settings/korvex_ini_file.h"
 
+#include "lib/files/file_names.h"
+#include "lib/settings/settings_files.h"
 #include "platform/shell/folders/special_folders.h"
 
 #include <QDir>
@@ -15,13 +17,15 @@ QString TKorvexIniFile::IniFilePath() {
         const QString folder =
             GetSpecialFolderByCSIDL(CSIDL_APPDATA) + QStringLiteral("/Korvex Tamlin");
         if (!QDir(folder).exists())
-            QDir().mkpath(folder);
+            MakeFolders(folder);
         path = folder + QStringLiteral("/korvex.ini");
     });
     return path;
 }
 
-TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath()) {}
+TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath()) {
+    UseFileLayerForSettings();
+}
 
 QString StoreIniStrings(const QString& ASection,
                         const std::vector<std::pair<QString, QString>>& AValues) {

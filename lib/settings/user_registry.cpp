@@ -1,5 +1,7 @@
 #include "lib/settings/user_registry.h"
 
+#include "lib/settings/settings_files.h"
+
 #include <QCoreApplication>
 
 namespace korvex {
@@ -10,7 +12,9 @@ QString ApplicationTitle() {
 
 TUserRegistry::TUserRegistry(const QString& AApplication)
     : TRegistry(), FCompany(QStringLiteral("Korvex-Tamlin")),
-      FApplication(AApplication.isEmpty() ? ApplicationTitle() : AApplication) {}
+      FApplication(AApplication.isEmpty() ? ApplicationTitle() : AApplication) {
+    UseFileLayerForSettings();
+}
 
 std::unique_ptr<TUserRegistry> TUserRegistry::CreateEx(const QString& AApplication) {
     return std::make_unique<TUserRegistry>(AApplication);

@@ -2,6 +2,7 @@
 
 #include "lib/files/file_utils.h"
 #include "lib/files/memory_stream.h"
+#include "lib/files/read_file.h"
 #include "lib/files/stream_utils.h"
 #include "lib/xml/xml_bin_wrap.h"
 #include "lib/xml/xml_engine.h"
@@ -29,6 +30,9 @@ bool IsDeclaration(const QDomNode& ANode) {
 // deeper than this is refused before the DOM parse, whose time grows with the
 // square of the depth.
 constexpr int kMaxDepth = 256;
+// The suite's documents hold at most a few megabytes; a file larger than
+// this is no document of the suite and is not read.
+constexpr int64_t kMaxDocumentBytes = 256 * 1024 * 1024;
 
 bool DepthWithinLimit(const QByteArray& ABytes, QString& AWhy) {
     QXmlStreamReader reader(ABytes);
@@ -187,10 +191,10 @@ bool TXMLStream::LoadFromFile(const QString& AFileName, bool ASilent) {
     FFileName = AFileName;
     if (!QFileInfo(AFileName).isFile() || !CheckXMLEngine(ASilent))
         return false;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(AFileName, kMaxDocumentBytes, bytes))
         return false;
-    return LoadFromString(file.readAll());
+    return LoadFromString(bytes);
 }
 
 bool TXMLStream::SaveToFile(const QString& AFileName) {

@@ -1,5 +1,7 @@
 #include "platform/instruments/usbtmc.h"
 
+#include "platform/fileopen/input_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,10 +23,11 @@ namespace korvex::instruments {
 namespace {
 
 QString ReadAttribute(const QString& Dir, const QString& Name) {
-    QFile f(Dir + QLatin1Char('/') + Name);
-    if (!f.open(QIODevice::ReadOnly))
+    // An attribute of the system's device list is one short line.
+    QByteArray bytes;
+    if (ReadInputFile(Dir + QLatin1Char('/') + Name, 64 * 1024, bytes) != 0)
         return {};
-    return QString::fromLatin1(f.readAll()).trimmed();
+    return QString::fromLatin1(bytes).trimmed();
 }
 
 } // namespace

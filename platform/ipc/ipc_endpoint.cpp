@@ -1,5 +1,6 @@
 #include "platform/ipc/ipc_endpoint.h"
 
+#include "platform/fileopen/input_file.h"
 #include "platform/ipc/private_folder.h"
 
 #include "platform/rtl/binary.h"
@@ -407,17 +408,25 @@ QString PathOf(THandle h, const char* ext) {
     return folder.isEmpty() ? QString() : folder + '/' + HandleName(h) + QLatin1String(ext);
 }
 
+// An endpoint's properties are a few named numbers.
+constexpr int64_t kMaxPropsBytes = 1024 * 1024;
+
 bool ReadProps(THandle h, QJsonObject& obj) {
     if (!EndpointExists(h))
         return false;
-    QFile f(PathOf(h, ".props"));
-    if (!f.open(QIODevice::ReadOnly))
+    int error = 0;
+    const int fd = OpenInputAt(AT_FDCWD, QFile::encodeName(PathOf(h, ".props")), O_RDONLY, error);
+    if (fd < 0)
         return false;
     // Only the user's own processes write properties.
     struct stat st {};
-    if (::fstat(f.handle(), &st) != 0 || st.st_uid != ::getuid())
+    QByteArray bytes;
+    const bool read = ::fstat(fd, &st) == 0 && st.st_uid == ::getuid() &&
+                      ReadInputBytes(fd, kMaxPropsBytes, bytes) == 0;
+    ::close(fd);
+    if (!read)
         return false;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
         return false;
     obj = doc.object();

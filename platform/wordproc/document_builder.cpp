@@ -2,10 +2,11 @@
 
 #include "platform/wordproc/relationships.h"
 #include "platform/wordproc/word_error.h"
+#include "platform/wordproc/xml_part.h"
+#include "platform/wordproc/xml_writer.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -35,27 +36,26 @@ qint64 Emu(double Millimetres) {
 // declared on the document element that Package() wraps around it.
 class TFragmentWriter {
 public:
-    explicit TFragmentWriter(QXmlStreamWriter& Writer) : FWriter(Writer) {}
-    void Start(const QString& Name) { FWriter.writeStartElement(Name); }
-    void End() { FWriter.writeEndElement(); }
+    explicit TFragmentWriter(TXmlWriter& Writer) : FWriter(Writer) {}
+    void Start(const QString& Name) { FWriter.StartElement(Name); }
+    void End() { FWriter.EndElement(); }
     void Empty(const QString& Name,
                std::initializer_list<std::pair<QString, QString>> Attributes = {}) {
-        FWriter.writeEmptyElement(Name);
+        FWriter.StartElement(Name);
         for (const auto& [name, value] : Attributes) {
-            FWriter.writeAttribute(name, value);
+            FWriter.Attribute(name, value);
         }
+        FWriter.EndElement();
     }
-    void Attribute(const QString& Name, const QString& Value) {
-        FWriter.writeAttribute(Name, Value);
-    }
-    void Text(const QString& Text) { FWriter.writeCharacters(Text); }
+    void Attribute(const QString& Name, const QString& Value) { FWriter.Attribute(Name, Value); }
+    void Text(const QString& Text) { FWriter.Characters(Text); }
     // An element with one w:val attribute.
     void Val(const QString& Name, const QString& Value) {
         Empty(Name, {{QStringLiteral("w:val"), Value}});
     }
 
 private:
-    QXmlStreamWriter& FWriter;
+    TXmlWriter& FWriter;
 };
 
 const char* const StylesXml = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
@@ -72,11 +72,7 @@ const char* const StylesXml = R"(<?xml version="1.0" encoding="UTF-8" standalone
 
 } // namespace
 
-TDocumentBuilder::TDocumentBuilder() {
-    FBuffer.setBuffer(&FBody);
-    FBuffer.open(QIODevice::WriteOnly);
-    FWriter = std::make_unique<QXmlStreamWriter>(&FBuffer);
-}
+TDocumentBuilder::TDocumentBuilder() : FWriter(std::make_unique<TXmlWriter>(FBody)) {}
 
 TDocumentBuilder::~TDocumentBuilder() = default;
 
@@ -398,8 +394,7 @@ TDocxPackage TDocumentBuilder::Package() const {
                     QStringLiteral("word/document.xml"));
     package.SetPart(QStringLiteral("_rels/.rels"), packageRels.Serialize());
 
-    QByteArray document;
-    document += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+    QByteArray document(XmlDeclaration);
     document += "<w:document xmlns:w=\"" + W.toUtf8() + "\" xmlns:r=\"" + R.toUtf8() +
                 "\" xmlns:wp=\"" + WP.toUtf8() + "\" xmlns:a=\"" + A.toUtf8() + "\" xmlns:pic=\"" +
                 PIC.toUtf8() + "\"><w:body>";

@@ -6,7 +6,6 @@
 
 #include "platform/wordproc/docx_package.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -15,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-class QXmlStreamWriter;
-
 namespace korvex {
+
+class TXmlWriter;
 
 // A piece of a paragraph: text, or a text form field with its name and the
 // result it starts with (empty: the five blanks of an empty field).
@@ -95,8 +94,7 @@ private:
 
     // The body's elements as they are written.
     QByteArray FBody;
-    QBuffer FBuffer;
-    std::unique_ptr<QXmlStreamWriter> FWriter;
+    std::unique_ptr<TXmlWriter> FWriter;
     struct TMedia {
         QString Id;
         QString PartName;

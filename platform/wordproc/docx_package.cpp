@@ -1,18 +1,19 @@
 #include "platform/wordproc/docx_package.h"
 
+#include "platform/fileopen/input_file.h"
 #include "platform/wordproc/deferred_part.h"
 #include "platform/wordproc/relationships.h"
 #include "platform/wordproc/word_error.h"
 #include "platform/wordproc/xml_part.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QIODevice>
 #include <QSet>
 
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace korvex {
@@ -78,20 +79,21 @@ bool TDocxPackage::IsSafePartName(const QString& Name) {
 }
 
 TDocxPackage TDocxPackage::FromFile(const QString& FileName, const TPackageLimits& Limits) {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EWordError(QStringLiteral("The document \"%1\" cannot be opened: %2")
-                             .arg(FileName, file.errorString()));
-    }
-    if (file.size() > Limits.MaxPackageBytes) {
+    // Opened as every input is: a FIFO or a device under the name is refused
+    // at once instead of blocking the reader.
+    QByteArray bytes;
+    switch (const int error = ReadInputFile(FileName, Limits.MaxPackageBytes, bytes)) {
+    case 0:
+        break;
+    case kErrorNotRegularFile:
+        throw EWordError(InputRefusalText(FileName, error), EWordError::TKind::NotRegularFile);
+    case EFBIG:
         throw EWordError(QStringLiteral("The document \"%1\" is larger than %2 bytes.")
                              .arg(FileName)
                              .arg(Limits.MaxPackageBytes));
-    }
-    const QByteArray bytes = file.read(Limits.MaxPackageBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        throw EWordError(QStringLiteral("The document \"%1\" cannot be read: %2")
-                             .arg(FileName, file.errorString()));
+    default:
+        throw EWordError(QStringLiteral("The document \"%1\" cannot be opened: %2")
+                             .arg(FileName, InputErrorText(error)));
     }
     return FromBytes(bytes, FileName, Limits);
 }

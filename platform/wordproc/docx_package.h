@@ -30,8 +30,14 @@ namespace korvex {
 class TDeferredPart;
 
 struct TPackageLimits {
+    // The most entries a package that the suite writes has: a channel report
+    // with a page for each logical channel (1 to 255), each page with its 11
+    // pictures, and the report's few other parts.
+    static constexpr int LargestReportEntries = 255 * 11 + 16;
+
     qint64 MaxPackageBytes = 64ll << 20;
-    int MaxEntries = 1000;
+    // The largest report and half as much again.
+    int MaxEntries = LargestReportEntries * 3 / 2;
     qint64 MaxEntryBytes = 64ll << 20;
     qint64 MaxTotalBytes = 256ll << 20;
     // Above RatioFloor bytes an entry may expand at most MaxRatio times.

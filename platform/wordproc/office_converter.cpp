@@ -3,13 +3,16 @@
 #include "platform/wordproc/word_error.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <optional>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -59,7 +62,15 @@ QString TOfficeConverter::Convert(const QString& Source, const QString& Format,
             QStringLiteral("\"%1\" cannot be converted: no temporary folder.").arg(Source));
     }
     const QString output = OutputFile(Source, Format, OutputFolder);
-    QFile::remove(output);
+    // An output of an earlier run may lie under the name: only one that this
+    // conversion wrote counts (the office program replaces it).
+    const auto look = [&output] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(output).constData(), &st) == 0
+                   ? std::optional<struct stat>(st)
+                   : std::nullopt;
+    };
+    const std::optional<struct stat> before = look();
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     // The program is a wrapper that starts the office process proper: both run
@@ -73,8 +84,12 @@ QString TOfficeConverter::Convert(const QString& Source, const QString& Format,
         process.kill();
         process.waitForFinished(5000);
     }
+    const std::optional<struct stat> after = look();
+    const bool written = after && (!before || before->st_ino != after->st_ino ||
+                                   before->st_mtim.tv_sec != after->st_mtim.tv_sec ||
+                                   before->st_mtim.tv_nsec != after->st_mtim.tv_nsec);
     if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 ||
-        !QFileInfo::exists(output)) {
+        !written) {
         throw EWordError(
             QStringLiteral("\"%1\" could not be converted to %2: %3")
                 .arg(Source, Format, QString::fromLocal8Bit(process.readAll()).trimmed()));

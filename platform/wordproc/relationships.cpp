@@ -2,10 +2,10 @@
 
 #include "platform/wordproc/docx_package.h"
 #include "platform/wordproc/xml_part.h"
+#include "platform/wordproc/xml_writer.h"
 
 #include <QSet>
 #include <QStringList>
-#include <QXmlStreamWriter>
 
 namespace korvex {
 
@@ -112,23 +112,21 @@ void TRelationships::Insert(const TRelationship& Item) {
 
 QByteArray TRelationships::Serialize() const {
     QByteArray bytes;
-    QXmlStreamWriter writer(&bytes);
-    writer.writeStartDocument(QStringLiteral("1.0"), true);
-    writer.writeStartElement(QStringLiteral("Relationships"));
-    writer.writeDefaultNamespace(
-        QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+    TXmlWriter writer(bytes);
+    writer.StartDocument();
+    writer.StartElement(u"Relationships");
+    writer.Attribute(u"xmlns", u"http://schemas.openxmlformats.org/package/2006/relationships");
     for (const TRelationship& item : FItems) {
-        writer.writeStartElement(QStringLiteral("Relationship"));
-        writer.writeAttribute(QStringLiteral("Id"), item.Id);
-        writer.writeAttribute(QStringLiteral("Type"), item.Type);
-        writer.writeAttribute(QStringLiteral("Target"), item.Target);
+        writer.StartElement(u"Relationship");
+        writer.Attribute(u"Id", item.Id);
+        writer.Attribute(u"Type", item.Type);
+        writer.Attribute(u"Target", item.Target);
         if (item.External) {
-            writer.writeAttribute(QStringLiteral("TargetMode"), QStringLiteral("External"));
+            writer.Attribute(u"TargetMode", u"External");
         }
-        writer.writeEndElement();
+        writer.EndElement();
     }
-    writer.writeEndElement();
-    writer.writeEndDocument();
+    writer.EndDocument();
     return bytes;
 }
 

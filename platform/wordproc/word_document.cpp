@@ -390,9 +390,7 @@ bool TWordDocument::SetFormFieldResult(const QString& Name, const QString& Text)
             node = next;
         }
     }
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
-    QString text = Text;
-    text.replace(lineBreak, QString(QChar(11)));
+    const QString text = TextLines(Text).join(QChar(11));
     if (!text.isEmpty()) {
         paragraph.insertAfter(MakeTextRun(FDocument, text, runProperties), separateRun);
     }
@@ -502,7 +500,7 @@ void TWordDocument::PlacePicture(int N, const TPictureBytes& Bytes, const QStrin
         ext.setAttribute(QStringLiteral("cx"), QString::number(Cx));
         ext.setAttribute(QStringLiteral("cy"), QString::number(Cy));
     }
-    RemoveUnusedImage(oldId);
+    RemoveUnusedPart(oldId);
     FModified = true;
 }
 
@@ -545,7 +543,7 @@ void TWordDocument::ReplaceInlinePictureInPlace(int N, std::shared_ptr<const TDe
                  placeholder.Cx, placeholder.Cy);
 }
 
-void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
+void TWordDocument::RemoveUnusedPart(const QString& RelationshipId) {
     if (RelationshipId.isEmpty() || References().value(RelationshipId) > 0) {
         return;
     }
@@ -566,6 +564,7 @@ void TWordDocument::RemoveUnusedImage(const QString& RelationshipId) {
         return;
     }
     FPackage.RemovePart(partName);
+    FPackage.RemovePart(TRelationships::RelsPartName(partName));
     FPackage.RemoveOverrideContentType(partName);
 }
 
@@ -584,14 +583,24 @@ QString TWordDocument::Text() const {
 void TWordDocument::ClearContent() {
     QDomElement body = Body();
     const QDomElement section = BodySectionProperties();
+    // The parts that the content refers to (its pictures, say) go with it,
+    // unless the section properties or another part refer to them too.
+    QStringList referred;
     for (QDomNode node = body.firstChild(); !node.isNull();) {
         const QDomNode next = node.nextSibling();
         if (node != section) {
+            if (node.isElement()) {
+                referred.append(RelationshipReferences(node.toElement()));
+            }
             body.removeChild(node);
         }
         node = next;
     }
     StructureChanged();
+    referred.removeDuplicates();
+    for (const QString& id : std::as_const(referred)) {
+        RemoveUnusedPart(id);
+    }
     FModified = true;
 }
 
@@ -634,107 +643,6 @@ QString TWordDocument::CopyPart(const TDocxPackage& Source, const QString& PartN
 
 namespace {
 
-// XML text or an attribute value in UTF-8; an attribute keeps its tabs and
-// line breaks as character references, which a reader does not fold to blanks.
-void AppendEscaped(QByteArray& Out, const QString& Text, bool Attribute) {
-    const QByteArray utf8 = Text.toUtf8();
-    qsizetype plain = 0;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const char* entity = nullptr;
-        switch (utf8[i]) {
-        case '&':
-            entity = "&amp;";
-            break;
-        case '<':
-            entity = "&lt;";
-            break;
-        case '>':
-            entity = "&gt;";
-            break;
-        case '"':
-            entity = Attribute ? "&quot;" : nullptr;
-            break;
-        case '\t':
-            entity = Attribute ? "&#9;" : nullptr;
-            break;
-        case '\n':
-            entity = Attribute ? "&#10;" : nullptr;
-            break;
-        case '\r':
-            entity = Attribute ? "&#13;" : nullptr;
-            break;
-        default:
-            break;
-        }
-        if (entity) {
-            Out.append(utf8.constData() + plain, i - plain);
-            Out.append(entity);
-            plain = i + 1;
-        }
-    }
-    Out.append(utf8.constData() + plain, utf8.size() - plain);
-}
-
-using TAttributes = QList<std::pair<QString, QString>>;
-
-TAttributes AttributesOf(const QDomElement& Element) {
-    TAttributes attributes;
-    if (!Element.hasAttributes()) {
-        return attributes;
-    }
-    const QDomNamedNodeMap map = Element.attributes();
-    const int count = map.count();
-    attributes.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        const QDomAttr attribute = map.item(i).toAttr();
-        attributes.append({attribute.name(), attribute.value()});
-    }
-    return attributes;
-}
-
-// Takes an element as it is appended: its attributes as they are to be
-// written, or false when it is left out.
-using TElementMapper = std::function<bool(const QDomElement& Element, TAttributes& Attributes)>;
-
-// Writes Node and its subtree as XML, each element through AMapper when given.
-void AppendNode(QByteArray& Out, const QDomNode& Node, const TElementMapper* Mapper) {
-    if (Node.isElement()) {
-        const QDomElement element = Node.toElement();
-        TAttributes attributes = AttributesOf(element);
-        if (Mapper && !(*Mapper)(element, attributes)) {
-            return;
-        }
-        const QByteArray name = element.tagName().toUtf8();
-        Out.append('<').append(name);
-        for (const auto& [attribute, value] : std::as_const(attributes)) {
-            Out.append(' ').append(attribute.toUtf8()).append("=\"");
-            AppendEscaped(Out, value, true);
-            Out.append('"');
-        }
-        QDomNode child = element.firstChild();
-        if (child.isNull()) {
-            Out.append("/>");
-            return;
-        }
-        Out.append('>');
-        for (; !child.isNull(); child = child.nextSibling()) {
-            AppendNode(Out, child, Mapper);
-        }
-        Out.append("</").append(name).append('>');
-    } else if (Node.isCDATASection()) {
-        Out.append("<![CDATA[").append(Node.toCDATASection().data().toUtf8()).append("]]>");
-    } else if (Node.isText()) {
-        AppendEscaped(Out, Node.toText().data(), false);
-    } else if (Node.isProcessingInstruction()) {
-        const QDomProcessingInstruction instruction = Node.toProcessingInstruction();
-        Out.append("<?").append(instruction.target().toUtf8());
-        if (!instruction.data().isEmpty()) {
-            Out.append(' ').append(instruction.data().toUtf8());
-        }
-        Out.append("?>");
-    }
-}
-
 // Marks where the appended content goes when the main part is written.
 const QString AppendedMarker = QStringLiteral("korvex-appended-content");
 
@@ -765,7 +673,7 @@ bool TWordDocument::HasAppended() const {
 
 void TWordDocument::FlushAppendedLast() const {
     if (!FAppendedLast.isNull()) {
-        AppendNode(FAppended, FAppendedLast, nullptr);
+        AppendXmlNode(FAppended, FAppendedLast, nullptr);
         FAppendedLast = QDomElement();
     }
 }
@@ -779,10 +687,10 @@ void TWordDocument::TakeInAppended() const {
     if (!FAppended.isEmpty()) {
         // The content is read inside a body that declares the document's namespaces.
         QByteArray wrapped = QByteArrayLiteral("<w:body");
-        for (const auto& [name, value] : AttributesOf(document.documentElement())) {
+        for (const auto& [name, value] : XmlAttributesOf(document.documentElement())) {
             if (name.startsWith(QLatin1String("xmlns"))) {
                 wrapped.append(' ').append(name.toUtf8()).append("=\"");
-                AppendEscaped(wrapped, value, true);
+                AppendXmlEscaped(wrapped, value, true);
                 wrapped.append('"');
             }
         }
@@ -824,7 +732,7 @@ QByteArray TWordDocument::MainPartBytes() const {
     main.reserve(bytes.size() + FAppended.size() + 4096);
     main.append(bytes.constData(), at).append(FAppended);
     if (!FAppendedLast.isNull()) {
-        AppendNode(main, FAppendedLast, nullptr);
+        AppendXmlNode(main, FAppendedLast, nullptr);
     }
     main.append(bytes.constData() + close + 2, bytes.size() - close - 2);
     return main;
@@ -926,7 +834,7 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
         relationshipIds.insert(Id, mapped);
         return mapped;
     };
-    auto setAttribute = [](TAttributes& Attributes, const QString& Name, const QString& Value) {
+    auto setAttribute = [](TXmlAttributes& Attributes, const QString& Name, const QString& Value) {
         for (auto& [name, value] : Attributes) {
             if (name == Name) {
                 value = Value;
@@ -935,7 +843,7 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
         }
         Attributes.append({Name, Value});
     };
-    const TElementMapper mapper = [&](const QDomElement& Element, TAttributes& Attributes) {
+    const TXmlElementMapper mapper = [&](const QDomElement& Element, TXmlAttributes& Attributes) {
         const QString tag = Element.tagName();
         if (tag == QLatin1String("w:bookmarkStart")) {
             const QString bookmark = Element.attribute(W_NAME);
@@ -975,13 +883,13 @@ void TWordDocument::AppendContent(const TWordDocument& Source, bool SectionBreak
     if (!children.isEmpty()) {
         FlushAppendedLast();
         for (qsizetype i = 0; i + 1 < children.size(); ++i) {
-            AppendNode(FAppended, children[i], &mapper);
+            AppendXmlNode(FAppended, children[i], &mapper);
         }
         // The last element stays a node: a later section break goes into it.
         QDomElement last = document.importNode(children.last(), true).toElement();
         QList<QDomElement> dropped;
         for (QDomElement element : Elements(last)) {
-            TAttributes attributes = AttributesOf(element);
+            TXmlAttributes attributes = XmlAttributesOf(element);
             if (!mapper(element, attributes)) {
                 dropped.append(element);
                 continue;

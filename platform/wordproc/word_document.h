@@ -103,7 +103,8 @@ public:
 
     // The text of the body's paragraphs, tables included, each paragraph ended by CR.
     QString Text() const;
-    // Deletes the whole content of the body; its last section's page settings stay.
+    // Deletes the whole content of the body; its last section's page settings
+    // stay. The parts that only the content used (its pictures) go with it.
     void ClearContent();
     // Appends the body content of Source at the end. With SectionBreak and a
     // body that is not empty, a section break that starts a new page comes
@@ -156,7 +157,10 @@ private:
     QDomElement BodySectionProperties() const;
     QString CopyPart(const TDocxPackage& Source, const QString& PartName,
                      QHash<QString, QString>& Copied);
-    void RemoveUnusedImage(const QString& RelationshipId);
+    // Drops the relationship when nothing in the main part refers to it any
+    // more, and its part (with the part's own relationships) when no other
+    // relationship links to it.
+    void RemoveUnusedPart(const QString& RelationshipId);
 
     TDocxPackage FPackage;
     QString FMainPart;

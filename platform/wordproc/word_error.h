@@ -15,6 +15,9 @@ public:
         General,
         // A Word 97-2003 binary document (.doc), which the layer does not read.
         LegacyFormat,
+        // The name holds no regular file (a FIFO, a device): refused at once,
+        // never opened for reading.
+        NotRegularFile,
     };
 
     explicit EWordError(const QString& Message, TKind Kind = TKind::General);

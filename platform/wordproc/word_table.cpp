@@ -3,8 +3,6 @@
 #include "platform/wordproc/word_error.h"
 #include "platform/wordproc/xml_part.h"
 
-#include <QRegularExpression>
-
 namespace korvex {
 
 namespace {
@@ -87,26 +85,49 @@ QString ParagraphText(const QDomElement& Paragraph) {
     return text;
 }
 
+QStringList TextLines(const QString& Text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c != u'\r' && c != u'\n') {
+            continue;
+        }
+        lines.append(Text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < Text.size() && Text[i + 1] == u'\n') {
+            ++i;
+        }
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    return lines;
+}
+
 QDomElement MakeTextRun(QDomDocument& Document, const QString& Text,
                         const QDomElement& RunProperties) {
     QDomElement run = Document.createElement(W_R);
     if (!RunProperties.isNull()) {
         run.appendChild(RunProperties.cloneNode());
     }
-    static const QRegularExpression pieces(QStringLiteral("[^\\t\\x0B]+|\\t|\\x0B"));
-    for (const QRegularExpressionMatch& match : pieces.globalMatch(Text)) {
-        const QString piece = match.captured();
-        if (piece == QLatin1String("\t")) {
-            run.appendChild(Document.createElement(QStringLiteral("w:tab")));
-        } else if (piece == QString(QChar(11))) {
-            run.appendChild(Document.createElement(QStringLiteral("w:br")));
-        } else {
+    // Pieces of text between the tabs and line breaks, each a text element.
+    auto appendText = [&](qsizetype From, qsizetype To) {
+        if (To > From) {
             QDomElement t = Document.createElement(QStringLiteral("w:t"));
             t.setAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            t.appendChild(Document.createTextNode(piece));
+            t.appendChild(Document.createTextNode(Text.mid(From, To - From)));
             run.appendChild(t);
         }
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (Text[i] == u'\t' || Text[i] == QChar(11)) {
+            appendText(start, i);
+            run.appendChild(Document.createElement(Text[i] == u'\t' ? QStringLiteral("w:tab")
+                                                                    : QStringLiteral("w:br")));
+            start = i + 1;
+        }
     }
+    appendText(start, Text.size());
     return run;
 }
 
@@ -183,8 +204,7 @@ void TWordTable::SetCellText(int Row, int Column, const QString& Text) {
     QDomDocument document = cell.ownerDocument();
     const QDomElement runProperties = ClearCell(cell);
     QDomElement paragraph = cell.firstChildElement(W_P);
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\r|\\n"));
-    const QStringList lines = Text.split(lineBreak);
+    const QStringList lines = TextLines(Text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             QDomElement next = document.createElement(W_P);

@@ -6,6 +6,7 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 
 namespace korvex {
 
@@ -40,8 +41,12 @@ private:
 
 // The text of a paragraph: its runs' texts, tabs as #9 and line breaks as #11.
 QString ParagraphText(const QDomElement& Paragraph);
-// A run holding Text (tabs and line breaks as their elements), with a copy of
-// RunProperties when that is not null.
+// The lines of Text, parted at CR LF, CR or LF. (Not by a regular
+// expression: that finds nothing in a text that is not valid UTF-16, and a
+// text to be written may hold a lone surrogate.)
+QStringList TextLines(const QString& Text);
+// A run holding Text (tabs and line breaks, #11, as their elements), with a
+// copy of RunProperties when that is not null.
 QDomElement MakeTextRun(QDomDocument& Document, const QString& Text,
                         const QDomElement& RunProperties);
 

@@ -88,9 +88,145 @@ QDomDocument ParseXmlPart(const QByteArray& Bytes, const QString& PartName) {
     return document;
 }
 
+namespace {
+
+// Whether XML can carry the UTF-16 unit C where it is not half of a pair.
+bool IsCarriable(char16_t C) {
+    if (C < 0x20) {
+        return C == u'\t' || C == u'\n' || C == u'\r';
+    }
+    return !QChar::isSurrogate(C) && C != 0xFFFE && C != 0xFFFF;
+}
+
+// The index of the first unit of Text that XML cannot carry, or -1.
+qsizetype FirstUncarriable(QStringView Text) {
+    const qsizetype size = Text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = Text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size &&
+            QChar::isLowSurrogate(Text[i + 1].unicode())) {
+            ++i; // a pair
+        } else if (!IsCarriable(c)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+QString XmlCarriable(QStringView Text) {
+    qsizetype from = FirstUncarriable(Text);
+    QString text = Text.toString();
+    // One unit stands for one unit: the indices stay.
+    while (from >= 0) {
+        text[from] = QChar::ReplacementCharacter;
+        const qsizetype next = FirstUncarriable(QStringView(text).mid(from + 1));
+        from = next < 0 ? -1 : from + 1 + next;
+    }
+    return text;
+}
+
+void AppendXmlEscaped(QByteArray& Out, QStringView Text, bool Attribute) {
+    const QByteArray utf8 =
+        FirstUncarriable(Text) < 0 ? Text.toUtf8() : XmlCarriable(Text).toUtf8();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char* entity = nullptr;
+        switch (utf8[i]) {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = Attribute ? "&quot;" : nullptr;
+            break;
+        case '\t':
+            entity = Attribute ? "&#9;" : nullptr;
+            break;
+        case '\n':
+            entity = Attribute ? "&#10;" : nullptr;
+            break;
+        case '\r':
+            entity = "&#13;";
+            break;
+        default:
+            break;
+        }
+        if (entity) {
+            Out.append(utf8.constData() + plain, i - plain);
+            Out.append(entity);
+            plain = i + 1;
+        }
+    }
+    Out.append(utf8.constData() + plain, utf8.size() - plain);
+}
+
+TXmlAttributes XmlAttributesOf(const QDomElement& Element) {
+    TXmlAttributes attributes;
+    if (!Element.hasAttributes()) {
+        return attributes;
+    }
+    const QDomNamedNodeMap map = Element.attributes();
+    const int count = map.count();
+    attributes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QDomAttr attribute = map.item(i).toAttr();
+        attributes.append({attribute.name(), attribute.value()});
+    }
+    return attributes;
+}
+
+void AppendXmlNode(QByteArray& Out, const QDomNode& Node, const TXmlElementMapper* Mapper) {
+    if (Node.isElement()) {
+        const QDomElement element = Node.toElement();
+        TXmlAttributes attributes = XmlAttributesOf(element);
+        if (Mapper && !(*Mapper)(element, attributes)) {
+            return;
+        }
+        const QByteArray name = element.tagName().toUtf8();
+        Out.append('<').append(name);
+        for (const auto& [attribute, value] : std::as_const(attributes)) {
+            Out.append(' ').append(attribute.toUtf8()).append("=\"");
+            AppendXmlEscaped(Out, value, true);
+            Out.append('"');
+        }
+        QDomNode child = element.firstChild();
+        if (child.isNull()) {
+            Out.append("/>");
+            return;
+        }
+        Out.append('>');
+        for (; !child.isNull(); child = child.nextSibling()) {
+            AppendXmlNode(Out, child, Mapper);
+        }
+        Out.append("</").append(name).append('>');
+    } else if (Node.isCDATASection()) {
+        // Checked before text: a CDATA section is a text node too.
+        AppendXmlEscaped(Out, Node.toCDATASection().data(), false);
+    } else if (Node.isText()) {
+        AppendXmlEscaped(Out, Node.toText().data(), false);
+    } else if (Node.isProcessingInstruction()) {
+        const QDomProcessingInstruction instruction = Node.toProcessingInstruction();
+        Out.append("<?").append(instruction.target().toUtf8());
+        if (!instruction.data().isEmpty()) {
+            Out.append(' ').append(instruction.data().toUtf8());
+        }
+        Out.append("?>");
+    }
+}
+
 QByteArray SerializeXmlPart(const QDomDocument& Document) {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n") +
-           Document.toByteArray(-1);
+    QByteArray bytes(XmlDeclaration);
+    for (QDomNode node = Document.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        AppendXmlNode(bytes, node);
+    }
+    return bytes;
 }
 
 QDomElement FirstChild(const QDomElement& Parent, const QString& Name) {

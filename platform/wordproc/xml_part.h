@@ -9,19 +9,59 @@
 // document type declaration is refused, so no entity of any kind, internal or
 // external, is ever expanded, and so is a part whose elements are nested
 // more than 256 deep.
+//
+// Every text and attribute value that the layer writes as XML, from a tree
+// or element by element, goes through AppendXmlEscaped: what XML cannot
+// carry never reaches a part, whatever the text came from.
 
 #include <QByteArray>
 #include <QDomDocument>
 #include <QDomElement>
+#include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <utility>
 
 namespace korvex {
+
+// The declaration that begins every XML part the layer writes.
+inline constexpr char XmlDeclaration[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// Text as XML can carry it: each character that XML does not allow (the
+// controls U+0000 to U+001F but tab, line feed and carriage return; U+FFFE
+// and U+FFFF; a surrogate that is not half of a pair) becomes U+FFFD, the
+// replacement character. A pair (a character beyond U+FFFF) stays.
+QString XmlCarriable(QStringView Text);
+
+// Text or an attribute value as XML in UTF-8, carriable as above: "&", "<"
+// and ">" escaped, and in a value "\"" too. A value keeps its tabs and line
+// breaks as character references, which a reader would fold to blanks; a
+// text keeps its carriage returns so, which a reader would make line feeds.
+void AppendXmlEscaped(QByteArray& Out, QStringView Text, bool Attribute);
+
+// An element's attributes by name and value, in the order the tree gives them.
+using TXmlAttributes = QList<std::pair<QString, QString>>;
+TXmlAttributes XmlAttributesOf(const QDomElement& Element);
+
+// Takes an element as it is written: its attributes as they are to be
+// written, or false when it is left out with its subtree.
+using TXmlElementMapper =
+    std::function<bool(const QDomElement& Element, TXmlAttributes& Attributes)>;
+
+// Node and its subtree as XML, each element through Mapper when given. A
+// CDATA section is written as the text it holds, escaped as any text.
+void AppendXmlNode(QByteArray& Out, const QDomNode& Node,
+                   const TXmlElementMapper* Mapper = nullptr);
 
 // Raises EWordError naming PartName, the line and column when the part is not
 // well-formed or declares a document type.
 QDomDocument ParseXmlPart(const QByteArray& Bytes, const QString& PartName);
 
-// The part with an XML declaration (UTF-8, standalone) and no added whitespace.
+// The part with an XML declaration (UTF-8, standalone) and no added
+// whitespace, written by AppendXmlNode.
 QByteArray SerializeXmlPart(const QDomDocument& Document);
 
 // The first child element named Name, or a null element.

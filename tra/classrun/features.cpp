@@ -1,5 +1,6 @@
 #include "tra/classrun/features.h"
 
+#include "lib/files/file_names.h"
 #include "lib/text/unicodes/unicodes.h"
 #include "platform/rtl/binary.h"
 #include "platform/rtl/format.h"
@@ -84,7 +85,7 @@ void TFeatures::NewVectors(int ADimensions) {
 }
 
 bool TFeatures::CreateFile(int ADimensions) {
-    QDir().mkpath(FTempPath);
+    MakeFolders(FTempPath);
     FCovMatrix.reset();
     FCovComplete = false;
     FVersion = Version;

@@ -10,6 +10,7 @@
 #include "lib/texts/common_texts.h"
 #include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/choose_file.h"
@@ -64,7 +65,7 @@ QString FolderOf(const QString& AFileName) {
 } // namespace
 
 QString SortexTitle() {
-    return QStringLiteral("Korvex Classifier");
+    return ProgramTitle(TSuiteProgram::Sortex);
 }
 
 QString WriteAccessDeniedText(const QString& AFileName) {

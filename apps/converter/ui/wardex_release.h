@@ -1,8 +1,6 @@
 #pragma once
 
-// Wardex's application title and release constants.
-
-#include "lib/ui/parts/version/version_info.h"
+// Wardex's application title and its settings at start-up.
 
 #include <QString>
 
@@ -10,12 +8,11 @@ namespace korvex {
 
 // "Korvex Wardex Converter".
 QString WardexTitle();
-TBuildInfo WardexRelease();
 
 // The program's settings at start-up: the settings-library root (korvex.ini
 // section "WARDEX", key "LibraryRoot", read only; default
-// ~/korvex/Glimmon/Library), created when missing, and the processors'
-// settings dialogs.
+// ~/korvex/Glimmon/Library), which is made only when an entry is saved, and
+// the processors' settings dialogs.
 void InitWardexSettings();
 
 } // namespace korvex

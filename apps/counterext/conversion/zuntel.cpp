@@ -1,6 +1,7 @@
 #include "apps/counterext/conversion/zuntel.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/files/in_place.h"
 #include "lib/files/open_refusal.h"
 #include "lib/online/file_being_written.h"
 #include "lib/sources/primary_data_source.h"
@@ -49,7 +50,10 @@ bool TZuntel::OpenExclusive() {
         return Fail(FileName() + QStringLiteral(" not found."));
     // Nobody else of the suite may read or write the file while its pages are
     // rewritten, and a file that another program holds open is refused.
-    if (!OpenWrite(fsNone))
+    // A link under the name that another user made is not followed.
+    if (!OpenWrite(fsNone) && Error() == kErrorForeignLink)
+        return Fail(OpenRefusalText(FileName(), Error()));
+    if (!IsOpen())
         return Fail(FileName() + QStringLiteral(" cannot be opened for writing") +
                     (Error() != 0 ? QStringLiteral(": ") + OpenRefusalReason(FileName(), Error())
                                   : QString()) +

@@ -1,6 +1,7 @@
 #include "apps/counterext/ui/main_form.h"
 
 #include "apps/counterext/conversion/zuntel.h"
+#include "lib/files/in_place.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
@@ -155,7 +156,9 @@ void TMainForm::BtnStartClick() {
         UpdateControls();
         return;
     }
-    if (LocalMessageDlg(QStringLiteral("PCTD will be cleared in ") + FFileName +
+    // A name that is a link is followed only when it is the user's own: the
+    // box names the file that is then rewritten.
+    if (LocalMessageDlg(QStringLiteral("PCTD will be cleared in ") + InPlaceName(FFileName) +
                             QStringLiteral(". Continue?"),
                         TMsgDlgType::mtConfirmation, dialogs::mbOKCancel, 0, this) != dialogs::mrOk)
         return;

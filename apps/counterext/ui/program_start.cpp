@@ -1,16 +1,11 @@
 #include "apps/counterext/ui/program_start.h"
 
+#include "lib/ui/parts/version/suite_release.h"
+
 namespace korvex {
 
 QString ZuntelTitle() {
-    return QStringLiteral("Zuntel (Zuntel)");
-}
-
-TBuildInfo ZuntelRelease() {
-    TBuildInfo release;
-    release.Date = {2026, 12, 16};
-    release.Build = 4;
-    return release;
+    return ProgramTitle(TSuiteProgram::Zuntel);
 }
 
 } // namespace korvex

@@ -1,19 +1,15 @@
 #pragma once
 
-// Zuntel's application title and release constants; the start-up of the
-// program is that of every program of the suite.
+// Zuntel's application title; the start-up of the program and its release
+// are those of every program of the suite.
 
-#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/program_start.h"
 
 #include <QString>
 
 namespace korvex {
 
-// Zuntel's application title, "Zuntel (Zuntel)".
+// Zuntel's application title, "Korvex Zuntel".
 QString ZuntelTitle();
-// Zuntel's release constants (date, build number, flags), shown in its window
-// caption and its About box.
-TBuildInfo ZuntelRelease();
 
 } // namespace korvex

@@ -1,5 +1,6 @@
 #include "apps/reindexer/reindexing/reindexer.h"
 
+#include "lib/files/in_place.h"
 #include "lib/files/open_refusal.h"
 #include "lib/online/file_being_written.h"
 #include "lib/ui/core/bd_timer.h"
@@ -65,6 +66,9 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
         // Nobody else of the suite may read or write the file while its set
         // headers change, and a file that another program holds open is refused.
         if (!file->OpenFileWriteExclusive()) {
+            // A link under the name that another user made is not followed.
+            if (file->File().Error() == kErrorForeignLink)
+                return Fail(OpenRefusalText(FFileName, kErrorForeignLink));
             const QString reason = OpenRefusalReason(FFileName, file->File().Error());
             return Fail(QStringLiteral("Can't open ") + FFileName + QStringLiteral(" for write") +
                         (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +

@@ -1,9 +1,11 @@
 #include "apps/reindexer/ui/main_form_listrum.h"
 
 #include "apps/reindexer/reindexing/reindexer.h"
+#include "lib/files/in_place.h"
 #include "lib/settings/user_registry.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/center_window.h"
 #include "lib/ui/parts/widgets/choose_file.h"
@@ -45,7 +47,7 @@ constexpr int kNumberDigits = 10;
 } // namespace
 
 QString ListrumTitle() {
-    return QStringLiteral("Korvex Listrum");
+    return ProgramTitle(TSuiteProgram::Listrum);
 }
 
 bool IsValidTransientFile(const QString& FileName, QWidget* Parent) {
@@ -74,7 +76,7 @@ TMainFormListrum::TMainFormListrum(QWidget* Parent)
       FBtnStart(new QPushButton(QStringLiteral("&Start"), this)),
       FBtnClose(new QPushButton(QStringLiteral("&Close"), this)), FBtnInfo(new TBtnInfo(this)) {
     setObjectName(QStringLiteral("TMainFormListrum"));
-    setWindowTitle(ApplicationTitle());
+    setWindowTitle(TitleWithRelease(ApplicationTitle()));
 
     FGbFile->setTitle(QStringLiteral("Transient data file to re-index:"));
     FGbFile->SetBtnCaption(QStringLiteral("&Browse..."));
@@ -173,7 +175,8 @@ void TMainFormListrum::SelectFile(const QString& FileName) {
         FFileName = name;
         bool exists = false;
         if (const auto file = OpenTransientFile(name, exists)) {
-            LocalMessageDlg(QStringLiteral("Warning: File ") + name +
+            // The file rewritten, where the name is a link that is followed.
+            LocalMessageDlg(QStringLiteral("Warning: File ") + InPlaceName(name) +
                                 QStringLiteral(" will be overwritten by this program.") +
                                 QLatin1Char('\r') +
                                 QStringLiteral("Please verify that you performed a backup of "
@@ -260,7 +263,7 @@ void TMainFormListrum::BtnStartClick() {
         return;
     }
     FBtnStart->setFocus();
-    if (LocalMessageDlg(QStringLiteral("File ") + FFileName +
+    if (LocalMessageDlg(QStringLiteral("File ") + InPlaceName(FFileName) +
                             QStringLiteral(" will be overwritten. Are you sure?"),
                         TMsgDlgType::mtConfirmation, dialogs::mbYesNoCancel, 0,
                         this) != dialogs::mrYes)

@@ -1,16 +1,11 @@
 #include "apps/stimulator/ui/brevik_release.h"
 
+#include "lib/ui/parts/version/suite_release.h"
+
 namespace korvex {
 
 QString BrevikTitle() {
-    return QStringLiteral("Korvex Brevik");
-}
-
-TBuildInfo BrevikRelease() {
-    TBuildInfo release;
-    release.Date = {2026, 12, 16};
-    release.Build = 1;
-    return release;
+    return ProgramTitle(TSuiteProgram::Brevik);
 }
 
 } // namespace korvex

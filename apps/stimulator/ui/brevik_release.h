@@ -1,9 +1,6 @@
 #pragma once
 
-// Brevik's application title and release constants (date, build number,
-// flags), shown in its window caption and its About box.
-
-#include "lib/ui/parts/version/version_info.h"
+// Brevik's application title, shown in its window caption and its About box.
 
 #include <QString>
 
@@ -11,6 +8,5 @@ namespace korvex {
 
 // "Korvex Brevik".
 QString BrevikTitle();
-TBuildInfo BrevikRelease();
 
 } // namespace korvex

@@ -265,8 +265,15 @@ void EvaluateTest3(TChannelData& D) {
     D.Emaxa = 5;
     D.Cmin = 1;
     D.Cmaxa = 5;
-    if (D.T3Passed == trNotTested || D.Freq == 0)
+    D.T3Gap = egNone;
+    if (D.T3Passed == trNotTested)
         return;
+    // Without a frequency there are no expected values: the test fails as
+    // not evaluated.
+    if (D.Freq == 0) {
+        D.T3Gap = egNoFrequency;
+        return;
+    }
     D.OffD = D.OffC = D.OffE = 0;
     D.CorrFactor3 = 1;
     const float energyPerUs = D.TEOn ? 50.833f : 0.6508f;
@@ -337,11 +344,21 @@ void EvaluateTest5(TChannelData& D) {
     D.A5min = 3;
     D.A5maxa = 1;
     D.E5min = D.TEOn ? 2 : 1;
-    D.E5maxa = 5;
+    // A narrow filter 1 (its upper -3 dB edge from test 4) allows a larger
+    // energy deviation; the limit follows test 4 alone, so it stands also when
+    // the test cannot be evaluated.
+    const bool below80 = D.T4Passed != trNotTested && D.Block(1).F3dBHigh < 80;
+    const bool below50 = below80 && D.Block(1).F3dBHigh < 50;
+    D.E5maxa = below50 ? 10 : below80 ? 7 : 5;
+    D.T5Gap = egNone;
     if (D.T3Passed == trNotTested)
         D.T5Passed = trNotTested;
-    if (D.T5Passed == trNotTested || D.Freq == 0)
+    if (D.T5Passed == trNotTested)
         return;
+    if (D.Freq == 0) {
+        D.T5Gap = egNoFrequency;
+        return;
+    }
     const float k0 = ExpectedEnergyFactor(D.TEOn, D.Freq);
     float smallest = 100;
     float largest = 0;
@@ -385,16 +402,12 @@ void EvaluateTest5(TChannelData& D) {
         c = -1.3f * (D.Freq - 200.0f) / 1000.0f;
     D.CorrFactorMin = c - 0.5f;
     D.CorrFactorMax = c + 0.5f;
-    if (D.T4Passed != trNotTested && D.Block(1).F3dBHigh < 80) {
-        D.E5maxa = 7;
-        D.CorrFactorMin -= 0.5f;
-        D.CorrFactorMax += 0.5f;
-        if (D.Block(1).F3dBHigh < 50) {
-            D.E5maxa = 10;
+    // The band widens by 0.5 dB on each side below 80 kHz and once more below 50 kHz.
+    for (const bool below : {below80, below50})
+        if (below) {
             D.CorrFactorMin -= 0.5f;
             D.CorrFactorMax += 0.5f;
         }
-    }
     if (std::fabs(D.A5maxd) <= D.A5maxa && std::fabs(D.E5maxd) <= D.E5maxa &&
         D.CorrFactorMin <= D.CorrFactor5dB && D.CorrFactor5dB <= D.CorrFactorMax)
         D.T5Passed = trPassed;
@@ -405,10 +418,21 @@ void EvaluateTest6(TChannelData& D) {
     D.Thrmaxa = 1;
     D.RMSSmin = D.TEOn ? 3 : 1;
     D.RMSSmaxa = 5;
+    D.T6Gap = egNone;
     if (D.T3Passed == trNotTested || D.T5Passed == trNotTested)
         D.T6Passed = trNotTested;
-    if (D.T6Passed == trNotTested || D.CorrFactor5 == 0 || D.ThrToNoiseRatio == 0)
+    if (D.T6Passed == trNotTested)
         return;
+    // The expected values follow test 5's correction factor and the channel's
+    // threshold-to-noise ratio: without either the test fails as not evaluated.
+    if (D.CorrFactor5 == 0) {
+        D.T6Gap = D.T5Gap != egNone ? D.T5Gap : egNoCorrectionFactor;
+        return;
+    }
+    if (D.ThrToNoiseRatio == 0) {
+        D.T6Gap = egNoThrToNoiseRatio;
+        return;
+    }
     D.RMSSX[0] = D.RMSSXCor[0] = 1;
     D.ThrX[0] = D.ThrXCor[0] = 28.8f;
     const float q = D.TEOn ? std::sqrt(D.CorrFactor5) : D.CorrFactor5;

@@ -77,6 +77,7 @@ struct TChannelData {
     float Emaxd = 0, Emaxa = 0, Emin = 0;
     float Cmaxd = 0, Cmaxa = 0, Cmin = 0;
     TTestResult T3Passed = trNotTested;
+    TEvaluationGap T3Gap = egNone;
     TFilter Filter4 = 1;
     std::array<bool, FilterCount> Filters{}; // filters with stored test-4 steps
     std::array<TTest4FilterData, FilterCount> FilterData{};
@@ -92,6 +93,7 @@ struct TChannelData {
     float A5maxd = 0, A5maxa = 0, A5min = 0;
     float E5maxd = 0, E5maxa = 0, E5min = 0;
     TTestResult T5Passed = trNotTested;
+    TEvaluationGap T5Gap = egNone;
     float ThrToNoiseRatio = 0;
     TSingles<Test6Steps> RMSS{}, RMSSX{}, RMSSXCor{}, RMSSdev{};
     TSingles<Test6Steps> Thr{}, ThrX{}, ThrXCor{}, Thrdev{};
@@ -99,6 +101,7 @@ struct TChannelData {
     float RMSSmaxd = 0, RMSSmaxa = 0, RMSSmin = 0;
     float Thrmaxd = 0, Thrmaxa = 0, Thrmin = 0;
     TTestResult T6Passed = trNotTested;
+    TEvaluationGap T6Gap = egNone;
     float CalAmp = 0;
     TFilter CalFlt = 1;
     float PVolt = 0;
@@ -109,6 +112,10 @@ struct TChannelData {
     TTest4FilterData& Block(TFilter AFilter) { return FilterData[size_t(AFilter - 1)]; }
     const TTest4FilterData& Block(TFilter AFilter) const { return FilterData[size_t(AFilter - 1)]; }
     bool HasFilter(TFilter AFilter) const { return Filters[size_t(AFilter - 1)]; }
+    // The test was run and its expected values and deviations were computed.
+    bool T3Evaluated() const { return T3Passed != trNotTested && T3Gap == egNone; }
+    bool T5Evaluated() const { return T5Passed != trNotTested && T5Gap == egNone; }
+    bool T6Evaluated() const { return T6Passed != trNotTested && T6Gap == egNone; }
 };
 
 inline constexpr int MaxLogChannel = 255;

@@ -10,6 +10,18 @@ namespace korvex {
 // the evaluation raises it to trPassed.
 enum TTestResult : uint8_t { trNotTested, trFailed, trPassed };
 
+// Why a test that was measured could not be evaluated; its verdict then stays
+// trFailed and none of its expected values, deviations or bands exist. Test 3
+// measured no frequency (its hits ended by a time-out or lasted no time), and
+// tests 5 and 6 need that frequency; test 6 needs the channel's
+// threshold-to-noise ratio as well.
+enum TEvaluationGap : uint8_t {
+    egNone,
+    egNoFrequency,
+    egNoThrToNoiseRatio,
+    egNoCorrectionFactor,
+};
+
 // Bit 2 of a parametric set's status flags: the acquisition was recording.
 // Sets recorded without it are not part of a test step.
 inline constexpr uint32_t StatusRecordingBit = 1u << 2;

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace korvex {
 
@@ -36,6 +38,37 @@ bool DiffersFrom(const QString& ACell, bool AFileValue) {
     return !TryTextToBool(ACell, value) || value != AFileValue;
 }
 
+// What a stopped channel report holds: "channels 1 to 1 of 64", each run of
+// configured channels in the report from its first to its last ("channels 1
+// to 3 and 5 to 7 of 64"); empty when no page is in it. AShort gets the
+// first and the last with the channels skipped between them ("channels 1 to
+// 7 of 64 (1 skipped)").
+QString ReportedChannels(const std::vector<std::pair<QString, bool>>& APages, QString& AShort) {
+    QStringList runs;
+    size_t first = 0, last = 0, reported = 0;
+    for (size_t i = 0; i < APages.size(); ++i) {
+        if (!APages[i].second)
+            continue;
+        size_t end = i;
+        while (end + 1 < APages.size() && APages[end + 1].second)
+            ++end;
+        runs << QStringLiteral("%1 to %2").arg(APages[i].first, APages[end].first);
+        if (reported == 0)
+            first = i;
+        last = end;
+        reported += end - i + 1;
+        i = end;
+    }
+    AShort.clear();
+    if (runs.isEmpty())
+        return {};
+    const QString of = QStringLiteral(" of %1").arg(APages.size());
+    AShort = QStringLiteral("channels %1 to %2").arg(APages[first].first, APages[last].first) + of;
+    if (const size_t skipped = last - first + 1 - reported; skipped > 0)
+        AShort += QStringLiteral(" (%1 skipped)").arg(skipped);
+    return QStringLiteral("channels %1").arg(ListText(runs)) + of;
+}
+
 } // namespace
 
 void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
@@ -48,6 +81,9 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     try {
         OpenResultFile(ChangeFileExt(APriFileName, QStringLiteral(".plk.txt")), APriFileName,
                        false);
+        // The result file takes a channel's rows once its page is in the
+        // report (the header with the first page): a stopped page leaves none.
+        HoldResultLines();
         WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                                {"PCTD", "Shbe.Cor", "Sh.Be", "Measured"}));
         work.WorkDocument = work.Word.OpenDocument(templatePath, true, true);
@@ -58,8 +94,22 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     } catch (const EWordError&) {
         Raise(QStringLiteral("Can't open file ") + templatePath);
     }
-    if (!Running())
+    // The configured channels in the order of the table, and which of them
+    // have their page in the report.
+    std::vector<std::pair<QString, bool>> pages;
+    for (const TChData& row : FConfig.FChData)
+        if (row.Configured())
+            pages.emplace_back(row.ChNo, false);
+    size_t configured = 0;
+    auto stop = [&] {
+        QString inShort;
+        const QString holds = ReportedChannels(pages, inShort);
+        Stopped(holds, work.KeepResult ? work.ResultDocument : nullptr, inShort);
+    };
+    if (!GoOn(QStringLiteral("files opened"))) {
+        stop();
         return;
+    }
 
     work.Word.EnableUpdate(false);
     FRun.SetStatus(QStringLiteral("Evaluating..."));
@@ -67,12 +117,16 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
 
     QStringList messages;
     for (const TChData& row : FConfig.FChData) {
-        if (!Running())
-            break;
         messages.clear();
         FRun.SetStatus(Format(QStringLiteral("Processing channel %s ..."), {row.ChNo}));
         if (!row.Configured())
             continue;
+        // A stop after the last configured channel leaves a whole report.
+        if (!GoOn(QStringLiteral("channel ") + row.ChNo)) {
+            stop();
+            break;
+        }
+        const size_t page = configured++;
         const int chNo = row.Channel();
         TChannelData& record = *AProcessor.TestData().ChannelData(chNo);
         if (const QString m = StimulatorVersionMessage(AProcessor.TestData().Version); !m.isEmpty())
@@ -125,9 +179,13 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             messages.clear();
         }
 
-        // A stopped report ends here; the pages done so far stay.
-        if (!ChannelPage(AProcessor, row, *work.WorkDocument))
+        // A stopped report ends here; the pages done so far stay, and the
+        // rows of the stopped page go.
+        if (!ChannelPage(AProcessor, row, *work.WorkDocument)) {
+            DropHeldResultLines();
+            stop();
             break;
+        }
 
         try {
             work.ResultDocument->AppendContent(*work.WorkDocument, !firstPage);
@@ -136,6 +194,8 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
         } catch (const std::exception&) {
             Raise(QStringLiteral("Error building report."));
         }
+        pages[page].second = true;
+        WriteHeldResultLines();
         // Its failure raises the same text with the file and the reason.
         if (record.Channel > 0)
             AppendSummaryLine(ChannelSummaryFileName);
@@ -177,10 +237,19 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     };
     const bool test1 = D.Test1.Passed != trNotTested;
     const bool test2 = D.Test2.Passed != trNotTested;
-    const bool test3 = D.T3Passed != trNotTested;
-    const bool test5 = D.T5Passed != trNotTested;
-    const bool test6 = D.T6Passed != trNotTested;
+    // A test that could not be evaluated computed nothing: its deviations,
+    // offsets, bands and rows are "n/a" too, and it names what it lacks.
+    const bool test3 = D.T3Evaluated();
+    const bool test5 = D.T5Evaluated();
+    const bool test6 = D.T6Evaluated();
     const bool test7 = D.T7Passed != trNotTested;
+    auto reason = [](TEvaluationGap AGap) {
+        return AGap == egNone ? QString()
+                              : QStringLiteral("Not evaluated: %1. ").arg(EvaluationGapText(AGap));
+    };
+    auto point = [&](const QString& AStep) {
+        return QStringLiteral("channel %1: %2").arg(ARow.ChNo, AStep);
+    };
     auto diagram = [&](int Number, double Width, double Height, bool Log, int Count,
                        const TDiagramSteps& Steps, double Limit, bool Measured) {
         if (!Measured)
@@ -192,6 +261,8 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
 
     text("q5VT", FSettings.ReleaseNumber, false);
     text("q5VF", FormatVersionWord(1), false);
+    // Only the first page of a stopped report says that it is incomplete.
+    SetField(W, IncompleteField, QString(), false);
     integer("Chan", D.Channel, true);
     text("HWCH", FormatVersionWord(D.HWChannel), true);
     text("PelkPIdNo", D.PelkPIdNo, true);
@@ -212,6 +283,7 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     measuredInteger("T2CH", test2, D.Test2.SumCascHits, false);
     text("T1passed", VerdictText(D.Test1.Passed), true);
     text("T2passed", VerdictText(D.Test2.Passed), true);
+    text("T3Reason", reason(D.T3Gap), false);
     text("F1Hi", D.FilterHP1, false);
     measured("FREQ", test3, D.Freq, true, 0);
     text("T3passed", VerdictText(D.T3Passed), true);
@@ -225,23 +297,23 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     num("Cmin", D.Cmin, false, 0);
     measured("OffC", test3, D.OffC, true, 0);
     num("Cmaxa", D.Cmaxa, true);
-    if (!Running())
+    if (!GoOn(point(QStringLiteral("diagrams of test 3"))))
         return false;
     WriteResultLine(Format(QStringLiteral("Channel %2s"), {ARow.ChNo}));
     WriteResultLine(QStringLiteral("Duration"));
     diagram(1, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.DXCor), Span(D.DX), Span(D.Dur), Span(D.Ddev), {}}, D.Dmaxa,
-            D.T3Passed != trNotTested);
+            test3);
     WriteResultLine(QStringLiteral("Energy"));
     diagram(2, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.EXCor), Span(D.EX), Span(D.E), Span(D.Edev), {}}, D.Emaxa,
-            D.T3Passed != trNotTested);
+            test3);
     WriteResultLine(QStringLiteral("Counts"));
     diagram(3, 55, 20, true, Test3Steps,
             {Span(D.PCTD_3), Span(D.CXCor), Span(D.CX), Span(D.C), Span(D.Cdev), {}}, D.Cmaxa,
-            D.T3Passed != trNotTested);
+            test3);
 
-    if (!Running())
+    if (!GoOn(point(QStringLiteral("test 4"))))
         return false;
     filterNum("LFH3dB", 1, f1.F3dBLow);
     filterNum("HFH3dB", 1, f1.F3dBHigh);
@@ -274,10 +346,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     diagram(7, 83, 20, true, Test4Steps,
             {Span(D.PCTD_4), Span(f2.RX), {}, Span(f2.R4), Span(f2.R4dev), {}}, D.Rmaxa, swept(2));
 
-    if (!Running())
+    if (!GoOn(point(QStringLiteral("test 5"))))
         return false;
     // The band of the correction factor follows the measured frequency: it is
     // set only when the test is evaluated.
+    text("T5Reason", reason(D.T5Gap), false);
     measured("CorrFact", test5, D.CorrFactor5dB, true, 2);
     measured("CorrMin", test5, D.CorrFactorMin, true, 2);
     measured("CorrMax", test5, D.CorrFactorMax, true, 2);
@@ -291,15 +364,16 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("Amplitude(test 5)"));
     diagram(8, 83, 20, false, Test5Steps,
             {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa,
-            D.T5Passed != trNotTested);
+            test5);
     WriteResultLine(QStringLiteral("Energy(test 5)"));
     diagram(9, 83, 20, true, Test5Steps,
             {Span(D.PCTD_5), Span(D.E5XCor), Span(D.E5X), Span(D.E5), Span(D.E5dev), {}}, D.E5maxa,
-            D.T5Passed != trNotTested);
+            test5);
 
-    if (!Running())
+    if (!GoOn(point(QStringLiteral("test 6"))))
         return false;
     text("T6passed", VerdictText(D.T6Passed), true);
+    text("T6Reason", reason(D.T6Gap), false);
     num("T2N", D.ThrToNoiseRatio, false);
     measured("RMSSmaxd", test6, D.RMSSmaxd, true);
     num("RMSmin", D.RMSSmin, true);
@@ -310,11 +384,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     WriteResultLine(QStringLiteral("RMSS (test 6)"));
     diagram(10, 83, 20, true, Test6Steps,
             {Span(D.PCTD_6), Span(D.RMSSXCor), Span(D.RMSSX), Span(D.RMSS), Span(D.RMSSdev), {}},
-            D.RMSSmaxa, D.T6Passed != trNotTested);
+            D.RMSSmaxa, test6);
     WriteResultLine(QStringLiteral("Thr"));
     diagram(11, 83, 20, false, Test6Steps,
             {Span(D.PCTD_6), Span(D.ThrXCor), Span(D.ThrX), Span(D.Thr), Span(D.Thrdev), {}},
-            D.Thrmaxa, D.T6Passed != trNotTested);
+            D.Thrmaxa, test6);
 
     measured("CalAmp", test7, D.CalAmp, true);
     text("CalFlt",
@@ -324,13 +398,12 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
          true);
     text("T7passed", VerdictText(D.T7Passed), true);
     num("PVolt", D.PVolt, true);
-    text("Result",
-         D.AllPassed ? QStringLiteral("All tests passed")
-                     : QStringLiteral("At least 1 test failed"),
-         false);
+    const TTestResult results[] = {D.Test1.Passed, D.Test2.Passed, D.T3Passed, D.T4Passed,
+                                   D.T5Passed,     D.T6Passed,     D.T7Passed};
+    text("Result", OverallResultText(results), false);
     text("TestDate", rtl::FormatDateTime(QStringLiteral("dd.mm.yyyy hh:nn"), rtl::Now()), true);
     text("Q5VUs", FSettings.UserName, true);
-    return Running();
+    return GoOn(point(QStringLiteral("end of page")));
 }
 
 } // namespace korvex

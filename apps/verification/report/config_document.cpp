@@ -212,13 +212,15 @@ void ReadConfiguration(TVerificationConfig& AConfig, const QString& FileName, bo
         Fail(QStringLiteral("MS-Word is required to use this function."));
     word.SetVisible(false);
     // A legacy .doc that the layer cannot read (no converter, or the conversion
-    // failed) says so after the opening message: that is what the operator can mend.
+    // failed), or a name that holds no regular file, says so after the opening
+    // message: that is what the operator can mend.
     QString reason;
     try {
         document = word.OpenDocument(FileName, true, true);
     } catch (const EWordError& e) {
         document = nullptr;
-        if (e.Kind() == EWordError::TKind::LegacyFormat)
+        if (e.Kind() == EWordError::TKind::LegacyFormat ||
+            e.Kind() == EWordError::TKind::NotRegularFile)
             reason = QStringLiteral("\r\n") + e.Message();
     }
     if (!document)

@@ -1,10 +1,14 @@
 #include "apps/verification/report/report_files.h"
 
+#include "lib/files/file.h"
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "platform/rtl/ansi.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <unistd.h>
@@ -23,6 +27,48 @@ QString NotRunRow(int AColumns) {
     for (int i = 1; i < AColumns; ++i)
         row += QStringLiteral("\t%1").arg(QStringLiteral("n/a"), 10);
     return row;
+}
+
+QString SingleFieldText(const QString& AText) {
+    QString text = AText;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || u == 0x85 || u == 0x2028 || u == 0x2029)
+            c = u' ';
+    }
+    return text;
+}
+
+bool ReadFirstLine(const QString& AFileName, QString& ALine, QString* AWhy) {
+    // A header is a few hundred bytes; a longer first line differs from any.
+    constexpr int64_t Limit = 64 * 1024;
+    ALine.clear();
+    TFile file(AFileName);
+    if (!file.OpenReadShareDenyNone()) {
+        if (AWhy)
+            *AWhy = OpenRefusalText(AFileName, file.Error() ? file.Error() : ENOENT);
+        return false;
+    }
+    QByteArray bytes(qsizetype(std::min(file.Size(), Limit)), '\0');
+    if (!bytes.isEmpty() && !file.ReadAt(0, bytes.data(), bytes.size())) {
+        if (AWhy)
+            *AWhy = OpenRefusalText(AFileName, file.Error() ? file.Error() : EIO);
+        return false;
+    }
+    if (const qsizetype end = bytes.indexOf('\n'); end >= 0)
+        bytes.truncate(end);
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    ALine = rtl::AnsiToString(bytes);
+    return true;
+}
+
+QString SummaryFileBeside(const QString& AFileName, int ANumber) {
+    const QFileInfo info(AFileName);
+    const QString suffix = info.suffix();
+    const QString base = suffix.isEmpty() ? AFileName : AFileName.chopped(suffix.size() + 1);
+    return QStringLiteral("%1-%2").arg(base).arg(ANumber) +
+           (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 
 // Result and summary files grow over runs: they stay the user's own (no link,

@@ -21,5 +21,16 @@ bool WriteAnsiLine(QFile& AFile, const QString& AText);
 std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy = nullptr);
 // The row that stands for the step rows of a test that was not run.
 QString NotRunRow(int AColumns);
+// A text as one field of a tab-separated line: a tab, CR or LF (and any
+// other control character or line separator) becomes a blank, so that the
+// line keeps its fields and stays one line for every reader.
+QString SingleFieldText(const QString& AText);
+// The first line of AFileName as ANSI text, without its line end, from at
+// most the first 64 KiB; false with AWhy (when given) as OpenForAppend words
+// it when the file cannot be read.
+bool ReadFirstLine(const QString& AFileName, QString& ALine, QString* AWhy = nullptr);
+// The summary file that stands beside AFileName under ANumber (2 and up):
+// "pelkp.inc.txt" gives "pelkp.inc-2.txt".
+QString SummaryFileBeside(const QString& AFileName, int ANumber);
 
 } // namespace korvex

@@ -56,6 +56,15 @@ QString InputError(int AIndex, const TInputRecord& AInput) {
     return text;
 }
 
+// The inputs PA0 to PA(ACount - 1): "PA0 to PA3", "PA0", "no parametric inputs".
+QString InputsText(int ACount) {
+    if (ACount < 1)
+        return QStringLiteral("no parametric inputs");
+    if (ACount == 1)
+        return QStringLiteral("PA0");
+    return QStringLiteral("PA0 to PA%1").arg(ACount - 1);
+}
+
 } // namespace
 
 void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
@@ -72,9 +81,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     } catch (const EWordError&) {
         Raise(QStringLiteral("Can't open file ") + templatePath);
     }
-    if (!Running())
-        return;
     TWordDocument& W = *work.ResultDocument;
+    // Stopped before the fields: nothing is in the report.
+    if (!GoOn(QStringLiteral("files opened")))
+        return Stopped({}, nullptr);
 
     work.Word.EnableUpdate(false);
     FRun.SetStatus(QStringLiteral("Evaluating..."));
@@ -83,8 +93,8 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     AProcessor.EvaluateTests();
     D.SyId = FConfig.LookupModelCell(FConfig.FMasterRackRAD, 2);
     D.Model = FConfig.LookupModelCell(FConfig.FMasterRackRAD, 1);
-    if (!Running())
-        return;
+    if (!GoOn(QStringLiteral("evaluated")))
+        return Stopped({}, nullptr);
 
     QStringList messages;
     if (const QString m = StimulatorVersionMessage(D.Version); !m.isEmpty())
@@ -125,6 +135,7 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     auto num = [&](const QString& Name, double Value, bool R) { SetField(W, Name, Value, R, 1); };
     text(QStringLiteral("q5VT"), FSettings.ReleaseNumber, false);
     text(QStringLiteral("q5VF"), FormatVersionWord(1), false);
+    text(IncompleteField, QString(), false);
 
     if (W.TableCount() >= 1) {
         TWordTable table = W.Table(1);
@@ -169,31 +180,38 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         num(QStringLiteral("Max%1dB").arg(i + 1), step.AmpMax, false);
     }
 
-    if (Running()) {
-        text(QStringLiteral("T4passed"), VerdictText(D.T4passed), true);
-        WriteResultLine(QStringLiteral("Test 4"));
-        WriteResultLine(QStringLiteral("PCTD\tSh.Be\tMeasured"));
-        QStringList flagErrors;
-        if (D.T4passed == trNotTested)
-            WriteResultLine(NotRunRow(3));
-        for (int i = 0; i < FlagStepCount && D.T4passed != trNotTested; ++i) {
-            const TFlagStep& step = D.Test4[size_t(i)];
-            WriteResultLine(Format(
-                QStringLiteral("%4d\t$x%sxx\t$%s"),
-                {step.PCTD, rtl::IntToHex(step.Expected & 0xf, 1), rtl::IntToHex(step.Status, 4)}));
-            if (step.Failed)
-                flagErrors << Format(QStringLiteral("Error on %s"), {FlagStepName[std::min(i, 4)]});
-        }
-        text(QStringLiteral("FlagErrorString"),
-             D.T4passed == trNotTested ? NotAvailableText : flagErrors.join(QStringLiteral(", ")),
-             false);
+    // A stopped report keeps what it holds, saved as a stopped one.
+    auto stopHere = [&](const QString& AHolds) {
+        Stopped(AHolds, &W);
+        work.Present(APriFileName, true);
+    };
+    if (!GoOn(QStringLiteral("test 4")))
+        return stopHere(QStringLiteral("system tests 1 to 3 of 5"));
+    text(QStringLiteral("T4passed"), VerdictText(D.T4passed), true);
+    WriteResultLine(QStringLiteral("Test 4"));
+    WriteResultLine(QStringLiteral("PCTD\tSh.Be\tMeasured"));
+    QStringList flagErrors;
+    if (D.T4passed == trNotTested)
+        WriteResultLine(NotRunRow(3));
+    for (int i = 0; i < FlagStepCount && D.T4passed != trNotTested; ++i) {
+        const TFlagStep& step = D.Test4[size_t(i)];
+        WriteResultLine(Format(
+            QStringLiteral("%4d\t$x%sxx\t$%s"),
+            {step.PCTD, rtl::IntToHex(step.Expected & 0xf, 1), rtl::IntToHex(step.Status, 4)}));
+        if (step.Failed)
+            flagErrors << Format(QStringLiteral("Error on %s"), {FlagStepName[std::min(i, 4)]});
     }
+    text(QStringLiteral("FlagErrorString"),
+         D.T4passed == trNotTested ? NotAvailableText : flagErrors.join(QStringLiteral(", ")),
+         false);
 
+    if (!GoOn(QStringLiteral("test 5")))
+        return stopHere(QStringLiteral("system tests 1 to 4 of 5"));
     // A test 5 that was not run has no limits and no values: its zeros were
     // never set or measured.
     const bool test5 = D.T5passed != trNotTested;
     text(QStringLiteral("T5passed"), VerdictText(D.T5passed), true);
-    text(QStringLiteral("PALastA"), QStringLiteral("PA%1").arg(D.PAXCount - 1), false);
+    text(QStringLiteral("PALastA"), InputsText(D.PAXCount), false);
     SetMeasuredField(W, QStringLiteral("PDMaxA"), test5, D.PDMaxA, true);
     SetMeasuredField(W, QStringLiteral("PPMaxA"), test5, D.PPMaxA, true);
     QStringList inputErrors;
@@ -208,7 +226,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     if (!test5)
         WriteResultLine(NotRunRow(4));
 
-    for (int j = 0; j < MaxPaxInputs && Running(); ++j) {
+    for (int j = 0; j < MaxPaxInputs; ++j) {
+        if (j > 0 && !GoOn(QStringLiteral("input PA%1").arg(j)))
+            return stopHere(
+                QStringLiteral("system tests 1 to 4 and %1 of test 5").arg(InputsText(j)));
         const TInputRecord& input = D.Test5[size_t(j)];
         const bool measured = test5 && j < D.PAXCount;
         SetMeasuredField(W, QStringLiteral("P%1maxd").arg(j), measured, input.PDMax, true);

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace korvex {
 
@@ -40,9 +41,11 @@ void TVerificationReport::RefuseOutputOverInput(const QString& AWhat, const QStr
                   .arg(AWhat, AOutputName, config));
 }
 
-QString TVerificationReport::ReportDocumentName(const QString& APriFileName, bool ASystem) {
-    return ChangeFileExt(APriFileName,
-                         ASystem ? QStringLiteral(".sys.docx") : QStringLiteral(".plk.docx"));
+QString TVerificationReport::ReportDocumentName(const QString& APriFileName, bool ASystem,
+                                                bool AStopped) {
+    const QString kind = ASystem ? QStringLiteral(".sys") : QStringLiteral(".plk");
+    return ChangeFileExt(APriFileName, kind + (AStopped ? QStringLiteral(".stopped.docx")
+                                                        : QStringLiteral(".docx")));
 }
 
 TVerificationReport::TVerificationReport(const TVerificationConfig& AConfig, TAnalysisRun& ARun,
@@ -51,8 +54,21 @@ TVerificationReport::TVerificationReport(const TVerificationConfig& AConfig, TAn
 
 TVerificationReport::~TVerificationReport() = default;
 
-bool TVerificationReport::Running() const {
+bool TVerificationReport::GoOn(const QString& APoint) {
+    if (FStopPoint)
+        FStopPoint(APoint);
     return FRun.Running();
+}
+
+void TVerificationReport::Stopped(const QString& AHolds, TWordDocument* ADocument,
+                                  const QString& AShortHolds) {
+    FStopped = true;
+    FStoppedHolds = AShortHolds.isEmpty() ? AHolds : AShortHolds;
+    if (ADocument && !AHolds.isEmpty())
+        SetField(
+            *ADocument, IncompleteField,
+            QStringLiteral("Incomplete report: it was stopped; %1 are in the report.").arg(AHolds),
+            false);
 }
 
 void TVerificationReport::Remember(const QString& AName, const QString& AText) {
@@ -104,9 +120,20 @@ void TVerificationReport::SetMeasuredIntField(TWordDocument& ADoc, const QString
 }
 
 void TVerificationReport::WriteResultLine(const QString& AText) {
+    if (FHoldResult) {
+        FHeldLines << AText;
+        return;
+    }
     // A result file that cannot be written ends the report.
     if (FStream && !WriteAnsiLine(*FStream, AText))
         Raise(QStringLiteral("Error building report."));
+}
+
+void TVerificationReport::WriteHeldResultLines() {
+    FHoldResult = false;
+    const QStringList lines = std::exchange(FHeldLines, {});
+    WriteResultLines(lines);
+    FHoldResult = true;
 }
 
 void TVerificationReport::WriteResultLines(const QStringList& ALines) {
@@ -213,7 +240,9 @@ void TVerificationReport::SettleDiagrams(size_t AKeep) {
 QString TVerificationReport::SummaryValue(int AIndex) const {
     const QString& line = FIncResult[AIndex];
     const QString name = line.section(u'=', 0, 0);
-    const QString value = line.section(u'=', 1);
+    // A cell of the configuration may hold tabs and paragraphs: the line keeps
+    // its fields.
+    const QString value = SingleFieldText(line.section(u'=', 1));
     if (name.compare(QStringLiteral("HWCH"), Qt::CaseInsensitive) == 0)
         return u'C' + value;
     if (name.compare(QStringLiteral("HWRev"), Qt::CaseInsensitive) == 0)
@@ -221,23 +250,60 @@ QString TVerificationReport::SummaryValue(int AIndex) const {
     return value;
 }
 
+QString TVerificationReport::SummaryFileFor(const QString& AFileName, const QString& AHeader) {
+    if (const auto found = FSummaryFiles.constFind(AFileName); found != FSummaryFiles.cend())
+        return found.value();
+    // A summary file made by another layout keeps its lines; this report's
+    // go beside it, under the first name that is new or has these fields.
+    constexpr int MaxBeside = 99;
+    const QString first = FSettings.SummaryFolder + AFileName;
+    for (int n = 1; n <= MaxBeside; ++n) {
+        const QString name = n == 1 ? first : SummaryFileBeside(first, n);
+        QString why;
+        const auto file = OpenForAppend(name, &why);
+        if (!file)
+            Raise(QStringLiteral("Error building report. ") + why);
+        QString header;
+        if (file->size() > 0 && !ReadFirstLine(name, header, &why))
+            Raise(QStringLiteral("Error building report. ") + why);
+        if (file->size() > 0 && header != AHeader)
+            continue;
+        if (n > 1)
+            ShowWarning(QStringLiteral("The summary file %1 holds other fields than this report "
+                                       "writes; its lines are appended to %2.")
+                            .arg(first, name));
+        FSummaryFiles.insert(AFileName, name);
+        return name;
+    }
+    Raise(QStringLiteral("Error building report. The summary file %1 and the %2 files beside it "
+                         "hold other fields than this report writes.")
+              .arg(first)
+              .arg(MaxBeside - 1));
+}
+
 void TVerificationReport::AppendSummaryLine(const QString& AFileName) {
+    QStringList names;
+    for (const QString& line : FIncResult)
+        names << line.section(u'=', 0, 0);
+    const QString header = names.join(u'\t');
+    const QString fileName = SummaryFileFor(AFileName, header);
     QString why;
-    const auto file = OpenForAppend(FSettings.SummaryFolder + AFileName, &why);
+    const auto file = OpenForAppend(fileName, &why);
     if (!file)
         Raise(QStringLiteral("Error building report. ") + why);
-    if (file->size() == 0) {
-        QStringList names;
-        for (const QString& line : FIncResult)
-            names << line.section(u'=', 0, 0);
-        if (!WriteAnsiLine(*file, names.join(u'\t')))
-            Raise(QStringLiteral("Error building report."));
-    }
+    if (file->size() == 0 && !WriteAnsiLine(*file, header))
+        Raise(QStringLiteral("Error building report."));
     QStringList values;
     for (int i = 0; i < FIncResult.size(); ++i)
         values << SummaryValue(i);
     if (!WriteAnsiLine(*file, values.join(u'\t')))
         Raise(QStringLiteral("Error building report."));
+}
+
+void TVerificationReport::ShowWarning(const QString& AText) {
+    RunInMainThread([&] {
+        dialogs::MessageDlg(AText, dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK});
+    });
 }
 
 bool TVerificationReport::ConfirmError(const QString& AText) {
@@ -257,8 +323,9 @@ bool TVerificationReport::ConfirmError(const QString& AText) {
 void TVerificationReport::OpenResultFile(const QString& AFileName, const QString& APriFileName,
                                          bool ASystem) {
     RefuseOutputOverInput(QStringLiteral("result file"), AFileName, APriFileName);
-    RefuseOutputOverInput(QStringLiteral("report"), ReportDocumentName(APriFileName, ASystem),
-                          APriFileName);
+    for (const bool stopped : {false, true})
+        RefuseOutputOverInput(QStringLiteral("report"),
+                              ReportDocumentName(APriFileName, ASystem, stopped), APriFileName);
     // Not the template's failure: the text names the result file and why.
     QString why;
     FStream = OpenForAppend(AFileName, &why);

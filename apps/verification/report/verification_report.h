@@ -16,10 +16,17 @@
 // document is saved. The boxes that ask whether to go on run on the window
 // thread too. Running() of the analysis run is polled between the steps so
 // that Stop ends a report early.
+//
+// A stopped report loses nothing: the pages done so far are saved beside an
+// earlier report, under the name of a stopped one (".plk.stopped.docx",
+// ".sys.stopped.docx"), and say on their first page what they hold; the
+// result file gets the rows of what the document holds, and no summary line
+// is written for a channel or a system that is not whole.
 
 #include "apps/verification/report/config_document.h"
 #include "apps/verification/report/result_diagram.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +59,10 @@ class TVerificationReport {
 public:
     // Answers whether to go on after a box with AText (OK: true).
     using TConfirm = std::function<bool(const QString& AText)>;
+    // Called on the report worker at every point where the report looks
+    // whether it was stopped, with the point's name ("channel 2: test 4");
+    // tests stop the run there.
+    using TStopPoint = std::function<void(const QString& APoint)>;
 
     TVerificationReport(const TVerificationConfig& AConfig, TAnalysisRun& ARun,
                         TReportSettings ASettings);
@@ -63,6 +74,7 @@ public:
     void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
     // Called on the window thread; without one an OK/Cancel box is shown.
     void SetConfirm(TConfirm AValue) { FConfirm = std::move(AValue); }
+    void SetStopPoint(TStopPoint AValue) { FStopPoint = std::move(AValue); }
 
     // Raise std::runtime_error with the report's message on a fault.
     void BuildChannelReport(TDTVerifyPelkp& AProcessor, const QString& APriFileName);
@@ -75,8 +87,12 @@ public:
     // The diagrams that could not be drawn ("Error building diagram ...").
     const QStringList& DiagramErrors() const { return FDiagramErrors; }
 
-    // The report document of a PRI file: ".plk.docx" or ".sys.docx".
-    static QString ReportDocumentName(const QString& APriFileName, bool ASystem);
+    // The report document of a PRI file: ".plk.docx" or ".sys.docx"; of a
+    // stopped report ".plk.stopped.docx" or ".sys.stopped.docx".
+    static QString ReportDocumentName(const QString& APriFileName, bool ASystem,
+                                      bool AStopped = false);
+    // The form field on a report's first page that says it is incomplete.
+    static inline const QString IncompleteField = QStringLiteral("Incomplete");
 
 private:
     struct TWork;
@@ -98,8 +114,15 @@ private:
     void SetMeasuredIntField(TWordDocument& ADoc, const QString& AName, bool ATested,
                              int64_t AValue, bool ARemember);
     void Remember(const QString& AName, const QString& AText);
+    // A line of the result file; held back while HoldResultLines is set.
     void WriteResultLine(const QString& AText);
     void WriteResultLines(const QStringList& ALines);
+    // From now on the result lines wait for WriteHeldResultLines (the rows of
+    // a channel whose page may still be stopped); DropHeldResultLines
+    // forgets them.
+    void HoldResultLines() { FHoldResult = true; }
+    void WriteHeldResultLines();
+    void DropHeldResultLines() { FHeldLines.clear(); }
     // Makes diagram ANumber, writes its rows and places its picture at its
     // placeholder's size; the picture is drawn on the window thread and
     // encoded while the report goes on. A diagram that cannot be drawn or
@@ -113,9 +136,23 @@ private:
     // first (each within a limit), and names those that failed.
     void SettleDiagrams(size_t AKeep);
     QString SummaryValue(int AIndex) const;
+    // Appends the remembered values under their names. A summary file whose
+    // first line names other fields is never appended to: the lines go to
+    // the first file beside it ("pelkp.inc-2.txt", ...) that is new or has
+    // the same names, and a box says so once per report.
     void AppendSummaryLine(const QString& AFileName);
+    // The summary file that takes the lines of AHeader, chosen once per report.
+    QString SummaryFileFor(const QString& AFileName, const QString& AHeader);
     bool ConfirmError(const QString& AText);
-    bool Running() const;
+    void ShowWarning(const QString& AText);
+    // False once the report was stopped (APoint names the place, see
+    // TStopPoint).
+    bool GoOn(const QString& APoint);
+    // The report was stopped and holds AHolds ("channels 1 to 1 of 64", empty:
+    // nothing): the first page of ADocument, when given, says that it is
+    // incomplete, and the status says so too, with AShortHolds when given (the
+    // status panel has one line).
+    void Stopped(const QString& AHolds, TWordDocument* ADocument, const QString& AShortHolds = {});
     // Refuses a result file that is the PRI file APriFileName.
     // Opens the result file AFileName for appending once both outputs of the
     // run (it and the report document of ASystem) have been compared with the
@@ -129,7 +166,14 @@ private:
     TReportSettings FSettings;
     TDiagramRenderer FRenderer;
     TConfirm FConfirm;
+    TStopPoint FStopPoint;
     std::unique_ptr<QFile> FStream; // the open result file
+    bool FHoldResult = false;
+    QStringList FHeldLines; // result lines not written yet
+    // The summary file of each summary file name, once chosen.
+    QHash<QString, QString> FSummaryFiles;
+    bool FStopped = false;
+    QString FStoppedHolds; // what a stopped report holds
     struct TDiagramInFlight;
     std::deque<std::shared_ptr<TDiagramInFlight>> FInFlight; // oldest first
     QStringList FIncResult;

@@ -12,6 +12,11 @@ namespace korvex {
 TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport) {
     Report.FReportFileName.clear();
     Report.FDiagramErrors.clear();
+    Report.FStopped = false;
+    Report.FStoppedHolds.clear();
+    Report.FHoldResult = false;
+    Report.FHeldLines.clear();
+    Report.FSummaryFiles.clear();
     Report.FRun.SetStatus(QStringLiteral("Opening Word..."));
     if (!Word.StartWord(false))
         Raise(QStringLiteral("No Word found in the system."));
@@ -22,7 +27,7 @@ TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport
 void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASystem) {
     // Every diagram is drawn (and its failure named) before the document is saved.
     Report.SettleDiagrams(0);
-    Report.FReportFileName = ReportDocumentName(APriFileName, ASystem);
+    Report.FReportFileName = ReportDocumentName(APriFileName, ASystem, Report.FStopped);
     Report.RefuseOutputOverInput(QStringLiteral("report"), Report.FReportFileName, APriFileName);
     try {
         Word.EnableUpdate(true);
@@ -46,10 +51,17 @@ TVerificationReport::TWork::~TWork() {
         Word.SetVisible(true);
     }
     Word.CloseWord();
-    // Completed only with a written document: every box answered Cancel, a
-    // stop before the first page or a fault leaves none.
-    Report.FRun.SetStatus(Written ? QStringLiteral("Report completed")
-                                  : QStringLiteral("No report written"));
+    // Completed only with a whole, written document: every box answered
+    // Cancel, a stop before the first page or a fault leaves none; a stopped
+    // report says what it holds.
+    if (Report.FStopped && Written)
+        Report.FRun.SetStatus(
+            QStringLiteral("Report stopped: %1 are in the report").arg(Report.FStoppedHolds));
+    else if (Report.FStopped && Report.FStoppedHolds.isEmpty())
+        Report.FRun.SetStatus(QStringLiteral("Report stopped: no report written"));
+    else
+        Report.FRun.SetStatus(Written ? QStringLiteral("Report completed")
+                                      : QStringLiteral("No report written"));
 }
 
 } // namespace korvex

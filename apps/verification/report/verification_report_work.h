@@ -28,6 +28,8 @@ struct TVerificationReport::TWork {
 
     // The finished document is saved next to the PRI file and shown; the
     // desktop's program is started from the window thread (the worker waits).
+    // A stopped report is saved under the name of a stopped one, so that it
+    // never replaces a whole report.
     void Present(const QString& APriFileName, bool ASystem);
 };
 

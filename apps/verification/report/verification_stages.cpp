@@ -33,6 +33,7 @@ void TVerificationStages::ReportStage(TAnalysisRun& ARun) {
     TVerificationReport report(FConfig, ARun, FSettings);
     report.SetRenderer(FRenderer);
     report.SetConfirm(FConfirm);
+    report.SetStopPoint(FStopPoint);
     // The outcome is kept whether the report ends normally or by its fault.
     struct TKeep {
         TVerificationStages& Stages;

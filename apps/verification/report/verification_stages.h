@@ -32,6 +32,7 @@ public:
     const TReportSettings& Settings() const { return FSettings; }
     void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
     void SetConfirm(TVerificationReport::TConfirm AValue) { FConfirm = std::move(AValue); }
+    void SetStopPoint(TVerificationReport::TStopPoint AValue) { FStopPoint = std::move(AValue); }
 
     // The configuration of the last start (read while no stage runs).
     const TVerificationConfig& Config() const { return FConfig; }
@@ -51,6 +52,7 @@ private:
     QString FConfigFileName;
     TDiagramRenderer FRenderer;
     TVerificationReport::TConfirm FConfirm;
+    TVerificationReport::TStopPoint FStopPoint;
     TVerificationConfig FConfig;
     mutable std::mutex FOutcomeMutex; // guards FOutcome
     TOutcome FOutcome;

@@ -7,7 +7,11 @@
 
 #include <QString>
 
+#include <QList>
+#include <QStringList>
+
 #include <cstdint>
+#include <span>
 
 namespace korvex {
 
@@ -20,6 +24,17 @@ QString StimulatorVersionMessage(uint16_t Version);
 inline const QString NotAvailableText = QStringLiteral("n/a");
 // "not tested", "failed" or "passed".
 QString VerdictText(TTestResult R);
+// What a test that could not be evaluated lacks: "no frequency measured".
+QString EvaluationGapText(TEvaluationGap AGap);
+// The overall result of tests 1 to N (AResults[0] is test 1): "All tests
+// passed"; "At least 1 test failed" only when one failed; else which were not
+// run: "Not all tests were run: test 7 not tested", "... tests 3 to 6 not
+// tested".
+QString OverallResultText(std::span<const TTestResult> AResults);
+// Runs of consecutive numbers, ascending: "7", "3 to 6", "1, 3 to 5 and 7".
+QString NumberRunsText(const QList<int>& ANumbers);
+// Items as a list in a sentence: "a", "a and b", "a, b and c".
+QString ListText(QStringList AItems);
 // "Y", "Yes", "N", "No" (any case) and numbers (0 false); false when none.
 bool TryTextToBool(const QString& AText, bool& AValue);
 // The user's login name.

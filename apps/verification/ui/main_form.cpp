@@ -4,10 +4,13 @@
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/report/verify_text.h"
 #include "apps/verification/ui/report_diagram.h"
+#include "lib/files/file_names.h"
 #include "lib/settings/user_registry.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/texts/common_texts.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/suite_release.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/choose_file.h"
 #include "lib/ui/parts/widgets/group_button.h"
@@ -50,21 +53,14 @@ bool IsFile(const QString& AName) {
 QString SummaryFolder() {
     const QString folder =
         GetSpecialFolderByCSIDL(CSIDL_APPDATA) + QStringLiteral("/Korvex-Tamlin/Quorrel");
-    QDir().mkpath(folder);
+    MakeFolders(folder);
     return WithDelimiter(folder);
 }
 
 } // namespace
 
 QString QuorrelTitle() {
-    return QStringLiteral("Korvex Quorrel");
-}
-
-TBuildInfo QuorrelRelease() {
-    TBuildInfo release;
-    release.Date = {2026, 12, 16};
-    release.Build = 1;
-    return release;
+    return ProgramTitle(TSuiteProgram::Quorrel);
 }
 
 QString TMainForm::HelpTopic() {

@@ -9,7 +9,6 @@
 // state.
 
 #include "apps/verification/report/verification_report.h"
-#include "lib/ui/parts/version/version_info.h"
 
 #include <QString>
 #include <QWidget>
@@ -33,7 +32,6 @@ class TVerificationStages;
 
 // "Korvex Quorrel".
 QString QuorrelTitle();
-TBuildInfo QuorrelRelease();
 
 class TMainForm : public QWidget {
     Q_OBJECT

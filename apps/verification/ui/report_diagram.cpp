@@ -24,6 +24,24 @@ void StylePlane(TSingleCorr& APlane, int ACurve, TDotStyles ADot) {
     APlane.SetGraphStyle(style);
 }
 
+// The label characters at the left of the report diagram: the labels of a
+// deviation from -999 to 999, or down to tenths with two decimals ("-0.75",
+// "-1.5", "-100"), fit without widening the margin.
+constexpr float ReportCharsAtLeft = 3;
+
+// The report diagram's margins: ReportCharsAtLeft, none at the right, no
+// text line on top and one at the bottom.
+void SetReportMargins(TCombiDiagram2D& ADiagram) {
+    ADiagram.SetCharsAtLeft(ReportCharsAtLeft);
+    ADiagram.SetCharsAtRight(0);
+    ADiagram.SetLinesOnTop(0);
+    ADiagram.SetLinesOnBottom(1);
+}
+
+bool HasReportMargins(const TCombiDiagram2D& ADiagram) {
+    return ADiagram.CharsAtLeft() == ReportCharsAtLeft && ADiagram.CharsAtRight() == 0;
+}
+
 } // namespace
 
 TReportDiagram::TReportDiagram(QWidget* AArea)
@@ -34,10 +52,7 @@ TReportDiagram::TReportDiagram(QWidget* AArea)
     FDiagram->SetBkgndColor(bcWhite);
     FDiagram->SetUserUnitsX(30, 130, 0.05f);
     FDiagram->SetUserUnitsY(30, 70, 0.05f);
-    FDiagram->SetCharsAtLeft(2);
-    FDiagram->SetCharsAtRight(0);
-    FDiagram->SetLinesOnTop(0);
-    FDiagram->SetLinesOnBottom(1);
+    SetReportMargins(*FDiagram);
     FContainer->SetDiagram(FDiagram);
 }
 
@@ -64,6 +79,12 @@ void TReportDiagram::Fill(const TResultDiagram& D) {
 
 QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     Fill(ADiagram);
+    // A diagram widens its margins to labels wider than they are, and keeps
+    // them: every diagram after one with wide labels (a channel far off)
+    // would be drawn in a narrower frame. Each starts from the report's
+    // margins instead, so that each diagram of a page has the same frame on
+    // every page.
+    SetReportMargins(*FDiagram);
     const TBitmapSizeInfo size{dimMM,
                                300,
                                float(ADiagram.FontScale),
@@ -71,7 +92,15 @@ QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
                                float(ADiagram.HeightMm),
                                GetPixelFormatIndex(pf16bit)};
     TBitmapRes bitmap;
-    if (!RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap))
+    bool rendered = RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap);
+    if (rendered && !HasReportMargins(*FDiagram)) {
+        // Its labels did not fit (the widening takes effect at the next
+        // drawing): this diagram alone is drawn again in the margins that its
+        // labels need, so that none is cut.
+        rendered = RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap);
+    }
+    SetReportMargins(*FDiagram);
+    if (!rendered)
         return {};
     // The picture carries the resolution it was rendered at, so that its
     // pixels stand for the diagram's millimetres. (Taken out of the bitmap, so

@@ -3,7 +3,10 @@
 // The report diagram of Quorrel's window: a combined 2-D diagram in a diagram
 // container on the window's diagram area. A report's diagram is filled into it
 // and rendered at 300 dpi, without frame, headers, legend or comment, in one
-// call on the window thread.
+// call on the window thread. Every rendering starts from the same margins, so
+// that a diagram of a size is drawn in the same frame whatever was drawn
+// before it; only a diagram whose labels do not fit them (a deviation of a
+// thousand or more) is drawn in margins that its labels widen.
 
 #include "apps/verification/report/result_diagram.h"
 

@@ -10,8 +10,11 @@
 #include "platform/shell/desktop/mailto.h"
 
 #include <QFileInfo>
+#include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace korvex {
 
@@ -19,7 +22,7 @@ using dialogs::TMsgDlgBtn;
 using dialogs::TMsgDlgType;
 
 int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName, int ShowCommand,
-             const QString& Folder, const QStringList& Parameters) {
+             const QString& Folder, const QStringList& Parameters, const TLateFailure& Late) {
     (void)Window; // the desktop places what it opens
     TShellRequest request;
     request.Operation = Operation;
@@ -27,7 +30,7 @@ int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName,
     request.ShowCommand = ShowCommand;
     request.Folder = Folder;
     request.Arguments = Parameters;
-    return ShellLauncher().Execute(request);
+    return ShellLauncher().Execute(request, Late);
 }
 
 namespace {
@@ -76,9 +79,10 @@ bool OpenAnswer(QWidget* Window, int Result, const QString& FileName, const QStr
     return false;
 }
 
-int OpenRun(QWidget* Window, const QString& FileName, const QStringList& Parameters) {
+int OpenRun(QWidget* Window, const QString& FileName, const QStringList& Parameters,
+            const TLateFailure& Late) {
     return ShellRun(Window, QStringLiteral("open"), FileName, SW_SHOWNORMAL,
-                    QFileInfo(FileName).path(), Parameters);
+                    QFileInfo(FileName).path(), Parameters, Late);
 }
 
 void NoProgramBox(QWidget* Window, const QString& File) {
@@ -86,11 +90,42 @@ void NoProgramBox(QWidget* Window, const QString& File) {
                                  {File}));
 }
 
+// Starts the editor Command (program and its first arguments) with File as
+// its last argument; a failure, now or later, is told in the box that says
+// nothing can show the file. True when it started.
+bool OpenWithEditor(QWidget* Window, QStringList Command, const QString& File) {
+    if (Command.isEmpty()) {
+        NoProgramBox(Window, File);
+        return false;
+    }
+    const QString program = Command.takeFirst();
+    Command << File;
+    const TLateFailure late(Window, [Window, File](int) { NoProgramBox(Window, File); });
+    const int result = OpenRun(Window, program, Command, late);
+    // The desktop's opener could not run, so no program took the file.
+    if (result == SE_ERR_NOASSOC) {
+        NoProgramBox(Window, File);
+        return false;
+    }
+    return OpenAnswer(Window, result, program, Command, true);
+}
+
+// The editor when neither the setting nor the desktop names one.
+QStringList FallbackTextEditor() {
+    if (!FindProgramOnPath(QStringLiteral("xdg-open")).isEmpty())
+        return {QStringLiteral("xdg-open")};
+    return {};
+}
+
 } // namespace
 
 bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
                    bool AskOnNoAssociation) {
-    return OpenAnswer(Window, OpenRun(Window, FileName, Parameters), FileName, Parameters,
+    // A failure that shows only later gets the answer it would have had at once.
+    const TLateFailure late(Window, [=](int Code) {
+        OpenAnswer(Window, Code, FileName, Parameters, AskOnNoAssociation);
+    });
+    return OpenAnswer(Window, OpenRun(Window, FileName, Parameters, late), FileName, Parameters,
                       AskOnNoAssociation);
 }
 
@@ -98,35 +133,29 @@ bool OpenWithNotepad(QWidget* Window, const QString& FileName) {
     // The file goes as the last argument, made absolute so that a name
     // beginning with "-" cannot be taken for an option of the editor.
     const QString file = QFileInfo(FileName).absoluteFilePath();
-    QStringList command = TextEditorCommand();
-    if (command.isEmpty()) {
-        NoProgramBox(Window, file);
-        return false;
-    }
-    const QString program = command.takeFirst();
-    command << file;
-    const int result = OpenRun(Window, program, command);
-    // The desktop's opener ran and no program took the file.
-    if (result == SE_ERR_NOASSOC) {
-        NoProgramBox(Window, file);
-        return false;
-    }
-    return OpenAnswer(Window, result, program, command, true);
+    // Known at once unless the desktop is asked; then the request goes on
+    // when it answers (not once the window has gone).
+    const auto started = std::make_shared<std::optional<bool>>();
+    TextEditorCommand(Window, [Window, file, started](const QStringList& Command) {
+        *started = OpenWithEditor(Window, Command, file);
+    });
+    return started->value_or(true);
 }
 
-QStringList TextEditorCommand() {
+void TextEditorCommand(QObject* Context, const std::function<void(const QStringList&)>& Done) {
     const QString setting =
         TKorvexIniFile()
             .ReadString(QLatin1String(ShellSettingsSection), QLatin1String(TextEditorSetting), {})
             .trimmed();
-    if (!setting.isEmpty())
-        return {setting};
-    const QStringList desktop = DesktopTextEditor();
-    if (!desktop.isEmpty())
-        return desktop;
-    if (!FindProgramOnPath(QStringLiteral("xdg-open")).isEmpty())
-        return {QStringLiteral("xdg-open")};
-    return {};
+    if (!setting.isEmpty()) {
+        Done({setting});
+        return;
+    }
+    const bool asked = QueryDesktopTextEditor(Context, [Done](const QStringList& Desktop) {
+        Done(Desktop.isEmpty() ? FallbackTextEditor() : Desktop);
+    });
+    if (!asked)
+        Done(FallbackTextEditor());
 }
 
 QString DdeServiceName(const QString& ProgramPath) {
@@ -167,9 +196,22 @@ QString MailtoEscape(const QString& Text) {
     return s;
 }
 
-void SendMailto(const QString& Address, const QString& Subject, const QString& Body) {
-    ShellRun(nullptr, QStringLiteral("open"), MailtoLink(Address, Subject, Body), SW_HIDE,
-             QString(), {});
+bool OpenLinkOrTell(QWidget* Window, const QString& Link, const QString& Shown) {
+    const auto tell = [Window, Shown] {
+        ErrorBox(Window,
+                 rtl::Format(QStringLiteral("No program is available to open the link \"%s\"."),
+                             {Shown}));
+    };
+    const TLateFailure late(Window, [tell](int) { tell(); });
+    if (ShellRun(Window, QStringLiteral("open"), Link, SW_HIDE, QString(), {}, late) > 32)
+        return true;
+    tell();
+    return false;
+}
+
+void SendMailto(const QString& Address, const QString& Subject, const QString& Body,
+                QWidget* Window) {
+    OpenLinkOrTell(Window, MailtoLink(Address, Subject, Body), QStringLiteral("mailto:") + Address);
 }
 
 } // namespace korvex

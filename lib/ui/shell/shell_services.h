@@ -4,29 +4,41 @@
 // to the text editor, handing macros to a running program by DDE, and
 // support mails through the desktop's mail handler. Special folders are in
 // platform/shell/special_folders.h.
+//
+// None of them waits for a program: the window goes on while the desktop
+// answers, and a failure that shows only later (the viewer or editor ends
+// with a failure status, however late) is told in the same box as one found
+// at once, once per request, and not after the window that asked has gone.
 
+#include "platform/shell/desktop/launcher.h"
 #include "platform/shell/folders/special_folders.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 namespace korvex {
 
-// The launcher's request with these arguments; its result (above 32 is success).
-// Parameters go to a started program as separate arguments.
+// The launcher's request with these arguments; its answer known at once
+// (above 32 is success); a later failure goes to Late. Parameters go to a
+// started program as separate arguments.
 int ShellRun(QWidget* Window, const QString& Operation, const QString& FileName, int ShowCommand,
-             const QString& Folder, const QStringList& Parameters);
+             const QString& Folder, const QStringList& Parameters, const TLateFailure& Late = {});
 
-// Opens FileName (a document or a program with Parameters); on failure shows
-// the error box or, for a document without a program, offers to open it with
-// the text editor. True when it was opened.
+// Opens FileName (a document or a program with Parameters); on failure, now
+// or later, shows the error box or, for a document without a program, offers
+// to open it with the text editor. True when it was opened or handed on.
 bool ShellOpenFile(QWidget* Window, const QString& FileName, const QStringList& Parameters,
                    bool AskOnNoAssociation);
 
 // Opens FileName with the text editor (TextEditorCommand); the absolute file
-// name is its last argument. Without any editor an error box names the file.
+// name is its last argument. Without any editor, or when the editor or the
+// desktop's opener ends with a failure, an error box names the file. True
+// when it was started or is still being looked for.
 bool OpenWithNotepad(QWidget* Window, const QString& FileName);
 
 // Where korvex.ini keeps the text editor of the fallback.
@@ -39,8 +51,10 @@ inline constexpr char TextEditorSetting[] = "TextEditor";
 // desktop's program for plain text (a terminal program inside the desktop's
 // terminal emulator); when there is none, "xdg-open" when it is on the search
 // path; else empty. The first element is the program, the rest are arguments
-// that go before the file.
-QStringList TextEditorCommand();
+// that go before the file. Done is called before the return when that is
+// known at once; when the desktop is asked, once it has answered, in the event
+// loop, and not once Context (when not null) has gone.
+void TextEditorCommand(QObject* Context, const std::function<void(const QStringList&)>& Done);
 
 // The DDE service of a program: its file name without folder and extension
 // (both "/" and "\" separate folders).
@@ -58,8 +72,13 @@ bool DdePaste(const QString& ProgramPath);
 
 // "%" -> "%25", then "&" -> "%26", then CR LF -> "%0A".
 QString MailtoEscape(const QString& Text);
+// Hands Link to the desktop with the operation "open", hidden. When no program
+// takes it, now or later, an error box over Window says so, naming Shown
+// ("No program is available to open the link ..."). True when handed on.
+bool OpenLinkOrTell(QWidget* Window, const QString& Link, const QString& Shown);
 // Hands the mail link (MailtoLink, every part percent-encoded) to the desktop
-// with the operation "open", hidden; the result is not checked.
-void SendMailto(const QString& Address, const QString& Subject, const QString& Body);
+// as OpenLinkOrTell does; the box names "mailto:" and the address.
+void SendMailto(const QString& Address, const QString& Subject, const QString& Body,
+                QWidget* Window = nullptr);
 
 } // namespace korvex

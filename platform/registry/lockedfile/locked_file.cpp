@@ -1,15 +1,24 @@
 #include "platform/registry/lockedfile/locked_file.h"
 
+#include "platform/fileopen/input_file.h"
+#include "platform/fileopen/trusted_path.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QThread>
 
+#include <cerrno>
 #include <mutex>
 
 namespace korvex {
 
 namespace {
+
+// Settings files hold a few kilobytes; no file of the suite's settings comes
+// near this.
+constexpr int64_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
 std::mutex gUnreadableMutex;
 QString gUnreadable;
@@ -19,47 +28,99 @@ bool MadeUnreadable(const QString& FileName) {
     return !gUnreadable.isEmpty() && QFileInfo(FileName).absoluteFilePath() == gUnreadable;
 }
 
+// The writer handed in, which a program may hand in before main runs.
+struct THandedWriter {
+    std::mutex Lock; // protects Writer
+    TSettingsFileWriter Writer;
+};
+
+THandedWriter& HandedWriter() {
+    static THandedWriter writer;
+    return writer;
+}
+
+TSettingsFileWriter Writer() {
+    THandedWriter& handed = HandedWriter();
+    std::scoped_lock lock(handed.Lock);
+    return handed.Writer;
+}
+
+// Takes Lock within TimeoutMs. QLockFile's own wait doubles its sleep after
+// every try (100 ms, 200 ms, 400 ms ...), so a program that waits while
+// another writes a run of values looks six times in five seconds and may find
+// the lock taken each time; looking every 10 ms finds it between two of the
+// other program's updates.
+bool TakeLock(QLockFile& Lock, int TimeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (Lock.tryLock(0))
+            return true;
+        if (Lock.error() != QLockFile::LockFailedError || waited.hasExpired(TimeoutMs))
+            return false;
+        QThread::msleep(10);
+    }
+}
+
 } // namespace
+
+void SetSettingsFileWriter(TSettingsFileWriter Writer) {
+    THandedWriter& handed = HandedWriter();
+    std::scoped_lock lock(handed.Lock);
+    handed.Writer = std::move(Writer);
+}
+
+bool MakeSettingsFolder(const QString& Folder) {
+    const TSettingsFileWriter writer = Writer();
+    return writer.MakeFolders && writer.MakeFolders(Folder) == 0;
+}
 
 void SetUnreadableSettingsFile(const QString& FileName) {
     std::scoped_lock lock(gUnreadableMutex);
     gUnreadable = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
 }
 
-bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content) {
+bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSettingsLinks Links) {
     Content = {};
-    const QFileInfo info(FileName);
-    // A link that leads nowhere is there all the same: it is not written over.
-    if (!info.exists() && !info.isSymLink())
+    // Behind a link that another user put under the name lies no settings
+    // file of the user's.
+    TTrustedPath path;
+    if (Links == TSettingsLinks::OwnOnly &&
+        path.Resolve(QFile::encodeName(FileName)) == kErrorForeignLink)
+        return true;
+    const int error = ReadInputFile(FileName, kMaxSettingsBytes, Content.Bytes);
+    // No file, or a link that leads nowhere: the writer puts a file in its
+    // place (a link under the name is replaced, never written through).
+    if (error == ENOENT || error == ENOTDIR)
         return true;
     Content.Exists = true;
-    QFile file(FileName);
-    // Unbuffered: the whole file is read at once into bytes of its size, not
-    // through a read buffer of its own (16 KB for a settings file of a few lines).
-    if (!info.isFile() || MadeUnreadable(FileName) ||
-        !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (MadeUnreadable(FileName)) {
+        Content.Bytes.clear();
         return false;
-    Content.Bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
+    }
+    return error == 0;
 }
 
 TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,
                                      const TLockedFileEdit& Edit, int TimeoutMs) {
+    const TSettingsFileWriter writer = Writer();
+    if (!writer.Replace)
+        return TLockedUpdateResult::WriteFailed;
     QLockFile lock(LockName);
-    if (!lock.tryLock(TimeoutMs))
+    if (!TakeLock(lock, TimeoutMs))
         // A lock that cannot even be made (no folder, no right) is a failed write.
         return lock.error() == QLockFile::LockFailedError ? TLockedUpdateResult::NoLock
                                                           : TLockedUpdateResult::WriteFailed;
+    // A link that another user put under the name is replaced by the new
+    // settings alone: its target's content never comes into them.
     TLockedFileContent content;
-    if (!ReadSettingsFile(FileName, content))
+    if (!ReadSettingsFile(FileName, content, TSettingsLinks::OwnOnly))
         return TLockedUpdateResult::ReadFailed;
     QByteArray bytes;
     if (!Edit(content, bytes))
         return TLockedUpdateResult::Unchanged;
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return TLockedUpdateResult::WriteFailed;
-    return TLockedUpdateResult::Written;
+    return writer.Replace(FileName, bytes) == 0 ? TLockedUpdateResult::Written
+                                                : TLockedUpdateResult::WriteFailed;
 }
 
 } // namespace korvex

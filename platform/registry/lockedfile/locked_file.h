@@ -4,6 +4,15 @@
 // handed to an edit, and the edited bytes replace it atomically, all while the
 // lock is held, so that two programs writing the same file at once keep each
 // other's changes. Used by the registry store and the INI files.
+//
+// The settings files are read as every input is (platform/fileopen: an open
+// that never blocks, a regular file only, a bound on the size) and written
+// by the file layer's one writer, which the layer above hands in (this layer
+// lies below lib/files and writes no file by itself): a link under the name
+// is replaced, never written through. An update does not read through a
+// link that another user made either: it counts as no file, so that the
+// settings are written anew in its place and never carry the content of the
+// file it points to.
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +35,23 @@ enum class TLockedUpdateResult {
     WriteFailed, // the lock or the new content could not be made; the file is as it was
 };
 
+// How settings files reach the disk, handed in by the file layer.
+struct TSettingsFileWriter {
+    // Replaces FileName with a new file holding Bytes, or leaves it as it
+    // was: 0, or the errno value of the failure.
+    std::function<int(const QString& FileName, const QByteArray& Bytes)> Replace;
+    // Makes Folder and the missing folders above it: 0, or the errno value.
+    std::function<int(const QString& Folder)> MakeFolders;
+};
+
+// The writer of every settings file of the program. Until one is set,
+// nothing is written: every update fails as WriteFailed.
+void SetSettingsFileWriter(TSettingsFileWriter Writer);
+
+// Makes the settings folder Folder (and those above it) through the writer;
+// False without one, or when it cannot be made.
+bool MakeSettingsFolder(const QString& Folder);
+
 // Edit gets the current content and fills the replacement; False declines.
 using TLockedFileEdit = std::function<bool(const TLockedFileContent&, QByteArray&)>;
 
@@ -36,8 +62,17 @@ using TLockedFileEdit = std::function<bool(const TLockedFileContent&, QByteArray
 TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,
                                      const TLockedFileEdit& Edit, int TimeoutMs = 5000);
 
-// The content of FileName; False when it exists but cannot be read.
-bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content);
+// Which links a read of a settings file goes through.
+enum class TSettingsLinks {
+    Any,     // every link (an INI file that comes with a recording is an input)
+    OwnOnly, // the user's own and root's; behind another user's there is no file
+};
+
+// The content of FileName; False when it exists but cannot be read (a
+// folder, a FIFO or another file that is no regular file, a file larger
+// than settings ever are).
+bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content,
+                      TSettingsLinks Links = TSettingsLinks::Any);
 
 // For tests (which run as root, whom no permission stops from reading): the
 // reads of FileName fail as those of an unreadable file do. Empty: none.

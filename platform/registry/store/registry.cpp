@@ -46,7 +46,9 @@ std::optional<QJsonObject> ParseStore(const TLockedFileContent& content) {
 // The store as it is on disk; no value when the file cannot be read or parsed.
 std::optional<QJsonObject> LoadStore() {
     TLockedFileContent content;
-    if (!ReadSettingsFile(TRegistry::StorePath(), content))
+    // The store holds the user's settings alone: not what lies behind another
+    // user's link under its name.
+    if (!ReadSettingsFile(TRegistry::StorePath(), content, TSettingsLinks::OwnOnly))
         return std::nullopt;
     return ParseStore(content);
 }
@@ -115,7 +117,7 @@ bool EditNode(QJsonObject& node, const QStringList& path, qsizetype i, bool crea
 bool UpdateStore(const std::function<bool(QJsonObject&)>& edit) {
     if (gReadOnly.load())
         return false;
-    if (!QDir().mkpath(StoreDir()))
+    if (!MakeSettingsFolder(StoreDir()))
         return false;
     const auto apply = [&](const TLockedFileContent& content, QByteArray& bytes) {
         std::optional<QJsonObject> root = ParseStore(content);

@@ -1,20 +1,16 @@
 #include "platform/shell/desktop/desktop_tools.h"
 
+#include "platform/shell/desktop/watched_process.h"
+#include "platform/fileopen/input_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
-
-#include <memory>
-#include <mutex>
 
 namespace korvex {
 
 namespace {
-
-std::mutex gRunnerMutex;
-TDesktopToolRunner gRunner;
 
 // The words of an "Exec" value: blanks separate, double quotes group, a
 // backslash in quotes takes the next character as it is.
@@ -57,13 +53,13 @@ struct TEntryStart {
 
 TEntryStart StartOf(const QString& fileName) {
     TEntryStart start;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // A desktop file is a few lines; a larger one is not read.
+    QByteArray bytes;
+    if (ReadInputFile(fileName, 1024 * 1024, bytes) != 0)
         return start;
     bool inEntry = false;
-    // A desktop file is a few lines; a larger one is not read beyond this.
-    for (int lines = 0; !file.atEnd() && lines < 10000; ++lines) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.startsWith(u'['))
             inEntry = line == QLatin1String("[Desktop Entry]");
         else if (inEntry && line.startsWith(QLatin1String("Exec=")) && start.Exec.isEmpty())
@@ -76,40 +72,23 @@ TEntryStart StartOf(const QString& fileName) {
 
 } // namespace
 
-TToolResult RunDesktopTool(const QString& Program, const QStringList& Arguments) {
-    TToolResult result;
+bool QueryDesktopTool(const QString& Program, const QStringList& Arguments, QObject* Context,
+                      TToolAnswer Done) {
     const QString path = FindProgramOnPath(Program);
     if (path.isEmpty())
-        return result;
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(path, Arguments);
-    if (!process.waitForStarted(5000))
-        return result;
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return result;
-    }
-    result.Ran = process.exitStatus() == QProcess::NormalExit;
-    result.ExitCode = process.exitCode();
-    result.Output = QString::fromUtf8(process.readAllStandardOutput());
-    return result;
-}
-
-TToolResult RunTool(const QString& Program, const QStringList& Arguments) {
-    TDesktopToolRunner runner;
-    {
-        std::scoped_lock lock(gRunnerMutex);
-        runner = gRunner;
-    }
-    return runner ? runner(Program, Arguments) : RunDesktopTool(Program, Arguments);
-}
-
-void SetDesktopToolRunner(TDesktopToolRunner Runner) {
-    std::scoped_lock lock(gRunnerMutex);
-    gRunner = std::move(Runner);
+        return false;
+    TProcessStart start;
+    start.Program = path;
+    start.Arguments = Arguments;
+    start.ReadOutput = true;
+    start.TimeLimitMs = DesktopToolLimitMs;
+    return StartWatchedProcess(start, Context, [Done = std::move(Done)](const TProcessEnd& End) {
+        TToolResult result;
+        result.Ran = !End.TimedOut && End.Exited;
+        result.ExitCode = End.ExitCode;
+        result.Output = QString::fromUtf8(End.Output);
+        Done(result);
+    });
 }
 
 QString FindProgramOnPath(const QString& Name) {
@@ -127,33 +106,29 @@ QString FindProgramOnPath(const QString& Name) {
     return {};
 }
 
-std::optional<QString> DefaultApplicationFor(const QString& MimeType) {
-    const TToolResult answer = RunTool(
-        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), MimeType});
-    if (!answer.Ran || answer.ExitCode != 0)
-        return std::nullopt;
-    const QString entry = answer.Output.trimmed();
-    return entry.isEmpty() ? QString() : entry.split(u'\n').front().trimmed();
+bool QueryDefaultApplication(const QString& MimeType, QObject* Context, TApplicationAnswer Done) {
+    return QueryDesktopTool(
+        QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), MimeType},
+        Context, [Done = std::move(Done)](const TToolResult& Answer) {
+            if (!Answer.Ran || Answer.ExitCode != 0) {
+                Done(std::nullopt);
+                return;
+            }
+            const QString entry = Answer.Output.trimmed();
+            Done(entry.isEmpty() ? QString() : entry.split(u'\n').front().trimmed());
+        });
 }
 
-bool RunViewer(const QString& Program, const QStringList& Arguments, const QString& Folder) {
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(Program);
-    process->setArguments(Arguments);
-    process->setWorkingDirectory(Folder);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(ViewerWaitMs))
-        return false;
-    if (process->waitForFinished(ViewerWaitMs))
-        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
-    // Still running: it shows the file (a browser started by xdg-open ends
-    // when the user closes it). The process object goes once it has ended.
-    QProcess* running = process.release();
-    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
-    return true;
+bool StartViewer(const QString& Program, const QStringList& Arguments, const QString& Folder,
+                 QObject* Context, TViewerEnded Ended) {
+    TProcessStart start;
+    start.Program = Program;
+    start.Arguments = Arguments;
+    start.Folder = Folder;
+    return StartWatchedProcess(start, Context, [Ended = std::move(Ended)](const TProcessEnd& End) {
+        if (Ended)
+            Ended(End.Succeeded());
+    });
 }
 
 QStringList TerminalEmulatorCommand() {
@@ -198,9 +173,11 @@ QStringList DesktopEntryCommand(const QString& DesktopId) {
     return command;
 }
 
-QStringList DesktopTextEditor() {
-    const std::optional<QString> entry = DefaultApplicationFor(QStringLiteral("text/plain"));
-    return entry ? DesktopEntryCommand(*entry) : QStringList();
+bool QueryDesktopTextEditor(QObject* Context, TCommandAnswer Done) {
+    return QueryDefaultApplication(QStringLiteral("text/plain"), Context,
+                                   [Done = std::move(Done)](const std::optional<QString>& Entry) {
+                                       Done(Entry ? DesktopEntryCommand(*Entry) : QStringList());
+                                   });
 }
 
 } // namespace korvex

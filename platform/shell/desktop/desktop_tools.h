@@ -3,13 +3,16 @@
 // The desktop's own tools, asked with argument lists: which program opens a
 // type of file ("xdg-mime query default <type>") and the program of a desktop
 // entry. Programs are found on the search path only, never in the current
-// folder. Tests set a runner of their own, or put fake tools on the path.
+// folder; tests put fake tools on the path. The tools and viewers run while
+// the window goes on: their answers come back through its event loop.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+
+class QObject;
 
 namespace korvex {
 
@@ -19,39 +22,42 @@ struct TToolResult {
     QString Output; // standard output, UTF-8
 };
 
-using TDesktopToolRunner =
-    std::function<TToolResult(const QString& Program, const QStringList& Arguments)>;
+using TToolAnswer = std::function<void(const TToolResult& Result)>;
 
-// Runs Program, found on the search path, with Arguments and waits for its end
-// (at most 5 s; then it is stopped and did not run).
-TToolResult RunDesktopTool(const QString& Program, const QStringList& Arguments);
+// How long a tool of the desktop may take to answer before it is stopped.
+constexpr int DesktopToolLimitMs = 5000;
 
-// The runner in use: the one set by SetDesktopToolRunner, else RunDesktopTool.
-TToolResult RunTool(const QString& Program, const QStringList& Arguments);
-// An empty runner returns to RunDesktopTool.
-void SetDesktopToolRunner(TDesktopToolRunner Runner);
+// Asks Program, found on the search path, with Arguments, without waiting
+// for it: False when it is missing or cannot be started (Done is not called);
+// otherwise Done gets its answer once it has ended, in the window thread's
+// event loop, unless Context (when not null) has gone. A tool that has not
+// ended after DesktopToolLimitMs is stopped and did not run.
+bool QueryDesktopTool(const QString& Program, const QStringList& Arguments, QObject* Context,
+                      TToolAnswer Done);
 
 // The absolute path of the program Name on the search path ($PATH; relative
 // entries, which would mean the current folder, are skipped); "" when none.
 QString FindProgramOnPath(const QString& Name);
 
 // The desktop entry (such as "org.gnome.TextEditor.desktop") that opens files
-// of MimeType itself: "" when no program is associated with that type (the
-// program of a type it belongs to does not count: a web page is plain text,
-// but an editor does not show it as a page); no value when the desktop cannot
-// tell (its tool is missing or fails).
-std::optional<QString> DefaultApplicationFor(const QString& MimeType);
-
-// How long a viewer such as xdg-open is waited for before it counts as showing
-// what it was given.
-constexpr int ViewerWaitMs = 3000;
+// of MimeType itself, asked as QueryDesktopTool does: "" when no program is
+// associated with that type (the program of a type it belongs to does not
+// count: a web page is plain text, but an editor does not show it as a page);
+// no value when the desktop cannot tell (its tool fails). False when the
+// desktop's tool is missing (Done is not called).
+using TApplicationAnswer = std::function<void(const std::optional<QString>& DesktopId)>;
+bool QueryDefaultApplication(const QString& MimeType, QObject* Context, TApplicationAnswer Done);
 
 // Starts the viewer Program (an absolute path) with Arguments in Folder and
-// waits for it at most ViewerWaitMs: True when it ended with exit status 0 or
-// still runs after the wait (it shows the file; it is left running); False
-// when it could not be started, ended with another status ("xdg-open" ends
-// with 3 when no program can show the file) or crashed.
-bool RunViewer(const QString& Program, const QStringList& Arguments, const QString& Folder);
+// watches it without waiting: False when it cannot be started. Otherwise it
+// counts as showing what it was given for as long as it runs, and Ended tells
+// how it ended, however late: Shown is True for exit status 0, False for
+// another status ("xdg-open" ends with 3 when no program can show the file)
+// or a crash. Ended is not called once Context (when not null) has gone; a
+// viewer that still runs when the program ends is left running.
+using TViewerEnded = std::function<void(bool Shown)>;
+bool StartViewer(const QString& Program, const QStringList& Arguments, const QString& Folder,
+                 QObject* Context, TViewerEnded Ended);
 
 // The desktop's terminal emulator with the option after which it runs a
 // program with its arguments ("x-terminal-emulator -e", else "xterm -e"), the
@@ -65,7 +71,10 @@ QStringList TerminalEmulatorCommand();
 // when the entry, its program or the terminal it needs is missing.
 QStringList DesktopEntryCommand(const QString& DesktopId);
 
-// The command of the desktop's program for plain text; empty when none.
-QStringList DesktopTextEditor();
+// The command of the desktop's program for plain text (empty when none),
+// asked as QueryDefaultApplication does; False when the desktop's tool is
+// missing (Done is not called).
+using TCommandAnswer = std::function<void(const QStringList& Command)>;
+bool QueryDesktopTextEditor(QObject* Context, TCommandAnswer Done);
 
 } // namespace korvex

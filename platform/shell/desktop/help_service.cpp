@@ -63,17 +63,17 @@ QString FindHelpFile(const QString& Topic) {
     return file.isEmpty() ? QString() : dir.filePath(file);
 }
 
-THelpResult TDesktopHelpService::ShowTopic(const QString& Topic) {
+THelpResult TDesktopHelpService::DoShowTopic(const QString& Topic, const TLateFailure& Late) {
     const QString file = FindHelpFile(Topic);
     if (file.isEmpty())
         return THelpResult::NoPage;
     TShellRequest request;
     request.FileName = file;
     request.Folder = QFileInfo(file).absolutePath();
-    return ShellLauncher().Execute(request) > 32 ? THelpResult::Shown : THelpResult::NoViewer;
+    return ShellLauncher().Execute(request, Late) > 32 ? THelpResult::Shown : THelpResult::NoViewer;
 }
 
-THelpResult TRecordingHelpService::ShowTopic(const QString& Topic) {
+THelpResult TRecordingHelpService::DoShowTopic(const QString& Topic, const TLateFailure&) {
     const QString file = FindHelpFile(Topic);
     FCalls.append({Topic, file});
     return file.isEmpty() ? THelpResult::NoPage : THelpResult::Shown;
@@ -89,8 +89,8 @@ void SetHelpService(IHelpService* Service) {
     gService.store(Service);
 }
 
-THelpResult ShowHelpTopic(const QString& Topic) {
-    return HelpService().ShowTopic(Topic);
+THelpResult ShowHelpTopic(const QString& Topic, const TLateFailure& Late) {
+    return HelpService().ShowTopic(Topic, Late);
 }
 
 TScopedHelpService::TScopedHelpService(IHelpService& Service)

@@ -5,6 +5,8 @@
 // regard to letter case; it opens in the desktop's browser, through the shell
 // launcher (platform/shell/desktop/launcher.h). Tests set a recording service.
 
+#include "platform/shell/desktop/launcher.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,21 +21,28 @@ void SetHelpFolder(const QString& Folder);
 // the topic is no plain relative name (empty parts, "." or "..").
 QString FindHelpFile(const QString& Topic);
 
-// What became of a topic asked for: shown, no page for it, or a page that no
-// program of the desktop could show.
+// What became of a topic asked for: shown (or handed on to the desktop), no
+// page for it, or a page that no program of the desktop could show.
 enum class THelpResult { Shown, NoPage, NoViewer };
 
 class IHelpService {
 public:
     virtual ~IHelpService() = default;
-    virtual THelpResult ShowTopic(const QString& Topic) = 0;
+    // The answer known at once; a page handed on that no program showed after
+    // all goes to Late (it stands for NoViewer).
+    THelpResult ShowTopic(const QString& Topic, const TLateFailure& Late = {}) {
+        return DoShowTopic(Topic, Late);
+    }
+
+protected:
+    virtual THelpResult DoShowTopic(const QString& Topic, const TLateFailure& Late) = 0;
 };
 
 // Hands the page to the shell launcher as a document: without a program that
 // opens web pages (or without the desktop's opener) the page is not shown.
 class TDesktopHelpService : public IHelpService {
-public:
-    THelpResult ShowTopic(const QString& Topic) override;
+protected:
+    THelpResult DoShowTopic(const QString& Topic, const TLateFailure& Late) override;
 };
 
 // Records the topics asked for and the page each resolves to (empty: none).
@@ -43,8 +52,10 @@ public:
         QString Topic;
         QString File;
     };
-    THelpResult ShowTopic(const QString& Topic) override;
     const QList<TCall>& Calls() const { return FCalls; }
+
+protected:
+    THelpResult DoShowTopic(const QString& Topic, const TLateFailure& Late) override;
 
 private:
     QList<TCall> FCalls;
@@ -54,8 +65,8 @@ IHelpService& HelpService();
 // Not owned; nullptr returns to the desktop service.
 void SetHelpService(IHelpService* Service);
 
-// HelpService().ShowTopic(Topic).
-THelpResult ShowHelpTopic(const QString& Topic);
+// HelpService().ShowTopic(Topic, Late).
+THelpResult ShowHelpTopic(const QString& Topic, const TLateFailure& Late = {});
 
 // Makes a help service current for its lifetime (for tests).
 class TScopedHelpService {

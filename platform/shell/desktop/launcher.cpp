@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -39,16 +39,6 @@ bool IsProgram(const QFileInfo& info) {
     return false;
 }
 
-// False only when the desktop says that no program opens the file; when it
-// cannot tell, the opener is left to decide.
-bool HasAssociation(const QFileInfo& info) {
-    if (info.isDir())
-        return true;
-    const std::optional<QString> entry =
-        DefaultApplicationFor(QMimeDatabase().mimeTypeForFile(info).name());
-    return !entry || !entry->isEmpty();
-}
-
 const QString kViewer = QStringLiteral("xdg-open");
 
 // The desktop's opener, whose exit status tells whether a program took the file.
@@ -56,9 +46,9 @@ bool IsViewer(const QString& program) {
     return QFileInfo(program).fileName() == kViewer;
 }
 
-// Opens Url through xdg-open and takes its answer; without xdg-open through Qt,
-// which answers as soon as it has handed the link on.
-bool OpenWithDesktop(const QUrl& url) {
+// Opens Url through xdg-open, whose end tells Late whether a program took it;
+// without xdg-open through Qt, which answers as soon as it has handed the link on.
+bool OpenWithDesktop(const QUrl& url, const TLateFailure& late) {
     const QString viewer = FindProgramOnPath(kViewer);
     if (viewer.isEmpty())
         return QDesktopServices::openUrl(url);
@@ -66,34 +56,90 @@ bool OpenWithDesktop(const QUrl& url) {
     const QString argument =
         url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded());
     const QString folder = url.isLocalFile() ? QFileInfo(argument).absolutePath() : QString();
-    return RunViewer(viewer, {argument}, folder);
+    return StartViewer(viewer, {argument}, folder, nullptr, [late](bool Shown) {
+        if (!Shown)
+            late.Tell(SE_ERR_NOASSOC);
+    });
 }
 
 } // namespace
 
+struct TLateFailure::TState {
+    QPointer<QObject> Context;
+    bool HasContext = false;
+    bool Told = false;
+    std::function<void(int)> Failed;
+};
+
+TLateFailure::TLateFailure(QObject* Context, std::function<void(int Code)> Failed)
+    : FState(std::make_shared<TState>()) {
+    FState->Context = Context;
+    FState->HasContext = Context != nullptr;
+    FState->Failed = std::move(Failed);
+}
+
+void TLateFailure::Tell(int Code) const {
+    if (!FState || FState->Told || !FState->Failed)
+        return;
+    FState->Told = true;
+    if (FState->HasContext && !FState->Context)
+        return;
+    // The asker's box may run an event loop of its own: the state stays alive.
+    const std::shared_ptr<TState> state = FState;
+    state->Failed(Code);
+}
+
 TDesktopLauncher::TDesktopLauncher() : TDesktopLauncher(THooks{}) {}
 
-TDesktopLauncher::TDesktopLauncher(THooks Hooks) : FHooks(std::move(Hooks)) {
-    if (!FHooks.OpenUrl)
-        FHooks.OpenUrl = [](const QUrl& Url) { return OpenWithDesktop(Url); };
-    if (!FHooks.Start)
-        FHooks.Start = [](const QString& Program, const QStringList& Arguments,
-                          const QString& Folder) {
-            if (IsViewer(Program))
-                return RunViewer(Program, Arguments, Folder);
-            return QProcess::startDetached(Program, Arguments, Folder);
+TDesktopLauncher::TDesktopLauncher(THooks Hooks) {
+    if (!Hooks.OpenUrl)
+        Hooks.OpenUrl = [](const QUrl& Url, const TLateFailure& Late) {
+            return OpenWithDesktop(Url, Late);
         };
+    if (!Hooks.Start)
+        Hooks.Start = [](const QString& Program, const QStringList& Arguments,
+                         const QString& Folder, const TLateFailure& Late) {
+            return StartViewer(Program, Arguments, Folder, nullptr, [Late](bool Shown) {
+                if (!Shown)
+                    Late.Tell(SE_ERR_NOASSOC);
+            });
+        };
+    FHooks = std::make_shared<const THooks>(std::move(Hooks));
 }
 
 int TDesktopLauncher::Start(const QString& Program, const QStringList& Arguments,
-                            const QString& Folder) const {
-    if (FHooks.Start(Program, Arguments, Folder))
+                            const QString& Folder, const TLateFailure& Late) const {
+    if (FHooks->Start(Program, Arguments, Folder, Late))
         return SE_OK;
-    // The opener ran and no program took the file.
+    // The opener did not run, so no program took the file.
     return IsViewer(Program) ? SE_ERR_NOASSOC : SE_ERR_ACCESSDENIED;
 }
 
-int TDesktopLauncher::Execute(const TShellRequest& Request) {
+int TDesktopLauncher::OpenDocument(const QString& File, const TLateFailure& Late) const {
+    const QUrl url = QUrl::fromLocalFile(File);
+    // The association of the file's own type is asked for first; then the
+    // opener's end tells whether a program took the file.
+    const auto open = [url, Late](const THooks& Hooks) {
+        return Hooks.OpenUrl(url, Late) ? SE_OK : SE_ERR_NOASSOC;
+    };
+    // A request still waiting for the desktop when its launcher goes is dropped.
+    const std::weak_ptr<const THooks> hooks = FHooks;
+    const auto answered = [open, hooks, Late](const std::optional<QString>& Entry) {
+        const std::shared_ptr<const THooks> alive = hooks.lock();
+        if (!alive)
+            return;
+        // Only a desktop that says so has no program for it; one that cannot
+        // tell leaves it to the opener.
+        const int code = Entry && Entry->isEmpty() ? SE_ERR_NOASSOC : open(*alive);
+        if (code <= 32)
+            Late.Tell(code);
+    };
+    const bool asked =
+        QueryDefaultApplication(QMimeDatabase().mimeTypeForFile(File).name(), nullptr, answered);
+    return asked ? SE_OK : open(*FHooks);
+}
+
+int TDesktopLauncher::DoExecute(const TShellRequest& Request, const TLateFailure& Late) {
     const QString op = Request.Operation.toLower();
     if (!op.isEmpty() && op != QLatin1String("open"))
         return SE_ERR_NOASSOC;
@@ -101,7 +147,7 @@ int TDesktopLauncher::Execute(const TShellRequest& Request) {
         const QUrl url = QUrl::fromEncoded(Request.FileName.toUtf8(), QUrl::StrictMode);
         if (!url.isValid())
             return SE_ERR_FNF;
-        return FHooks.OpenUrl(url) ? SE_OK : SE_ERR_NOASSOC;
+        return FHooks->OpenUrl(url, Late) ? SE_OK : SE_ERR_NOASSOC;
     }
     const QString& path = Request.FileName;
     if (path.isEmpty())
@@ -112,22 +158,21 @@ int TDesktopLauncher::Execute(const TShellRequest& Request) {
         const QString program = FindProgramOnPath(path);
         if (program.isEmpty())
             return SE_ERR_FNF;
-        return Start(program, Request.Arguments, Request.Folder);
+        return Start(program, Request.Arguments, Request.Folder, Late);
     }
     const QFileInfo info(path);
     if (!info.exists())
         return info.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
     if (IsProgram(info)) {
         const QString folder = Request.Folder.isEmpty() ? info.absolutePath() : Request.Folder;
-        return Start(info.absoluteFilePath(), Request.Arguments, folder);
+        return Start(info.absoluteFilePath(), Request.Arguments, folder, Late);
     }
     if (!info.isReadable())
         return SE_ERR_ACCESSDENIED;
-    // The association of the file's own type is asked for first; then the
-    // opener's answer tells whether a program took the file.
-    if (!HasAssociation(info))
-        return SE_ERR_NOASSOC;
-    return FHooks.OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath())) ? SE_OK : SE_ERR_NOASSOC;
+    if (info.isDir())
+        return FHooks->OpenUrl(QUrl::fromLocalFile(info.absoluteFilePath()), Late) ? SE_OK
+                                                                                   : SE_ERR_NOASSOC;
+    return OpenDocument(info.absoluteFilePath(), Late);
 }
 
 IShellLauncher& ShellLauncher() {
@@ -158,8 +203,9 @@ QString ShellErrorText(int Code) {
     }
 }
 
-int TRecordingLauncher::Execute(const TShellRequest& Request) {
+int TRecordingLauncher::DoExecute(const TShellRequest& Request, const TLateFailure& Late) {
     FRequests.append(Request);
+    FLate.append(Late);
     if (FAnswers.empty())
         return FDefault;
     const int answer = FAnswers.front();

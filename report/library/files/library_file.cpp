@@ -1,5 +1,6 @@
 #include "report/library/files/library_file.h"
 
+#include "lib/files/file_names.h"
 #include "lib/files/file_utils.h"
 #include "lib/text/unicodes/unicodes.h"
 #include "report/shellops/scan/scan_folder_files.h"
@@ -69,7 +70,7 @@ void SetLibraryRoot(const QString& ARoot) {
 }
 
 bool CreateLibraryRoot() {
-    return QDir().mkpath(LibraryRoot());
+    return MakeFolders(LibraryRoot()) == 0;
 }
 
 TLibraryRecord LibraryKinds(TLibraryType Kind) {
@@ -152,7 +153,7 @@ bool TLibraryFile::Load(const TLoadSaveProc& LoadProc) {
 bool TLibraryFile::Save(const QString& AName, const QString& AAuthor, const TLoadSaveProc& SaveProc,
                         int32_t PayloadSize) {
     Close();
-    if (FFileName.isEmpty() || !QDir().mkpath(QFileInfo(FFileName).absolutePath()))
+    if (FFileName.isEmpty() || MakeFolders(QFileInfo(FFileName).absolutePath()) != 0)
         return false;
     const std::vector<uint8_t> header = MakeLibraryHeader(FLibType, AName, AAuthor, PayloadSize);
     return ReplaceWith(

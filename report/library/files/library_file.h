@@ -45,8 +45,9 @@ QString DefaultLibraryRoot();
 // The library root of this program (the default until set). Thread-safe.
 QString LibraryRoot();
 void SetLibraryRoot(const QString& Root);
-// Creates the root with all missing parents; a failure is ignored by callers
-// at start-up, so it only tells.
+// Creates the root with all missing parents. The programs leave it to the
+// first save (TLibraryFile::Save and a new folder make their folders with
+// every missing parent), so that a start alone makes no folder.
 bool CreateLibraryRoot();
 
 // The row of Kind, its Path below the current root.

@@ -225,9 +225,13 @@ bool TPnLibrary::DeleteEntry() {
                                    "Bin?\r(File: %s)"),
                     *entry))
         return false;
-    const bool deleted = ShellDeleteToRecycleBin(this, file, false);
+    // The shell shows no box here: its reason (a Trash folder that is not the
+    // user's own, for one) follows the library's own message.
+    QStringList why;
+    const bool deleted = ShellDeleteToRecycleBin(this, file, false, &why);
     if (!deleted)
-        dialogs::MessageDlg(QStringLiteral("Could not delete file ") + file,
+        dialogs::MessageDlg(QStringLiteral("Could not delete file ") + file +
+                                (why.isEmpty() ? QString() : u'\r' + why.join(u'\r')),
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
     RebuildListView(SelectedDirectory());
     return deleted;

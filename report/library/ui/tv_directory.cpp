@@ -1,5 +1,6 @@
 #include "report/library/ui/tv_directory.h"
 
+#include "lib/files/file_names.h"
 #include "platform/dialogs/messages/message_service.h"
 #include "report/shellops/fileops/shell_file_operation.h"
 
@@ -137,7 +138,7 @@ bool CheckFolderName(const QString& Name) {
 bool TTvDirectory::NewFolder(const QString& Name) {
     if (currentItem() == nullptr || Name.isEmpty() || !CheckFolderName(Name))
         return false;
-    if (!QDir().mkpath(SelectedDirectory() + u'/' + Name))
+    if (MakeFolders(SelectedDirectory() + u'/' + Name) != 0)
         return false;
     DoUpdate();
     return true;

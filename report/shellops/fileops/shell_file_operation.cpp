@@ -1,15 +1,16 @@
 #include "report/shellops/fileops/shell_file_operation.h"
 
+#include "lib/files/file_names.h"
 #include "lib/files/file_utils.h"
+#include "lib/files/sys_error.h"
+#include "lib/files/trash.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "platform/rtl/format.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QUrl>
+
+#include <cerrno>
 
 namespace korvex {
 
@@ -23,6 +24,7 @@ enum class TAnswer { Replace, Skip, Abort };
 struct TOperation {
     QWidget* Wnd;
     uint16_t Flags;
+    QStringList* Errors = nullptr; // every error text, also those not shown
     bool Aborted = false;
     bool Failed = false;
 
@@ -30,6 +32,8 @@ struct TOperation {
 
     void Error(const QString& Text) {
         Failed = true;
+        if (Errors)
+            Errors->append(Text);
         if ((Flags & FOF_NOERRORUI) == 0)
             LocalMessageDlg(Text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0, Wnd);
     }
@@ -48,79 +52,34 @@ struct TOperation {
     }
 };
 
-// Writes the information file of a trashed item as the freedesktop.org Trash
-// standard lays it out: the original path percent-encoded, so that a name
-// with a line break or a "%" reads back as it was. Qt 6.4 writes the path as
-// it stands (a line break in a name ends the "Path=" line early); the
-// deletion time Qt wrote is kept.
-bool WriteTrashInfo(const QString& InfoFile, const QString& OriginalPath) {
-    QByteArray date;
-    QFile old(InfoFile);
-    if (old.open(QIODevice::ReadOnly)) {
-        const QByteArray content = old.read(64 * 1024);
-        const qsizetype at = content.lastIndexOf("\nDeletionDate=");
-        if (at >= 0)
-            date = content.mid(at + 14).split('\n').front();
-        old.close();
-    }
-    if (date.isEmpty())
-        date =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toUtf8();
-    const QByteArray path =
-        QUrl::toPercentEncoding(QFile::encodeName(QFileInfo(OriginalPath).absoluteFilePath()), "/");
-    const QByteArray info = "[Trash Info]\nPath=" + path + "\nDeletionDate=" + date + "\n";
-    return WriteWholeFile(InfoFile, info);
+// Text of a failed step: What, and the system's reason when there is one.
+QString Failure(const QString& What, int Error) {
+    return Error == 0 ? What + u'.' : What + QStringLiteral(": ") + SysErrorMessage(Error) + u'.';
 }
 
-// Moves Path into the user's Trash. Qt trashes into the current folder when
-// the data folder of the user is missing and it cannot set up the Trash
-// there: the data folder is made first, and an item that still lands outside
-// a Trash folder, or whose information file cannot be written, is put back
-// (with its information file removed), so the delete fails rather than
-// scattering the item or leaving it where no Trash can restore it.
-bool MoveToTrash(const QString& Path) {
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    QString inTrash;
-    if (!QFile::moveToTrash(Path, &inTrash))
-        return false;
-    const QFileInfo trashed(inTrash);
-    const QString filesDir = trashed.absolutePath();
-    const QString trashDir = QFileInfo(filesDir).absolutePath();
-    const QString infoFile =
-        trashDir + QStringLiteral("/info/") + trashed.fileName() + QStringLiteral(".trashinfo");
-    // <data>/Trash, <top>/.Trash-<uid> or <top>/.Trash/<uid>.
-    const QString trashName = QFileInfo(trashDir).fileName();
-    const QString aboveName = QFileInfo(QFileInfo(trashDir).absolutePath()).fileName();
-    if (QDir::isAbsolutePath(inTrash) && QFileInfo(filesDir).fileName() == QLatin1String("files") &&
-        (trashName == QLatin1String("Trash") || trashName.startsWith(QLatin1String(".Trash-")) ||
-         aboveName == QLatin1String(".Trash")) &&
-        WriteTrashInfo(infoFile, Path))
-        return true;
-    QDir().rename(inTrash, Path);
-    QFile::remove(infoFile);
-    return false;
-}
-
-bool CopyTree(const QString& Source, const QString& Target) {
+int CopyTree(const QString& Source, const QString& Target) {
     const QFileInfo info(Source);
     if (info.isDir() && !info.isSymLink()) {
-        if (!QDir().mkpath(Target))
-            return false;
+        if (const int error = MakeFolders(Target))
+            return error;
         const QDir dir(Source);
         for (const QFileInfo& entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden |
                                                         QDir::System | QDir::NoDotAndDotDot)) {
-            if (!CopyTree(entry.filePath(), Target + u'/' + entry.fileName()))
-                return false;
+            if (const int error = CopyTree(entry.filePath(), Target + u'/' + entry.fileName()))
+                return error;
         }
-        return true;
+        return 0;
     }
-    return CopyFileTo(Source, Target);
+    int error = 0;
+    return CopyFileTo(Source, Target, &error) ? 0 : (error != 0 ? error : EIO);
 }
 
 // An existing target that is to be replaced goes to the Trash, so that
-// replacing never destroys anything for good.
-bool ClearTarget(const QString& Target) {
-    return !QFileInfo::exists(Target) || MoveToTrash(Target);
+// replacing never destroys anything for good. Reason tells why it could not.
+bool ClearTarget(const QString& Target, QString& Reason) {
+    if (!QFileInfo::exists(Target) && !QFileInfo(Target).isSymLink())
+        return true;
+    return MoveToTrash(Target, Reason);
 }
 
 // The target name of Source: inside To when To is a folder (or several items
@@ -136,35 +95,36 @@ bool TransferOne(TOperation& Op, const QString& Source, const QString& Target, b
     }
     if (QFileInfo(Target).absoluteFilePath() == QFileInfo(Source).absoluteFilePath())
         return true;
-    if (QFileInfo::exists(Target)) {
+    // A link under the name, also one that leads nowhere, is there all the same.
+    if (QFileInfo::exists(Target) || QFileInfo(Target).isSymLink()) {
         switch (Op.AskReplace(Target)) {
         case TAnswer::Abort:
             return false;
         case TAnswer::Skip:
             return true;
         case TAnswer::Replace:
-            if (!ClearTarget(Target)) {
-                Op.Error(rtl::Format(QStringLiteral("Cannot replace \"%s\"."), {Target}));
+            if (QString reason; !ClearTarget(Target, reason)) {
+                Op.Error(reason + QStringLiteral("; ") + Target +
+                         QStringLiteral(" is not replaced."));
                 return true;
             }
         }
     }
-    bool done = false;
+    int error = 0;
     if (Move) {
-        done = QDir().rename(Source, Target);
         // Across file systems a move is a copy followed by the removal of the
         // source; the source goes only when the copy is complete.
-        if (!done && CopyTree(Source, Target)) {
-            done = QFileInfo(Source).isDir() ? QDir(Source).removeRecursively()
-                                             : QFile::remove(Source);
-        }
+        error = RenameNoReplace(Source, Target);
+        if (error == EXDEV && (error = CopyTree(Source, Target)) == 0)
+            error = RemoveTree(Source);
     } else {
-        done = CopyTree(Source, Target);
+        error = CopyTree(Source, Target);
     }
-    if (!done)
-        Op.Error(rtl::Format(Move ? QStringLiteral("Cannot move \"%s\" to \"%s\".")
-                                  : QStringLiteral("Cannot copy \"%s\" to \"%s\"."),
-                             {Source, Target}));
+    if (error != 0)
+        Op.Error(Failure(rtl::Format(Move ? QStringLiteral("Cannot move \"%s\" to \"%s\"")
+                                          : QStringLiteral("Cannot copy \"%s\" to \"%s\""),
+                                     {Source, Target}),
+                         error));
     return true;
 }
 
@@ -202,9 +162,12 @@ void Transfer(TOperation& Op, const QStringList& Sources, const QString& To, boo
             return;
         }
     }
-    if (intoFolder && !QFileInfo(To).isDir() && !QDir().mkpath(To)) {
-        Op.Error(rtl::Format(QStringLiteral("Cannot create the folder \"%s\"."), {To}));
-        return;
+    if (intoFolder && !QFileInfo(To).isDir()) {
+        if (const int error = MakeFolders(To)) {
+            Op.Error(Failure(rtl::Format(QStringLiteral("Cannot create the folder \"%s\""), {To}),
+                             error));
+            return;
+        }
     }
     for (const QString& source : Sources) {
         if (!TransferOne(Op, source, TargetOf(source, To, intoFolder), Move))
@@ -218,8 +181,14 @@ void Rename(TOperation& Op, const QString& From, const QString& To) {
                              {From, To}));
         return;
     }
-    if (!QDir().rename(From, To))
-        Op.Error(rtl::Format(QStringLiteral("Cannot rename \"%s\" to \"%s\"."), {From, To}));
+    // Somebody who gave To to something a moment ago keeps it.
+    if (const int error = RenameNoReplace(From, To))
+        Op.Error(
+            error == EEXIST
+                ? rtl::Format(QStringLiteral("Cannot rename \"%s\": \"%s\" already exists."),
+                              {From, To})
+                : Failure(rtl::Format(QStringLiteral("Cannot rename \"%s\" to \"%s\""), {From, To}),
+                          error));
 }
 
 void DeleteToTrash(TOperation& Op, const QStringList& Sources) {
@@ -238,8 +207,12 @@ void DeleteToTrash(TOperation& Op, const QStringList& Sources) {
         }
     }
     for (const QString& source : Sources) {
-        if (!MoveToTrash(source))
-            Op.Error(rtl::Format(QStringLiteral("Cannot move \"%s\" to the Trash."), {source}));
+        if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink()) {
+            Op.Error(rtl::Format(QStringLiteral("Cannot find \"%s\"."), {source}));
+            continue;
+        }
+        if (QString reason; !MoveToTrash(source, reason))
+            Op.Error(reason + QStringLiteral("; ") + source + QStringLiteral(" is not deleted."));
     }
 }
 
@@ -264,8 +237,8 @@ QStringList SplitShellFileList(const QString& List) {
 }
 
 bool ShellFileOperation(QWidget* Wnd, const QString& From, const QString& To, uint16_t Flags,
-                        uint32_t Func) {
-    TOperation op{Wnd, Flags};
+                        uint32_t Func, QStringList* Errors) {
+    TOperation op{Wnd, Flags, Errors};
     const QStringList sources = SplitShellFileList(MakeShellFileList(From));
     const QStringList targets = SplitShellFileList(MakeShellFileList(To));
     if (sources.isEmpty())
@@ -299,11 +272,11 @@ bool ShellRenameFile(QWidget* Wnd, const QString& From, const QString& To) {
     return ShellFileOperation(Wnd, From, To, 0, FO_RENAME);
 }
 
-bool ShellDeleteToRecycleBin(QWidget* Wnd, const QString& From, bool Confirm) {
+bool ShellDeleteToRecycleBin(QWidget* Wnd, const QString& From, bool Confirm, QStringList* Errors) {
     return ShellFileOperation(
         Wnd, From, QString(),
         Confirm ? FOF_ALLOWUNDO : uint16_t(FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI),
-        FO_DELETE);
+        FO_DELETE, Errors);
 }
 
 bool ShellCopyFiles(QWidget* Wnd, const QString& From, const QString& To, bool NoConfirm) {

@@ -1,5 +1,6 @@
 #include "resources/templates/builder/document_templates.h"
 
+#include "lib/files/file_names.h"
 #include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
 #include "platform/wordproc/word_error.h"
@@ -65,6 +66,12 @@ void Version(TDocumentBuilder& Builder) {
                           P::Field(QStringLiteral("q5VF"))});
 }
 
+// The line under the version that says, in a stopped report, that it is
+// incomplete and what it holds; empty in a whole one.
+void Incomplete(TDocumentBuilder& Builder) {
+    Builder.AddParagraph({P::Field(QStringLiteral("Incomplete"))});
+}
+
 void Signature(TDocumentBuilder& Builder) {
     Builder.AddParagraph({P::Plain(QStringLiteral("Tested on ")),
                           P::Field(QStringLiteral("TestDate")), P::Plain(QStringLiteral(" by ")),
@@ -102,21 +109,22 @@ QStringList ConfigurationFieldNames() {
 
 QStringList ChannelReportFieldNames() {
     return QStringLiteral(
-               "q5VT q5VF Chan HWCH SyId PelkPIdNo HWRev FWRev FltHi FltLo TP4 SQY TR4M TEon "
-               "FGID FGCal FGCalDate T1H T1CH T1passed T2H T2CH T2passed T3passed F1Hi FREQ "
-               "Dmaxd Dmaxa OffD Emaxd Emaxa OffE Cmaxd Cmaxa Cmin OffC T4passed F1High LFH3dB "
-               "HFH3dB HPts HPtsmin F2Low LFL3dB HFL3dB LPts Lptsmin Rmaxd Rmaxa Rmin R2maxd "
-               "R2maxa R2min T5passed CorrFact CorrMin CorrMax A5maxd A5maxa Amin E5maxd E5maxa "
-               "E5min T6passed T2N RMSSmaxd RMSSmaxa RMSmin Thrmaxd Thrmaxa Thrmin T7passed CalAmp "
-               "CalFlt PVolt Result TestDate Q5VUs")
+               "q5VT q5VF Incomplete Chan HWCH SyId PelkPIdNo HWRev FWRev FltHi FltLo TP4 SQY "
+               "TR4M TEon FGID FGCal FGCalDate T1H T1CH T1passed T2H T2CH T2passed T3passed "
+               "T3Reason F1Hi FREQ Dmaxd Dmaxa OffD Emaxd Emaxa OffE Cmaxd Cmaxa Cmin OffC "
+               "T4passed F1High LFH3dB HFH3dB HPts HPtsmin F2Low LFL3dB HFL3dB LPts Lptsmin Rmaxd "
+               "Rmaxa Rmin R2maxd R2maxa R2min T5passed T5Reason CorrFact CorrMin CorrMax A5maxd "
+               "A5maxa Amin E5maxd E5maxa E5min T6passed T6Reason T2N RMSSmaxd RMSSmaxa RMSmin "
+               "Thrmaxd Thrmaxa Thrmin T7passed CalAmp CalFlt PVolt Result TestDate Q5VUs")
         .split(u' ');
 }
 
 QStringList SystemReportFieldNames() {
     QStringList names =
-        QStringLiteral("q5VT q5VF RefPlkId AGID AGCal AGCalDate P1dB Min1dB Max1dB T1passed "
-                       "P2dB Min2dB Max2dB T2passed P3dB Min3dB Max3dB T3passed T4passed "
-                       "FlagErrorString T5passed PALastA PDMaxA PPMaxA PAErrorString")
+        QStringLiteral(
+            "q5VT q5VF Incomplete RefPlkId AGID AGCal AGCalDate P1dB Min1dB Max1dB T1passed "
+            "P2dB Min2dB Max2dB T2passed P3dB Min3dB Max3dB T3passed T4passed "
+            "FlagErrorString T5passed PALastA PDMaxA PPMaxA PAErrorString")
             .split(u' ');
     for (int j = 0; j < 8; ++j) {
         names << QStringLiteral("P%1maxd").arg(j) << QStringLiteral("P%1maxPP").arg(j);
@@ -176,6 +184,7 @@ TDocxPackage BuildChannelReportTemplate() {
     auto t = [](const char* Text) { return P::Plain(QString::fromUtf8(Text)); };
     b.AddTitle(QStringLiteral("Channel Verification Report"));
     Version(b);
+    Incomplete(b);
     b.AddHeading(QStringLiteral("Channel"));
     b.AddParagraph({t("Channel: "), f("Chan"), t("\tHardware channel: "), f("HWCH"),
                     t("\tSystem ID: "), f("SyId")},
@@ -203,7 +212,10 @@ TDocxPackage BuildChannelReportTemplate() {
 
     b.AddHeading({t("Test 3: duration, energy and counts\tResult: "), f("T3passed")},
                  VerdictColumn);
-    b.AddParagraph({t("Filter "), f("F1Hi"), t(", frequency [kHz] "), f("FREQ")}, Kept);
+    // A test that could not be evaluated says why before its values
+    // ("Not evaluated: no frequency measured. "); the field is empty otherwise.
+    b.AddParagraph({f("T3Reason"), t("Filter "), f("F1Hi"), t(", frequency [kHz] "), f("FREQ")},
+                   Kept);
     b.AddParagraph(Deviations("Duration", "%", "Dmaxd", "Dmaxa", "offset", "µs", "OffD"), Kept);
     b.AddParagraph(Deviations("Energy", "%", "Emaxd", "Emaxa", "offset", "eu", "OffE"), Kept);
     TParagraphPieces counts =
@@ -239,8 +251,8 @@ TDocxPackage BuildChannelReportTemplate() {
                   TwoColumns);
 
     b.AddHeading({t("Test 5: amplitude and energy\tResult: "), f("T5passed")}, VerdictColumn);
-    b.AddParagraph({t("Correction factor [dB] "), f("CorrFact"), t(" (allowed "), f("CorrMin"),
-                    t(" to "), f("CorrMax"), t(")")},
+    b.AddParagraph({f("T5Reason"), t("Correction factor [dB] "), f("CorrFact"), t(" (allowed "),
+                    f("CorrMin"), t(" to "), f("CorrMax"), t(")")},
                    Kept);
     b.AddParagraph(Deviations("Amplitude", "dB", "A5maxd", "A5maxa", "tolerance", "µV", "Amin"),
                    Kept);
@@ -251,7 +263,7 @@ TDocxPackage BuildChannelReportTemplate() {
                   TwoColumns);
 
     b.AddHeading({t("Test 6: noise and threshold\tResult: "), f("T6passed")}, VerdictColumn);
-    b.AddParagraph({t("Threshold to noise ratio "), f("T2N")}, Kept);
+    b.AddParagraph({f("T6Reason"), t("Threshold to noise ratio "), f("T2N")}, Kept);
     b.AddParagraph(Deviations("RMS", "%", "RMSSmaxd", "RMSSmaxa", "tolerance", "µV", "RMSmin"),
                    Kept);
     b.AddParagraph(Deviations("Threshold", "dB", "Thrmaxd", "Thrmaxa", "tolerance", "µV", "Thrmin"),
@@ -276,6 +288,7 @@ TDocxPackage BuildSystemReportTemplate() {
     auto t = [](const char* Text) { return P::Plain(QString::fromUtf8(Text)); };
     b.AddTitle(QStringLiteral("System Verification Report"));
     Version(b);
+    Incomplete(b);
     b.AddHeading(QStringLiteral("System configuration"));
     b.AddTable({TextRow({QStringLiteral("System ID"), QStringLiteral("Model"),
                          QStringLiteral("PAX inputs"), QStringLiteral("Inputs")}),
@@ -308,7 +321,8 @@ TDocxPackage BuildSystemReportTemplate() {
     b.AddHeading({t("Test 5: parametric inputs\tResult: "), f(QStringLiteral("T5passed"))},
                  VerdictColumn);
     // The limits of every input, then each input's measured values.
-    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA"))}, Kept);
+    // "Inputs: PA0 to PA3", or "Inputs: no parametric inputs".
+    b.AddParagraph({t("Inputs: "), f(QStringLiteral("PALastA"))}, Kept);
     b.AddParagraph({t("Limits: deviation [mV] "), f(QStringLiteral("PDMaxA")),
                     t(", peak to peak [mV] "), f(QStringLiteral("PPMaxA"))},
                    Kept);
@@ -334,7 +348,7 @@ TDocxPackage BuildSystemReportTemplate() {
 }
 
 void WriteDocumentTemplates(const QString& Folder, std::optional<qint64> EntryTime) {
-    if (!QDir().mkpath(Folder)) {
+    if (MakeFolders(Folder) != 0) {
         throw EWordError(QStringLiteral("The folder \"%1\" cannot be made.").arg(Folder));
     }
     const QDir folder(Folder);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -126,6 +128,25 @@ TEST(WardexDrive, ConvertsThroughTheWindowAndSavesIt) {
     const auto refused = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {dir + "/none.pri"});
     EXPECT_EQ(refused.Exit, 1);
     EXPECT_EQ(refused.Lines.back(), dir + QStringLiteral("/none.pri not found."));
+}
+
+// As scripts/demo runs the driver: with HOME an empty folder, the run makes
+// nothing there (Wardex's library root is made only when an entry is saved;
+// the settings are the driver's own).
+TEST(WardexDrive, LeavesAnEmptyHomeAsItWas) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + QStringLiteral("/home.pri");
+    ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000)}));
+    const QString home = dir + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray saved = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    const auto run = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {pri});
+    qputenv("HOME", saved);
+    ASSERT_EQ(run.Exit, 0) << qPrintable(run.Error);
+    EXPECT_EQ(run.Lines.back(), QStringLiteral("1 output file(s) have been created."));
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 // Under a file-size limit (ulimit -f) a write beyond it fails with EFBIG as

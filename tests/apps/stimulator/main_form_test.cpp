@@ -15,9 +15,12 @@
 #include "platform/shell/desktop/resource_folders.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/acqsim/wait_until.h"
+#include "tests/support/foreign_trash.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
+#include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -907,6 +910,55 @@ TEST_F(BrevikWindow, TemplateCopyTakesWhatIsThereAndNamesAllThatIsMissing) {
             EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError) << row.Name;
             EXPECT_EQ(FBoxes.Last().Text, row.Message.arg(FTemplates)) << row.Name;
         }
+    }
+}
+
+// "Create Tamsel-files..." over the files of an earlier run on a second file
+// system (a shared data disk) whose Trash folder for the user another user
+// has made: the old file is not replaced and stays where it was, and the box
+// says why.
+TEST_F(BrevikWindow, AReplaceIntoATrashFolderOfAnotherUserIsRefused) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    for (const test::TForeignTrash form :
+         {test::TForeignTrash::OwnName, test::TForeignTrash::SharedSticky}) {
+        SCOPED_TRACE(form == test::TForeignTrash::OwnName ? ".Trash-uid" : ".Trash/uid");
+        const test::TScratchFileSystem disk;
+        if (!disk.Ready())
+            GTEST_SKIP() << disk.Reason().toStdString();
+        FTemplates = disk.Path() + QStringLiteral("/templates");
+        const QString target = disk.Path() + QStringLiteral("/out");
+        for (const QString& folder : {FTemplates, target})
+            ASSERT_TRUE(test::MakeFolderOf(folder, test::kFirstUser, 0755));
+        ASSERT_TRUE(
+            test::PlantForeignTrash(disk.Path(), form, test::kFirstUser, test::kSecondUser));
+        const QString trash = test::ForeignTrashFolder(disk.Path(), form, test::kFirstUser);
+        MakeForm();
+        FForm->SetSaveChooser([&](QWidget*, const QString&, const QString&) {
+            return target + QStringLiteral("/run");
+        });
+        test::TActAsUser user(test::kFirstUser);
+        ASSERT_TRUE(user.Active());
+        const auto write = [](const QString& Path, const QByteArray& Bytes) {
+            QFile file(Path);
+            return file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size();
+        };
+        ASSERT_TRUE(write(FTemplates + QStringLiteral("/TamselDefault.glm"), "template"));
+        const QString old = target + QStringLiteral("/run.glm");
+        ASSERT_TRUE(write(old, "the last run's setup"));
+        FBoxes.Clear();
+        FBoxes.Push(dialogs::mrYes); // "…/run.glm" already exists: replace it?
+        FForm->BtnSaveVAC()->click();
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtConfirmation);
+        EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The Trash folder ") + trash +
+                                          QStringLiteral(" belongs to another user; ") + old +
+                                          QStringLiteral(" is not replaced."));
+        QFile kept(old);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), QByteArray("the last run's setup"));
+        EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty());
     }
 }
 

@@ -53,12 +53,8 @@ TEST(QuorrelDrive, SystemStartRunsTheSystemVerificationToItsReport) {
     const QString dir = test::FreshDir();
     const QString pri = dir + "/system.pri";
     const QString config = dir + "/system.docx";
-    {
-        // Four parametric inputs with reference channel 1.
-        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
-        w.SystemRun(1, {});
-        ASSERT_TRUE(w.Finish());
-    }
+    // Four parametric inputs with reference channel 1.
+    ASSERT_TRUE(test::WriteSystemRun(pri));
     ASSERT_TRUE(test::WriteConfigDocument(config, test::TConfigFixture{}));
     const test::TToolRun run = Drive({"--system", pri, config});
     ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
@@ -80,13 +76,9 @@ TEST(QuorrelDrive, ASystemRunCancelledAtTheInvertPromptFailsTest5) {
     const QString dir = test::FreshDir();
     const QString pri = dir + "/cancelled.pri";
     const QString config = dir + "/cancelled.docx";
-    {
-        test::TVerificationRunWriter w(pri, {test::TVerifyChannelSetup{}}, 4);
-        test::TSystemRunOptions options;
-        options.DCStepsPlayed = 10;
-        w.SystemRun(1, options);
-        ASSERT_TRUE(w.Finish());
-    }
+    test::TSystemRunOptions options;
+    options.DCStepsPlayed = 10;
+    ASSERT_TRUE(test::WriteSystemRun(pri, options));
     ASSERT_TRUE(test::WriteConfigDocument(config, test::TConfigFixture{}));
     const test::TToolRun run = Drive({"--system", pri, config});
     ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
@@ -96,6 +88,35 @@ TEST(QuorrelDrive, ASystemRunCancelledAtTheInvertPromptFailsTest5) {
                       .arg(j);
     EXPECT_TRUE(run.Lines.contains("system: At least 1 test failed; test 5 failed: errors: " +
                                    errors.join(", ")))
+        << run.Lines.join('\n').toStdString();
+    EXPECT_EQ(run.Lines.last(), "Report completed");
+}
+
+// Channel 1's test 3 measured no frequency (its first duration hit timed
+// out); channel 2 was not pulsed in test 7. The verdict print names what could
+// not be evaluated and why, shows no number that was never computed, and says
+// that a test failed only where one did.
+TEST(QuorrelDrive, PrintsTestsThatCouldNotBeEvaluatedAndTestsThatWereNotRun) {
+    const QString dir = test::FreshDir();
+    const QString pri = dir + "/gaps.pri";
+    const QString config = dir + "/gaps.docx";
+    ASSERT_TRUE(test::WriteChannelVerificationWithGaps(pri, config));
+    const test::TToolRun run = Drive({pri, config});
+    ASSERT_EQ(run.Exit, 0) << run.Lines.join('\n').toStdString() << run.Error.toStdString();
+    const QString why = "failed (not evaluated: no frequency measured): ";
+    EXPECT_TRUE(run.Lines.contains(
+        "channel 1: At least 1 test failed; test 3 " + why +
+        "duration: largest deviation n/a (allowed 5.0 %), energy: largest deviation n/a "
+        "(allowed 5.0 %), counts: largest deviation n/a (allowed 5.0 %); test 5 " +
+        why +
+        "correction factor n/a (allowed n/a to n/a), amplitude: largest deviation n/a (allowed "
+        "1.0 dB), energy: largest deviation n/a (allowed 5.0 %); test 6 " +
+        why +
+        "RMS: largest deviation n/a (allowed 5.0 %), threshold: largest deviation n/a (allowed "
+        "1.0 dB)"))
+        << run.Lines.join('\n').toStdString();
+    EXPECT_TRUE(run.Lines.contains("channel 2: Not all tests were run: test 7 not tested; test 7 "
+                                   "not tested: amplitude n/a"))
         << run.Lines.join('\n').toStdString();
     EXPECT_EQ(run.Lines.last(), "Report completed");
 }

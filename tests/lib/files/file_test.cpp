@@ -1,9 +1,13 @@
 #include "lib/files/file.h"
 
+#include "lib/files/file_utils.h"
 #include "lib/files/memory_stream.h"
+#include "lib/files/open_refusal.h"
+#include "platform/fileopen/input_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
 #include "tests/support/planted_file.h"
+#include "tests/support/posix_acl.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +18,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 
 namespace korvex {
@@ -40,14 +46,31 @@ TEST(File, OpenOfNoFileFailsWithoutAnError) {
     const QString folder = test::FreshDir();
     const QString fifo = folder + "/fifo";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString& name :
-         {QString(), QStringLiteral("<none>"), folder + "/missing.pri", folder, fifo}) {
-        TFile file(name);
-        EXPECT_FALSE(file.OpenRead(fsReadWrite)) << name.toStdString();
-        EXPECT_FALSE(file.OpenWrite(fsRead)) << name.toStdString();
+    // A missing file leaves FError alone; a name that holds something that is
+    // no regular file is refused at once, without blocking, and says so.
+    const struct {
+        const char* Name;
+        QString File;
+        int Error;
+    } rows[] = {
+        {"no name", QString(), 0},
+        {"the placeholder", QStringLiteral("<none>"), 0},
+        {"a missing file", folder + "/missing.pri", 0},
+        {"a folder", folder, EISDIR},
+        {"a FIFO", fifo, kErrorNotRegularFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFile file(row.File);
+        EXPECT_FALSE(file.OpenRead(fsReadWrite));
+        EXPECT_EQ(file.Error(), row.Error);
+        TFile writer(row.File);
+        EXPECT_FALSE(writer.OpenWrite(fsRead));
         EXPECT_FALSE(file.IsOpen());
-        EXPECT_EQ(file.Error(), 0) << "a missing file leaves FError alone";
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(writer.Error(), row.Error);
     }
+    EXPECT_EQ(OpenRefusalText(fifo, kErrorNotRegularFile), fifo + " is not a regular file.");
     TFile none(QStringLiteral("<none>"));
     EXPECT_FALSE(none.OpenCreate()) << "the placeholder is never created as a file";
     EXPECT_EQ(none.Error(), ENOENT);
@@ -406,6 +429,64 @@ TEST(File, OpenCreateGivesNoRightsToAGroupItCannotPassOn) {
     ASSERT_EQ(::stat(name.constData(), &st), 0);
     EXPECT_EQ(st.st_gid, test::kFirstUser);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+// A colleague named in the old file's ACL keeps the right to write the new
+// one when the file's group cannot be passed on: only the owning group's entry
+// loses its rights, and the mask is made anew from the named entries. The
+// same for a whole file replaced and for an output that grows.
+TEST(File, AGroupThatCannotBePassedOnKeepsTheNamedEntriesOfTheAcl) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TSharedFolder shared;
+    ASSERT_FALSE(shared.Path().isEmpty());
+    constexpr gid_t kFormerGroup = 64010;
+    constexpr uint32_t kColleague = 64020;
+    constexpr uint32_t kTeam = 64030;
+    using test::TAclEntry;
+    const std::vector<TAclEntry> old = {
+        {test::kAclUserObj, 6, test::kAclNoId},  {test::kAclUser, 6, kColleague},
+        {test::kAclGroupObj, 6, test::kAclNoId}, {test::kAclGroup, 4, kTeam},
+        {test::kAclMask, 6, test::kAclNoId},     {test::kAclOther, 4, test::kAclNoId}};
+    const std::vector<TAclEntry> kept = {
+        {test::kAclUserObj, 6, test::kAclNoId},  {test::kAclUser, 6, kColleague},
+        {test::kAclGroupObj, 0, test::kAclNoId}, {test::kAclGroup, 4, kTeam},
+        {test::kAclMask, 6, test::kAclNoId},     {test::kAclOther, 4, test::kAclNoId}};
+    const struct {
+        const char* Name;
+        std::function<bool(const QString&)> Replace;
+    } rows[] = {
+        {"a file made as it grows",
+         [](const QString& Name) {
+             TFile out(Name);
+             return out.OpenCreate() && out.WriteString(QByteArray("new"));
+         }},
+        {"a whole file", [](const QString& Name) { return WriteWholeFile(Name, "new"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString file = shared.Path() + "/result.txt";
+        const QByteArray name = QFile::encodeName(file);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        ASSERT_EQ(::chown(name.constData(), test::kFirstUser, kFormerGroup), 0);
+        if (const int error = test::SetAccessAcl(file, old))
+            GTEST_SKIP() << "the file system has no ACLs: " << std::strerror(error);
+        {
+            test::TActAsUser user(test::kFirstUser);
+            ASSERT_TRUE(user.Active());
+            EXPECT_TRUE(row.Replace(file));
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, test::kFirstUser) << "the group of the folder's new file";
+        EXPECT_EQ(st.st_mode & 07777, 0664u) << "the group bits show the mask";
+        EXPECT_EQ(test::AccessAcl(file), test::AclBytes(kept));
+        ASSERT_EQ(::unlink(name.constData()), 0);
+    }
 }
 
 // In a folder of the user's own, an old file or a link under the name is

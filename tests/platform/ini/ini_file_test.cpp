@@ -1,5 +1,6 @@
 #include "platform/ini/ini_file.h"
 
+#include "lib/settings/settings_files.h"
 #include "platform/registry/lockedfile/locked_file.h"
 #include "tests/support/test_env.h"
 
@@ -7,12 +8,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvex {
 namespace {
+
+// The programs hand the file layer's writer to the settings through
+// lib/settings; these tests of the layer below do the same.
+[[maybe_unused]] const bool kWriterHandedDown = (UseFileLayerForSettings(), true);
 
 QString WriteText(const QByteArray& text) {
     const QString path = test::FreshDir() + "/test.ini";
@@ -196,6 +203,70 @@ TEST(IniFile, UnreadableFileRaisesAndIsLeftAlone) {
     EXPECT_THROW(ini.EraseSection("Numbers"), EIniFileException);
     SetUnreadableSettingsFile({});
     EXPECT_EQ(ReadText(path), kSample);
+}
+
+// A link under the settings name (in a settings folder that somebody else
+// may write) is replaced by the settings file, never written through: the
+// file it points to stays as it was. A write does not read through another
+// user's link either, so that none of its target's lines comes into the new
+// settings file; through the user's own link (root's, in this test) it does,
+// and those lines are kept.
+TEST(IniFile, ALinkUnderTheNameIsReplacedNeverWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    const QByteArray important = "[Mine]\nSecret=1\n";
+    const struct {
+        const char* Name;
+        uid_t Owner;
+        bool Read;
+    } rows[] = {
+        {"the user's own link", 0, true},
+        {"another user's link", 64002, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString dir = test::FreshDir();
+        const QString target = dir + "/important.txt";
+        const QString name = dir + "/korvex.ini";
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(important);
+        }
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(name).constData()),
+            0);
+        ASSERT_EQ(::lchown(QFile::encodeName(name).constData(), row.Owner, row.Owner), 0);
+        TIniFile ini(name);
+        EXPECT_EQ(ini.ReadString("Mine", "Secret", "none"), "1") << "a read follows any link";
+        ini.WriteString("ZUNTEL", "InitialDir", "/data");
+        EXPECT_EQ(ReadText(target), important) << "the file behind the link is untouched";
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(ReadText(name),
+                  (row.Read ? important : QByteArray()) + "[ZUNTEL]\nInitialDir=/data\n");
+    }
+}
+
+// A FIFO under the settings name neither blocks a reader nor is written over.
+TEST(IniFile, AFifoUnderTheNameGivesTheDefaultsAndIsLeftAlone) {
+    const QString name = test::FreshDir() + "/korvex.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    TIniFile ini(name);
+    EXPECT_EQ(ini.ReadString("ZUNTEL", "InitialDir", "default"), "default");
+    EXPECT_THROW(ini.WriteString("ZUNTEL", "InitialDir", "/data"), EIniFileException);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The user's own settings file keeps its mode when a value is written.
+TEST(IniFile, AWriteKeepsTheModeOfTheUsersFile) {
+    const QString path = WriteText(kSample);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    TIniFile(path).WriteString("Numbers", "Dec", "7");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(IniFile, TwoProgramsWritingAtOnceKeepEveryKey) {

@@ -297,6 +297,35 @@ TEST(WordDocument, AppendsPagesWithSectionBreaks) {
     EXPECT_EQ(parts.size(), 6);
 }
 
+// A report's document starts as its template with the content cleared: the
+// template's pictures go with the content, so that the pages appended bring
+// the only pictures of the package.
+TEST(WordDocument, ClearedContentTakesItsPicturesAlong) {
+    auto media = [](const TDocxPackage& Package) {
+        return Package.PartNames().filter(QRegularExpression("^word/media/"));
+    };
+    TWordDocument page(TwoPictures(), "page.docx", true);
+    TWordDocument result(TwoPictures());
+    result.ClearContent();
+    EXPECT_TRUE(media(result.Package()).isEmpty());
+    EXPECT_FALSE(result.Package().Part("word/_rels/document.xml.rels").contains("/image\""));
+    // The styles' relationship is no content's: it stays.
+    EXPECT_TRUE(result.Package().Part("word/_rels/document.xml.rels").contains("/styles\""));
+    for (const char* channel : {"1", "2"}) {
+        page.SetFormFieldResult("Chan", channel);
+        result.AppendContent(page, QByteArray(channel) != "1");
+    }
+    const QString file = QDir(test::FreshDir()).filePath("cleared.docx");
+    result.SaveAs(file, &ReplaceFileThroughDevice);
+    test::ExpectSoundDocx(file);
+    const TWordDocument again(TDocxPackage::FromFile(file), file);
+    EXPECT_EQ(again.InlinePictureCount(), 4);
+    EXPECT_EQ(media(again.Package()).size(), 4);
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_TRUE(again.Package().HasPart(again.InlinePicture(n).PartName)) << n;
+    }
+}
+
 // The appended pages are written as they come; reading the document in
 // between (its fields, pictures, text) takes them in. Either way the same
 // document comes out, and what was taken in can be changed.

@@ -176,6 +176,31 @@ TEST(DocxPackage, LimitsTheEntriesTheirSizesAndTheExpansion) {
     }
 }
 
+// The default bound takes the largest package the suite writes, a channel
+// report of every logical channel, and still refuses one entry past it.
+TEST(DocxPackage, TheDefaultEntryBoundTakesTheLargestReport) {
+    const TPackageLimits limits;
+    EXPECT_GE(limits.MaxEntries, TPackageLimits::LargestReportEntries);
+    auto package = [](int Entries) {
+        std::vector<std::pair<QByteArray, QByteArray>> entries{
+            {"[Content_Types].xml", test::ContentTypes}};
+        for (int i = 1; i < Entries; ++i) {
+            entries.push_back({"word/media/image" + QByteArray::number(i) + ".png", "x"});
+        }
+        return RawZip(entries);
+    };
+    EXPECT_EQ(TDocxPackage::FromBytes(package(limits.MaxEntries), "bound.docx").PartNames().size(),
+              limits.MaxEntries);
+    try {
+        TDocxPackage::FromBytes(package(limits.MaxEntries + 1), "past.docx");
+        ADD_FAILURE() << "one entry past the bound accepted";
+    } catch (const EWordError& error) {
+        EXPECT_TRUE(
+            error.Message().contains(QStringLiteral("more than %1 entries").arg(limits.MaxEntries)))
+            << error.Message().toStdString();
+    }
+}
+
 TEST(DocxPackage, RefusesLegacyAndDamagedFiles) {
     QByteArray legacy("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     legacy.append(QByteArray(504, '\0'));

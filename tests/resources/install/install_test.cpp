@@ -90,12 +90,10 @@ TEST_F(Install, PutsProgramsResourcesAndDesktopEntriesInPlace) {
         EXPECT_TRUE(info.isFile() && info.size() > 0) << file.toStdString();
     }
     // The class of each program's windows: its application title.
-    const QMap<QString, QString> windowClasses = {{"wardex", "Korvex Wardex Converter"},
-                                                  {"quorrel", "Korvex Quorrel"},
-                                                  {"zuntel", "Zuntel (Zuntel)"},
-                                                  {"brevik", "Korvex Brevik"},
-                                                  {"sortex", "Korvex Classifier"},
-                                                  {"listrum", "Korvex Listrum"}};
+    const QMap<QString, QString> windowClasses = {
+        {"wardex", "Korvex Wardex Converter"}, {"quorrel", "Korvex Quorrel"},
+        {"zuntel", "Korvex Zuntel"},           {"brevik", "Korvex Brevik"},
+        {"sortex", "Korvex Classifier"},       {"listrum", "Korvex Listrum"}};
     for (const QString& program : kPrograms) {
         EXPECT_TRUE(QFileInfo(Installed("bin/" + program)).isExecutable()) << program.toStdString();
         QFile entry(Installed("share/applications/korvex-" + program + ".desktop"));
@@ -198,7 +196,13 @@ TEST_F(Install, EveryHelpTopicOfTheProgramsHasItsInstalledPage) {
     }
 }
 
+// Each program shows its window, titled with its application title and the
+// release: the same release for all six, in one form.
 TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
+    const QRegularExpression titled(
+        QStringLiteral("\nwindow title: (Korvex [A-Z][a-z]+(?: [A-Z][a-z]+)?) "
+                       "(R\\d{4}\\.\\d{4}\\.\\d+)\n"));
+    QStringList releases;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     // The Qt allocations that live until the end would count as leaks.
@@ -217,10 +221,61 @@ TEST_F(Install, EveryInstalledProgramShowsItsWindow) {
             run.waitForFinished();
         }
         EXPECT_TRUE(finished);
-        EXPECT_EQ(run.exitCode(), 0) << run.readAll().toStdString();
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
         const QImage image(shot);
         EXPECT_FALSE(image.isNull());
         EXPECT_GT(image.width(), 100);
+        const QRegularExpressionMatch title = titled.match(output);
+        ASSERT_TRUE(title.hasMatch()) << output.toStdString();
+        releases << title.captured(2);
+    }
+    releases.removeDuplicates();
+    EXPECT_EQ(releases.size(), 1) << releases.join(", ").toStdString();
+}
+
+// scripts/package builds only in a folder of its own making: any other that
+// exists, empty or not, a file or a link, is refused before anything is
+// installed or built, and left as it was. The tools it would go on to (apt-get,
+// cmake) are stand-ins that fail at once, so a folder taken by mistake ends
+// the script quickly instead of building a package.
+TEST(PackageScript, RefusesAFolderItDidNotMake) {
+    const QString dir = test::FreshDir();
+    const QString tools = dir + "/tools";
+    QDir().mkpath(tools);
+    for (const char* tool : {"dpkg-query", "apt-get", "sudo", "cmake", "cpack", "lintian"}) {
+        QFile script(tools + '/' + tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"stand-in $0 ran\" >&2\nexit 99\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QDir().mkpath(dir + "/empty");
+    QDir().mkpath(dir + "/full");
+    QFile(dir + "/full/notes.txt").open(QIODevice::WriteOnly);
+    QFile(dir + "/file").open(QIODevice::WriteOnly);
+    QFile::link(dir + "/empty", dir + "/link");
+    // A marker that is a link is no mark of the script's own.
+    QDir().mkpath(dir + "/marked-by-link");
+    QFile::link(dir + "/full/notes.txt", dir + "/marked-by-link/.korvex-package-build");
+    for (const char* name : {"empty", "full", "file", "link", "marked-by-link"}) {
+        SCOPED_TRACE(name);
+        const QString folder = dir + '/' + name;
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("KORVEX_PACKAGE_BUILD_DIR", folder);
+        environment.insert("PATH", tools + ':' + environment.value("PATH"));
+        run.setProcessEnvironment(environment);
+        run.start("bash", {KORVEX_SOURCE_DIR "/scripts/package"});
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const QString error = QString::fromLocal8Bit(run.readAllStandardError());
+        EXPECT_EQ(run.exitCode(), 2) << error.toStdString();
+        EXPECT_TRUE(error.contains(folder + " exists and was not made by this script"))
+            << error.toStdString();
+        EXPECT_FALSE(error.contains("stand-in")) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden), before);
     }
 }
 

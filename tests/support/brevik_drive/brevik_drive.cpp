@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     if (!settings.Valid("brevik_drive"))
         return 1;
     QApplication app(argc, argv);
-    StartProgram(BrevikTitle(), BrevikRelease());
+    StartProgram(BrevikTitle());
 
     QStringList positional;
     QString shot;

@@ -11,7 +11,6 @@
 // Exit status 0 only when the run completed successfully; 1 otherwise; 2 for
 // a wrong command line.
 
-#include "apps/reindexer/ui/listrum_release.h"
 #include "apps/reindexer/ui/main_form_listrum.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
 #include "lib/ui/parts/widgets/program_start.h"
@@ -52,7 +51,7 @@ int main(int argc, char** argv) {
     if (!settings.Valid("listrum_drive"))
         return 1;
     QApplication app(argc, argv);
-    StartProgram(ListrumTitle(), ListrumRelease());
+    StartProgram(ListrumTitle());
 
     QStringList positional;
     QString shot;

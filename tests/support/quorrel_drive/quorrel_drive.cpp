@@ -84,7 +84,8 @@ const std::vector<TReportTest> SystemTests{{1, "{P1dB} dB (allowed {Min1dB} to {
                                            {5, "errors: {PAErrorString}"}};
 
 // "test 5 failed: ..., amplitude: largest deviation -2.2 dB (allowed 1.0 dB), ...";
-// a value that is "n/a" goes without its unit.
+// a value that is "n/a" goes without its unit. A test that could not be
+// evaluated says why: "test 3 failed (not evaluated: no frequency measured): ...".
 QString TestVerdict(const TReportTest& ATest, const QHash<QString, QString>& AFields) {
     static const QRegularExpression field(QStringLiteral("\\{(\\w+)\\}"));
     static const QRegularExpression notAvailable(QStringLiteral("n/a (dB|%)"));
@@ -93,9 +94,20 @@ QString TestVerdict(const TReportTest& ATest, const QHash<QString, QString>& AFi
         values.replace(m.capturedStart(), m.capturedLength(),
                        AFields.value(m.captured(1)).trimmed());
     values.replace(notAvailable, QStringLiteral("n/a"));
-    return QStringLiteral("test %1 %2: %3")
-        .arg(ATest.Number)
-        .arg(AFields.value(QStringLiteral("T%1passed").arg(ATest.Number)), values);
+    QString verdict = AFields.value(QStringLiteral("T%1passed").arg(ATest.Number));
+    QString reason = AFields.value(QStringLiteral("T%1Reason").arg(ATest.Number)).trimmed();
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    if (!reason.isEmpty())
+        verdict += QStringLiteral(" (") + reason.front().toLower() + reason.mid(1) + u')';
+    return QStringLiteral("test %1 %2: %3").arg(ATest.Number).arg(verdict, values);
+}
+
+TTestResult ResultOfVerdict(const QString& AVerdict) {
+    for (const TTestResult r : {trNotTested, trFailed, trPassed})
+        if (AVerdict == VerdictText(r))
+            return r;
+    return trFailed;
 }
 
 // The verdict lines of a saved report, one per channel page (or one for the
@@ -117,14 +129,17 @@ QStringList ReportVerdicts(const QString& AReport, bool ASystem) {
     QStringList lines;
     for (const QHash<QString, QString>& fields : sections) {
         QStringList notPassed;
-        for (const TReportTest& test : ASystem ? SystemTests : ChannelTests)
-            if (fields.value(QStringLiteral("T%1passed").arg(test.Number)) !=
-                QLatin1String("passed"))
+        std::vector<TTestResult> results;
+        for (const TReportTest& test : ASystem ? SystemTests : ChannelTests) {
+            const QString verdict = fields.value(QStringLiteral("T%1passed").arg(test.Number));
+            results.push_back(ResultOfVerdict(verdict));
+            if (verdict != QLatin1String("passed"))
                 notPassed << TestVerdict(test, fields);
+        }
+        // The system report has no overall result of its own: it is said as
+        // the channel report says it.
         const QString verdict =
-            ASystem ? (notPassed.isEmpty() ? QStringLiteral("All tests passed")
-                                           : QStringLiteral("At least 1 test failed"))
-                    : fields.value(QStringLiteral("Result"));
+            ASystem ? OverallResultText(results) : fields.value(QStringLiteral("Result"));
         QString line = ASystem ? QStringLiteral("system")
                                : QStringLiteral("channel ") + fields.value(QStringLiteral("Chan"));
         line += QStringLiteral(": ") + verdict;
@@ -152,7 +167,7 @@ int main(int argc, char** argv) {
     int count = int(arguments.size());
     arguments.push_back(nullptr);
     QApplication app(count, arguments.data());
-    StartProgram(QuorrelTitle(), QuorrelRelease());
+    StartProgram(QuorrelTitle());
 
     QStringList positional;
     QString shot;

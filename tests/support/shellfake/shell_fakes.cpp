@@ -68,13 +68,15 @@ TScopedCurrentFolder::~TScopedCurrentFolder() {
 
 TDesktopLauncher::THooks TRecordedDesktop::Hooks() {
     TDesktopLauncher::THooks hooks;
-    hooks.OpenUrl = [this](const QUrl& Url) {
+    hooks.OpenUrl = [this](const QUrl& Url, const TLateFailure& Late) {
         Opened << Url;
+        Lates << Late;
         return OpenAnswer;
     };
     hooks.Start = [this](const QString& Program, const QStringList& Arguments,
-                         const QString& Folder) {
+                         const QString& Folder, const TLateFailure& Late) {
         Started << (QStringList{Program} + Arguments + QStringList{Folder});
+        Lates << Late;
         return true;
     };
     return hooks;

@@ -66,6 +66,8 @@ struct TRecordedDesktop {
     QList<QUrl> Opened;
     // Program, arguments and working folder of each start.
     QList<QStringList> Started;
+    // Where each hand-over tells a later failure, in the order handed over.
+    QList<TLateFailure> Lates;
     TDesktopLauncher::THooks Hooks();
 };
 

@@ -12,7 +12,6 @@
 // command line.
 
 #include "apps/classifier/ui/main_form_sortex.h"
-#include "apps/classifier/ui/sortex_release.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/program_start.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -47,7 +46,7 @@ int main(int argc, char** argv) {
     if (!settings.Valid("sortex_drive"))
         return 1;
     QApplication app(argc, argv);
-    StartProgram(SortexTitle(), SortexRelease());
+    StartProgram(SortexTitle());
 
     QStringList positional;
     QString shot;

@@ -4,11 +4,11 @@
 
 namespace korvex::test {
 
-TToolRun RunTool(const QString& Program, const QStringList& Arguments) {
+TToolRun RunTool(const QString& Program, const QStringList& Arguments, int TimeoutMs) {
     QProcess process;
     process.start(Program, Arguments);
     TToolRun run;
-    if (!process.waitForFinished(120000)) {
+    if (!process.waitForFinished(TimeoutMs)) {
         process.kill();
         process.waitForFinished();
         return run;

@@ -14,6 +14,7 @@ struct TToolRun {
     QString Error;     // standard error
 };
 
-TToolRun RunTool(const QString& Program, const QStringList& Arguments);
+// The tool is ended when it has not ended within TimeoutMs.
+TToolRun RunTool(const QString& Program, const QStringList& Arguments, int TimeoutMs = 120000);
 
 } // namespace korvex::test

@@ -2,6 +2,7 @@
 
 #include "lib/files/file_utils.h"
 #include "platform/wordproc/document_builder.h"
+#include "platform/wordproc/word_document.h"
 #include "platform/wordproc/word_error.h"
 
 #include <QDomDocument>
@@ -44,6 +45,22 @@ void DropMissingCells(TDocxPackage& APackage, const QList<QStringList>& ARows) {
             rows[i + 2].removeChild(cells[c]);
     }
     APackage.SetPart(part, document.toByteArray(-1));
+}
+
+// A cell text with CR or LF stands for paragraphs of the cell: they are set
+// through the word-processor layer, as the operator types them.
+void SetCellParagraphs(TDocxPackage& APackage, int ATable, int AFirstRow,
+                       const QList<QStringList>& ARows) {
+    TWordDocument document(APackage);
+    bool changed = false;
+    for (qsizetype r = 0; r < ARows.size(); ++r)
+        for (qsizetype c = 0; c < ARows[r].size(); ++c)
+            if (ARows[r][c].contains(u'\r') || ARows[r][c].contains(u'\n')) {
+                document.Table(ATable).SetCellText(AFirstRow + int(r), int(c) + 1, ARows[r][c]);
+                changed = true;
+            }
+    if (changed)
+        APackage = document.Package();
 }
 
 } // namespace
@@ -100,6 +117,10 @@ bool WriteConfigDocument(const QString& AFileName, const TConfigFixture& AFixtur
     }
     try {
         TDocxPackage package = b.Package();
+        if (AFixture.Tables >= 1)
+            SetCellParagraphs(package, 1, 2, AFixture.ModelRows);
+        if (AFixture.Tables >= 2)
+            SetCellParagraphs(package, 2, 3, AFixture.ChannelRows);
         if (!AFixture.PadChannelRows && AFixture.Tables >= 2)
             DropMissingCells(package, AFixture.ChannelRows);
         package.SaveToFile(AFileName, &ReplaceFileThroughDevice);

@@ -30,6 +30,7 @@ struct TConfigFixture {
                                   QStringLiteral("PB-0001"), QStringLiteral("1")}};
     int ChannelColumns = 11;
     // Columns 1..11 of a channel row (shorter rows are filled with empty cells).
+    // In a cell of either table a tab is a tab, and CR or LF parts paragraphs.
     QList<QStringList> ChannelRows{ChannelRow(QStringLiteral("1"), QStringLiteral("PB-0001"))};
     // 0, 1 or 2: the tables that the document has.
     int Tables = 2;

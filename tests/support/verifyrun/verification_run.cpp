@@ -192,49 +192,59 @@ void TVerificationRunWriter::ChannelTests(uint16_t AChannel, const TChannelRunOp
                                           float AThreshold, float AThrToNoiseRatio) {
     const float thr = AThreshold;
     const float ttnr = AThrToNoiseRatio;
+    auto skipped = [&](int ATest) {
+        return std::find(o.SkippedTests.begin(), o.SkippedTests.end(), ATest) !=
+               o.SkippedTests.end();
+    };
     // Tests 1 and 2: the cascade and the pulse train.
     if (o.TestsPlayed < 1)
         return;
-    Marker(mk::CascadeTest);
-    THitValues casc;
-    casc.CascadedHits = uint16_t(std::max(0, o.Test1CascadeHits - 1));
-    Hit(AChannel, casc);
+    if (!skipped(1)) {
+        Marker(mk::CascadeTest);
+        THitValues casc;
+        casc.CascadedHits = uint16_t(std::max(0, o.Test1CascadeHits - 1));
+        Hit(AChannel, casc);
+    }
     if (o.TestsPlayed < 2)
         return;
-    Marker(mk::DiracTest);
-    for (int i = 0; i < o.Test2Pulses; ++i)
-        Hit(AChannel, {});
-    Marker(mk::DiracTest + 2, false);
+    if (!skipped(2)) {
+        Marker(mk::DiracTest);
+        for (int i = 0; i < o.Test2Pulses; ++i)
+            Hit(AChannel, {});
+        Marker(mk::DiracTest + 2, false);
+    }
 
     // Test 3: bursts of 200 us x 2.1147^k at the burst frequency.
     if (o.TestsPlayed < 3)
         return;
-    Code(mk::DurationCode, AChannel);
-    const float energyPerUs = FSquaredEnergy ? 50.833f : 0.6508f;
-    float w = 200;
-    for (int k = 0; k < mk::DurationSteps.Count; ++k) {
-        const double cycles = std::trunc(double(w) * o.Test3Freq / 1000.0) + 1.0;
-        THitValues h;
-        h.Dur = float(cycles * 1000.0 / o.Test3Freq);
-        h.Counts = uint16_t(cycles + (k == 4 ? o.Test3Step4ExtraCounts : 0));
-        h.Energy = h.Dur * energyPerUs;
-        h.Timeout = k == o.Test3TimeoutStep;
-        Marker(mk::DurationSteps.Value(k));
-        Hit(AChannel, h);
-        w *= 2.1147f;
-    }
-    Marker(mk::DurationSteps.PastLast(), o.PastLastMarkers);
-    if (o.PastLastMarkers) {
-        THitValues stray;
-        stray.Dur = 5;
-        stray.Counts = 999;
-        Hit(AChannel, stray);
+    if (!skipped(3)) {
+        Code(mk::DurationCode, AChannel);
+        const float energyPerUs = FSquaredEnergy ? 50.833f : 0.6508f;
+        float w = 200;
+        for (int k = 0; k < mk::DurationSteps.Count; ++k) {
+            const double cycles = std::trunc(double(w) * o.Test3Freq / 1000.0) + 1.0;
+            THitValues h;
+            h.Dur = float(cycles * 1000.0 / o.Test3Freq);
+            h.Counts = uint16_t(cycles + (k == 4 ? o.Test3Step4ExtraCounts : 0));
+            h.Energy = h.Dur * energyPerUs;
+            h.Timeout = k == o.Test3TimeoutStep;
+            Marker(mk::DurationSteps.Value(k));
+            Hit(AChannel, h);
+            w *= 2.1147f;
+        }
+        Marker(mk::DurationSteps.PastLast(), o.PastLastMarkers);
+        if (o.PastLastMarkers) {
+            THitValues stray;
+            stray.Dur = 5;
+            stray.Counts = 999;
+            Hit(AChannel, stray);
+        }
     }
 
     // Test 4: the frequency sweep from 2 MHz down.
     if (o.TestsPlayed < 4)
         return;
-    if (o.Test4) {
+    if (o.Test4 && !skipped(4)) {
         Code(mk::FrequencyCode, AChannel);
         const float peak = DecodedAmplitude(PassLevel);
         float f = 2000;
@@ -252,39 +262,43 @@ void TVerificationRunWriter::ChannelTests(uint16_t AChannel, const TChannelRunOp
     // Test 5: sine-squared bursts at 30 + 2k dB.
     if (o.TestsPlayed < 5)
         return;
-    Code(mk::AmplitudeCode, AChannel);
-    for (int k = 0; k < mk::AmplitudeSteps.Count; ++k) {
-        THitValues h;
-        h.Amp = 30.0f + 2.0f * float(k) + o.Test5AmpOffset;
-        h.Energy = IdealTest5Energy(k, o.Test3Freq, thr, FSquaredEnergy) * o.Test5EnergyFactor;
-        Marker(mk::AmplitudeSteps.Value(k));
-        Hit(AChannel, h);
+    if (!skipped(5)) {
+        Code(mk::AmplitudeCode, AChannel);
+        for (int k = 0; k < mk::AmplitudeSteps.Count; ++k) {
+            THitValues h;
+            h.Amp = 30.0f + 2.0f * float(k) + o.Test5AmpOffset;
+            h.Energy = IdealTest5Energy(k, o.Test3Freq, thr, FSquaredEnergy) * o.Test5EnergyFactor;
+            Marker(mk::AmplitudeSteps.Value(k));
+            Hit(AChannel, h);
+        }
+        Marker(mk::AmplitudeSteps.PastLast(), false);
     }
-    Marker(mk::AmplitudeSteps.PastLast(), false);
 
     // Test 6: the noise reference, then the continuous sine in four levels.
     if (o.TestsPlayed < 6)
         return;
-    Code(mk::ContinuousCode, AChannel);
-    float c = 352.5f;
-    for (int m = 0; m < mk::ContinuousSteps.Count; ++m) {
-        float rms = o.Test6NoiseRMS;
-        float level = 28.8f;
-        if (m > 0) {
-            rms = c;
-            level = 20.0f * std::log10(c * ttnr) - (FSquaredEnergy ? 0.0f : 0.8f);
-            c *= 4;
+    if (!skipped(6)) {
+        Code(mk::ContinuousCode, AChannel);
+        float c = 352.5f;
+        for (int m = 0; m < mk::ContinuousSteps.Count; ++m) {
+            float rms = o.Test6NoiseRMS;
+            float level = 28.8f;
+            if (m > 0) {
+                rms = c;
+                level = 20.0f * std::log10(c * ttnr) - (FSquaredEnergy ? 0.0f : 0.8f);
+                c *= 4;
+            }
+            Marker(mk::ContinuousSteps.Value(m), o.Test6Recording);
+            StatusSet(AChannel, rms, level);
+            StatusSet(AChannel, rms, level);
         }
-        Marker(mk::ContinuousSteps.Value(m), o.Test6Recording);
-        StatusSet(AChannel, rms, level);
-        StatusSet(AChannel, rms, level);
+        Marker(mk::ContinuousSteps.PastLast(), o.PastLastMarkers);
+        if (o.PastLastMarkers)
+            StatusSet(AChannel, 5000, 90);
     }
-    Marker(mk::ContinuousSteps.PastLast(), o.PastLastMarkers);
-    if (o.PastLastMarkers)
-        StatusSet(AChannel, 5000, 90);
 
     // Test 7: the acquisition's own pulse through the channel.
-    if (o.TestsPlayed < 7)
+    if (o.TestsPlayed < 7 || skipped(7))
         return;
     Marker(mk::PulseThrough);
     THitValues pulse;
@@ -378,6 +392,12 @@ bool TVerificationRunWriter::Finish() {
 
 QString TVerificationRunWriter::ErrorText() const {
     return FError;
+}
+
+bool WriteSystemRun(const QString& APath, const TSystemRunOptions& AOptions) {
+    TVerificationRunWriter w(APath, {TVerifyChannelSetup{}}, AOptions.PaxInputs);
+    w.SystemRun(1, AOptions);
+    return w.Finish();
 }
 
 } // namespace korvex::test

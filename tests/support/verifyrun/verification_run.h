@@ -58,6 +58,8 @@ struct TChannelRunOptions {
     // The tests played, in their order, before the operator broke off: 2 ends
     // the run after tests 1 and 2, 0 after the channel's start code.
     int TestsPlayed = 7;
+    // Tests (1 to 7) that the operator skipped while the others were played.
+    std::vector<int> SkippedTests;
     // Sets a hit on 88 (one step past test 3) and a status set on 290 (one past
     // test 6) with recording on, as a misbehaving adapter would.
     bool PastLastMarkers = false;
@@ -147,6 +149,10 @@ private:
     uint16_t FStatus = 0;
     QString FError;
 };
+
+// A system run of AOptions with reference channel 1 (of the default setup)
+// and AOptions.PaxInputs parametric inputs in the setup; false on a failure.
+bool WriteSystemRun(const QString& APath, const TSystemRunOptions& AOptions = {});
 
 // Codes of the newer boards (exposed for tests of the codings).
 uint8_t AmplitudeCode(float AdB);

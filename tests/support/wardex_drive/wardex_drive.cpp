@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (!settings.Valid("wardex_drive"))
         return 1;
     QApplication app(argc, argv);
-    StartProgram(WardexTitle(), WardexRelease());
+    StartProgram(WardexTitle());
     InitWardexSettings();
 
     QStringList positional;

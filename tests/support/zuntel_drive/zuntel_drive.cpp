@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (!settings.Valid("zuntel_drive"))
         return 1;
     QApplication app(argc, argv);
-    StartProgram(ZuntelTitle(), ZuntelRelease());
+    StartProgram(ZuntelTitle());
 
     QStringList positional;
     QString shot;

@@ -8,7 +8,6 @@
 #include "lib/ui/shell/shell_services.h"
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
-#include "platform/shell/desktop/launcher.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -257,9 +256,9 @@ TfmInfo2::TfmInfo2(QWidget* AOwner)
     const QString web = contact.Web;
     FLbWeb = new TLinkLabel(
         web,
-        [web] {
-            ShellRun(nullptr, QStringLiteral("open"), QStringLiteral("http://") + web, SW_HIDE,
-                     QString(), {});
+        [this, web] {
+            const QString link = QStringLiteral("http://") + web;
+            OpenLinkOrTell(this, link, link);
         },
         FGrdSupport);
     const QList<QList<QWidget*>> rows = {
@@ -362,7 +361,7 @@ void TfmInfo2::SendSupportMail() {
     const QString title = AppName();
     SendMailto(SupportContact().Email,
                SupportMailSubject(title, QRandomGenerator::global()->generate()),
-               SupportMailBody(title));
+               SupportMailBody(title), this);
 }
 
 void ShowProgramInfo(const QString& Title, bool ContinueCaption) {

@@ -1,6 +1,8 @@
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/version/version_flags.h"
 
+#include "lib/files/read_file.h"
+
 #include "platform/rtl/format.h"
 
 #include <QFile>
@@ -20,11 +22,15 @@ namespace {
 std::mutex gBuildMutex;
 TBuildInfo gBuild;
 
+// The system's text files read here (/etc/os-release, /proc/meminfo) are a
+// few kilobytes.
+constexpr int64_t kMaxTextFileBytes = 1024 * 1024;
+
 QString ReadTextFile(const QString& Path) {
-    QFile file(Path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadWholeFile(Path, kMaxTextFileBytes, bytes))
         return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(bytes);
 }
 
 } // namespace

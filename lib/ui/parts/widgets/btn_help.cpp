@@ -14,8 +14,24 @@ TBtnHelp::TBtnHelp(QWidget* AOwner) : TBitBtnResource(AOwner) {
     SetBitBtnStyle(bbsHelp);
 }
 
+namespace {
+
+// The page is there: the user can open it in a browser by hand.
+void NoViewerBox(const QString& Page, QWidget* Parent) {
+    ErrorBox(rtl::Format(QStringLiteral("No program is available to show the help page \"%s\".\r"
+                                        "Open it in a web browser."),
+                         {QDir::toNativeSeparators(Page)}),
+             Parent);
+}
+
+} // namespace
+
 bool ShowHelpOrTell(const QString& Topic, QWidget* Parent) {
-    switch (ShowHelpTopic(Topic)) {
+    const QString page = FindHelpFile(Topic);
+    // A browser that fails to show the page, however late, is told once; not
+    // once the window that asked has gone.
+    const TLateFailure late(Parent, [page, Parent](int) { NoViewerBox(page, Parent); });
+    switch (ShowHelpTopic(Topic, late)) {
     case THelpResult::Shown:
         return true;
     case THelpResult::NoPage:
@@ -24,11 +40,7 @@ bool ShowHelpOrTell(const QString& Topic, QWidget* Parent) {
     case THelpResult::NoViewer:
         break;
     }
-    // The page is there: the user can open it in a browser by hand.
-    ErrorBox(rtl::Format(QStringLiteral("No program is available to show the help page \"%s\".\r"
-                                        "Open it in a web browser."),
-                         {QDir::toNativeSeparators(FindHelpFile(Topic))}),
-             Parent);
+    NoViewerBox(page, Parent);
     return false;
 }
 

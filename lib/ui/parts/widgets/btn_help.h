@@ -6,10 +6,12 @@
 
 namespace korvex {
 
-// Opens the help topic; a topic that cannot be shown is reported in an error
-// box over Parent: a topic without a page as "Help topic "..." not found.", a
-// page that no program can show with the page's path. Every way into the help
-// (buttons, F1) goes through here, so that no request stays without an answer.
+// Opens the help topic without waiting for the browser; a topic that cannot be
+// shown is reported in an error box over Parent: a topic without a page as
+// "Help topic "..." not found.", a page that no program can show with the
+// page's path, also when the browser fails only later (once per request, not
+// after Parent has gone). Every way into the help (buttons, F1) goes through
+// here, so that no request stays without an answer.
 bool ShowHelpOrTell(const QString& Topic, QWidget* Parent);
 
 class TBtnHelp : public TBitBtnResource {

@@ -3,6 +3,7 @@
 #include "lib/ui/core/run_checker.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/widgets/window_parts_init.h"
 #include "platform/rtl/format_settings.h"
 
@@ -21,9 +22,9 @@
 
 namespace korvex {
 
-void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release) {
+void StartProgram(const QString& ApplicationTitle) {
     QCoreApplication::setApplicationName(ApplicationTitle);
-    SetBuildInfo(Release);
+    SetBuildInfo(SuiteRelease());
     // A write beyond the file-size limit (ulimit -f) then fails with EFBIG
     // like one to a full disk, and the program reports the file incomplete;
     // the signal's default would end the program on the spot.
@@ -56,8 +57,9 @@ void ScheduleWindowShot(QWidget& Window, const QString& Path) {
         QBuffer buffer(&png);
         const bool saved = buffer.open(QIODevice::WriteOnly) &&
                            window->grab().save(&buffer, "PNG") && WriteWholeFile(Path, png);
-        std::fprintf(stderr, "%s %s\n", saved ? "window saved to" : "could not save window to",
-                     qPrintable(Path));
+        std::fprintf(stderr, "%s %s\nwindow title: %s\n",
+                     saved ? "window saved to" : "could not save window to", qPrintable(Path),
+                     qPrintable(window->windowTitle()));
         // The shot may be taken in the loop of a dialog that the start-up shows
         // before the program's own loop runs: every loop that runs from now on
         // ends, up to the program's.

@@ -1,11 +1,12 @@
 #pragma once
 
-// Start-up of a program of the suite: its application title and release
-// constants, number and date texts from the user's locale with "." and "-"
-// fixed (so that file texts never depend on it), the C locale for the C
-// library's number functions, the dialog font and the program icon; the
-// file-size-limit signal is ignored, so that such a write fails with EFBIG. The
-// temporary-file list is deleted when the program ends (FinishProgram).
+// Start-up of a program of the suite: its application title and the suite's
+// release (lib/ui/parts/version/suite_release.h), number and date texts from
+// the user's locale with "." and "-" fixed (so that file texts never depend on
+// it), the C locale for the C library's number functions, the dialog font and
+// the program icon; the file-size-limit signal is ignored, so that such a
+// write fails with EFBIG. The temporary-file list is deleted when the program
+// ends (FinishProgram).
 
 #include "lib/ui/parts/version/version_info.h"
 
@@ -21,7 +22,7 @@ namespace korvex {
 class TRunChecker;
 
 // Call right after the QApplication is made and before any window.
-void StartProgram(const QString& ApplicationTitle, const TBuildInfo& Release);
+void StartProgram(const QString& ApplicationTitle);
 // Deletes the files of the temporary-file list.
 void FinishProgram();
 // When a later start asks Guard to show the window class that is Window's
@@ -31,9 +32,10 @@ void BringForwardOnRequest(TRunChecker& Guard, QWidget& Window);
 // The PNG file that the window should be saved into once it is shown:
 // "--screenshot=<file>" among the arguments; empty for a normal run.
 QString WindowShotPath(const QStringList& Arguments);
-// Once Window is shown and painted, saves it as a PNG into Path and quits the
-// application, also when a start-up dialog's loop is running then (used by
-// scripts/demo and the install test on a display without anyone at it).
+// Once Window is shown and painted, saves it as a PNG into Path, says so and
+// the window's title on standard error, and quits the application, also when
+// a start-up dialog's loop is running then (used by scripts/demo and the
+// install test on a display without anyone at it).
 void ScheduleWindowShot(QWidget& Window, const QString& Path);
 // Shows a program's main window and, when the program's command line holds
 // "--screenshot=<file>", schedules its picture (ScheduleWindowShot).

@@ -26,6 +26,7 @@
 #include "tests/support/other_user.h"
 #include "tests/support/planted_file.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tra/classify/tr_classifier.h"
@@ -205,6 +206,29 @@ TEST_F(SortexWindow, ARunWritesReportScriptAndFeatureFileBesideTheTraFile) {
     ASSERT_EQ(launcher.Requests().size(), 1);
     EXPECT_EQ(launcher.Requests()[0].FileName, QStringLiteral("editor"));
     EXPECT_EQ(launcher.Requests()[0].Arguments.last(), FForm->ReportFileName());
+}
+
+// Show Report File, the Help button and F1 hand their file to a viewer without
+// waiting for it: a viewer that fails, at once or late, is told once, and the
+// window goes on meanwhile.
+TEST_F(SortexWindow, AViewerThatFailsIsToldHoweverLate) {
+    RunOn(test::SortexSampleTra(4));
+    ASSERT_TRUE(FForm->BtnShowReport()->isEnabled());
+    const QString report = FForm->ReportFileName();
+    test::ExpectToldHoweverLate("Show Report File", test::TViewerRole::TextEditor, FBoxes,
+                                [&] { QTest::mouseClick(FForm->BtnShowReport(), Qt::LeftButton); },
+                                "No program is available to show the file \"" + report + "\".",
+                                {report});
+    const QString page = FindHelpFile(TMainFormSortex::HelpTopic());
+    ASSERT_FALSE(page.isEmpty());
+    const QString told = "No program is available to show the help page \"" + page +
+                         "\".\rOpen it in a web browser.";
+    test::ExpectToldHoweverLate("Help", test::TViewerRole::Opener, FBoxes,
+                                [&] { QTest::mouseClick(FForm->BtnHelp(), Qt::LeftButton); }, told,
+                                {page});
+    test::ExpectToldHoweverLate("F1", test::TViewerRole::Opener, FBoxes,
+                                [&] { QTest::keyClick(FForm->BtnStart(), Qt::Key_F1); }, told,
+                                {page});
 }
 
 TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {

@@ -11,6 +11,7 @@
 #include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/info/btn_info.h"
 #include "lib/ui/parts/info/fm_info2.h"
+#include "lib/ui/parts/version/suite_release.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
@@ -18,8 +19,10 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
+#include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -45,7 +50,7 @@ using dialogs::TScriptedResponder;
 class ZuntelWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        QCoreApplication::setApplicationName(QStringLiteral("Zuntel (Zuntel)"));
+        QCoreApplication::setApplicationName(QStringLiteral("Korvex Zuntel"));
         FDir = test::FreshDir();
         FForm = std::make_unique<TMainForm>();
         FForm->SetFileChooser([this](QWidget*, const QString& InitialDir) {
@@ -84,12 +89,17 @@ protected:
     std::unique_ptr<TMainForm> FForm;
 };
 
+QByteArray FileBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 const QString kBrowseText =
     QStringLiteral("Click on \"Browse\" to select Primary Data File to convert.");
 const QString kStartText = QStringLiteral("Click on \"Start\" to convert PCTA to PCTE.");
 
 TEST_F(ZuntelWindow, StartsWithoutAFile) {
-    EXPECT_TRUE(FForm->windowTitle().startsWith(QStringLiteral("Zuntel (Zuntel) R")));
+    EXPECT_TRUE(FForm->windowTitle().startsWith(QStringLiteral("Korvex Zuntel R")));
     EXPECT_EQ(StatusText(), kBrowseText);
     EXPECT_EQ(FForm->GrpPRIFile()->LbCaption(), QStringLiteral("<none>"));
     EXPECT_EQ(FForm->GrpPRIFile()->title(), QStringLiteral("Primary Data File:"));
@@ -285,6 +295,63 @@ TEST_F(ZuntelWindow, AFileInUseGivesAnErrorBox) {
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
 }
 
+// In a group folder that every member writes (setgid, not sticky, so the
+// kernel's protected_symlinks plays no part), another member has put a link
+// to the user's private recording under the chosen name: the run refuses it
+// and the private file stays byte for byte as it was. The user's own link is
+// followed, and the question names the file that it leads to.
+TEST_F(ZuntelWindow, ALinkOfAnotherUserUnderTheChosenNameIsNotRewritten) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TGroupFolder folders(test::kFirstUser);
+    ASSERT_TRUE(folders.Ready());
+    const QString keep = folders.Private();
+    const QString group = folders.Group();
+    const QByteArray recording = FileBytes(WriteFixture(QStringLiteral("private.pri")));
+    const QString target = keep + QStringLiteral("/other2.pri");
+    const QString name = group + QStringLiteral("/w.pri");
+    const struct {
+        const char* Name;
+        uid_t LinkOwner;
+        bool Followed;
+    } rows[] = {
+        {"another member's link", test::kSecondUser, false},
+        {"the user's own link", test::kFirstUser, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(test::MakeFileOf(target, recording, test::kFirstUser));
+        ::unlink(QFile::encodeName(name).constData());
+        ASSERT_TRUE(test::MakeLinkOf(target, name, row.LinkOwner));
+        Browse(name);
+        ASSERT_TRUE(FForm->FileNameValid());
+        FBoxes.Clear();
+        FBoxes.Push(mrOk); // "PCTD will be cleared in …"
+        FBoxes.SetDefaultAnswer(mrOk);
+        {
+            test::TActAsUser user(test::kFirstUser);
+            ASSERT_TRUE(user.Active());
+            FForm->BtnStart()->click();
+        }
+        ASSERT_EQ(FBoxes.Count(), 2);
+        if (!row.Followed) {
+            EXPECT_EQ(FBoxes.Records()[0].Text, QStringLiteral("PCTD will be cleared in ") + name +
+                                                    QStringLiteral(". Continue?"));
+            EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+            EXPECT_EQ(FBoxes.Last().Text,
+                      name +
+                          QStringLiteral(" is a link made by another user; it is not rewritten."));
+            EXPECT_EQ(FileBytes(target), recording) << "the private file is untouched";
+            continue;
+        }
+        EXPECT_EQ(FBoxes.Records()[0].Text, QStringLiteral("PCTD will be cleared in ") + target +
+                                                QStringLiteral(" (the file that ") + name +
+                                                QStringLiteral(" links to). Continue?"));
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Conversion done."));
+        EXPECT_NE(FileBytes(target), recording);
+    }
+}
+
 TEST_F(ZuntelWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     QTest::keyClick(FForm->BtnClose(), Qt::Key_F1);
     QTest::keyClick(FForm->BtnClose(), Qt::Key_F1, Qt::ShiftModifier); // not the help key
@@ -300,6 +367,16 @@ TEST_F(ZuntelWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Help topic \"pondra/Glimmon/Utilities/Zuntel/"
                                                  "Zuntel_Overview\" not found."));
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(ZuntelWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FBoxes.SetDefaultAnswer(mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainForm::HelpTopic(), FBoxes,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 TEST(PanelProgress, LaysOutTwoRowsAfterTheWiderLabel) {
@@ -357,8 +434,8 @@ namespace {
 
 // Runs last in this program: the start-up changes process-wide settings.
 TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
-    StartProgram(ZuntelTitle(), ZuntelRelease());
-    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Zuntel (Zuntel)"));
+    StartProgram(ZuntelTitle());
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Korvex Zuntel"));
     const rtl::TFormatSettings settings = rtl::UserFormatSettings();
     EXPECT_EQ(settings.DecimalSeparator, QChar(u'.'));
     EXPECT_EQ(settings.DateSeparator, QChar(u'-'));
@@ -374,13 +451,14 @@ TEST(ZuntelStartUp, SetsTitleFormatsFontAndCleansTemporaryFiles) {
     EXPECT_FALSE(QFile::exists(temp));
 }
 
-TEST(ZuntelStartUp, CaptionAndAboutBoxShowZuntelsOwnRelease) {
-    StartProgram(ZuntelTitle(), ZuntelRelease());
-    const QString release = QStringLiteral("R2026.1216.4");
+// Zuntel's release is the suite's, as in every program's caption.
+TEST(ZuntelStartUp, CaptionAndAboutBoxShowTheSuitesRelease) {
+    StartProgram(ZuntelTitle());
+    const QString release = QStringLiteral("R") + ReleaseNumberOf(SuiteRelease());
     EXPECT_EQ(ReleaseText(), release);
     TMainForm form;
     form.show();
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Zuntel (Zuntel) ") + release);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Korvex Zuntel ") + release);
     QString title, shown;
     QTimer::singleShot(0, [&] {
         auto* box = dynamic_cast<TfmInfo2*>(QApplication::activeModalWidget());
@@ -391,7 +469,7 @@ TEST(ZuntelStartUp, CaptionAndAboutBoxShowZuntelsOwnRelease) {
         box->CloseButton()->click();
     });
     QTest::mouseClick(form.BtnInfo(), Qt::LeftButton);
-    EXPECT_EQ(title, QStringLiteral("Zuntel (Zuntel)"));
+    EXPECT_EQ(title, QStringLiteral("Korvex Zuntel"));
     EXPECT_EQ(shown, QStringLiteral("Release: ") + release);
 }
 

@@ -6,6 +6,7 @@
 #include "lib/files/file.h"
 #include "lib/settings/korvex_ini_file.h"
 #include "lib/ui/parts/info/btn_info.h"
+#include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/bit_btn_resource.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
@@ -13,9 +14,11 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/tra/tra_fixture_writer.h"
+#include "tests/support/user_folders.h"
 #include "tra/files/open_transient_file.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +32,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace korvex {
@@ -112,7 +117,7 @@ protected:
 };
 
 TEST_F(ListrumWindow, StartsWithoutAFile) {
-    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum"));
+    EXPECT_EQ(FForm->windowTitle(), QStringLiteral("Korvex Listrum ") + ReleaseText());
     EXPECT_EQ(FForm->FileName(), QStringLiteral("<none>"));
     EXPECT_EQ(FForm->GbFile()->LbCaption(), QStringLiteral("<none>"));
     EXPECT_EQ(StatusText(), QStringLiteral("Click on \"Browse\" to select a TRA-file."));
@@ -427,6 +432,69 @@ TEST_F(ListrumWindow, AFileHeldOpenOrBeingRecordedIsNotRewritten) {
                     QStringLiteral("<none>"));
 }
 
+// In a group folder that every member writes (setgid, not sticky), another
+// member has put a link to the user's private .tra under the chosen name: the
+// run refuses it and the private file stays byte for byte as it was. The
+// user's own link is followed, and the boxes name the file it leads to.
+TEST_F(ListrumWindow, ALinkOfAnotherUserUnderTheChosenNameIsNotRewritten) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TGroupFolder folders(test::kFirstUser);
+    ASSERT_TRUE(folders.Ready());
+    const QString keep = folders.Private();
+    const QString group = folders.Group();
+    const QByteArray recording = test::ReadFileBytes(WriteFile(QStringLiteral("private.tra"), 8));
+    const QString target = keep + QStringLiteral("/other2.tra");
+    const QString name = group + QStringLiteral("/w.tra");
+    const struct {
+        const char* Name;
+        uid_t LinkOwner;
+        bool Followed;
+    } rows[] = {
+        {"another member's link", test::kSecondUser, false},
+        {"the user's own link", test::kFirstUser, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(test::MakeFileOf(target, recording, test::kFirstUser));
+        ::unlink(QFile::encodeName(name).constData());
+        ASSERT_TRUE(test::MakeLinkOf(target, name, row.LinkOwner));
+        test::TActAsUser user(test::kFirstUser);
+        ASSERT_TRUE(user.Active());
+        FBoxes.Clear();
+        Browse(name);
+        ASSERT_EQ(FForm->FileName(), name);
+        FBoxes.Push(mrYes); // "File … will be overwritten. Are you sure?"
+        FBoxes.SetDefaultAnswer(mrOk);
+        FForm->BtnStart()->click();
+        const QString shown = row.Followed ? target + QStringLiteral(" (the file that ") + name +
+                                                 QStringLiteral(" links to)")
+                                           : name;
+        ASSERT_GE(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Records()[0].Text,
+                  QStringLiteral("Warning: File ") + shown +
+                      QStringLiteral(" will be overwritten by this program.\rPlease verify that "
+                                     "you performed a backup of this data before starting the "
+                                     "re-indexing process!"));
+        EXPECT_EQ(FBoxes.Records()[1].Text,
+                  QStringLiteral("File ") + shown +
+                      QStringLiteral(" will be overwritten. Are you sure?"));
+        if (!row.Followed) {
+            ASSERT_EQ(FBoxes.Count(), 3);
+            EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+            EXPECT_EQ(FBoxes.Last().Text,
+                      name +
+                          QStringLiteral(" is a link made by another user; it is not rewritten."));
+            EXPECT_EQ(StatusText(), kFailed);
+            EXPECT_EQ(test::ReadFileBytes(target), recording) << "the private file is untouched";
+            continue;
+        }
+        EXPECT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(StatusText(), kDone);
+        EXPECT_NE(test::ReadFileBytes(target), recording);
+    }
+}
+
 TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
     const QString path = WriteFile(QStringLiteral("cut.tra"), 10);
     Browse(path);
@@ -524,6 +592,16 @@ TEST_F(ListrumWindow, F1AndTheHelpButtonOpenTheProgramsTopic) {
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Last().Text,
               QStringLiteral("Help topic \"pondra/Fathel/Utilities/Fathel_Listrum\" not found."));
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(ListrumWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FBoxes.SetDefaultAnswer(mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainFormListrum::HelpTopic(), FBoxes,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 } // namespace

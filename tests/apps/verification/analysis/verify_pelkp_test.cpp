@@ -190,6 +190,44 @@ TEST(VerifyPelkp, ZeroDurationLeavesTests3To6Failed) {
     EXPECT_EQ(d.T6Passed, trFailed);
     EXPECT_EQ(d.T4Passed, trPassed);
     EXPECT_FALSE(d.AllPassed);
+    // Each says why it could not be evaluated.
+    EXPECT_EQ(d.T3Gap, egNoFrequency);
+    EXPECT_EQ(d.T5Gap, egNoFrequency);
+    EXPECT_EQ(d.T6Gap, egNoFrequency);
+    EXPECT_FALSE(d.T3Evaluated() || d.T5Evaluated() || d.T6Evaluated());
+    // Evaluated again with a frequency, the gaps go.
+    TChannelData ideal = v.Channel(1);
+    EvaluateChannel(ideal);
+    EXPECT_TRUE(ideal.T3Evaluated() && ideal.T5Evaluated() && ideal.T6Evaluated());
+    // Test 6 also needs the channel's threshold-to-noise ratio.
+    ideal.ThrToNoiseRatio = 0;
+    ideal.T6Passed = trFailed;
+    EvaluateTest6(ideal);
+    EXPECT_EQ(ideal.T6Passed, trFailed);
+    EXPECT_EQ(ideal.T6Gap, egNoThrToNoiseRatio);
+}
+
+// The time-out flag on the first duration hit stores no step of test 3: no
+// frequency is measured, and tests 3, 5 and 6 fail as not evaluated.
+TEST(VerifyPelkp, ATimeOutOnTheFirstDurationHitMeasuresNoFrequency) {
+    TChannelRunOptions o;
+    o.Test3TimeoutStep = 0;
+    TChannelVerification v(WriteChannelRun("timeout.pri", o));
+    ASSERT_TRUE(v.Source);
+    const TChannelData& d = v.Channel(1);
+    EXPECT_TRUE(d.TFlag);
+    EXPECT_EQ(d.Freq, 0.0f);
+    for (const auto& [result, gap] :
+         {std::pair{d.T3Passed, d.T3Gap}, std::pair{d.T5Passed, d.T5Gap},
+          std::pair{d.T6Passed, d.T6Gap}}) {
+        EXPECT_EQ(result, trFailed);
+        EXPECT_EQ(gap, egNoFrequency);
+    }
+    EXPECT_EQ(d.T4Passed, trPassed);
+    EXPECT_EQ(d.T7Passed, trPassed);
+    // The limits of test 5 stand; the band follows the frequency and is not set.
+    EXPECT_EQ(d.E5maxa, 5.0f);
+    EXPECT_EQ(d.CorrFactorMin, 0.0f);
 }
 
 // Status sets recorded without status bit 2 of the parametric set before them

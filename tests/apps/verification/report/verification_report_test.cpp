@@ -36,6 +36,17 @@ namespace {
 
 using test::PumpUntil;
 
+QByteArray Bytes(const QString& AFileName) {
+    QFile file(AFileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& AFileName, const QByteArray& ABytes) {
+    QFile file(AFileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(ABytes) == ABytes.size();
+}
+
 QStringList ReadLines(const QString& AFileName) {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -152,6 +163,13 @@ protected:
         stages.SetRenderer(std::move(ARenderer));
         if (AConfirm)
             stages.SetConfirm([&](const QString& Text) { return AConfirm(run, Text); });
+        // Stop is pressed, on the window thread, when the report reaches FStopAt.
+        FStopPoints.clear();
+        stages.SetStopPoint([&](const QString& APoint) {
+            FStopPoints << APoint;
+            if (APoint == FStopAt)
+                RunInMainThread([&] { run.Stop(); });
+        });
         if (ASystem)
             run.SetSysDataFileName(APri);
         else
@@ -160,9 +178,19 @@ protected:
         PumpUntil([&] { return run.CanClose(); });
         FStatus = run.Status();
         const auto outcome = stages.Outcome();
-        // Completed only when a document was written.
-        EXPECT_EQ(FStatus,
-                  outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed");
+        // Completed only when a whole document was written; a stopped one
+        // says so, under a name of its own.
+        if (FStatus.startsWith("Report stopped: "))
+            EXPECT_EQ(outcome.ReportFileName.isEmpty(),
+                      FStatus == "Report stopped: no report written")
+                << FStatus.toStdString();
+        else
+            EXPECT_EQ(FStatus,
+                      outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed");
+        EXPECT_EQ(outcome.ReportFileName.endsWith(".stopped.docx"),
+                  FStatus.startsWith("Report stopped: ") &&
+                      FStatus != "Report stopped: no report written")
+            << outcome.ReportFileName.toStdString();
         return outcome;
     }
 
@@ -187,6 +215,8 @@ protected:
     TScopedShellLauncher FScopedLauncher{FLauncher};
     QString FDir;
     QString FStatus; // of the last run
+    QString FStopAt; // the stop point at which Stop is pressed
+    QStringList FStopPoints; // the stop points the last report passed
     TReportSettings FSettings;
 };
 
@@ -329,7 +359,8 @@ TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
             return true;
         });
     EXPECT_EQ(asked, 1);
-    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/channel.plk.stopped.docx");
+    EXPECT_EQ(FStatus, "Report stopped: channels 1 to 1 of 2 are in the report");
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
@@ -389,26 +420,32 @@ TEST_F(VerificationReport, AResultFileThatIsThePriFileIsRefused) {
     EXPECT_EQ(file.readAll(), before);
 }
 
-// A configuration document that the user named like the run's report (or a
-// link of it) is an input too: the run is refused before any output is made,
-// and the document keeps every byte.
+// A configuration document that the user named like the run's report, whole
+// or stopped (or a link of it), is an input too: the run is refused before
+// any output is made, and the document keeps every byte.
 TEST_F(VerificationReport, AConfigurationDocumentNamedLikeTheReportIsRefused) {
     const QString pri = ChannelRun();
-    const QString report = FDir + "/channel.plk.docx";
-    ASSERT_TRUE(QFile::rename(Config(TwoChannels()), report));
-    QFile file(report);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
-    const auto outcome = Run(pri, report, false);
-    EXPECT_EQ(outcome.ReportFileName, QString());
-    ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "The report '" + report +
-                                          "' is the configuration document '" + report +
-                                          "'; it is not written.");
-    EXPECT_FALSE(QFileInfo::exists(FDir + "/channel.plk.txt"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    int boxes = 0;
+    for (const char* name : {"/channel.plk.docx", "/channel.plk.stopped.docx"}) {
+        SCOPED_TRACE(name);
+        const QString report = FDir + name;
+        ASSERT_TRUE(QFile::rename(Config(TwoChannels()), report));
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        const auto outcome = Run(pri, report, false);
+        EXPECT_EQ(outcome.ReportFileName, QString());
+        ASSERT_EQ(FResponder.Count(), ++boxes);
+        EXPECT_EQ(FResponder.Last().Text, "The report '" + report +
+                                              "' is the configuration document '" + report +
+                                              "'; it is not written.");
+        EXPECT_FALSE(QFileInfo::exists(FDir + "/channel.plk.txt"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+        ASSERT_TRUE(QFile::remove(report));
+    }
 }
 
 TEST_F(VerificationReport, AnotherStimulatorVersionIsAskedAbout) {
@@ -464,7 +501,8 @@ TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagram
         fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
     EXPECT_EQ(fields["P4maxd"], "n/a");
     EXPECT_EQ(fields["AGID"], "AG-4711");
-    EXPECT_EQ(fields["PALastA"], "PA3");
+    EXPECT_EQ(fields["PALastA"], "PA0 to PA3");
+    EXPECT_TRUE(doc.Text().contains("\rInputs: PA0 to PA3\r"));
     const QStringList result = ReadLines(FDir + "/system.sys.txt");
     EXPECT_EQ(result.value(0), "Test 1-3");
     EXPECT_TRUE(result.contains("Test 4"));
@@ -778,7 +816,11 @@ TEST_F(VerificationReport, ChannelTestsThatWereNotRunShowNotAvailable) {
         for (const QString& field : limits)
             EXPECT_TRUE(value.match(fields[field]).hasMatch())
                 << field.toStdString() << " \"" << fields[field].toStdString() << '"';
-        EXPECT_EQ(fields["Result"], "At least 1 test failed");
+        // None failed: the result says which were not run.
+        EXPECT_EQ(fields["Result"],
+                  played == 6 ? QStringLiteral("Not all tests were run: test 7 not tested")
+                              : QStringLiteral("Not all tests were run: tests %1 to 7 not tested")
+                                    .arg(played + 1));
     }
 }
 
@@ -804,6 +846,369 @@ TEST_F(VerificationReport, TheSystemReportOfAFailedInputShowsItsMeasuredValueBes
     EXPECT_EQ(inputs.CellText(1, 3), "Measured largest peak to peak [mV]");
     EXPECT_EQ(inputs.CellText(2, 1), "PA0");
     EXPECT_EQ(inputs.CellText(2, 2), "30.0");
+}
+
+// Every line of a summary file has exactly the fields of its first line.
+void ExpectFieldsOfTheHeader(const QString& AFileName) {
+    const QStringList lines = ReadLines(AFileName);
+    ASSERT_FALSE(lines.isEmpty()) << AFileName.toStdString();
+    const qsizetype fields = lines[0].split('\t').size();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].split('\t').size(), fields)
+            << AFileName.toStdString() << ": line " << i + 1;
+    // No CR or LF but at the ends of the lines.
+    const QByteArray bytes = Bytes(AFileName);
+    EXPECT_EQ(bytes.count('\r'), lines.size()) << AFileName.toStdString();
+    EXPECT_EQ(bytes.count('\n'), lines.size()) << AFileName.toStdString();
+}
+
+// Stop at each point where the channel report looks for it: the status says
+// what the report holds, a report with a page is saved beside the whole one
+// of an earlier run and says on its first page that it is incomplete, the
+// result file gets the rows of the pages in the report only, and no summary
+// line is written for a channel without its page.
+TEST_F(VerificationReport, AStopAtEachStageOfTheChannelReportTellsAndLosesNothing) {
+    const QString pri = ChannelRun();
+    const QString config = Config(TwoChannels());
+    const QString whole = FDir + "/channel.plk.docx";
+    const QString stopped = FDir + "/channel.plk.stopped.docx";
+    const QString resultFile = FDir + "/channel.plk.txt";
+    const QString summaryFile = FDir + "/data/pelkp.inc.txt";
+    ASSERT_EQ(Run(pri, config, false).ReportFileName, whole);
+    // Every point at which the report looks whether it was stopped.
+    const QStringList points{
+        "files opened",           "channel 1",         "channel 1: diagrams of test 3",
+        "channel 1: test 4",      "channel 1: test 5", "channel 1: test 6",
+        "channel 1: end of page", "channel 2",         "channel 2: diagrams of test 3",
+        "channel 2: test 4",      "channel 2: test 5", "channel 2: test 6",
+        "channel 2: end of page"};
+    EXPECT_EQ(FStopPoints, points);
+    const QByteArray wholeBytes = Bytes(whole);
+    const QStringList wholeResult = ReadLines(resultFile);
+    // The header and channel 1's rows: what a report with channel 1 alone writes.
+    const QStringList channel1Rows = wholeResult.mid(0, wholeResult.indexOf("Channel  2"));
+    ASSERT_GT(channel1Rows.size(), 20);
+    const QStringList wholeSummary = ReadLines(summaryFile);
+    ASSERT_EQ(wholeSummary.size(), 3);
+
+    for (const QString& point : points) {
+        SCOPED_TRACE(point.toStdString());
+        // Channel 1's page is whole once the report has gone on to channel 2.
+        const bool channel1 = point.startsWith("channel 2");
+        const QStringList resultBefore = ReadLines(resultFile);
+        const QStringList summaryBefore = ReadLines(summaryFile);
+        QFile::remove(stopped);
+        FStopAt = point;
+        const auto outcome = Run(pri, config, false);
+        FStopAt.clear();
+        EXPECT_EQ(Bytes(whole), wholeBytes);
+        EXPECT_EQ(FStatus, channel1 ? "Report stopped: channels 1 to 1 of 2 are in the report"
+                                    : "Report stopped: no report written");
+        EXPECT_EQ(FStopPoints.last(), point);
+        EXPECT_EQ(outcome.ReportFileName, channel1 ? stopped : QString());
+        EXPECT_EQ(QFileInfo::exists(stopped), channel1);
+        if (channel1) {
+            const TWordDocument doc(TDocxPackage::FromFile(stopped));
+            EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
+            EXPECT_EQ(doc.FormFieldName(3), TVerificationReport::IncompleteField);
+            EXPECT_EQ(doc.FormFieldResult(3),
+                      "Incomplete report: it was stopped; channels 1 to 1 of 2 are in the report.");
+            EXPECT_EQ(Fields(doc)["Chan"], "1");
+        }
+        EXPECT_EQ(ReadLines(resultFile), resultBefore + (channel1 ? channel1Rows : QStringList()));
+        const QStringList summary = ReadLines(summaryFile);
+        ASSERT_EQ(summary.size(), summaryBefore.size() + (channel1 ? 1 : 0));
+        // Channel 1's line as the whole report wrote it, but for the date and the user.
+        if (channel1) {
+            EXPECT_EQ(summary.last().section('\t', 0, -3), wholeSummary[1].section('\t', 0, -3));
+        }
+        ExpectFieldsOfTheHeader(summaryFile);
+    }
+    // A stopped report never replaces a whole one; the stopped one is replaced by the next.
+    EXPECT_EQ(Run(pri, config, false).ReportFileName, whole);
+    EXPECT_EQ(FStatus, "Report completed");
+}
+
+// A channel skipped at its box and a stop later: the first page names the
+// runs of channels in the report, the status (one line) the first and the
+// last with the number skipped between them.
+TEST_F(VerificationReport, AStoppedReportWithASkippedChannelNamesWhatItHolds) {
+    const QString pri = FDir + "/four.pri";
+    {
+        std::vector<test::TVerifyChannelSetup> channels(4);
+        for (uint16_t c = 1; c <= 4; ++c) {
+            channels[c - 1].Channel = c;
+            channels[c - 1].DurDisTime = 100;
+            channels[c - 1].RearmTime = 0.2f;
+        }
+        test::TVerificationRunWriter w(pri, channels);
+        for (uint16_t c = 1; c <= 4; ++c)
+            w.ChannelRun(c);
+        ASSERT_TRUE(w.Finish());
+    }
+    test::TConfigFixture f;
+    for (int c = 2; c <= 4; ++c)
+        f.ChannelRows << test::TConfigFixture::ChannelRow(QString::number(c),
+                                                          QStringLiteral("PB-000%1").arg(c));
+    f.ChannelRows[1][3] = "R9"; // channel 2 asks whether to go on: Cancel
+    FResponder.Push(dialogs::mrCancel);
+    FStopAt = "channel 4";
+    const auto outcome = Run(pri, Config(f), false);
+    FStopAt.clear();
+    EXPECT_EQ(FStatus, "Report stopped: channels 1 to 3 of 4 (1 skipped) are in the report");
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/four.plk.stopped.docx");
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
+    EXPECT_EQ(doc.FormFieldResult(3), "Incomplete report: it was stopped; channels 1 to 1 and 3 "
+                                      "to 3 of 4 are in the report.");
+    const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
+    ASSERT_EQ(summary.size(), 3);
+    EXPECT_EQ(summary[1].section('\t', 0, 0), "1");
+    EXPECT_EQ(summary[2].section('\t', 0, 0), "3");
+}
+
+// The same for the system report: what it holds when stopped is the tests
+// (and inputs) done so far, and a system report that is not whole writes no
+// summary line.
+TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing) {
+    const QString pri = SystemRun();
+    const QString config = Config(test::TConfigFixture{});
+    const QString whole = FDir + "/system.sys.docx";
+    const QString stopped = FDir + "/system.sys.stopped.docx";
+    const QString resultFile = FDir + "/system.sys.txt";
+    const QString summaryFile = FDir + "/data/sys.inc.txt";
+    ASSERT_EQ(Run(pri, config, true).ReportFileName, whole);
+    QStringList points{"files opened", "evaluated", "test 4", "test 5"};
+    for (int j = 1; j < 8; ++j)
+        points << QStringLiteral("input PA%1").arg(j);
+    EXPECT_EQ(FStopPoints, points);
+    const QByteArray wholeBytes = Bytes(whole);
+    const QStringList wholeResult = ReadLines(resultFile);
+    const QByteArray summaryBytes = Bytes(summaryFile);
+    ASSERT_FALSE(summaryBytes.isEmpty());
+    const qsizetype test4 = wholeResult.indexOf("Test 4");
+    const qsizetype test5 = wholeResult.indexOf("Test5");
+    ASSERT_GT(test4, 0);
+    ASSERT_GT(test5, test4);
+    ASSERT_EQ(wholeResult.size(), test5 + 2 + 4 * 21);
+
+    const struct {
+        const char* Point;
+        const char* Holds; // empty: no report
+        // The result rows the report holds, of the whole report's: up to
+        // "Test 4", up to "Test5", or with the rows of the inputs done (21 DC
+        // steps of each of the four inputs; PA4 to PA7 have none).
+        qsizetype Rows;
+        const char* T4passed;
+    } rows[] = {
+        {"files opened", "", 0, ""},
+        {"evaluated", "", 0, ""},
+        {"test 4", "system tests 1 to 3 of 5", test4, ""},
+        {"test 5", "system tests 1 to 4 of 5", test5, "passed"},
+        {"input PA1", "system tests 1 to 4 and PA0 of test 5", test5 + 2 + 21, "passed"},
+        {"input PA3", "system tests 1 to 4 and PA0 to PA2 of test 5", test5 + 2 + 3 * 21, "passed"},
+        {"input PA7", "system tests 1 to 4 and PA0 to PA6 of test 5", wholeResult.size(), "passed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Point);
+        const QString holds = QString::fromLatin1(row.Holds);
+        const QStringList resultBefore = ReadLines(resultFile);
+        QFile::remove(stopped);
+        FStopAt = row.Point;
+        const auto outcome = Run(pri, config, true);
+        FStopAt.clear();
+        EXPECT_EQ(Bytes(whole), wholeBytes);
+        EXPECT_EQ(Bytes(summaryFile), summaryBytes);
+        EXPECT_EQ(FStatus, holds.isEmpty() ? "Report stopped: no report written"
+                                           : "Report stopped: " + holds + " are in the report");
+        EXPECT_EQ(outcome.ReportFileName, holds.isEmpty() ? QString() : stopped);
+        EXPECT_EQ(ReadLines(resultFile).mid(resultBefore.size()), wholeResult.mid(0, row.Rows));
+        if (holds.isEmpty())
+            continue;
+        const TWordDocument doc(TDocxPackage::FromFile(stopped));
+        EXPECT_EQ(doc.FormFieldName(3), TVerificationReport::IncompleteField);
+        EXPECT_EQ(doc.FormFieldResult(3),
+                  "Incomplete report: it was stopped; " + holds + " are in the report.");
+        const QHash<QString, QString> fields = Fields(doc);
+        EXPECT_EQ(fields["T1passed"], "passed");
+        EXPECT_EQ(fields["T4passed"], row.T4passed);
+    }
+}
+
+// Test 3 measures no frequency (the time-out flag on its first duration
+// hit): tests 3, 5 and 6 fail as not evaluated and name why, and nothing
+// that was never computed shows as a number, in the report, the summary
+// line or the result file; the limits of the tests stand.
+TEST_F(VerificationReport, TestsWithoutAMeasuredFrequencyFailWithTheReasonAndNoNumbers) {
+    test::TChannelRunOptions options;
+    options.Test3TimeoutStep = 0;
+    const auto outcome =
+        Run(OneChannelRun("timeout.pri", options), Config(test::TConfigFixture{}), false);
+    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    const QHash<QString, QString> fields = Fields(doc);
+    const QHash<QString, QString> summary = LastSummary(ChannelSummaryFileName);
+    for (const char* verdict : {"T3passed", "T5passed", "T6passed"}) {
+        EXPECT_EQ(fields[verdict], "failed") << verdict;
+        EXPECT_EQ(summary[verdict], "failed") << verdict;
+    }
+    for (const char* reason : {"T3Reason", "T5Reason", "T6Reason"})
+        EXPECT_EQ(fields[reason], "Not evaluated: no frequency measured. ") << reason;
+    EXPECT_EQ(fields["T4passed"], "passed");
+    EXPECT_EQ(fields["T7passed"], "passed");
+    EXPECT_EQ(fields["Result"], "At least 1 test failed");
+    for (const char* name : {"FREQ", "Dmaxd", "OffD", "Emaxd", "OffE", "Cmaxd", "OffC", "CorrFact",
+                             "CorrMin", "CorrMax", "A5maxd", "E5maxd", "RMSSmaxd", "Thrmaxd"}) {
+        EXPECT_EQ(fields[name], "n/a") << name;
+        EXPECT_EQ(summary[name], "n/a") << name;
+    }
+    const QRegularExpression number("^-?\\d+(\\.\\d+)?$");
+    for (const char* limit : {"Dmaxa", "Emaxa", "Cmaxa", "Cmin", "Amin", "A5maxa", "E5min",
+                              "E5maxa", "RMSmin", "RMSSmaxa", "Thrmin", "Thrmaxa"})
+        EXPECT_TRUE(number.match(fields[limit]).hasMatch())
+            << limit << " \"" << fields[limit].toStdString() << '"';
+    EXPECT_TRUE(doc.Text().contains(
+        "\rNot evaluated: no frequency measured. Filter HP 25 kHz, frequency [kHz] n/a\r"));
+    EXPECT_TRUE(doc.Text().contains("\rNot evaluated: no frequency measured. Correction factor "
+                                    "[dB] n/a (allowed n/a to n/a)\r"));
+
+    // The diagrams of tests 3, 5 and 6 are "n/a", with one "n/a" row each.
+    for (const auto& [picture, width] :
+         {std::pair{1, 55}, std::pair{2, 55}, std::pair{3, 55}, std::pair{8, 83}, std::pair{9, 83},
+          std::pair{10, 83}, std::pair{11, 83}})
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(picture).PartName),
+                  Png(NotAvailablePicture(width, 20)))
+            << picture;
+    EXPECT_NE(doc.Package().Part(doc.InlinePicture(4).PartName), Png(NotAvailablePicture(83, 25)));
+    const QStringList result = ReadLines(FDir + "/timeout.plk.txt");
+    const QString notRun = " n/a\t       n/a\t       n/a\t       n/a";
+    for (const char* caption : {"Duration", "Energy", "Counts", "Amplitude(test 5)",
+                                "Energy(test 5)", "RMSS (test 6)", "Thr"})
+        EXPECT_EQ(RowsAfter(result, caption), QStringList{notRun}) << caption;
+    EXPECT_GE(RowsAfter(result, "Freq(1)\tAmplitude(1)").size(), 5);
+}
+
+// The channel's result says that a test failed only when one did; when none
+// failed and some were not run, it names those. The verdicts of the summary
+// line stay as they are.
+TEST_F(VerificationReport, TheChannelResultSaysWhichTestsWereNotRun) {
+    const struct {
+        const char* Case;
+        std::function<void(test::TChannelRunOptions&)> Apply;
+        const char* Result;
+    } rows[] = {
+        {"ideal", [](test::TChannelRunOptions&) {}, "All tests passed"},
+        {"test 7 not pulsed", [](test::TChannelRunOptions& o) { o.TestsPlayed = 6; },
+         "Not all tests were run: test 7 not tested"},
+        {"tests 3 to 6 not run",
+         [](test::TChannelRunOptions& o) {
+             o.SkippedTests = {3, 4, 5, 6};
+         },
+         "Not all tests were run: tests 3 to 6 not tested"},
+        {"tests 4 and 7 not run",
+         [](test::TChannelRunOptions& o) {
+             o.Test4 = false;
+             o.TestsPlayed = 6;
+         },
+         "Not all tests were run: tests 4 and 7 not tested"},
+        {"test 7 not pulsed and test 5 low",
+         [](test::TChannelRunOptions& o) {
+             o.TestsPlayed = 6;
+             o.Test5AmpOffset = -2;
+         },
+         "At least 1 test failed"},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        test::TChannelRunOptions options;
+        row.Apply(options);
+        const auto outcome = Run(OneChannelRun(QStringLiteral("result%1.pri").arg(++n), options),
+                                 Config(test::TConfigFixture{}), false);
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+        const QHash<QString, QString> fields =
+            Fields(TWordDocument(TDocxPackage::FromFile(outcome.ReportFileName)));
+        EXPECT_EQ(fields["Result"], row.Result);
+        const QHash<QString, QString> summary = LastSummary(ChannelSummaryFileName);
+        for (int test = 1; test <= 7; ++test) {
+            const QString verdict = QStringLiteral("T%1passed").arg(test);
+            EXPECT_EQ(summary[verdict], fields[verdict]) << verdict.toStdString();
+        }
+    }
+}
+
+// A cell of the configuration with a tab and two paragraphs: the summary line
+// keeps the fields of its header, the value in one field with blanks.
+TEST_F(VerificationReport, AConfigurationCellWithATabAndTwoParagraphsKeepsTheSummaryLineWhole) {
+    test::TConfigFixture f;
+    f.ChannelRows[0][1] = "PB-0001\tspare"; // IdNo
+    f.ChannelRows[0][2] = "3\r\nrev B";     // HWRev
+    f.ChannelRows[0][10] = "LP 1 MHz\rsecond\tline";
+    f.ModelRows[0][1] = "SY-100\nEast";
+    const auto outcome = Run(OneChannelRun("cells.pri", {}), Config(f), false);
+    ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+    EXPECT_EQ(FResponder.Count(), 0);
+    const QString summaryFile = FDir + "/data/" + ChannelSummaryFileName;
+    ExpectFieldsOfTheHeader(summaryFile);
+    const QHash<QString, QString> summary = LastSummary(ChannelSummaryFileName);
+    EXPECT_EQ(summary["PelkPIdNo"], "PB-0001 spare");
+    EXPECT_EQ(summary["HWRev"], "R3 rev B");
+    EXPECT_EQ(summary["TP4"], "LP 1 MHz second line");
+    EXPECT_EQ(summary["SyId"], "SY-100 East");
+}
+
+// An existing summary file whose first line names other fields is never
+// appended to: the lines go to a new file beside it (the first one that is
+// new or has the same fields), and a box says so once per report.
+TEST_F(VerificationReport, ASummaryFileOfAnotherLayoutIsLeftAndTheLinesGoBesideIt) {
+    const QString pri = ChannelRun();
+    const QString config = Config(TwoChannels());
+    const QString first = FDir + "/data/pelkp.inc.txt";
+    const QString second = FDir + "/data/pelkp.inc-2.txt";
+    const QString third = FDir + "/data/pelkp.inc-3.txt";
+    const QByteArray old = "SerNr\tHWCH\r\n4711\tC1\r\n";
+    ASSERT_TRUE(WriteBytes(first, old));
+    const QString box = "The summary file " + first +
+                        " holds other fields than this report writes; its lines are appended to ";
+    Run(pri, config, false);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, box + second + ".");
+    EXPECT_EQ(Bytes(first), old);
+    EXPECT_EQ(ReadLines(second).size(), 3);
+    EXPECT_TRUE(ReadLines(second).value(0).startsWith("Chan\tHWCH\tPelkPIdNo"));
+    // The next report appends to the same file beside.
+    Run(pri, config, false);
+    ASSERT_EQ(FResponder.Count(), 2);
+    EXPECT_EQ(FResponder.Last().Text, box + second + ".");
+    EXPECT_EQ(ReadLines(second).size(), 5);
+    ExpectFieldsOfTheHeader(second);
+    // A file beside of yet another layout is passed by too.
+    const QByteArray other = "Chan\tHWCH\r\n1\tC00.01\r\n";
+    ASSERT_TRUE(WriteBytes(second, other));
+    Run(pri, config, false);
+    EXPECT_EQ(FResponder.Last().Text, box + third + ".");
+    EXPECT_EQ(Bytes(second), other);
+    EXPECT_EQ(ReadLines(third).size(), 3);
+    EXPECT_EQ(Bytes(first), old);
+}
+
+// A system without parametric inputs says so, not "PA0 to PA-1".
+TEST_F(VerificationReport, ASystemWithoutParametricInputsSaysSo) {
+    for (const auto& [inputs, text] :
+         {std::pair{0, "no parametric inputs"}, std::pair{1, "PA0"}, std::pair{4, "PA0 to PA3"}}) {
+        SCOPED_TRACE(inputs);
+        const QString pri = FDir + QStringLiteral("/inputs%1.pri").arg(inputs);
+        test::TSystemRunOptions options;
+        options.PaxInputs = inputs;
+        ASSERT_TRUE(test::WriteSystemRun(pri, options));
+        const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty());
+        const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+        EXPECT_EQ(Fields(doc)["PALastA"], text);
+        EXPECT_TRUE(doc.Text().contains(QStringLiteral("\rInputs: %1\r").arg(text)));
+        EXPECT_FALSE(doc.Text().contains("PA-1"));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/ui/main_form.h"
 #include "lib/settings/user_registry.h"
+#include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -11,6 +12,7 @@
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/modal_script.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
 #include "tests/support/verifyconfig/channel_verification.h"
@@ -20,13 +22,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QThread>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -60,6 +68,9 @@ protected:
         FPri = FDir + "/channel.pri";
         FConfig = FDir + "/config.docx";
         ASSERT_TRUE(test::WriteChannelVerification(FPri, FConfig));
+        MakeForm();
+    }
+    void MakeForm() {
         FForm = std::make_unique<TMainForm>();
         FForm->SetProgramFolder(FDir + "/program");
         FForm->SetFileChooser([this](const QString& Title, const QString& Filter, const QString&,
@@ -255,6 +266,31 @@ TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
 }
 
+// Stop pressed while the report is made: the status says what the report
+// holds, whole in its panel, and the report is saved as a stopped one.
+TEST_F(QuorrelWindow, StopDuringTheReportSaysWhatTheReportHolds) {
+    const test::TScopedProgramFont font;
+    MakeForm();
+    const QString pri = FDir + "/system.pri";
+    ASSERT_TRUE(test::WriteSystemRun(pri));
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpSystem(), pri);
+    // The user presses Stop when the report has drawn seven of the eight inputs.
+    FForm->Stages().SetStopPoint([this](const QString& APoint) {
+        if (APoint == "input PA7")
+            RunInMainThread([this] { Click(FForm->BtnStop()); });
+    });
+    Click(FForm->BtnSysStart());
+    WaitForTheEnd();
+    EXPECT_EQ(FForm->StatusText(),
+              "Report stopped: system tests 1 to 4 and PA0 to PA6 of test 5 are in the report");
+    EXPECT_EQ(FForm->Stages().Outcome().ReportFileName, FDir + "/system.sys.stopped.docx");
+    EXPECT_FALSE(QFile::exists(FDir + "/system.sys.docx"));
+    const QStringList cut = test::TextsCutIn(*FForm);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_TRUE(FForm->BtnSysStart()->isEnabled());
+}
+
 TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
     test::TConfigFixture f = test::TwoChannelConfig();
     f.SetField("Q5Ver", "3.10");
@@ -269,11 +305,50 @@ TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
     EXPECT_EQ(FForm->Run().DataSource(), nullptr);
 }
 
+// The configuration document is swapped for a FIFO after it was chosen: the
+// thread that reads it is refused at once instead of blocking in the open,
+// and the window tells why. Should the open block all the same, a writer
+// that opens the FIFO after 2 s lets it go on, and the test fails.
+TEST_F(QuorrelWindow, AFifoInPlaceOfTheConfigurationDocumentEndsTheRunAtOnce) {
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    ASSERT_TRUE(QFile::remove(FConfig));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(FConfig).constData(), 0600), 0);
+    bool released = false;
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        released = true;
+        const int fd = ::open(QFile::encodeName(FConfig).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    release.start(2000);
+    Click(FForm->BtnStart()); // the window waits for the reading in its own loop
+    WaitForTheEnd();
+    EXPECT_FALSE(released) << "the run still read the FIFO after 2 s";
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text,
+              "Configuration file problem: Error opening Configuration file " + FConfig + "\r\n" +
+                  FConfig + " is not a regular file.");
+    EXPECT_EQ(FForm->Run().DataSource(), nullptr);
+}
+
 TEST_F(QuorrelWindow, F1ButNotShiftF1OpensTheHelp) {
     QTest::keyClick(FForm->BtnClose(), Qt::Key_F1);
     QTest::keyClick(FForm->BtnClose(), Qt::Key_F1, Qt::ShiftModifier);
     ASSERT_EQ(FHelp.Calls().size(), 1);
     EXPECT_EQ(FHelp.Calls()[0].Topic, "pondra/SysTamsel/SysTamsel_Quorrel");
+}
+
+// The Help button and F1 hand the page to the browser without waiting for it:
+// one that fails, at once or late, is told once, and the window goes on.
+TEST_F(QuorrelWindow, ABrowserThatFailsIsToldHoweverLate) {
+    FResponder.SetDefaultAnswer(dialogs::mrOk);
+    test::ExpectHelpToldHoweverLate(
+        TMainForm::HelpTopic(), FResponder,
+        [&] { QTest::mouseClick(reinterpret_cast<QWidget*>(FForm->BtnHelp()), Qt::LeftButton); },
+        [&] { QTest::keyClick(FForm->BtnClose(), Qt::Key_F1); });
 }
 
 } // namespace

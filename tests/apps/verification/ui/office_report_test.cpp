@@ -7,6 +7,7 @@
 #include "apps/verification/report/result_diagram.h"
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/ui/main_form.h"
+#include "lib/ui/core/main_thread.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
@@ -507,13 +508,19 @@ protected:
     void TearDown() override { FForm.reset(); }
 
     // Runs Quorrel's window on a PRI file and returns the report document.
-    QString Report(const QString& APri, bool ASystem) {
+    // With AStopAt the user presses Stop when the report reaches that point.
+    QString Report(const QString& APri, bool ASystem, const QString& AStopAt = {},
+                   const QString& AStatus = QStringLiteral("Report completed")) {
         Choose(FForm->GrpConfig(), FConfig);
         Choose(ASystem ? FForm->GrpSystem() : FForm->GrpPelkp(), APri);
+        FForm->Stages().SetStopPoint([this, AStopAt](const QString& APoint) {
+            if (APoint == AStopAt)
+                RunInMainThread([this] { QTest::mouseClick(FForm->BtnStop(), Qt::LeftButton); });
+        });
         QTest::mouseClick(ASystem ? FForm->BtnSysStart() : FForm->BtnStart(), Qt::LeftButton);
         test::PumpUntil([&] { return !FForm->Busy(); });
         FForm->TmrStatusTimer();
-        EXPECT_EQ(FForm->StatusText(), "Report completed");
+        EXPECT_EQ(FForm->StatusText(), AStatus);
         return FForm->Stages().Outcome().ReportFileName;
     }
 
@@ -540,11 +547,10 @@ protected:
     // A system of four parametric inputs with reference channel 1, input PA0
     // reading 30 mV high, and the configuration document.
     bool WriteSystemRunWithAFailedInput(const QString& APri) {
-        test::TVerificationRunWriter w(APri, {test::TVerifyChannelSetup{}}, 4);
         test::TSystemRunOptions options;
         options.DCOffset_mV = 30;
-        w.SystemRun(1, options);
-        return w.Finish() && test::WriteConfigDocument(FConfig, test::TConfigFixture{});
+        return test::WriteSystemRun(APri, options) &&
+               test::WriteConfigDocument(FConfig, test::TConfigFixture{});
     }
 
     dialogs::TScriptedResponder FResponder;
@@ -572,7 +578,8 @@ TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesi
     ExpectReportAsItsTemplate(report, Template(SystemReportTemplateName), 1, SystemCaptions,
                               SystemTests);
     const QString text = PageTexts(Pdf(report)).join(u' ');
-    EXPECT_TRUE(text.contains("Limits: deviation [mV] 25.0, peak to peak [mV] 5.0"))
+    EXPECT_TRUE(
+        text.contains("Inputs: PA0 to PA3 Limits: deviation [mV] 25.0, peak to peak [mV] 5.0"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("PA0 30.0")) << text.toStdString();
     EXPECT_TRUE(text.contains("Errors: PA0 failed")) << text.toStdString();
@@ -711,6 +718,79 @@ TEST_F(OfficeReports, ASystemRunThroughTheWindowPrintsEachInputsValuesBelowTheLi
     }
     const QString text = PageTexts(pdf).join(u' ');
     EXPECT_TRUE(text.contains(table)) << text.toStdString() << "\n" << table.toStdString();
+}
+
+// A report stopped by the user says so on its first page, and is printed as
+// its template for the pages it holds.
+TEST_F(OfficeReports, AStoppedReportSaysOnItsFirstPageWhatItHolds) {
+    const QString pri = FDir + "/channel.pri";
+    ASSERT_TRUE(test::WriteChannelVerification(pri, FConfig));
+    const QString holds = "channels 1 to 1 of 2";
+    const QString report =
+        Report(pri, false, "channel 2", "Report stopped: " + holds + " are in the report");
+    ASSERT_EQ(report, FDir + "/channel.plk.stopped.docx");
+    QString pdf;
+    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 1, ChannelCaptions,
+                              ChannelTests, &pdf);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QStringList pages = PageTexts(pdf);
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_TRUE(
+        pages[0].contains("stimulator file format 00.01 Incomplete report: it was stopped; " +
+                          holds + " are in the report. Channel"))
+        << pages[0].toStdString();
+
+    const QString system = FDir + "/system.pri";
+    ASSERT_TRUE(WriteSystemRunWithAFailedInput(system));
+    const QString systemHolds = "system tests 1 to 4 of 5";
+    const QString systemReport =
+        Report(system, true, "test 5", "Report stopped: " + systemHolds + " are in the report");
+    ASSERT_EQ(systemReport, FDir + "/system.sys.stopped.docx");
+    const QString systemPdf = Pdf(systemReport);
+    ASSERT_FALSE(systemPdf.isEmpty());
+    const QStringList systemPages = PageTexts(systemPdf);
+    ASSERT_FALSE(systemPages.isEmpty());
+    EXPECT_TRUE(systemPages[0].contains("Incomplete report: it was stopped; " + systemHolds +
+                                        " are in the report."))
+        << systemPages[0].toStdString();
+}
+
+// Test 3 measured no frequency: tests 3, 5 and 6 print why they were not
+// evaluated, and "n/a" for every value they did not compute; channel 2 was
+// not pulsed in test 7 and its result says so; a system without parametric
+// inputs says so.
+TEST_F(OfficeReports, TestsThatCouldNotBeEvaluatedOrRunPrintWhy) {
+    const QString pri = FDir + "/gaps.pri";
+    ASSERT_TRUE(test::WriteChannelVerificationWithGaps(pri, FConfig));
+    const QString report = Report(pri, false);
+    ASSERT_FALSE(report.isEmpty());
+    QString pdf;
+    ExpectReportAsItsTemplate(report, Template(ChannelReportTemplateName), 2, ChannelCaptions,
+                              ChannelTests, &pdf);
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString text = PageTexts(pdf).join(u' ');
+    for (const char* expected :
+         {"Test 3: duration, energy and counts Result: failed Not evaluated: no frequency "
+          "measured. Filter HP 25 kHz, frequency [kHz] n/a Duration: largest deviation [%] n/a, "
+          "allowed deviation [%] 5.0, offset [µs] n/a",
+          "Test 5: amplitude and energy Result: failed Not evaluated: no frequency measured. "
+          "Correction factor [dB] n/a (allowed n/a to n/a) Amplitude: largest deviation [dB] n/a",
+          "Test 6: noise and threshold Result: failed Not evaluated: no frequency measured. "
+          "Threshold to noise ratio 4.0 RMS: largest deviation [%] n/a",
+          "Result At least 1 test failed", "Result Not all tests were run: test 7 not tested"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+
+    const QString system = FDir + "/noinputs.pri";
+    test::TSystemRunOptions options;
+    options.PaxInputs = 0;
+    ASSERT_TRUE(test::WriteSystemRun(system, options));
+    const QString systemReport = Report(system, true);
+    ASSERT_FALSE(systemReport.isEmpty());
+    const QString systemText = PageTexts(Pdf(systemReport)).join(u' ');
+    EXPECT_TRUE(systemText.contains("Inputs: no parametric inputs Limits:"))
+        << systemText.toStdString();
+    EXPECT_FALSE(systemText.contains("PA-1")) << systemText.toStdString();
 }
 
 // The processes whose command line names a path below AFolder, as given or as

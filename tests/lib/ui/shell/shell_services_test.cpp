@@ -4,6 +4,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/dde_client.h"
 #include "platform/shell/desktop/launcher.h"
+#include "platform/shell/desktop/watched_process.h"
 #include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
@@ -13,12 +14,32 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
 
 namespace korvex {
 namespace {
 
 using dialogs::TMsgDlgBtn;
 using dialogs::TMsgDlgType;
+
+constexpr int kLimitMs = 20000;
+
+// Until every program started so far (the desktop's tools, the viewers) has
+// ended and its end has been told.
+void Settle() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, kLimitMs));
+}
+
+// The text editor's command once it is known.
+QStringList TextEditorNow() {
+    const auto command = std::make_shared<std::optional<QStringList>>();
+    TextEditorCommand(nullptr, [command](const QStringList& Command) { *command = Command; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return command->has_value(); }, kLimitMs));
+    return command->value_or(QStringList{"(no answer)"});
+}
 
 const QString kNotepadQuestion =
     "The system seems not to configured to open this file properly.\r"
@@ -184,8 +205,34 @@ TEST(ShellOpenFile, NotepadFallbackHandsTheNameAsArgument) {
     const QString odd = "/data/my \"odd\" name; rm -rf x.xyz";
     EXPECT_TRUE(ShellOpenFile(nullptr, odd, {}, true));
     ASSERT_EQ(launcher.Requests().size(), 2);
-    EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorCommand().front());
+    EXPECT_EQ(launcher.Requests()[1].FileName, TextEditorNow().front());
     EXPECT_EQ(launcher.Requests()[1].Arguments, QStringList{odd});
+}
+
+// A started program (the image viewer) that fails after ShellOpenFile has
+// answered gets the box the same answer would have had at once, once, and
+// none once its window has gone.
+TEST(ShellOpenFile, AFailureThatShowsLaterGetsItsBoxOnce) {
+    TRecordingLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxScope(responder);
+    QWidget parent;
+    EXPECT_TRUE(ShellOpenFile(&parent, "/opt/imvora/imvora", {"/data/plot 1.png"}, false));
+    EXPECT_EQ(responder.Count(), 0);
+    launcher.FailLate(0, SE_ERR_NOASSOC);
+    launcher.FailLate(0, SE_ERR_NOASSOC);
+    ASSERT_EQ(responder.Count(), 1);
+    EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(responder.Last().Text,
+              "ShellExecute Error: A device attached to the system is not functioning.");
+    {
+        QWidget gone;
+        EXPECT_TRUE(ShellOpenFile(&gone, "/opt/imvora/imvora", {"-paste"}, false));
+    }
+    launcher.FailLate(1, SE_ERR_NOASSOC);
+    EXPECT_EQ(responder.Count(), 1);
 }
 
 TEST(OpenWithNotepad, NameCannotPassForAnOption) {
@@ -222,12 +269,17 @@ protected:
     dialogs::TScopedMessageService FBoxes{FResponder};
 };
 
+// The desktop is asked without waiting: the file is handed on at once, and
+// the question comes when the desktop has said that no program opens it.
 TEST_F(DesktopOpen, DocumentThatNoProgramOpensAsksForTheTextEditor) {
     FResponder.Push(dialogs::mrNo);
-    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, true));
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    EXPECT_EQ(FResponder.Count(), 0);
+    Settle();
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Text, kNotepadQuestion.arg("Generic failure"));
-    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, false));
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, false));
+    Settle();
     EXPECT_EQ(FResponder.Count(), 1);
     EXPECT_TRUE(FDesktop.Opened.isEmpty());
     EXPECT_TRUE(FDesktop.Started.isEmpty());
@@ -239,13 +291,15 @@ TEST_F(DesktopOpen, TextEditorIsASettingOfTheSuiteIniFile) {
     TKorvexIniFile().WriteString(ShellSettingsSection, TextEditorSetting, editor);
     FResponder.Push(dialogs::mrYes);
     EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    Settle();
     ASSERT_EQ(FDesktop.Started.size(), 1);
     EXPECT_EQ(FDesktop.Started[0], (QStringList{editor, FDocument, FDir + "/bin"}));
     // A name alone is a program on the search path.
     TKorvexIniFile().WriteString(ShellSettingsSection, TextEditorSetting, "my-editor");
-    EXPECT_EQ(TextEditorCommand(), QStringList{"my-editor"});
+    EXPECT_EQ(TextEditorNow(), QStringList{"my-editor"});
     FResponder.Push(dialogs::mrYes);
     EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    Settle();
     ASSERT_EQ(FDesktop.Started.size(), 2);
     EXPECT_EQ(FDesktop.Started[1].front(), editor);
 }
@@ -257,24 +311,26 @@ TEST_F(DesktopOpen, FallbackNeverRunsAnOpenerOfTheCurrentFolder) {
     QDir().mkpath(unpacked);
     test::WriteScript(unpacked + "/xdg-open", "exit 0\n");
     test::TScopedCurrentFolder here(unpacked);
-    EXPECT_TRUE(TextEditorCommand().isEmpty());
+    EXPECT_TRUE(TextEditorNow().isEmpty());
     FResponder.Push(dialogs::mrYes);
-    EXPECT_FALSE(ShellOpenFile(nullptr, FDocument, {}, true));
+    EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    Settle();
     EXPECT_TRUE(FDesktop.Started.isEmpty());
     ASSERT_EQ(FResponder.Count(), 2);
     EXPECT_EQ(FResponder.Last().Text,
               "No program is available to show the file \"" + FDocument + "\".");
     test::WriteScript(FDir + "/bin/xdg-open", "exit 0\n");
-    EXPECT_EQ(TextEditorCommand(), QStringList{"xdg-open"});
+    EXPECT_EQ(TextEditorNow(), QStringList{"xdg-open"});
     FResponder.Push(dialogs::mrYes);
     EXPECT_TRUE(ShellOpenFile(nullptr, FDocument, {}, true));
+    Settle();
     ASSERT_EQ(FDesktop.Started.size(), 1);
     EXPECT_EQ(FDesktop.Started[0].front(), FDir + "/bin/xdg-open");
 }
 
 // Without a program of its own for plain text the file goes to the desktop's
-// opener, the real launcher waits for its answer, and the box says that
-// nothing can show the file exactly when the opener found no program (3).
+// opener, the real launcher watches it, and the box says that nothing can
+// show the file exactly when the opener found no program (3).
 TEST(OpenWithNotepad, AnOpenerThatFoundNoProgramIsTold) {
     struct Row {
         const char* name;
@@ -295,7 +351,9 @@ TEST(OpenWithNotepad, AnOpenerThatFoundNoProgramIsTold) {
         dialogs::TScriptedResponder responder;
         responder.SetDefaultAnswer(dialogs::mrOk);
         dialogs::TScopedMessageService boxes{responder};
-        EXPECT_EQ(OpenWithNotepad(nullptr, report), row.shown) << row.name;
+        EXPECT_TRUE(OpenWithNotepad(nullptr, report)) << row.name;
+        EXPECT_EQ(responder.Count(), 0) << row.name;
+        Settle();
         EXPECT_TRUE(QFile::exists(log)) << row.name;
         if (row.shown) {
             EXPECT_EQ(responder.Count(), 0) << row.name;
@@ -349,7 +407,9 @@ TEST(OpenWithNotepad, TerminalEditorRunsInTheTerminalEmulator) {
         TScopedShellLauncher scope(launcher);
         dialogs::TScriptedResponder responder;
         dialogs::TScopedMessageService boxes(responder);
-        EXPECT_EQ(OpenWithNotepad(nullptr, report), !row.started.isEmpty()) << row.name;
+        // The desktop's editor is asked without waiting: the answer comes later.
+        EXPECT_TRUE(OpenWithNotepad(nullptr, report)) << row.name;
+        Settle();
         if (row.started.isEmpty()) {
             EXPECT_TRUE(desktop.Started.isEmpty()) << row.name;
             ASSERT_EQ(responder.Count(), 1) << row.name;

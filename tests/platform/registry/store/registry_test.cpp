@@ -1,13 +1,22 @@
 #include "platform/registry/store/registry.h"
 
+#include "lib/settings/settings_files.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <unistd.h>
 
 namespace korvex {
 namespace {
+
+// The programs hand the file layer's writer to the settings through
+// lib/settings; these tests of the layer below do the same.
+[[maybe_unused]] const bool kWriterHandedDown = (UseFileLayerForSettings(), true);
 
 class RegistryStore : public ::testing::Test {
 protected:
@@ -147,6 +156,35 @@ TEST_F(RegistryStore, CorruptStoreIsNeitherReadNorOverwritten) {
     EXPECT_FALSE(reg.OpenKey("Software\\Acme", true));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{ not json"));
+}
+
+// A link that another user put under the store's name (in a settings folder
+// that somebody else may write) is replaced by the store, never written
+// through or read: the file it points to stays as it was.
+TEST_F(RegistryStore, ALinkUnderTheStoresNameIsReplacedNeverWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root";
+    const QString store = TRegistry::StorePath();
+    QDir().mkpath(QFileInfo(store).path());
+    const QString target = QFileInfo(store).path() + "/important.txt";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(target, store));
+    ASSERT_EQ(::lchown(QFile::encodeName(store).constData(), 64002, 64002), 0);
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Acme", true));
+    reg.WriteString("Name", "value");
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo(store).isSymLink());
+    TRegistry reader(KEY_READ);
+    ASSERT_TRUE(reader.OpenKey("Software\\Acme", false));
+    EXPECT_EQ(reader.ReadString("Name"), "value");
+    QFile::remove(target);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/shell/desktop/help_service.h"
 
 #include "platform/shell/desktop/launcher.h"
+#include "platform/shell/desktop/watched_process.h"
 #include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/test_env.h"
 
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
 
 namespace korvex {
 namespace {
@@ -64,7 +68,8 @@ TEST_F(HelpService, RecordingServiceRecordsCalls) {
 }
 
 // The page goes to the desktop as a document; a missing page and a page that
-// no program can show are told apart.
+// no program can show are told apart, the second also when the desktop says
+// so only after the page was handed on.
 TEST_F(HelpService, DesktopServiceTellsAMissingViewerFromAMissingPage) {
     const QString page = FRoot + "/Common/Print/PrintSettings.html";
     const QString withBrowser =
@@ -93,7 +98,13 @@ TEST_F(HelpService, DesktopServiceTellsAMissingViewerFromAMissingPage) {
         TDesktopLauncher launcher(desktop.Hooks());
         TScopedShellLauncher scope(launcher);
         test::TScopedPath path({row.path});
-        EXPECT_EQ(TDesktopHelpService().ShowTopic(row.topic), row.result) << row.name;
+        auto late = std::make_shared<bool>(false);
+        THelpResult result = TDesktopHelpService().ShowTopic(
+            row.topic, TLateFailure(nullptr, [late](int) { *late = true; }));
+        EXPECT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, 20000));
+        if (result == THelpResult::Shown && *late)
+            result = THelpResult::NoViewer;
+        EXPECT_EQ(result, row.result) << row.name;
         EXPECT_EQ(desktop.Opened,
                   row.handedOver ? QList<QUrl>{QUrl::fromLocalFile(page)} : QList<QUrl>{})
             << row.name;

@@ -1,7 +1,9 @@
 #include "platform/shell/desktop/launcher.h"
 
 #include "platform/shell/desktop/desktop_tools.h"
+#include "platform/shell/desktop/watched_process.h"
 #include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +12,50 @@
 #include <QFile>
 #include <QTest>
 
+#include <memory>
+#include <optional>
+
 namespace korvex {
 namespace {
+
+constexpr int kLimitMs = 20000;
+
+// The answer of a request: its code at once, and its final code once every
+// program it started has ended (a later failure's code, else the first).
+struct TAnswer {
+    int AtOnce;
+    int Final;
+};
+
+TAnswer Answer(IShellLauncher& Launcher, const TShellRequest& Request) {
+    const auto late = std::make_shared<std::optional<int>>();
+    const int atOnce =
+        Launcher.Execute(Request, TLateFailure(nullptr, [late](int Code) { *late = Code; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, kLimitMs));
+    return {atOnce, late->value_or(atOnce)};
+}
+
+// What the desktop answers, once it has answered.
+template <typename T, typename Query> std::optional<T> Asked(Query&& Ask) {
+    const auto answer = std::make_shared<std::optional<T>>();
+    const bool asked = Ask([answer](const T& Value) { *answer = Value; });
+    if (asked) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer->has_value(); }, kLimitMs));
+    }
+    return *answer;
+}
+
+std::optional<QStringList> TextEditorNow() {
+    return Asked<QStringList>([](auto Done) { return QueryDesktopTextEditor(nullptr, Done); });
+}
+
+// The entry the desktop names for Type: "" for none, "?" when it cannot tell,
+// "-" when it is not asked (its tool is missing).
+QString DefaultApplicationNow(const QString& Type) {
+    const std::optional<std::optional<QString>> entry = Asked<std::optional<QString>>(
+        [&](auto Done) { return QueryDefaultApplication(Type, nullptr, Done); });
+    return !entry ? QString("-") : !*entry ? QString("?") : **entry;
+}
 
 TEST(DesktopLauncher, MissingFileAndFolderCodes) {
     TDesktopLauncher launcher;
@@ -97,7 +141,7 @@ TEST(DesktopLauncher, ExecutableDocumentIsOpenedNotRun) {
     test::WriteScript(program, "exit 0\n");
     test::TRecordedDesktop desktop;
     TDesktopLauncher launcher(desktop.Hooks());
-    EXPECT_EQ(launcher.Execute({"open", doc, SW_SHOWNORMAL, dir, {}}), SE_OK);
+    EXPECT_EQ(Answer(launcher, {"open", doc, SW_SHOWNORMAL, dir, {}}).Final, SE_OK);
     EXPECT_EQ(desktop.Opened, QList<QUrl>{QUrl::fromLocalFile(doc)});
     EXPECT_TRUE(desktop.Started.isEmpty());
     // A program meant to be run is started.
@@ -137,14 +181,18 @@ TEST(DesktopLauncher, DocumentWithoutAProgramIsNotHandedToTheOpener) {
         test::TRecordedDesktop desktop;
         TDesktopLauncher launcher(desktop.Hooks());
         {
+            // The desktop is asked without waiting: the answer comes later.
             test::TScopedPath path({bin});
-            EXPECT_EQ(launcher.Execute({"open", file, SW_SHOWNORMAL, dir, {}}), row.code)
-                << row.name;
+            const TAnswer answer = Answer(launcher, {"open", file, SW_SHOWNORMAL, dir, {}});
+            EXPECT_EQ(answer.AtOnce, SE_OK) << row.name;
+            EXPECT_EQ(answer.Final, row.code) << row.name;
         }
         EXPECT_EQ(desktop.Opened.size(), row.code == SE_OK ? 1 : 0) << row.name;
         // Without the desktop's tool nothing can be told: the opener decides.
         test::TScopedPath none({dir + "/empty"});
-        EXPECT_EQ(launcher.Execute({"open", file, SW_SHOWNORMAL, dir, {}}), SE_OK) << row.name;
+        const TAnswer answer = Answer(launcher, {"open", file, SW_SHOWNORMAL, dir, {}});
+        EXPECT_EQ(answer.AtOnce, SE_OK) << row.name;
+        EXPECT_EQ(answer.Final, SE_OK) << row.name;
     }
     QFile queries(log);
     ASSERT_TRUE(queries.open(QIODevice::ReadOnly));
@@ -163,17 +211,22 @@ TEST(DesktopTools, TextEditorIsTheProgramOfPlainText) {
                 "[Desktop Action x]\nExec=other\n");
     entry.close();
     test::TScopedPath path({bin});
-    EXPECT_EQ(DesktopTextEditor(), (QStringList{bin + "/my-editor", "--new-window", "a b"}));
+    EXPECT_EQ(TextEditorNow(), (QStringList{bin + "/my-editor", "--new-window", "a b"}));
     // The program of a type that a type belongs to does not count.
-    EXPECT_EQ(DefaultApplicationFor("text/x-csrc"), QString());
-    EXPECT_EQ(DefaultApplicationFor("application/x-korvex-none"), QString());
+    EXPECT_EQ(DefaultApplicationNow("text/x-csrc"), "");
+    EXPECT_EQ(DefaultApplicationNow("application/x-korvex-none"), "");
     QFile::remove(apps + "/my-editor.desktop");
-    EXPECT_TRUE(DesktopTextEditor().isEmpty());
+    EXPECT_EQ(TextEditorNow(), QStringList());
+    // A desktop whose tool fails cannot tell; one without the tool is not asked.
+    test::WriteScript(bin + "/xdg-mime", "exit 4\n");
+    EXPECT_EQ(DefaultApplicationNow("text/plain"), "?");
+    test::TScopedPath none({dir + "/empty"});
+    EXPECT_EQ(DefaultApplicationNow("text/plain"), "-");
 }
 
-// The desktop's opener is waited for: when it ends with "no method available"
+// The desktop's opener is watched: when it ends with "no method available"
 // (3) nothing showed the file, whether the opener took the document or was
-// started by name.
+// started by name; the request has been answered before.
 TEST(DesktopLauncher, TheOpenersExitStatusTellsWhetherTheFileWasShown) {
     struct Row {
         const char* name;
@@ -191,13 +244,64 @@ TEST(DesktopLauncher, TheOpenersExitStatusTellsWhetherTheFileWasShown) {
         // Without xdg-mime the association cannot be told: the opener decides.
         test::TScopedPath path({test::FakeXdgOpen(dir + "/bin", row.exit, log)});
         TDesktopLauncher launcher;
-        EXPECT_EQ(launcher.Execute({"open", page, SW_SHOWNORMAL, dir, {}}), row.code) << row.name;
-        EXPECT_EQ(launcher.Execute({"open", "xdg-open", SW_SHOWNORMAL, dir, {page}}), row.code)
-            << row.name;
+        for (const TShellRequest& request :
+             {TShellRequest{"open", page, SW_SHOWNORMAL, dir, {}},
+              TShellRequest{"open", "xdg-open", SW_SHOWNORMAL, dir, {page}}}) {
+            const TAnswer answer = Answer(launcher, request);
+            EXPECT_EQ(answer.AtOnce, SE_OK) << row.name;
+            EXPECT_EQ(answer.Final, row.code) << row.name;
+        }
         QFile opened(log);
         ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << row.name;
         EXPECT_EQ(opened.readAll(), (page + "\n" + page + "\n").toUtf8()) << row.name;
     }
+}
+
+// The launcher answers before its viewer has ended, however long the viewer
+// takes; a failure then comes once, and a viewer that runs on is no failure.
+TEST(DesktopLauncher, AViewersFailureIsToldHoweverLateAndOnce) {
+    for (const test::TViewerEnd end :
+         {test::TViewerEnd::FailsAtOnce, test::TViewerEnd::FailsLate, test::TViewerEnd::Never}) {
+        const char* name = test::ViewerEndName(end);
+        const QString dir = test::FreshDir() + "/" + QString::number(int(end));
+        const QString page = test::WriteDocument(dir + "/page.html", "<html></html>\n");
+        test::TStandInViewer viewer(dir + "/bin", end);
+        test::TScopedPath path({viewer.Folder()});
+        TDesktopLauncher launcher;
+        auto failures = std::make_shared<QList<int>>();
+        EXPECT_EQ(
+            launcher.Execute({"open", page, SW_SHOWNORMAL, dir, {}},
+                             TLateFailure(nullptr, [failures](int Code) { *failures << Code; })),
+            SE_OK)
+            << name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Starts().isEmpty(); }, kLimitMs)) << name;
+        EXPECT_EQ(viewer.Starts().front(), QStringList{page}) << name;
+        if (end != test::TViewerEnd::FailsAtOnce) {
+            // Running: shown so far.
+            EXPECT_EQ(WatchedProcessCount(), 1) << name;
+            EXPECT_TRUE(failures->isEmpty()) << name;
+        }
+        viewer.Release();
+        ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, kLimitMs)) << name;
+        EXPECT_EQ(*failures,
+                  end == test::TViewerEnd::Never ? QList<int>{} : QList<int>{SE_ERR_NOASSOC})
+            << name;
+    }
+}
+
+TEST(LateFailure, TellsOnceAndNotAfterItsAskerHasGone) {
+    int told = 0;
+    auto asker = std::make_unique<QObject>();
+    const TLateFailure late(asker.get(), [&told](int Code) { told += Code; });
+    const TLateFailure copy = late;
+    copy.Tell(SE_ERR_NOASSOC);
+    late.Tell(SE_ERR_NOASSOC);
+    EXPECT_EQ(told, SE_ERR_NOASSOC);
+    const TLateFailure gone(asker.get(), [&told](int) { ++told; });
+    asker.reset();
+    gone.Tell(SE_ERR_NOASSOC);
+    TLateFailure().Tell(SE_ERR_NOASSOC);
+    EXPECT_EQ(told, SE_ERR_NOASSOC);
 }
 
 TEST(ShellErrorText, KnownCodes) {

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,25 @@ TEST(FormF1Help, F1OpensTheHelpKeyword) {
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Last().Type, dialogs::TMsgDlgType::mtError);
     EXPECT_EQ(boxes.Last().Text, "Help topic \"common/SelectOption\" not found.");
+}
+
+// F1 of every dialog with a help keyword hands its page to the browser without
+// waiting: one that fails, at once or late, is told once.
+TEST(FormF1Help, ABrowserThatFailsIsToldHoweverLate) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxScope(boxes);
+    TFormF1Help form;
+    auto* edit = new QLineEdit(&form);
+    form.SetHelpJump("common/print/PrintSettings");
+    form.show();
+    const QString page = FindHelpFile("common/print/PrintSettings");
+    ASSERT_FALSE(page.isEmpty());
+    test::ExpectToldHoweverLate("F1", test::TViewerRole::Opener, boxes,
+                                [&] { QTest::keyClick(edit, Qt::Key_F1); },
+                                "No program is available to show the help page \"" + page +
+                                    "\".\rOpen it in a web browser.",
+                                {page});
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 #include "report/library/ui/pn_library.h"
 
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "tests/support/foreign_trash.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/test_env.h"
+#include "tests/support/user_folders.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +45,11 @@ void SelectFolder(TTvDirectory& Tree, const QString& CaptionPath) {
     QTreeWidgetItem* node = Tree.FindNodeByPath(nullptr, u'\\', CaptionPath);
     ASSERT_NE(node, nullptr) << CaptionPath.toStdString();
     Tree.setCurrentItem(node);
+}
+
+QByteArray ReadBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList ListedNames(const TPnLibrary& Panel) {
@@ -185,6 +193,63 @@ TEST_F(LibraryPanel, SaveListSortMoveRenameDelete) {
     EXPECT_TRUE(QFile::exists(qEnvironmentVariable("XDG_DATA_HOME") + "/Trash/files/klib0000.kfl"));
     EXPECT_EQ(ListedNames(panel), QStringList{"<no entries>"});
     EXPECT_FALSE(panel.SelectionValid());
+}
+
+// The library lies on a second file system (a shared data disk) whose Trash
+// folder for the user another user has made: "Delete" and a move onto an
+// existing name leave every file where it was and say why.
+TEST_F(LibraryPanel, ATrashFolderOfAnotherUserTakesNothing) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    for (const test::TForeignTrash form :
+         {test::TForeignTrash::OwnName, test::TForeignTrash::SharedSticky}) {
+        SCOPED_TRACE(form == test::TForeignTrash::OwnName ? ".Trash-uid" : ".Trash/uid");
+        const test::TScratchFileSystem disk;
+        if (!disk.Ready())
+            GTEST_SKIP() << disk.Reason().toStdString();
+        const QString library = disk.Path() + "/Library";
+        for (const QString& folder :
+             {library, library + "/kfl", library + "/kfl/A", library + "/kfl/B"})
+            ASSERT_TRUE(test::MakeFolderOf(folder, test::kFirstUser, 0700));
+        ASSERT_TRUE(
+            test::PlantForeignTrash(disk.Path(), form, test::kFirstUser, test::kSecondUser));
+        const QString trash = test::ForeignTrashFolder(disk.Path(), form, test::kFirstUser);
+        SetLibraryRoot(library);
+        test::TActAsUser user(test::kFirstUser);
+        ASSERT_TRUE(user.Active());
+        const QString first = library + "/kfl/A/klib0000.kfl";
+        const QString other = library + "/kfl/B/klib0000.kfl";
+        ASSERT_TRUE(TLibraryFile(rKFL, first).Save("Notes", "Me", Writes("confidential"), 12));
+        ASSERT_TRUE(TLibraryFile(rKFL, other).Save("Older", "Me", Writes("older notes!"), 12));
+        const QByteArray firstBytes = ReadBytes(first);
+        const QByteArray otherBytes = ReadBytes(other);
+
+        TPnLibrary panel;
+        panel.resize(600, 300);
+        panel.show();
+        panel.Setup(rKFL, nullptr, nullptr);
+        panel.BuildTree();
+        SelectFolder(*panel.DirTreeView(), "Filters\\A");
+        SelectEntry(panel, "Notes");
+        Responder.Push(dialogs::mrYes); // "Are you sure you want to move Notes, …"
+        EXPECT_FALSE(panel.DeleteEntry());
+        EXPECT_EQ(Responder.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(Responder.Last().Text, "Could not delete file " + first + "\rThe Trash folder " +
+                                             trash + " belongs to another user; " + first +
+                                             " is not deleted.");
+        EXPECT_EQ(ReadBytes(first), firstBytes) << "the file stays where it was";
+
+        SelectEntry(panel, "Notes");
+        Responder.Push(dialogs::mrYes); // "… already exists. Do you want to replace it?"
+        EXPECT_FALSE(panel.MoveSelectedEntryTo(library + "/kfl/B"));
+        EXPECT_EQ(Responder.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(Responder.Last().Text, "The Trash folder " + trash +
+                                             " belongs to another user; " + other +
+                                             " is not replaced.");
+        EXPECT_EQ(ReadBytes(first), firstBytes);
+        EXPECT_EQ(ReadBytes(other), otherBytes);
+        EXPECT_TRUE(QDir(trash + "/files").isEmpty()) << "nothing went into the other's folder";
+    }
 }
 
 TEST_F(LibraryPanel, OverwriteAsksAndCancelWritesNothing) {

@@ -34,14 +34,16 @@ QSet<QString> Words(const char* Text) {
 // report use, as those name them.
 const char* const ConfigurationUses = "Q5Ver FGCal FGID FGCalDate AGCal AGID AGCalDate";
 const char* const ChannelReportUses =
-    "q5VT q5VF Chan HWCH PelkPIdNo HWRev FWRev SyId FltHi FltLo TP4 SQY TR4M TEon FGCal FGID "
-    "FGCalDate T1H T1CH T2H T2CH T1passed T2passed F1Hi FREQ T3passed Dmaxd OffD Dmaxa Emaxd "
+    "q5VT q5VF Incomplete Chan HWCH PelkPIdNo HWRev FWRev SyId FltHi FltLo TP4 SQY TR4M TEon "
+    "FGCal FGID FGCalDate T1H T1CH T2H T2CH T1passed T2passed T3Reason T5Reason T6Reason F1Hi "
+    "FREQ T3passed Dmaxd OffD Dmaxa Emaxd "
     "OffE Emaxa Cmaxd Cmin OffC Cmaxa LFH3dB HFH3dB LFL3dB HFL3dB T4passed F1High HPts LPts "
     "HPtsmin Lptsmin Rmaxd R2maxd Rmin R2min Rmaxa R2maxa F2Low CorrFact CorrMin CorrMax T5passed "
     "A5maxd Amin A5maxa E5maxd E5min E5maxa T6passed T2N RMSSmaxd RMSmin RMSSmaxa Thrmaxd Thrmin "
     "Thrmaxa CalAmp CalFlt T7passed PVolt Result TestDate Q5VUs";
 const char* const SystemReportUses =
-    "q5VT q5VF AGCal AGID AGCalDate FlagErrorString PALastA PAErrorString Min1dB Max1dB Min2dB "
+    "q5VT q5VF Incomplete AGCal AGID AGCalDate FlagErrorString PALastA PAErrorString Min1dB Max1dB "
+    "Min2dB "
     "Max2dB Min3dB Max3dB RefPlkId T1passed P1dB T2passed P2dB T3passed P3dB T4passed T5passed "
     "PDMaxA PPMaxA P0maxd P1maxd P2maxd P3maxd P4maxd P5maxd P6maxd P7maxd P0maxPP P1maxPP "
     "P2maxPP P3maxPP P4maxPP P5maxPP P6maxPP P7maxPP TestDate Q5VUs";
@@ -329,7 +331,7 @@ TFilledReports FillReports(const QString& folder) {
     table.AddRow();
     table.AddRow();
     table.SetCellText(3, 4, "PA4-7");
-    system->SetFormFieldResult("PALastA", "PA7");
+    system->SetFormFieldResult("PALastA", "PA0 to PA7");
     const QString systemFile = QDir(folder).filePath("run.sys.docx");
     system->SaveAs(systemFile, &ReplaceFileThroughDevice);
     session.EnableUpdate(true);
@@ -344,8 +346,8 @@ TEST(DocumentTemplates, ReportsFilledPageByPageStaySound) {
     }
     const TWordDocument channels(TDocxPackage::FromFile(channelFile), channelFile);
     EXPECT_EQ(channels.FormFieldCount(), 2 * ChannelReportFieldNames().size());
-    EXPECT_EQ(channels.FormFieldResult(3), "Chan-1");
-    EXPECT_EQ(channels.FormFieldResult(ChannelReportFieldNames().size() + 3), "Chan-2");
+    EXPECT_EQ(channels.FormFieldResult(4), "Chan-1");
+    EXPECT_EQ(channels.FormFieldResult(ChannelReportFieldNames().size() + 4), "Chan-2");
     EXPECT_EQ(channels.InlinePictureCount(), 22);
     EXPECT_EQ(channels.InlinePicture(22).Cx, 83 * TWordDocument::EmuPerMillimetre);
     const TWordDocument systemRead(TDocxPackage::FromFile(systemFile), systemFile);

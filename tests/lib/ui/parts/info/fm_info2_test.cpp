@@ -2,7 +2,10 @@
 
 #include "lib/ui/parts/version/version_info.h"
 #include "platform/dialogs/messages/message_service.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
+#include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,51 @@ TEST_F(AboutBox, LinksGoToTheDesktop) {
     EXPECT_EQ(launcher.Requests()[0].ShowCommand, SW_HIDE);
     EXPECT_EQ(launcher.Requests()[1].FileName, "http://" + SupportContact().Web);
     EXPECT_EQ(launcher.Requests()[1].ShowCommand, SW_HIDE);
+}
+
+// The links go to the desktop's opener without waiting for it; one that no
+// program takes, at once or late, is told once in a box over the About box.
+TEST_F(AboutBox, ALinkThatNoProgramTakesIsToldHoweverLate) {
+    struct Row {
+        const char* name;
+        QLabel* (TfmInfo2::*link)() const;
+        QString shown; // the link as the box names it
+    };
+    const Row rows[] = {
+        {"web", &TfmInfo2::WebLink, "http://" + SupportContact().Web},
+        {"mail", &TfmInfo2::EmailLink, "mailto:" + SupportContact().Email},
+    };
+    for (const Row& row : rows) {
+        for (const test::TViewerEnd end : {test::TViewerEnd::FailsAtOnce,
+                                           test::TViewerEnd::FailsLate, test::TViewerEnd::Never}) {
+            const std::string name = std::string(row.name) + ", " + test::ViewerEndName(end);
+            TDesktopLauncher launcher;
+            TScopedShellLauncher launcherScope(launcher);
+            dialogs::TScriptedResponder responder;
+            responder.SetDefaultAnswer(dialogs::mrOk);
+            dialogs::TScopedMessageService boxes{responder};
+            test::TStandInViewer viewer(
+                test::FreshDir() + "/" + row.name + QString::number(int(end)), end);
+            test::TScopedPath path({viewer.Folder()});
+            TfmInfo2 box;
+            box.SetAppName("Wardex");
+            box.show();
+            const test::TViewerRun run = test::PlayViewer(
+                viewer, [&] { QTest::mouseClick((box.*row.link)(), Qt::LeftButton); }, responder);
+            EXPECT_TRUE(run.ReturnedBeforeBox) << name;
+            ASSERT_TRUE(run.Started) << name;
+            EXPECT_TRUE(viewer.Starts().front().front().startsWith(row.shown)) << name;
+            if (end != test::TViewerEnd::FailsAtOnce) {
+                EXPECT_TRUE(run.InputTaken) << name;
+            }
+            ASSERT_EQ(run.Boxes, end == test::TViewerEnd::Never ? 0 : 1) << name;
+            if (run.Boxes == 1) {
+                EXPECT_EQ(responder.Last().Text,
+                          "No program is available to open the link \"" + row.shown + "\".")
+                    << name;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/help_service.h"
 #include "platform/shell/desktop/launcher.h"
+#include "platform/shell/desktop/watched_process.h"
 #include "tests/support/shellfake/shell_fakes.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace korvex {
 namespace {
@@ -190,7 +194,8 @@ TEST_F(BtnHelp, TopicWithoutAPageIsReported) {
     EXPECT_EQ(responder.Count(), 1);
 }
 
-// Presses a Help button for Jump, every box answered OK; the boxes shown.
+// Presses a Help button for Jump, every box answered OK; the boxes shown
+// until every program the press started has ended.
 QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
     dialogs::TScriptedResponder responder;
     responder.SetDefaultAnswer(dialogs::mrOk);
@@ -198,21 +203,31 @@ QList<dialogs::TScriptedResponder::TRecord> PressHelp(const QString& Jump) {
     TBtnHelp button;
     button.SetHelpJump(Jump);
     button.click();
+    EXPECT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, 20000));
     return responder.Records();
 }
+
+// A help folder of the test's own, Root, with the page of the topic
+// Common/Print/printsettings, shown by the desktop's help service.
+struct TDesktopHelpPage {
+    explicit TDesktopHelpPage(const QString& Root)
+        : Page(test::WriteDocument(Root + "/common/print/PrintSettings.html", "<html></html>")),
+          Folder(Root) {}
+    QString Page;
+    TScopedHelpFolder Folder;
+    TDesktopHelpService Help;
+    TScopedHelpService Scope{Help};
+};
 
 // Without a program for web pages the page is not "not found": the box says
 // that nothing can show it and where it lies.
 TEST(BtnHelpDesktop, PageWithoutAViewerIsReportedWithItsPath) {
     const QString root = test::FreshDir();
-    test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-    TScopedHelpFolder folder(root);
     // The desktop's opener is missing and its tools with it.
-    TDesktopHelpService desktopHelp;
-    TScopedHelpService scope(desktopHelp);
-    TDesktopLauncher launcher(
-        {[](const QUrl&) { return false; },
-         [](const QString&, const QStringList&, const QString&) { return false; }});
+    const TDesktopHelpPage help(root);
+    TDesktopLauncher launcher({[](const QUrl&, const TLateFailure&) { return false; },
+                               [](const QString&, const QStringList&, const QString&,
+                                  const TLateFailure&) { return false; }});
     TScopedShellLauncher launcherScope(launcher);
     QDir().mkpath(root + "/bin");
     const QByteArray savedPath = qgetenv("PATH");
@@ -240,11 +255,7 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
     };
     for (const Row& row : rows) {
         const QString root = test::FreshDir() + "/" + QString::number(row.exit);
-        const QString page =
-            test::WriteDocument(root + "/common/print/PrintSettings.html", "<html></html>");
-        TScopedHelpFolder folder(root);
-        TDesktopHelpService desktopHelp;
-        TScopedHelpService scope(desktopHelp);
+        const TDesktopHelpPage help(root);
         TDesktopLauncher launcher;
         TScopedShellLauncher launcherScope(launcher);
         const QString log = root + "/opened.txt";
@@ -255,10 +266,52 @@ TEST(BtnHelpDesktop, AnOpenerThatFoundNoProgramIsTold) {
         ASSERT_EQ(boxes.size(), row.boxes) << row.name;
         if (row.boxes > 0) {
             EXPECT_TRUE(boxes[0].Text.startsWith(
-                "No program is available to show the help page \"" + page + "\"."))
+                "No program is available to show the help page \"" + help.Page + "\"."))
                 << row.name;
         }
     }
+}
+
+// The real launcher with a browser that fails at once, fails late or runs on:
+// the press returns at once, the window's loop runs (a timer ticks, a key is
+// taken) while the browser does, and the box comes for the two that fail,
+// however late, once, and not for the one that runs on.
+TEST(BtnHelpDesktop, ABrowserThatFailsIsToldHoweverLateItFails) {
+    const TDesktopHelpPage help(test::FreshDir());
+    const QString& page = help.Page;
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    TBtnHelp button;
+    button.SetHelpJump("Common/Print/printsettings");
+    test::ExpectToldHoweverLate("Help", test::TViewerRole::Opener, responder,
+                                [&] { button.click(); },
+                                "No program is available to show the help page \"" + page +
+                                    "\".\rOpen it in a web browser.",
+                                {page});
+}
+
+// A window closed while its browser runs is not told when the browser fails
+// (ASan would see the box's parent after it was freed).
+TEST(BtnHelpDesktop, AWindowClosedWhileItsBrowserRunsIsNotToldLater) {
+    const QString root = test::FreshDir();
+    const TDesktopHelpPage help(root);
+    TDesktopLauncher launcher;
+    TScopedShellLauncher launcherScope(launcher);
+    dialogs::TScriptedResponder responder;
+    responder.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxes{responder};
+    test::TStandInViewer viewer(root + "/bin", test::TViewerEnd::FailsLate);
+    test::TScopedPath path({viewer.Folder()});
+    auto window = std::make_unique<QWidget>();
+    auto* button = new TBtnHelp(window.get());
+    button->SetHelpJump("Common/Print/printsettings");
+    button->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer.Starts().isEmpty(); }, 20000));
+    window.reset();
+    viewer.Release();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WatchedProcessCount() == 0; }, 20000));
+    EXPECT_EQ(responder.Count(), 0);
 }
 
 TEST(WindowParts, RenderTogether) {

@@ -1,0 +1,102 @@
+// A rewrite in place follows a link only when the user or root made it: in a
+// folder that others may write (a group folder, setgid but not sticky, where
+// the kernel's protected_symlinks plays no part), another member who puts a
+// link to a private file of the user's under the name cannot make the user
+// rewrite that file.
+
+#include "lib/files/in_place.h"
+
+#include "lib/files/file.h"
+#include "lib/files/open_refusal.h"
+#include "tests/support/user_folders.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvex {
+namespace {
+
+using test::kFirstUser;
+using test::kSecondUser;
+
+QByteArray LinkTargetBytes(const QString& Path) {
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(InPlace, OnlyTheUsersOwnLinksAndRootsAreFollowed) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    // The user's private folder, and a group folder that every member writes.
+    const test::TGroupFolder folders(kFirstUser);
+    ASSERT_TRUE(folders.Ready());
+    const QString keep = folders.Private();
+    const QString group = folders.Group();
+    const QString target = keep + "/other2.pri";
+    ASSERT_TRUE(test::MakeFileOf(target, "private recording", kFirstUser));
+
+    const QString name = group + "/w.pri";
+    const struct {
+        const char* Name;
+        std::function<bool()> Plant;
+        QString Opened; // the name opened
+        bool Followed;
+        QString Refusal; // when not followed
+    } rows[] = {
+        {"another member's link under the name",
+         [&] { return test::MakeLinkOf(target, name, kSecondUser); }, name, false,
+         name + " is a link made by another user; it is not rewritten."},
+        {"another member's link in place of a folder on the way",
+         [&] { return test::MakeLinkOf(keep, group + "/sub", kSecondUser); },
+         group + "/sub/other2.pri", false,
+         group + "/sub is a link made by another user; " + group +
+             "/sub/other2.pri is not rewritten."},
+        {"the user's own link to another user's link",
+         [&] {
+             return test::MakeLinkOf(target, group + "/second", kSecondUser) &&
+                    test::MakeLinkOf(group + "/second", name, kFirstUser);
+         },
+         name, false,
+         group + "/second is a link made by another user; " + name + " is not rewritten."},
+        {"the user's own link", [&] { return test::MakeLinkOf(target, name, kFirstUser); }, name,
+         true, QString()},
+        {"root's link", [&] { return test::MakeLinkOf(target, name, 0); }, name, true, QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const char* planted : {"/w.pri", "/sub", "/second"})
+            ::unlink(QFile::encodeName(group + planted).constData());
+        ASSERT_TRUE(row.Plant());
+        test::TActAsUser user(kFirstUser);
+        ASSERT_TRUE(user.Active());
+        TFile reader(row.Opened);
+        EXPECT_TRUE(reader.OpenRead(fsReadWrite)) << "an input follows any link";
+        reader.Close();
+        TFile file(row.Opened);
+        if (!row.Followed) {
+            EXPECT_FALSE(file.OpenWrite(fsNone));
+            EXPECT_EQ(file.Error(), kErrorForeignLink);
+            EXPECT_EQ(OpenRefusalText(row.Opened, file.Error()), row.Refusal);
+            EXPECT_EQ(InPlaceName(row.Opened), row.Opened);
+            EXPECT_EQ(LinkTargetBytes(target), QByteArray("private recording"))
+                << "the target is untouched";
+            continue;
+        }
+        ASSERT_TRUE(file.OpenWrite(fsNone)) << file.GetErrorMessage().toStdString();
+        EXPECT_TRUE(file.WriteString(QByteArray("PRIVATE")));
+        file.Close();
+        EXPECT_EQ(LinkTargetBytes(target), QByteArray("PRIVATE recording"));
+        EXPECT_EQ(InPlaceName(row.Opened), target + " (the file that " + row.Opened + " links to)");
+        QFile restore(target);
+        ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
+        restore.write("private recording");
+    }
+}
+
+} // namespace
+} // namespace korvex
