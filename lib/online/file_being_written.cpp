@@ -2,10 +2,13 @@
 
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
+#include "lib/files/stream.h"
 #include "lib/online/messager_types.h"
 #include "lib/settings/korvex_ini_file.h"
 
 #include <QFile>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -27,12 +30,70 @@ TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile) {
                : TNameTarget::Another;
 }
 
-bool TRecordingIdentity::StillHeldIn(const TRecordingIdentity& ANow) {
+void TRecordingIdentity::TakeLastSet(int64_t APosition, const void* AData, int ASize) {
+    if (LastSet.size() != ASize)
+        LastSet.resize(ASize);
+    if (ASize > 0)
+        std::memcpy(LastSet.data(), AData, size_t(ASize));
+    LastSetAt = APosition;
+}
+
+THeldRecording TRecordingIdentity::HeldIn(const TRecordingIdentity& ANow, TFile& AFile) {
+    const THeldRecording begins = BeginsAs(ANow);
+    return begins == THeldRecording::Same ? LastSetHeldIn(AFile) : begins;
+}
+
+THeldRecording TRecordingIdentity::BeginsAs(const TRecordingIdentity& ANow) {
     if (ANow.Header != Header)
-        return false;
+        return THeldRecording::Another;
+    if (ANow.FirstSet.isEmpty())
+        return FirstSet.isEmpty() ? THeldRecording::Same : THeldRecording::Unknown;
     if (FirstSet.isEmpty())
         FirstSet = ANow.FirstSet;
-    return ANow.FirstSet.isEmpty() || ANow.FirstSet == FirstSet;
+    return ANow.FirstSet == FirstSet ? THeldRecording::Same : THeldRecording::Another;
+}
+
+THeldRecording TRecordingIdentity::LastSetHeldIn(TFile& AFile) const {
+    if (LastSetAt < 0 || LastSet.isEmpty())
+        return THeldRecording::Same;
+    THandleStream* stream = AFile.Stream();
+    if (!stream)
+        return THeldRecording::Unknown;
+    QByteArray now(LastSet.size(), Qt::Uninitialized);
+    const int64_t got = stream->ReadAt(LastSetAt, now.data(), now.size());
+    // Nothing there: the file ends before the set.
+    if (got == 0)
+        return THeldRecording::Same;
+    if (got != now.size())
+        return THeldRecording::Unknown;
+    return LastSetIs(now.constData());
+}
+
+THeldRecording TRecordingIdentity::LastSetIs(const void* ANow) const {
+    if (LastSetAt < 0 || LastSet.isEmpty())
+        return THeldRecording::Same;
+    return std::memcmp(ANow, LastSet.constData(), size_t(LastSet.size())) == 0
+               ? THeldRecording::Same
+               : THeldRecording::Another;
+}
+
+QString ChangedWhileReadText(const QString& AFileName, const QString& AIncomplete) {
+    return QStringLiteral("The file '%1' was changed while it was read: %2.")
+        .arg(AFileName, AIncomplete);
+}
+
+QString OutputsIncomplete(const QStringList& AOutputs) {
+    if (AOutputs.isEmpty())
+        return QStringLiteral("the output is incomplete");
+    if (AOutputs.size() == 1)
+        return QStringLiteral("the output '%1' is incomplete").arg(AOutputs.first());
+    QString names;
+    for (qsizetype i = 0; i < AOutputs.size(); ++i) {
+        if (i > 0)
+            names += i + 1 == AOutputs.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        names += QLatin1Char('\'') + AOutputs[i] + QLatin1Char('\'');
+    }
+    return QStringLiteral("the outputs %1 are incomplete").arg(names);
 }
 
 bool IsFileBeingWritten(const TFile& AFile, const QString& AIniKey) {

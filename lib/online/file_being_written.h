@@ -8,9 +8,16 @@
 // recording (a link, a second name, another spelling) is found too, and the
 // answer holds for the very file that is about to be written, whatever the
 // name it was chosen by names by then.
+//
+// And the one identity of a recording that every pass over a recording file
+// checks, online or not (TRecordingIdentity), with the text of a pass whose
+// file another recording was written over while it was read.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 namespace korvex {
 
@@ -23,18 +30,58 @@ class TFile;
 enum class TNameTarget { None, TheOpenFile, Another };
 TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile);
 
-// What tells one recording from another under the same name, for a reader
-// that follows a file being recorded (which the acquisition program may make
-// anew in place, keeping its name and inode): Header, the bytes of the file
-// header that stay while a recording grows, and FirstSet, the identifying
-// bytes of its first data set once that is all in the file (empty before).
+// What a file holds now, compared with the recording that a pass reads from
+// it: that recording, another one, or nothing that tells yet (its header
+// cannot be read, or a set known before is only partly in the file: it is
+// being written anew).
+enum class THeldRecording { Same, Another, Unknown };
+
+// What tells one recording from another under the same name, for every pass
+// over a recording (the acquisition program, or a copy over the file, may
+// make it anew in place, keeping its name and inode): Header, the bytes of
+// the file header that stay while a recording grows; FirstSet, the
+// identifying bytes of its first data set once that is all in the file
+// (empty before); and a set that the pass has read, LastSet, the bytes it
+// read at byte LastSetAt of the file (none while LastSetAt < 0). A recording
+// made anew with the same header and first set differs from the old one in
+// the sets behind them, so the set last read tells them apart.
 struct TRecordingIdentity {
     QByteArray Header;
     QByteArray FirstSet;
-    // Whether ANow, taken from the file as it is now, is still this recording;
-    // a first set seen for the first time joins the identity.
-    bool StillHeldIn(const TRecordingIdentity& ANow);
+    int64_t LastSetAt = -1;
+    QByteArray LastSet;
+
+    // ASize bytes at AData, read from byte APosition of the file, become the
+    // set last read (no allocation when the size stays).
+    void TakeLastSet(int64_t APosition, const void* AData, int ASize);
+
+    // The one check of identity of every pass over a recording: whether
+    // AFile, whose header and first set as they are in the file now are ANow
+    // (its Header and FirstSet), still holds this recording: BeginsAs, then
+    // LastSetHeldIn.
+    THeldRecording HeldIn(const TRecordingIdentity& ANow, TFile& AFile);
+    // Another header or first set is another recording. A first set seen for
+    // the first time joins the identity; one known before that is not all in
+    // the file now tells nothing yet.
+    THeldRecording BeginsAs(const TRecordingIdentity& ANow);
+    // The set last read no longer as it was read is another recording (one
+    // positioned read beside the pass's own); one that the file holds only in
+    // part, or cannot give, tells nothing yet. A file that ends before it is
+    // left to the caller's count of its sets (the same recording cut shorter,
+    // or one being made anew: both start again).
+    THeldRecording LastSetHeldIn(TFile& AFile) const;
+    // The same for the bytes ANow that a read of the pass itself found at
+    // LastSetAt (LastSet.size() of them).
+    THeldRecording LastSetIs(const void* ANow) const;
 };
+
+// The text of a pass whose recording changed under it: "The file 'AFileName'
+// was changed while it was read: AIncomplete." AIncomplete says what is
+// incomplete, as OutputsIncomplete gives it or in the program's words.
+QString ChangedWhileReadText(const QString& AFileName, const QString& AIncomplete);
+// "the output 'A' is incomplete"; for several "the outputs 'A', 'B' and 'C'
+// are incomplete"; without a name "the output is incomplete".
+QString OutputsIncomplete(const QStringList& AOutputs);
 
 // The recorded name under AIniKey; "<none>" when none.
 QString FileBeingWritten(const QString& AIniKey);

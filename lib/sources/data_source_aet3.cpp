@@ -15,8 +15,12 @@
 #include "lib/pri/setup/par_master.h"
 #include "lib/settings/ae_system_type.h"
 #include "lib/sources/companion_files.h"
+#include "platform/rtl/binary.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cstring>
 
 namespace korvex {
 
@@ -40,6 +44,36 @@ void ClearUpperVectorHalves() {
 }
 // How far back a pass that starts in mid-file looks for the last parametric set.
 constexpr bool kSearchAllSets = false;
+// Every page that a pass reads in order comes with the set in front of it,
+// which is checked against the set read last; every kCheckPages pages (256 KiB,
+// the read-ahead block of the TRA files) the file's header and first set are
+// checked too, at the cost of two small positioned reads.
+constexpr uint32_t kCheckPages = 32;
+
+// The header fields that stay while a recording grows and tell it apart: the
+// format, the data offset, the hardware generation and the recording's tag.
+QByteArray HeaderIdentity(const TPrimaryFileHeader& AHeader) {
+    QByteArray id(9, '\0');
+    auto* p = reinterpret_cast<uint8_t*>(id.data());
+    rtl::PutU16(p, AHeader.Format);
+    rtl::PutU16(p + 2, AHeader.ParameterOffset);
+    rtl::PutU8(p + 4, AHeader.Hardware);
+    rtl::PutU32(p + 5, AHeader.FileTag);
+    return id;
+}
+
+// The sets that a header counts, as the reader takes its page counters.
+int64_t SetsCounted(const TPrimaryFileHeader& AHeader) {
+    const uint32_t lastPage =
+        Saturated16(AHeader.LastPage) != AHeader.LastPage16 ? AHeader.LastPage16 : AHeader.LastPage;
+    return int64_t(lastPage) * TPrimaryFilePage::SetsPerPage +
+           (int64_t(AHeader.LastSetWordIndex) + 15) / 16;
+}
+
+// Where set ASetNo lies in the file.
+int64_t SetPosition(int32_t ASetNo) {
+    return TPrimaryFilePage::DataStart + int64_t(ASetNo - 1) * TAnySet::Size;
+}
 
 TAttributes Range(std::initializer_list<std::pair<int, int>> ranges) {
     TAttributes a;
@@ -157,6 +191,10 @@ bool TDataSourceAET3::FirstReset() {
         if (!FPRIFile || !FPRIFile->OpenFileRead())
             return false;
         HeaderRead();
+        // The passes compare the file with the recording opened now.
+        FRecordingTaken = false;
+        FRecordingChanged = false;
+        FLastRead = TAnySet();
     }
     valid = FormatValid();
     if (!valid || FTestOpenOnly)
@@ -226,8 +264,16 @@ bool TDataSourceAET3::DoReset() {
             return false;
         FPRIFile->UpdateReadHeader();
         HeaderRead();
-        FRecording = RecordingIdentity();
+        // Every pass over a file read offline is a pass over the recording
+        // opened, and is checked against it and against the set kept at the last
+        // check; online each pass takes the recording the file holds.
+        if (!FRecordingTaken || GetOnline()) {
+            FRecording = RecordingIdentity();
+            FRecordingTaken = true;
+        }
         FRecordingEnded = false;
+        FEndChecked = false;
+        FLastRead = TAnySet();
         FileReset();
         // 4. The parameter set in force at the first set.
         FParAdmin = ParMaster().FindAdminForDataSet(FFirstSetNo, true);
@@ -365,20 +411,80 @@ TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
     TRecordingIdentity id;
     if (!FPRIFile)
         return id;
-    id.Header = QByteArray::number(FPRIFile->Header().FileTag);
-    // Read beside the page buffer: the walk's position stays.
-    if (FPRIFile->SetsOnFile() >= 2) {
-        id.FirstSet.resize(TAnySet::Size);
-        if (!FPRIFile->ReadAt(TPrimaryFilePage::DataStart + TAnySet::Size, id.FirstSet.data(),
-                              TAnySet::Size))
-            id.FirstSet.clear();
-    }
+    id.Header = HeaderIdentity(FPRIFile->Header());
+    id.FirstSet = FirstSetInFile(FPRIFile->SetsOnFile());
     return id;
+}
+
+QByteArray TDataSourceAET3::FirstSetInFile(int32_t ASetsOnFile) const {
+    // Read beside the page buffer: the walk's position stays.
+    QByteArray first;
+    if (ASetsOnFile >= 2) {
+        first.resize(TAnySet::Size);
+        if (!FPRIFile->ReadAt(SetPosition(2), first.data(), TAnySet::Size))
+            first.clear();
+    }
+    return first;
+}
+
+bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow) {
+    uint8_t raw[TPrimaryFileHeader::Size] = {};
+    if (!FPRIFile->ReadAt(0, raw, sizeof raw))
+        return false;
+    const TPrimaryFileHeader header = TPrimaryFileHeader::Read(raw);
+    ANow.Header = HeaderIdentity(header);
+    ANow.FirstSet = FirstSetInFile(int32_t(std::min<int64_t>(SetsCounted(header), 2)));
+    return true;
 }
 
 bool TDataSourceAET3::RecordingReplaced() {
     return NameTarget(FFileName, *FPRIFile) == TNameTarget::Another ||
-           FPRIFile->SetsOnFile() < FLastSetNo || !FRecording.StillHeldIn(RecordingIdentity());
+           FPRIFile->SetsOnFile() < FLastSetNo ||
+           FRecording.HeldIn(RecordingIdentity(), *FPRIFile) != THeldRecording::Same;
+}
+
+bool TDataSourceAET3::RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo) {
+    TRecordingIdentity now;
+    if (!RecordingInFile(now) || FRecording.HeldIn(now, *FPRIFile) != THeldRecording::Same)
+        return false;
+    if (AAnchor && AAnchorSetNo >= 1)
+        FRecording.TakeLastSet(SetPosition(AAnchorSetNo), AAnchor.Data(), TAnySet::Size);
+    return true;
+}
+
+bool TDataSourceAET3::PageFollowsTheSetRead() {
+    FRecording.TakeLastSet(SetPosition(FBeforePageSetNo), FBeforePage.data(), TAnySet::Size);
+    const uint8_t* now = FPRIFile->SetBeforePage();
+    const THeldRecording held =
+        now ? FRecording.LastSetIs(now) : FRecording.LastSetHeldIn(*FPRIFile);
+    if (held != THeldRecording::Same)
+        return false;
+    if (FPRIFile->PageIndex() % kCheckPages != 0)
+        return true;
+    TRecordingIdentity begins;
+    return RecordingInFile(begins) && FRecording.BeginsAs(begins) == THeldRecording::Same;
+}
+
+TDataSource::TReadResult TDataSourceAET3::ChangedWhileRead() {
+    FRecordingChanged = true;
+    FReadError = ChangedWhileReadText(FFileName, OutputsIncomplete({}));
+    return rrReadError;
+}
+
+TProcessResult TDataSourceAET3::CheckedEndOfPass(TProcessResult AResult) {
+    // A pass whose recording the acquisition program ended has read it to its
+    // end: the file now holds the next one.
+    const bool end = (AResult == prEndOfData && !FRecordingEnded) ||
+                     (AResult == prTermCriterion && TerminationReached());
+    if (!end || FEndChecked)
+        return AResult;
+    FEndChecked = true;
+    // The set kept at the last page edge (or the first set), then the set
+    // read last.
+    if (RecordingStillRead(FLastRead, FLastSetNo) && RecordingStillRead(TAnySet(), 0))
+        return AResult;
+    ChangedWhileRead();
+    return prErrorBreak;
 }
 
 void TDataSourceAET3::DoAcqInvalid() {
@@ -467,9 +573,14 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         HeaderRead();
         FLastValidSet = FSetsOnFileSeen.load();
     }
+    if (FRecordingChanged) {
+        // The file holds another recording than the one opened: every pass ends.
+        ChangedWhileRead();
+        return prErrorBreak;
+    }
     FStepTermSet = MarkerList().TermSet();
     ClearUpperVectorHalves();
-    const TProcessResult result = RunStep(Counter, AProcessMode, MaxTimeMS);
+    const TProcessResult result = CheckedEndOfPass(RunStep(Counter, AProcessMode, MaxTimeMS));
     FInfo->ReleaseSpareHitSet();
     if (FLabelCheckPending.exchange(false))
         RebuildLabels(); // asked for by the window thread during the step
@@ -533,6 +644,11 @@ TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
     }
     if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
         FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
+    // The first set of the pass is kept for the first check: the file still
+    // holds the recording opened (also after another pass), and what the pass
+    // reads from here on is checked against this set.
+    if (!RecordingStillRead(ASet, FFirstSetNo))
+        return ChangedWhileRead();
     FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
     FIsFirst = false;
     return rrDelivered;
@@ -566,13 +682,31 @@ TDataSource::TReadResult TDataSourceAET3::ReadNextSet() {
     if (FIsFirst) {
         if (const TReadResult first = ReadFirstSet(set); first != rrDelivered)
             return first;
-    } else if (!FPRIFile->GetNextSet(set)) {
-        // No further set (yet).
-        if (!ReceiverOnlineRunning())
-            return EndOrUnreadable(FPRIFile->CurrentSetNo() + 1);
-        FEndOfFile = true;
-        return rrWaitOnline;
+    } else {
+        // At the end of a page the set read last is kept while the next page
+        // takes its place in the buffer; the read of that page brings the
+        // bytes now in front of it, and a file written over since that set was
+        // read shows there before any set of the page is handed on.
+        const bool pageEdge = FPRIFile->SetIndex() == TPrimaryFilePage::SetsPerPage && FLastRead;
+        if (pageEdge) {
+            std::memcpy(FBeforePage.data(), FLastRead.Data(), FBeforePage.size());
+            FBeforePageSetNo = FLastSetNo;
+        }
+        if (!FPRIFile->GetNextSet(set)) {
+            // No further set (yet).
+            if (!ReceiverOnlineRunning())
+                return EndOrUnreadable(FPRIFile->CurrentSetNo() + 1);
+            // The written sets read: what comes later is read after this set.
+            if (!FEndOfFile && !RecordingStillRead(FLastRead, FLastSetNo))
+                return ChangedWhileRead();
+            FEndOfFile = true;
+            return rrWaitOnline;
+        }
+        if (pageEdge && !PageFollowsTheSetRead())
+            return ChangedWhileRead();
     }
+    // The set read last also when a client's handler throws.
+    FLastRead = set;
     TakeSet(set);
     return rrDelivered;
 }
@@ -608,6 +742,7 @@ TDataSource::TReadResult TDataSourceAET3::ReadSets(int& ALeft, TProcessResult& A
     TAnySet set;
     int left = ALeft;
     while (left > 0 && FPRIFile->NextSetInPage(set)) {
+        FLastRead = set;
         TakeSet(set);
         --left;
         if (SetEndsStep(TDataSourceAET3::TerminationReached(), AEnd))

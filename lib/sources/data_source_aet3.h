@@ -61,6 +61,7 @@ public:
     // of that step and the result is false.
     bool CheckForNewLabels() override;
     bool FormatValid() override;
+    bool RecordingChanged() const override { return FRecordingChanged.load(); }
 
     TPrimaryFileSet* PRIFile() const { return FPRIFile.get(); }
     TAnalysisInfoPRI* Info() const { return FInfo.get(); }
@@ -130,14 +131,44 @@ private:
     // Refreshes what other threads may read of the header (file mutex held).
     void HeaderRead();
     // What tells the recording of a pass from another one under the same name
-    // (file mutex held): the header's tag and the first data set (set 2, behind
-    // the directory of page 0) once it is written.
+    // (file mutex held): the header's lasting fields (format, generation and
+    // tag) and the first data set (set 2, behind the directory of page 0) once
+    // it is written; from the header in memory, or as the file holds them now
+    // (RecordingInFile: the header read beside the one in memory, which an
+    // offline pass keeps as it was opened). False when the header cannot be
+    // read.
     TRecordingIdentity RecordingIdentity() const;
+    bool RecordingInFile(TRecordingIdentity& ANow);
+    QByteArray FirstSetInFile(int32_t ASetsOnFile) const;
     // Whether the file, its header just read again, no longer holds the
     // recording of the pass: the acquisition program made it anew in place
-    // (another tag or first set, or fewer sets than were read), or another file
-    // has taken the name.
+    // (another tag, first set or last set read, or fewer sets than were read),
+    // or another file has taken the name.
     bool RecordingReplaced();
+    // The check of the recording as the pass reads it (file mutex held): the
+    // file still holds the header and first set of the recording opened, and
+    // the set read last as it was read. A pass checks at its first set, where
+    // an online pass reaches the end of the written sets, and at its end;
+    // AAnchor (nullptr: none) becomes the set read last. Between those every
+    // page read in order is checked (PageFollowsTheSetRead): the set in front
+    // of it, read with it, is still the set read last, and every kCheckPages
+    // pages the header and first set are the recording's. A file that no
+    // longer holds the recording ends the pass: RecordingChanged, with
+    // ReadError telling so.
+    bool RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo);
+    bool PageFollowsTheSetRead();
+    TReadResult ChangedWhileRead();
+    // The pass's end (prEndOfData or its termination set) is checked once.
+    TProcessResult CheckedEndOfPass(TProcessResult AResult);
+    // The set last handed on (a view into the page buffer), and its bytes
+    // kept while the next page takes its place in the buffer.
+    TAnySet FLastRead;
+    std::array<uint8_t, TAnySet::Size> FBeforePage{};
+    int32_t FBeforePageSetNo = 0;
+    // The recording was taken for the passes over the file as it was opened;
+    // the end of this pass was checked.
+    bool FRecordingTaken = false;
+    bool FEndChecked = false;
 
     // Guards the PRI file object while it is stepped. The window thread, where the
     // acquisition state arrives, only ever tries it: when the file is busy, the
@@ -153,6 +184,7 @@ private:
     // acquisition program reported a new file, or the file holds another one.
     TRecordingIdentity FRecording;
     std::atomic<bool> FRecordingEnded{false};
+    std::atomic<bool> FRecordingChanged{false};
 };
 
 } // namespace korvex

@@ -50,6 +50,10 @@ public:
     TParMaster& ParMaster() const { return *FParMaster; }
     TParAdmin* ParAdmin() const { return FParAdmin; }
     TMarkerList& MarkerList() const;
+    // The pass ended (prErrorBreak) because the file no longer held the
+    // recording that was opened: another recording was written over it while
+    // it was read. ReadError says so; what the pass wrote is incomplete.
+    virtual bool RecordingChanged() const { return false; }
 
     // --- online ---
     bool Online() const { return GetOnline(); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -66,6 +67,11 @@ int BecomeAnotherUser() {
     if (::syscall(SYS_capset, &header, data) != 0)
         return 4;
     return 0;
+}
+
+bool WriteOverInPlace(const QString& APath, const QByteArray& ABytes) {
+    QFile file(APath);
+    return file.open(QIODevice::ReadWrite) && file.write(ABytes) == ABytes.size() && file.flush();
 }
 
 } // namespace korvex::test

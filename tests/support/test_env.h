@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QImage;
@@ -22,6 +23,11 @@ QString SaveTestImage(const QImage& image, const QString& name);
 
 // Renders a widget (shown or not) and saves it as PNG under TestOutputDir().
 QString SaveWidgetImage(QWidget& widget, const QString& name);
+
+// Writes ABytes over the file APath from its start, in place and without
+// cutting it, as a copy with dd's conv=notrunc does: what lies behind them
+// stays. False when the file cannot be opened or written.
+bool WriteOverInPlace(const QString& APath, const QByteArray& ABytes);
 
 // For the child of a fork in a test run as root: becomes user 65534, keeping
 // only the right to pass folder permissions (to reach the test's folders).

@@ -74,6 +74,14 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
     return FOnSetProcessed(FClassifier.ResultRecord());
 }
 
+QStringList TRunClassifier::Outputs() const {
+    QStringList outputs;
+    for (const QString& name : {FClassifier.TextFile(), FClassifier.SplitFile()})
+        if (!name.isEmpty())
+            outputs << name;
+    return outputs + TTRThread::Outputs();
+}
+
 void TRunClassifier::SourceChanged() {
     FClassifier.SetSource(SourceFile());
 }

@@ -44,6 +44,9 @@ public:
     TSortexResult ResultRecord() const { return FClassifier.ResultRecord(); }
     TTRClassifier& TRClassifier() { return FClassifier; }
     const TTRClassifier& TRClassifier() const { return FClassifier; }
+    // The report and the splitting script that are written, then the outputs
+    // set (SetOutputs: the window's feature file).
+    QStringList Outputs() const override;
 
 protected:
     bool ProcessSet(int ASetNo) override;

@@ -111,14 +111,27 @@ void TTRThread::Execute() {
             if (set == 1)
                 UpdateStatus();
             failed = !ProcessSet(set);
-            // Its bytes were no longer the recording's: not walked.
+            // Its bytes were no longer the recording's: not walked. A set
+            // walked is kept as it was read: the next checks compare it with
+            // the file.
             if (FLost || FRecreated)
                 FSetNo = set - 1;
+            else if (const uint8_t* header = FSourceFile->SetHeaderBytes(set))
+                FIdentity.TakeLastSet(FSourceFile->GetSetPosition(set), header,
+                                      FSourceFile->SetHeaderSize());
             if (stopwatch.TimeOut(false)) {
                 UpdateStatus();
                 stopwatch.SetTime(StatusIntervalMS);
             }
             TakeSuspendRequest();
+        }
+        // Offline the walk ends here: a file that no longer holds the
+        // recording opened (seen at a block read ahead, or now at the end of
+        // the sets) was changed under it, and what the run wrote from it is
+        // incomplete.
+        if (!FOnline && !failed && (FRecreated || (!Terminated() && !StillTheRecordingWalked()))) {
+            ShowError(ChangedWhileReadText(FFileName, OutputsIncomplete(Outputs())));
+            failed = true;
         }
         if (!failed && FOnline && !Terminated()) {
             // The look below tells what the file holds now.
@@ -239,14 +252,10 @@ QByteArray TTRThread::FirstSetIdentity(TTRBasicFile& AFile) {
 }
 
 TTRThread::THeld TTRThread::Held(const TRecordingIdentity& ANow) {
-    // A first set known before that is not all in the file now: it is being
-    // written anew.
-    if (ANow.Header == FIdentity.Header && !FIdentity.FirstSet.isEmpty() && ANow.FirstSet.isEmpty())
-        return THeld::Unknown;
-    if (FIdentity.StillHeldIn(ANow))
-        return THeld::Same;
-    FRecreated = true;
-    return THeld::Another;
+    const THeld held = FIdentity.HeldIn(ANow, FSourceFile->File());
+    if (held == THeld::Another)
+        FRecreated = true;
+    return held;
 }
 
 TTRThread::THeld TTRThread::ReadHeaderAgain() {
@@ -257,15 +266,24 @@ TTRThread::THeld TTRThread::ReadHeaderAgain() {
     return Held(RecordingIdentity(*FSourceFile));
 }
 
+bool TTRThread::StillTheRecordingWalked() {
+    TRecordingIdentity now;
+    if (!FSourceFile->ReadRecordingHeader(now.Header))
+        return false;
+    now.FirstSet = FirstSetIdentity(*FSourceFile);
+    return Held(now) == THeld::Same;
+}
+
 bool TTRThread::StillTheRecording() {
-    // Only a file being recorded is made anew under the walk.
-    if (!FOnline || FRecreated)
-        return !FRecreated;
-    // The set in hand is still all in the file, and the file still begins
-    // with the recording walked.
+    if (FRecreated)
+        return false;
+    // The set in hand is still all in the file, and the file still holds the
+    // recording walked: its header, its first set and the set walked last.
+    // A file that tells nothing yet is looked at again online; offline it was
+    // cut under the walk, and the read fails as a read of a set cut short.
     TRecordingIdentity now;
     if (!SetIsInFile(*FSourceFile, FSetNo) || !FSourceFile->ReadRecordingHeader(now.Header)) {
-        FLost = true;
+        FLost = FOnline.load();
         return false;
     }
     now.FirstSet = FirstSetIdentity(*FSourceFile);
@@ -273,7 +291,7 @@ bool TTRThread::StillTheRecording() {
     case THeld::Same:
         return true;
     case THeld::Unknown:
-        FLost = true;
+        FLost = FOnline.load();
         return false;
     case THeld::Another:
         break;
@@ -282,8 +300,10 @@ bool TTRThread::StillTheRecording() {
 }
 
 bool TTRThread::SetLost(int ASetNo) {
+    // Offline only a file holding another recording takes a set away: the
+    // walk ends and says so. A set cut short is a read error.
     if (!FOnline)
-        return false;
+        return FRecreated;
     if (FLost || FRecreated)
         return true;
     if (!SetIsInFile(*FSourceFile, ASetNo)) {

@@ -13,15 +13,20 @@
 // file recreated in place keeps its name and inode, but its header and first
 // set are those of the new recording), the file is opened again by its name,
 // the data start again (OnDataStart) and the walk starts from its set 1.
-// Online, whatever the walk takes from the file itself (each block read
-// ahead) is first checked to be the recording walked, so that no set of a
-// recording made anew under the walk is taken for one of the old.
+// Whatever the walk takes from the file itself (each block read ahead) is
+// first checked to be the recording walked (TRecordingIdentity: the header,
+// the first set and the set walked last, as they are in the file now), so
+// that no set of a recording made anew under the walk is taken for one of
+// the old, also when the new one begins as the old one did. Offline the walk
+// ends at a file that no longer holds its recording, there or at the end of
+// the sets, and says that the run's outputs are incomplete.
 
 #include "lib/online/file_being_written.h"
 #include "lib/ui/core/thread_ex.h"
 #include "tra/files/tr_basic_file.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -79,6 +84,10 @@ public:
     // The open file; the worker reads it, and may replace it by the file under
     // the same name, while the thread runs.
     TTRBasicFile* SourceFile() const { return FSourceFile.get(); }
+    // The files that the run writes from the walk, named when the file
+    // changes under an offline walk (set before Start).
+    void SetOutputs(const QStringList& AOutputs) { FOutputs = AOutputs; }
+    virtual QStringList Outputs() const { return FOutputs; }
 
     // "Sets processed: %0.0n of %0.0n", with " [waiting for data]" while
     // asleep; the progress in percent, rounded half to even, 100 without sets.
@@ -103,9 +112,10 @@ protected:
         (void)ANote;
         return true;
     }
-    // Online, for a set that could not be read: True when the file no longer
-    // holds it as the recording walked (it is being made anew, was shortened
-    // or holds another recording); the walk then looks at the file again and
+    // For a set that could not be read: True when the file no longer holds
+    // it as the recording walked (online: it is being made anew, was
+    // shortened or holds another recording; offline: it holds another
+    // recording); the walk then looks at the file again (offline: ends) and
     // does not count the set.
     bool SetLost(int ASetNo);
     // Whether a read of the set in hand was refused because the file no
@@ -121,7 +131,7 @@ private:
     // recording, another one (FRecreated), or nothing that tells yet (its
     // header cannot be read, or the first set known before is not all in the
     // file: it is being written anew).
-    enum class THeld { Same, Another, Unknown };
+    using THeld = THeldRecording;
     // The file's recording identity (see TTRBasicFile::RecordingHeader), from
     // the header in memory and the first set in the file.
     static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
@@ -129,10 +139,13 @@ private:
     THeld Held(const TRecordingIdentity& ANow);
     // Reads the file header again and compares.
     THeld ReadHeaderAgain();
-    // The read check of the open file while online: the header and the first
-    // set as they are in the file now (two small reads) are still the
-    // recording walked; else FRecreated or FLost.
+    // The read check of the open file: the header, the first set and the set
+    // walked last as they are in the file now (three small reads) are still
+    // the recording walked; else FRecreated, or (online) FLost while the set
+    // in hand or the header is not all in the file.
     bool StillTheRecording();
+    // The same at the end of an offline walk (no set in hand).
+    bool StillTheRecordingWalked();
     // Takes the identity of the file just opened and watches its reads.
     void WatchSource();
     void DoDataStart();
@@ -176,6 +189,7 @@ private:
     QString FErrorMsg;
     QString FNote;
     QString FFileName;
+    QStringList FOutputs;
     bool FDataStart = false;
     std::unique_ptr<TTRBasicFile> FSourceFile;
 };

@@ -112,6 +112,11 @@ public:
         return {};
     }
     virtual int32_t FileHeaderSize() const { return 0; }
+    // The SetHeaderSize bytes of the set header read last, as they were read,
+    // when that read was of ASetNo and succeeded; nullptr otherwise.
+    const uint8_t* SetHeaderBytes(int32_t ASetNo) const {
+        return ASetNo >= 1 && ASetNo == FHeaderSetNo ? SetHeaderData() : nullptr;
+    }
     // RecordingHeader of the file header as it is in the file now, in one
     // positioned read beside the header in memory and the bytes read ahead;
     // False when it cannot be read.
@@ -207,6 +212,8 @@ public:
     TFile& File() { return *FFile; }
 
 protected:
+    // The set header in memory (SetHeaderSize bytes).
+    virtual const uint8_t* SetHeaderData() const { return nullptr; }
     // A refusal of the class itself (not of the system): its reason is
     // ErrorText until the next refusal, header read or open.
     bool Refuse(const QString& Reason);

@@ -96,6 +96,9 @@ public:
     const TTRFileHeaderV2& FileHeader() const { return FFileHeader; }
     const TTRSetHeaderV2& SetHeader() const { return FSetHeader; }
 
+protected:
+    const uint8_t* SetHeaderData() const override { return FSetHeader.data(); }
+
 private:
     bool HasIdentification() const;
     int Version() const;

@@ -86,6 +86,9 @@ public:
     int64_t GetSetPosition(int32_t ASetNo) const override;
     int64_t GetSamplePosition(int32_t ASetNo, int32_t OffsetSamples) const override;
 
+protected:
+    const uint8_t* SetHeaderData() const override { return FSetHeader.data(); }
+
 private:
     int32_t SetSize() const;
     int GainStep() const { return FSetHeader[kGainTrig] >> 4; }

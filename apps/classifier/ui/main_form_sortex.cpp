@@ -349,6 +349,9 @@ void TMainFormSortex::BtnStartClick() {
         return;
     }
     FFeatureFile = std::make_unique<TFeatureFile>(FOutputFile);
+    // Named with the report and the script when the file changes under the
+    // run.
+    FRunClassifier->SetOutputs({FOutputFile});
     FRunClassifier->Start();
 }
 

@@ -1,6 +1,7 @@
 #include "apps/converter/conversion/wardex_converter.h"
 
 #include "lib/files/file_utils.h"
+#include "lib/online/file_being_written.h"
 #include "lib/sources/companion_files.h"
 #include "lib/sources/data_source_aet3.h"
 #include "lib/sources/primary_data_source.h"
@@ -171,6 +172,7 @@ void TWardexConverter::SetUserBreak(bool Value) {
 bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     SetUserBreak(false);
     FFilesCreated = 0;
+    FRecordingChanged = false;
     FErrorText.clear();
     FErrorShown = false;
     if (!FDataSource || FRunning)
@@ -255,8 +257,16 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     if (step == prErrorBreak && !FWriter.Failed()) {
         // A set that cannot be read: the sets after it are missing from the
         // file, which keeps the lines before it but gets no end line and no
-        // patched header.
+        // patched header. So does a recording that another was written over
+        // while it was read: the lines may hold sets of both.
         FWriter.CloseIncomplete();
+        if (FDataSource->RecordingChanged()) {
+            FRecordingChanged = true;
+            FErrorText =
+                ChangedWhileReadText(FInpFileName, OutputsIncomplete(QStringList{FileName}));
+            Status(FErrorText);
+            return false;
+        }
         const QString reason = FDataSource->ReadError().isEmpty()
                                    ? QStringLiteral("The recording cannot be read to its end.")
                                    : FDataSource->ReadError();

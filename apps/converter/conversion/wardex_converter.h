@@ -77,6 +77,11 @@ public:
     int FilesCreated() const { return FFilesCreated; }
     // Why the last conversion failed; empty after a success or a stop.
     const QString& ErrorText() const { return FErrorText; }
+    // The last conversion failed because the PRI file was changed while it
+    // was read (ErrorText names it and the output file, and was sent as the
+    // status): the file in work may hold sets of two recordings, and the
+    // conversion is not said to have created its files.
+    bool RecordingChanged() const { return FRecordingChanged; }
     // The failure was shown in an error box already ("Can't open File ...",
     // "Error writing file", a refused text); the others are for the caller.
     bool ErrorShown() const { return FErrorShown; }
@@ -119,6 +124,7 @@ private:
     int FFilesCreated = 0;
     QString FErrorText;
     bool FErrorShown = false;
+    bool FRecordingChanged = false;
 };
 
 } // namespace korvex

@@ -197,9 +197,12 @@ void TMainFormWardex::StartClick() {
     FWardexConv->Execute(FInfo);
     FIsRunning = false;
     UpdateControls();
-    LocalMessageDlg(QString::number(FWardexConv->FilesCreated()) +
-                        QStringLiteral(" output file(s) have been created."),
-                    TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0, this);
+    // A recording changed under the conversion: its error alone, no file is
+    // said to have been created.
+    if (!FWardexConv->RecordingChanged())
+        LocalMessageDlg(QString::number(FWardexConv->FilesCreated()) +
+                            QStringLiteral(" output file(s) have been created."),
+                        TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0, this);
     if (!FWardexConv->ErrorText().isEmpty() && !FWardexConv->ErrorShown())
         LocalMessageDlg(FWardexConv->ErrorText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0,
                         this);

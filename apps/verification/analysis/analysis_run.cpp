@@ -185,8 +185,15 @@ void TAnalysisRun::ShowAnalysisProgress(bool AWaitOnline) {
 }
 
 void TAnalysisRun::AnalysisFinished(QObject* AThread) {
-    if (auto* thread = dynamic_cast<TThRunThread*>(AThread))
+    auto* thread = dynamic_cast<TThRunThread*>(AThread);
+    if (thread)
         *FStatistics = thread->Statistics();
+    // The file was changed while it was read: the run ends with that text (its
+    // box was shown by the thread), and no report is made.
+    if (thread && FDataSource && FDataSource->RecordingChanged()) {
+        SetStatus(thread->ErrorText());
+        return;
+    }
     SetStatus(QStringLiteral("Analysis execution finished."));
     // A stopped run ends here: no report.
     if (Error().isEmpty() && !FStopped && FReportStage) {

@@ -1,6 +1,7 @@
 #include "apps/verification/analysis/th_run_thread.h"
 
 #include "lib/model/attributes/attribute_format.h"
+#include "lib/online/file_being_written.h"
 #include "lib/sources/file_data_source.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/dialogs/messages/message_service.h"
@@ -92,12 +93,19 @@ void TThRunThread::Execute() {
         }
         // A set that the file names but that cannot be read ends the analysis
         // short of the end of the data: said as such, never as a finished run.
+        // So does a recording that another was written over while it was
+        // read: its results may come from both, and no report is made of them.
         if (FStatistics.ProcessResult == prErrorBreak && !FDataSource->ReadError().isEmpty()) {
             {
                 std::scoped_lock lock(FErrorMutex);
-                FErrorText = FDataSource->ReadError() +
-                             QStringLiteral("\rAnalysis processing aborted after set ") +
-                             FormatWithThousands(FDataSource->LastSetNo());
+                FErrorText = FDataSource->RecordingChanged()
+                                 ? ChangedWhileReadText(FDataSource->FileName(),
+                                                        QStringLiteral("the analysis is "
+                                                                       "incomplete, and no report "
+                                                                       "is written"))
+                                 : FDataSource->ReadError() +
+                                       QStringLiteral("\rAnalysis processing aborted after set ") +
+                                       FormatWithThousands(FDataSource->LastSetNo());
             }
             ShowAbortMessage();
         }

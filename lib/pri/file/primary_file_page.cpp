@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -124,12 +125,18 @@ bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
 }
 
 bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
-    // One positioned read, so that a walk costs one system call per page.
-    // Anything short of a whole page is read again the ordinary way, which
-    // records the reason of a failure.
-    if (const THandleStream* stream = Stream()) {
-        if (::pread(stream->Handle(), Buffer, PageSize, off_t(Position)) == PageSize)
+    // One positioned read, so that a walk costs one system call per page; it
+    // brings the set in front of the page along (every page lies behind the
+    // parameter area). Anything short of a whole page is read again the
+    // ordinary way, which records the reason of a failure.
+    FSetBeforePageRead = false;
+    if (const THandleStream* stream = Stream(); stream && Position >= TAnySet::Size) {
+        iovec parts[2] = {{FSetBeforePage.data(), FSetBeforePage.size()}, {Buffer, PageSize}};
+        if (::preadv(stream->Handle(), parts, 2, off_t(Position - TAnySet::Size)) ==
+            ssize_t(TAnySet::Size + PageSize)) {
+            FSetBeforePageRead = true;
             return true;
+        }
     }
     return Seek(Position, soBeginning) && Read(Buffer, PageSize);
 }

@@ -90,6 +90,14 @@ public:
     // Ticks per second of all set times.
     uint32_t SampleRate() const { return FHeader.Hardware == 1 ? 10000000u : 5000000u; }
     int32_t LastTRIndex() const { return FHeader.LastTRIndex; }
+    // The 32 bytes in front of the page read last (the last set of the page
+    // before it), as the same read of the file found them; nullptr when that
+    // read did not bring them. A pass that reads the pages in order compares
+    // them with the set it read last: a file written over between the two
+    // reads shows there.
+    const uint8_t* SetBeforePage() const {
+        return FSetBeforePageRead ? FSetBeforePage.data() : nullptr;
+    }
 
 protected:
     // Refuses an index above LastPage (or, for the end-of-data scan, above
@@ -131,6 +139,8 @@ protected:
 
 private:
     bool ReadPageBytes(int64_t Position, uint8_t* Buffer);
+    std::array<uint8_t, TAnySet::Size> FSetBeforePage{};
+    bool FSetBeforePageRead = false;
     void ForgetPosition();
     void ComputeCounters();
     bool SetDataSizePages(int64_t Pages, bool AddUsedPages);

@@ -143,13 +143,23 @@ TEST_F(OnlineSource, InvalidFileDropsTheLastValidSet) {
     EXPECT_FALSE(src.Receiver()->Running());
 }
 
+// A recording made anew whose first data set is the old one's, and whose sets
+// after it are others: a hit on channel 9 comes second.
+void AppendOtherSetsAfterTheFirst(test::TAcqRecording& ARecording, int ACount) {
+    ARecording.AppendMix(1);
+    ARecording.Hit(9);
+    ARecording.AppendMix(ACount - 2);
+}
+
 // The acquisition program makes the file anew in place (the name and the inode
-// stay) with the tag AFileTag and ATimeStep ticks between its sets, and records
-// past the sets read before the next step, reporting the new file (AMessages)
-// and its sets back to back, or only its sets: the pass ends at the end of its recording, and none
-// of the new recording's sets is handed on as its continuation.
+// stay) with the tag AFileTag and ATimeStep ticks between its sets (with
+// AOtherAfterTheFirst the same first data set as the old one, other sets
+// after it), and records past the sets read before the next step, reporting
+// the new file (AMessages) and its sets back to back, or only its sets: the
+// pass ends at the end of its recording, and none of the new recording's sets
+// is handed on as its continuation.
 void ExpectTheRecreatedFileEndsThePass(OnlineSource& AFixture, uint32_t AFileTag, int64_t ATimeStep,
-                                       bool AMessages) {
+                                       bool AMessages, bool AOtherAfterTheFirst = false) {
     AFixture.Open();
     TDataSourceAET3& src = *AFixture.FSource->Source;
     EXPECT_EQ(AFixture.FSource->Run(), prWaitOnline);
@@ -159,7 +169,10 @@ void ExpectTheRecreatedFileEndsThePass(OnlineSource& AFixture, uint32_t AFileTag
     options.FileTag = AFileTag;
     test::TAcqRecording fresh(AFixture.FPath, options);
     fresh.SetTimeStep(ATimeStep);
-    fresh.AppendMix(900);
+    if (AOtherAfterTheFirst)
+        AppendOtherSetsAfterTheFirst(fresh, 900);
+    else
+        fresh.AppendMix(900);
     ASSERT_TRUE(fresh.Publish()) << fresh.ErrorText().toStdString();
     const int sets = int(fresh.PublishedSets());
     ASSERT_GT(sets, int(AFixture.FRecording->PublishedSets()));
@@ -190,6 +203,55 @@ TEST_F(OnlineSource, ARecordingRecreatedInPlaceWithAnotherFirstSetEndsThePass) {
 TEST_F(OnlineSource, ARecreationReportedBackToBackWithItsSetsEndsThePass) {
     // The same tag and the same first sets: only the report tells the new file.
     ExpectTheRecreatedFileEndsThePass(*this, 0, 1000, true);
+}
+
+TEST_F(OnlineSource, ARecordingMadeAnewWithTheSameBeginningEndsThePass) {
+    // The same tag and first data set: the set read last, which the file no
+    // longer holds, tells the new recording.
+    ExpectTheRecreatedFileEndsThePass(*this, 0, 1000, false, true);
+}
+
+TEST_F(OnlineSource, ARecordingMadeAnewWithTheSameBeginningAndReportedEndsThePass) {
+    ExpectTheRecreatedFileEndsThePass(*this, 0, 1000, true, true);
+}
+
+// The acquisition program makes the file anew in place while the pass is
+// inside the sets it knows (it has read 100 of 300), with the same tag and
+// first data set and other sets after it, reported (AMessages) or not: the
+// next page read shows the change before any of its sets is handed on, and
+// the pass ends short of the end of its recording.
+void ExpectAMakeAnewInsideTheSetsReadEndsThePass(OnlineSource& AFixture, bool AMessages) {
+    AFixture.Open();
+    TDataSourceAET3& src = *AFixture.FSource->Source;
+    EXPECT_EQ(src.DoNextEx(100, pmRun, 0), prMoreData);
+    test::TAcqRecording fresh(AFixture.FPath);
+    AppendOtherSetsAfterTheFirst(fresh, 900);
+    ASSERT_TRUE(fresh.Publish()) << fresh.ErrorText().toStdString();
+    const int sets = int(fresh.PublishedSets());
+    if (AMessages) {
+        AFixture.FThread.Post([sets](test::TAcqScheduler& s) {
+            s.SendInvalid();
+            s.SendRunning(sets);
+        });
+        ASSERT_TRUE(test::WaitUntil([&] { return src.LastValidSet() == sets; }));
+    }
+    EXPECT_EQ(AFixture.FSource->Run(), prErrorBreak);
+    EXPECT_TRUE(src.RecordingChanged());
+    const QStringList delivered = test::Deliveries(*AFixture.FSource->Sink);
+    const QStringList old = test::ExpectedDeliveries(AFixture.FRecording->Manifest());
+    ASSERT_FALSE(delivered.isEmpty());
+    ASSERT_LT(delivered.size(), old.size());
+    EXPECT_EQ(delivered, old.mid(0, delivered.size()));
+    // The sets of the page in hand at the change are the recording's.
+    EXPECT_EQ(delivered.last().section(QLatin1Char(' '), 0, 0).toInt(), 256);
+}
+
+TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadEndsThePassIncomplete) {
+    ExpectAMakeAnewInsideTheSetsReadEndsThePass(*this, false);
+}
+
+TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadAndReportedEndsThePassIncomplete) {
+    ExpectAMakeAnewInsideTheSetsReadEndsThePass(*this, true);
 }
 
 TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages) {

@@ -1,5 +1,6 @@
 korvex_test(test_sources
     SOURCES companion_files_test.cpp pri_source_test.cpp prisource_tool_test.cpp
+            recording_check_test.cpp
     LINKS korvex_sources korvex_recordingsink korvex_prifixture korvex_prirecords korvex_dialogs Qt6::Core
     LABELS lib)
 add_dependencies(test_sources prisource)

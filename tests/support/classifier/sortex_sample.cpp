@@ -43,6 +43,13 @@ TTraFixture SortexSampleRecording(int Count, bool AOther) {
     return fixture;
 }
 
+TTraFixture SortexSampleRemake(int Count) {
+    TTraFixture fixture = SortexSampleRecording(Count, false);
+    for (size_t i = 1; i < fixture.Sets.size(); ++i)
+        fixture.Sets[i].Time += 500;
+    return fixture;
+}
+
 TScfSpec SortexSampleScf() {
     TScfSpec scf;
     scf.NoOfClasses = 2;

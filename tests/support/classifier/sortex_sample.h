@@ -22,6 +22,10 @@ TTraFixture SortexSampleTra(int Count);
 // with another tag, its sets 500 ticks later than those of the first, so that
 // each set tells which recording it belongs to.
 TTraFixture SortexSampleRecording(int Count, bool AOther);
+// The first recording (SortexSampleRecording(Count, false)) made anew with the
+// same settings: the same header and the same first set, the sets after it
+// 500 ticks later (their TR indices are the same).
+TTraFixture SortexSampleRemake(int Count);
 std::vector<TTraFixtureSet> SortexSampleSets(int First, int Count);
 TScfSpec SortexSampleScf();
 

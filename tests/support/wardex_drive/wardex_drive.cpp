@@ -3,8 +3,8 @@
 // is waited for and every message box is answered OK. Printed: the summary of
 // the set-up ("summary: LINE" each), the status at the end ("status: TEXT"),
 // each box answered ("box: TEXT -> OK") and, last, the text of the final box
-// ("n output file(s) have been created."). With --screenshot the window is
-// saved as a PNG once the run has ended.
+// ("n output file(s) have been created.", or the error that ended the run). With --screenshot the
+// window is saved as a PNG once the run has ended.
 //
 // Exit status 0 only when the conversion ran to its end without an error; 1
 // otherwise; 2 for a wrong command line.

@@ -10,9 +10,10 @@
 // functions (Normal, Guard or Combined, or 1 to 3), e.g. "1:Normal,2:Guard".
 //
 // Prints each data file written with its number of lines, then "n output
-// file(s) have been created.". Exit status 0 when the conversion ran to its
-// end; 1 with the program's message on standard error when it failed; 2 for
-// a wrong command line.
+// file(s) have been created." (not when the PRI file was changed while it was
+// read). Exit status 0 when the conversion ran to its end; 1 with the
+// program's message on standard error when it failed; 2 for a wrong command
+// line.
 
 #include "apps/converter/conversion/wardex_converter.h"
 #include "lib/sources/data_source_aet3.h"
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
         const QString name = converter.OutputFileName(k);
         Put(QStringLiteral("%1\t%2 lines").arg(name).arg(LineCount(name)));
     }
-    Put(QString::number(converter.FilesCreated()) +
-        QStringLiteral(" output file(s) have been created."));
+    if (!converter.RecordingChanged())
+        Put(QString::number(converter.FilesCreated()) +
+            QStringLiteral(" output file(s) have been created."));
     if (!done)
         return Fail(converter.ErrorText().isEmpty() ? lastBox(QStringLiteral("Conversion stopped."))
                                                     : converter.ErrorText());

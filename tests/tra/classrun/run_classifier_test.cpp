@@ -471,127 +471,6 @@ TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
     }
 }
 
-// An acquisition program that makes its file anew truncates it in place: the
-// name and the inode stay, and the new recording may have grown past the sets
-// walked before the worker looks again. The new recording's header (its start
-// time and tag) or, in the older format that has neither, its first set tells
-// it from the old one; also when the reports of the recreation and of the new
-// sets come back to back.
-TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
-    struct TRow {
-        const char* Name;
-        test::TTraGeneration Generation;
-        bool Messages; // Invalid and Running (12 sets) before the next look
-    };
-    for (const TRow& row : {TRow{"current format, no message", test::TTraGeneration::Krym4, false},
-                            TRow{"current format, invalid and running back to back",
-                                 test::TTraGeneration::Krym4, true},
-                            TRow{"older format, no message", test::TTraGeneration::Tov3, false},
-                            TRow{"older format, invalid and running back to back",
-                                 test::TTraGeneration::Tov3, true}}) {
-        SCOPED_TRACE(row.Name);
-        test::TTraFixture old = test::SortexSampleTra(10);
-        old.Generation = row.Generation;
-        test::TTraFixture fresh = NewRecording(12);
-        fresh.Generation = row.Generation;
-        fresh.TimeOfStart = {2026, 12, 17, 1, 50, 12, 0};
-        fresh.FileTag = old.FileTag + 1;
-        // The older format's header is the same for both: the new first set
-        // comes later in its recording.
-        for (test::TTraFixtureSet& set : fresh.Sets)
-            set.Time += 500;
-        TRunFixture run(old);
-        if (row.Generation == test::TTraGeneration::Tov3) {
-            // 5 MHz / 2: the classifier is made for that rate.
-            test::TScfSpec scf = test::SortexSampleScf();
-            scf.SampleRate = 2500000;
-            ASSERT_TRUE(test::WriteScf(run.Scf, scf));
-            ASSERT_TRUE(run.Runner.LoadFromFile(run.Scf));
-        }
-        bool recreated = false;
-        run.Runner.SetOnTimeUpdate([&](float, const QString& AStatus) {
-            run.Statuses << AStatus;
-            // The worker waits in this call, at the start of its pause, until
-            // the new file holds 12 sets.
-            if (recreated ||
-                AStatus != QStringLiteral("Sets processed: 10 of 10 [waiting for data]"))
-                return;
-            recreated = true;
-            EXPECT_TRUE(test::WriteTraFixture(run.Tra, fresh));
-            if (row.Messages) {
-                run.Runner.OnlineInvalid(true);
-                run.Runner.OnlineRunning(true, 12);
-            }
-        });
-        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
-        run.Runner.Start();
-        const QString note = QStringLiteral(" [file recreated: started again at set 1]");
-        ASSERT_TRUE(test::ServeWorkerUntil([&] {
-            return run.SetCount() >= 22 &&
-                   run.LastStatusIs(QStringLiteral("Sets processed: 12 of 12 [waiting for data]") +
-                                    note);
-        }));
-        run.Runner.Terminate();
-        run.Runner.WaitFor();
-        EXPECT_TRUE(run.Boxes.Records().isEmpty());
-        std::vector<int> indices;
-        for (int n = 1; n <= 10; ++n)
-            indices.push_back(100 + n);
-        for (int n = 1; n <= 12; ++n)
-            indices.push_back(900 + n);
-        EXPECT_EQ(run.Indices, indices);
-        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-        EXPECT_EQ(report.count(QStringLiteral("   [file recreated: started again at set 1]")), 1);
-        const qsizetype at =
-            report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
-        ASSERT_GT(at, 0);
-        EXPECT_TRUE(report[at - 1].startsWith(QStringLiteral("      10;      110;")));
-        ASSERT_LT(at + 1, report.size());
-        EXPECT_TRUE(report[at + 1].startsWith(QStringLiteral("       1;      901;")));
-        EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      22")));
-    }
-}
-
-TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
-    const test::TTraFixture layout = test::SortexSampleTra(3);
-    TRunFixture run(layout);
-    ASSERT_TRUE(run.StartOnlineAndWalk(3));
-    // While the worker sleeps, a running message comes before the recorder has
-    // flushed sets 4 and 5.
-    run.Statuses.clear();
-    run.Runner.OnlineRunning(true, 5);
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
-    }));
-    EXPECT_EQ(run.SetCount(), 3u);
-    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
-    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
-
-    // The header counts two sets more whose bytes are not all written yet.
-    test::TTraFixture ahead = layout;
-    ahead.Sets = test::SortexSampleSets(1, 5);
-    ahead.HeaderSetCount = 7;
-    std::vector<test::TTraFixtureSet> late = test::SortexSampleSets(6, 2);
-    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 6, late[0]));
-    QFile header(run.Tra);
-    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
-    // The set count of the current generation's header (at byte 332).
-    ASSERT_TRUE(header.seek(332));
-    ASSERT_EQ(header.write(QByteArray("\x07\x00\x00\x00", 4)), 4);
-    header.close();
-    ASSERT_TRUE(test::ServeWorkerUntil([&] {
-        return run.SetCount() == 6 &&
-               run.LastStatusIs(QStringLiteral("Sets processed: 6 of 7 [waiting for data]"));
-    }));
-    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 7, late[1]));
-    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 7; }));
-    run.Runner.Terminate();
-    run.Runner.WaitFor();
-    EXPECT_TRUE(run.Boxes.Records().isEmpty());
-    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
-    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
-}
-
 // A recording of the acquisition program in a format (TR indices from 1).
 test::TTraFixture Recording(int Count, test::TTraGeneration AGeneration, bool AOther) {
     test::TTraFixture tra = test::SortexSampleRecording(Count, AOther);
@@ -644,28 +523,311 @@ std::ostream& operator<<(std::ostream& AOut, const TSeenSet& ASet) {
 
 const QString kRecreatedNote = QStringLiteral(" [file recreated: started again at set 1]");
 
+// An acquisition program that makes its file anew truncates it in place: the
+// name and the inode stay, and the new recording may have grown past the sets
+// walked before the worker looks again. The new recording's header (its start
+// time and tag) or, in the older format that has neither, its first set tells
+// it from the old one; a recording with the same settings whose first set is
+// the old one's too is told by the set walked last, which the file no longer
+// holds as it was walked (also when the old sets before it are still there);
+// also when the reports of the recreation and of the new sets come back to
+// back.
+TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
+    enum class TFresh {
+        Another,       // another start time and tag, every set later
+        SameBeginning, // the same header and first set, the sets after it later
+        CutAndRegrown, // the old sets 1 to 6 kept, other sets 7 to 14 behind them
+    };
+    struct TRow {
+        const char* Name;
+        test::TTraGeneration Generation;
+        TFresh Fresh;
+        bool Messages; // Invalid and Running (all new sets) before the next look
+    };
+    using test::TTraGeneration;
+    const TRow rows[] = {
+        {"current format, no message", TTraGeneration::Krym4, TFresh::Another, false},
+        {"current format, invalid and running back to back", TTraGeneration::Krym4, TFresh::Another,
+         true},
+        {"older format, no message", TTraGeneration::Tov3, TFresh::Another, false},
+        {"older format, invalid and running back to back", TTraGeneration::Tov3, TFresh::Another,
+         true},
+        {"current format, the same beginning, no message", TTraGeneration::Krym4,
+         TFresh::SameBeginning, false},
+        {"current format, the same beginning, invalid and running", TTraGeneration::Krym4,
+         TFresh::SameBeginning, true},
+        {"older format, the same beginning, no message", TTraGeneration::Tov3,
+         TFresh::SameBeginning, false},
+        {"older format, the same beginning, invalid and running", TTraGeneration::Tov3,
+         TFresh::SameBeginning, true},
+        {"older format, cut to 6 sets and regrown", TTraGeneration::Tov3, TFresh::CutAndRegrown,
+         false},
+        {"current format, cut to 6 sets and regrown, invalid and running", TTraGeneration::Krym4,
+         TFresh::CutAndRegrown, true},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        test::TTraFixture old = test::SortexSampleTra(10);
+        old.Generation = row.Generation;
+        test::TTraFixture fresh = NewRecording(12);
+        fresh.Generation = row.Generation;
+        if (row.Fresh == TFresh::Another) {
+            fresh.TimeOfStart = {2026, 12, 17, 1, 50, 12, 0};
+            fresh.FileTag = old.FileTag + 1;
+        }
+        // The older format's header is the same for both: the new first set
+        // comes later in its recording.
+        for (test::TTraFixtureSet& set : fresh.Sets)
+            set.Time += 500;
+        if (row.Fresh == TFresh::SameBeginning) {
+            fresh.Sets[0].Time = old.Sets[0].Time;
+        } else if (row.Fresh == TFresh::CutAndRegrown) {
+            fresh = NewRecording(14);
+            fresh.Generation = row.Generation;
+            for (size_t i = 0; i < fresh.Sets.size(); ++i) {
+                if (i < 6)
+                    fresh.Sets[i] = old.Sets[i];
+                else
+                    fresh.Sets[i].Time += 500;
+            }
+        }
+        const int freshSets = int(fresh.Sets.size());
+        TRunFixture run(old);
+        if (row.Generation == TTraGeneration::Tov3)
+            UseOlderFormat(run);
+        bool recreated = false;
+        run.Runner.SetOnTimeUpdate([&](float, const QString& AStatus) {
+            run.Statuses << AStatus;
+            // The worker waits in this call, at the start of its pause, until
+            // the new file holds its sets.
+            if (recreated ||
+                AStatus != QStringLiteral("Sets processed: 10 of 10 [waiting for data]"))
+                return;
+            recreated = true;
+            EXPECT_TRUE(test::WriteTraFixture(run.Tra, fresh));
+            if (row.Messages) {
+                run.Runner.OnlineInvalid(true);
+                run.Runner.OnlineRunning(true, freshSets);
+            }
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, true));
+        run.Runner.Start();
+        ASSERT_TRUE(test::ServeWorkerUntil([&] {
+            return run.SetCount() >= size_t(10 + freshSets) &&
+                   run.LastStatusIs(QStringLiteral("Sets processed: %1 of %1 [waiting for data]")
+                                        .arg(freshSets) +
+                                    kRecreatedNote);
+        }));
+        run.Runner.Terminate();
+        run.Runner.WaitFor();
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        EXPECT_EQ(run.DataStarts, 2);
+        // Every set of the new recording once, from its first.
+        std::vector<int> indices;
+        for (int n = 1; n <= 10; ++n)
+            indices.push_back(100 + n);
+        for (const test::TTraFixtureSet& set : fresh.Sets)
+            indices.push_back(set.TRIndex);
+        EXPECT_EQ(run.Indices, indices);
+        std::vector<int64_t> times;
+        for (const test::TTraFixture* recording : {&old, &fresh})
+            for (const test::TTraFixtureSet& set : recording->Sets)
+                times.push_back(set.Time);
+        EXPECT_EQ(run.Times, times);
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        EXPECT_EQ(report.count(QStringLiteral("   [file recreated: started again at set 1]")), 1);
+        const qsizetype at =
+            report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
+        ASSERT_GT(at, 0);
+        EXPECT_TRUE(report[at - 1].startsWith(QStringLiteral("      10;      110;")));
+        ASSERT_LT(at + 1, report.size());
+        EXPECT_TRUE(report[at + 1].startsWith(
+            QStringLiteral("       1; %1;").arg(fresh.Sets[0].TRIndex, 8)));
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Total sets processed: %1").arg(10 + freshSets, 7)));
+        // The splitting script holds the new recording alone.
+        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+        EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
+        EXPECT_EQ(ScriptIndices(script), std::vector<int>(indices.begin() + 10, indices.end()));
+    }
+}
+
+// The bytes of AFixture written over the file from its start, in place and
+// without cutting it.
+bool WriteOverInPlace(const QString& APath, const test::TTraFixture& AFixture) {
+    const QString staged = APath + QStringLiteral(".staged");
+    const bool written = test::WriteTraFixture(staged, AFixture) &&
+                         test::WriteOverInPlace(APath, test::ReadFileBytes(staged));
+    return QFile::remove(staged) && written;
+}
+
+// An offline run (the file is not being recorded) over a file that another
+// recording is written over in place, without cutting it, while the worker is
+// at set 5: another recording, or one whose header and first set are the old
+// one's. The block read ahead next is checked before its sets are used, and
+// so is the file at the end of the sets when the rest was in the block in
+// hand: the run ends, says that its outputs are incomplete and classifies no
+// set of the other recording. A file that merely grows meanwhile is
+// classified as it was opened.
+TEST(RunClassifier, AFileWrittenOverDuringAnOfflineRunEndsItIncomplete) {
+    enum class TChange { Another, SameBeginning, Grown };
+    struct TRow {
+        const char* Name;
+        test::TTraGeneration Generation;
+        TChange Change;
+        int Sets;
+    };
+    using test::TTraGeneration;
+    const TRow rows[] = {
+        {"current format, another recording, blocks still to read", TTraGeneration::Krym4,
+         TChange::Another, 3000},
+        {"older format, the same beginning, blocks still to read", TTraGeneration::Tov3,
+         TChange::SameBeginning, 3000},
+        {"current format, the same beginning, inside the last block", TTraGeneration::Krym4,
+         TChange::SameBeginning, 10},
+        {"older format, another recording, inside the last block", TTraGeneration::Tov3,
+         TChange::Another, 10},
+        {"current format, grown inside the last block", TTraGeneration::Krym4, TChange::Grown, 10},
+        {"older format, grown with blocks still to read", TTraGeneration::Tov3, TChange::Grown,
+         3000},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const test::TTraFixture old = Recording(row.Sets, row.Generation, false);
+        test::TTraFixture fresh = Recording(row.Sets + 2, row.Generation, true);
+        if (row.Change == TChange::SameBeginning)
+            fresh = test::SortexSampleRemake(row.Sets + 2);
+        fresh.Generation = row.Generation;
+        TRunFixture run(old);
+        if (row.Generation == TTraGeneration::Tov3)
+            UseOlderFormat(run);
+        run.Runner.SetOnSetProcessed([&](const TSortexResult& AResult) {
+            {
+                std::scoped_lock lock(run.Mutex);
+                run.Sets.push_back(AResult.SetNo);
+                run.Indices.push_back(AResult.TRIndex);
+                run.Times.push_back(AResult.TimeOfSet);
+            }
+            if (AResult.SetNo == 5 && run.Sets.size() == 5) {
+                if (row.Change == TChange::Grown) {
+                    EXPECT_TRUE(test::AppendTraSets(run.Tra, old, fresh.Sets));
+                } else {
+                    EXPECT_TRUE(WriteOverInPlace(run.Tra, fresh));
+                }
+            }
+            return true;
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        EXPECT_TRUE(run.Terminated);
+        EXPECT_EQ(run.DataStarts, 1);
+        const std::vector<TSeenSet> seen = Seen(run);
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Total sets processed: %1").arg(seen.size(), 7)));
+        EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+        if (row.Change == TChange::Grown) {
+            EXPECT_TRUE(run.Boxes.Records().isEmpty());
+            EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+            EXPECT_EQ(seen, SetsOf(old, row.Sets));
+            continue;
+        }
+        const QString text = QStringLiteral("The file '%1' was changed while it was read: the "
+                                            "outputs '%2/tones.txt' and '%2/tones.txs' are "
+                                            "incomplete.")
+                                 .arg(run.Tra, run.Folder);
+        ASSERT_EQ(run.Boxes.Records().size(), 1);
+        EXPECT_EQ(run.Boxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
+        EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
+        // The sets of the block in hand at the change are the old
+        // recording's; none of the other is taken for one of them.
+        EXPECT_GE(seen.size(), 5u);
+        if (row.Sets == 10) {
+            EXPECT_EQ(seen.size(), 10u);
+        } else {
+            EXPECT_LT(seen.size(), 3000u);
+        }
+        EXPECT_TRUE(seen == SetsOf(old, int(seen.size()))) << seen.size() << " sets";
+    }
+}
+
+TEST(RunClassifier, SetsAnnouncedBeforeTheFileHoldsThemAreWaitedFor) {
+    const test::TTraFixture layout = test::SortexSampleTra(3);
+    TRunFixture run(layout);
+    ASSERT_TRUE(run.StartOnlineAndWalk(3));
+    // While the worker sleeps, a running message comes before the recorder has
+    // flushed sets 4 and 5.
+    run.Statuses.clear();
+    run.Runner.OnlineRunning(true, 5);
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.LastStatusIs(QStringLiteral("Sets processed: 3 of 3 [waiting for data]"));
+    }));
+    EXPECT_EQ(run.SetCount(), 3u);
+    ASSERT_TRUE(test::AppendTraSets(run.Tra, layout, test::SortexSampleSets(4, 2)));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 5; }));
+
+    // The header counts two sets more whose bytes are not all written yet.
+    test::TTraFixture ahead = layout;
+    ahead.Sets = test::SortexSampleSets(1, 5);
+    ahead.HeaderSetCount = 7;
+    std::vector<test::TTraFixtureSet> late = test::SortexSampleSets(6, 2);
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 6, late[0]));
+    QFile header(run.Tra);
+    ASSERT_TRUE(header.open(QIODevice::ReadWrite));
+    // The set count of the current generation's header (at byte 332).
+    ASSERT_TRUE(header.seek(332));
+    ASSERT_EQ(header.write(QByteArray("\x07\x00\x00\x00", 4)), 4);
+    header.close();
+    ASSERT_TRUE(test::ServeWorkerUntil([&] {
+        return run.SetCount() == 6 &&
+               run.LastStatusIs(QStringLiteral("Sets processed: 6 of 7 [waiting for data]"));
+    }));
+    ASSERT_TRUE(test::WriteTraSetAt(run.Tra, ahead, 7, late[1]));
+    ASSERT_TRUE(test::ServeWorkerUntil([&] { return run.SetCount() == 7; }));
+    run.Runner.Terminate();
+    run.Runner.WaitFor();
+    EXPECT_TRUE(run.Boxes.Records().isEmpty());
+    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
 // The acquisition program makes its 3,000-set recording anew in place (a
 // 3,002-set one, TR indices again from 1) while the worker is at set 5, with
 // sets 6 ... still to read: reported late (when the worker is at set 25) or
-// not at all. The sets of the block read before the rewrite are the old
-// recording's; the next block is checked before any of its sets is used, so
-// every set of the new recording is classified once, under its own numbering,
-// and none as a set of the old. The splitting script holds the new recording
-// alone.
+// not at all; the new recording another one or one with the same settings,
+// whose header and first set are the old one's. The sets of the block read
+// before the rewrite are the old recording's; the next block is checked
+// before any of its sets is used, so every set of the new recording is
+// classified once, under its own numbering, and none as a set of the old. The
+// splitting script holds the new recording alone.
 TEST(RunClassifier, ARecordingMadeAnewInsideItsKnownSetsIsNeverTakenForTheOld) {
     struct TRow {
         const char* Name;
         test::TTraGeneration Generation;
-        bool ReportedLate; // Invalid and Running at set 25
+        bool ReportedLate;  // Invalid and Running at set 25
+        bool SameBeginning; // the same header and first set as the old one
     };
     for (const TRow& row :
-         {TRow{"current format, not reported", test::TTraGeneration::Krym4, false},
-          TRow{"current format, reported late", test::TTraGeneration::Krym4, true},
-          TRow{"older format, not reported", test::TTraGeneration::Tov3, false},
-          TRow{"older format, reported late", test::TTraGeneration::Tov3, true}}) {
+         {TRow{"current format, not reported", test::TTraGeneration::Krym4, false, false},
+          TRow{"current format, reported late", test::TTraGeneration::Krym4, true, false},
+          TRow{"older format, not reported", test::TTraGeneration::Tov3, false, false},
+          TRow{"older format, reported late", test::TTraGeneration::Tov3, true, false},
+          TRow{"current format, the same beginning, not reported", test::TTraGeneration::Krym4,
+               false, true},
+          TRow{"current format, the same beginning, reported late", test::TTraGeneration::Krym4,
+               true, true},
+          TRow{"older format, the same beginning, not reported", test::TTraGeneration::Tov3, false,
+               true},
+          TRow{"older format, the same beginning, reported late", test::TTraGeneration::Tov3, true,
+               true}}) {
         SCOPED_TRACE(row.Name);
         const test::TTraFixture old = Recording(3000, row.Generation, false);
-        const test::TTraFixture fresh = Recording(3002, row.Generation, true);
+        test::TTraFixture fresh = Recording(3002, row.Generation, true);
+        if (row.SameBeginning) {
+            fresh = test::SortexSampleRemake(3002);
+            fresh.Generation = row.Generation;
+        }
         TRunFixture run(old);
         if (row.Generation == test::TTraGeneration::Tov3)
             UseOlderFormat(run);

@@ -98,8 +98,9 @@ protected:
         return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
     }
 
-    // Both files chosen with the window's browse buttons, then Start.
-    void RunOn(const test::TTraFixture& ATra) {
+    // Both files chosen with the window's browse buttons, then Start; the
+    // worker then waits for the window thread to begin its data.
+    void StartOn(const test::TTraFixture& ATra) {
         ASSERT_TRUE(test::WriteTraFixture(FTra, ATra));
         MakeForm();
         FScfChoice = FScf;
@@ -109,6 +110,10 @@ protected:
         ASSERT_EQ(FForm->StatusText(), QStringLiteral("Press Start Button to start."));
         ASSERT_TRUE(FForm->BtnStart()->isEnabled());
         QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    }
+    // The same, and the run waited for.
+    void RunOn(const test::TTraFixture& ATra) {
+        StartOn(ATra);
         ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
     }
 
@@ -260,6 +265,30 @@ TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {
     EXPECT_TRUE(content.endsWith("<End of File>\r\n"));
 }
 
+// Another recording written over the TRA file in place while an offline run
+// walks it: the run ends with the text that names its outputs incomplete, in
+// its box and in the status, never "Done.".
+TEST_F(SortexWindow, AFileWrittenOverDuringARunEndsItWithItsOutputsIncomplete) {
+    const QString other = FDir + QStringLiteral("/other.tra");
+    ASSERT_TRUE(test::WriteTraFixture(other, test::SortexSampleRecording(3002, true)));
+    StartOn(test::SortexSampleRecording(3000, false));
+    // The file is written over before the first set is read.
+    ASSERT_TRUE(test::WriteOverInPlace(FTra, test::ReadFileBytes(other)));
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    const QString text =
+        QStringLiteral("The file '%1' was changed while it was read: the outputs "
+                       "'%2', '%3' and '%4' are incomplete.")
+            .arg(FTra, FForm->ReportFileName(), FForm->SplitFileName(), FForm->OutputFile());
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FForm->RunError(), text);
+    EXPECT_EQ(FForm->StatusText(), text);
+    QFile report(FForm->ReportFileName());
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+}
+
 TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
     // A folder in the way of the feature file.
     ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/tones.trf")));
@@ -382,13 +411,7 @@ TEST_F(SortexWindow, ALineBreakInAChosenNameCostsTheSettingsNotTheProgram) {
 }
 
 TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
-    ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3000)));
-    MakeForm();
-    FScfChoice = FScf;
-    FTraChoice = FTra;
-    QTest::mouseClick(FForm->GrpClass()->Button(), Qt::LeftButton);
-    QTest::mouseClick(FForm->GrpTRAFile()->Button(), Qt::LeftButton);
-    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    StartOn(test::SortexSampleTra(3000));
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Stop"));
     EXPECT_FALSE(FForm->BtnExit()->isEnabled());
     FForm->close();
@@ -513,6 +536,8 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
         const char* Name;
         TRemake Remake;
         int OldSets, NewSets;
+        // The new recording's header and first set are the old one's.
+        bool SameBeginning = false;
     };
     const TRow rows[] = {
         {"renamed over and restarted", TRemake::RenamedOverAndRestarted, 10, 12},
@@ -520,6 +545,11 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
         {"in place, invalid and running", TRemake::InPlaceInvalidRunning, 10, 12},
         {"invalid and resumed before it is made anew", TRemake::InvalidResumedInPlace, 10, 12},
         {"in place inside the walk", TRemake::InPlaceInsideTheWalk, 3000, 3002},
+        {"the same beginning in place, not reported", TRemake::InPlace, 10, 12, true},
+        {"the same beginning in place, invalid and running", TRemake::InPlaceInvalidRunning, 10, 12,
+         true},
+        {"the same beginning in place inside the walk", TRemake::InPlaceInsideTheWalk, 3000, 3002,
+         true},
     };
     const auto sets = [](int ACount) {
         return rtl::Format(QStringLiteral("%0.0n"), {double(ACount)});
@@ -528,7 +558,9 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         FBoxes.Clear();
-        const test::TTraFixture fresh = test::SortexSampleRecording(row.NewSets, true);
+        const test::TTraFixture fresh = row.SameBeginning
+                                            ? test::SortexSampleRemake(row.NewSets)
+                                            : test::SortexSampleRecording(row.NewSets, true);
         ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleRecording(row.OldSets, false)));
         test::TAcqSchedulerThread scheduler;
         ASSERT_NE(scheduler.Start(), 0);

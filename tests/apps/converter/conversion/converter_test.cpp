@@ -14,6 +14,7 @@
 #include "processing/output/dt_wardex_conv.h"
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -451,6 +452,75 @@ TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
     ASSERT_TRUE(converter.Setup(pri));
     EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
     EXPECT_TRUE(test::DataFileLines(FDir + QStringLiteral("/cut.dat")).back().endsWith(",\"E\""));
+}
+
+// Another recording is written over the PRI file in place, without cutting it,
+// after the first step of the conversion (the first status): another tag, or
+// the same header and first set with other hits behind them. The next page
+// read shows it: the data file ends incomplete, with the text in the status,
+// and no line of the other recording; the conversion is not said to be
+// completed. A file that merely grows meanwhile is converted as it was opened,
+// the same bytes as without the growth.
+TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) {
+    enum class TChange { AnotherTag, SameBeginning, Grown };
+    struct TRow {
+        const char* Name;
+        TChange Change;
+    };
+    for (const TRow& row :
+         {TRow{"another tag", TChange::AnotherTag},
+          TRow{"the same beginning", TChange::SameBeginning}, TRow{"grown", TChange::Grown}}) {
+        SCOPED_TRACE(row.Name);
+        const QString pri = FDir + QStringLiteral("/run.pri");
+        const QString other = FDir + QStringLiteral("/other.pri");
+        const QString dat = FDir + QStringLiteral("/run.dat");
+        ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 30000, 4));
+        // The conversion of the file as it is.
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        ASSERT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+        const QStringList whole = test::DataFileLines(dat);
+        ASSERT_GT(whole.size(), 30000);
+        ASSERT_TRUE(test::WriteWardexBulkFixture(other, 31000,
+                                                 row.Change == TChange::SameBeginning ? 5 : 4));
+        if (row.Change == TChange::AnotherTag) {
+            ASSERT_TRUE(test::PatchU32(other, 44, 0x00c0ffee));
+        }
+        ASSERT_TRUE(converter.Setup(pri));
+        QStringList statuses;
+        converter.SetOnStatus([&](TWardexConverter*, const QString& Status) {
+            if (statuses.isEmpty()) {
+                EXPECT_TRUE(test::WriteOverInPlace(pri, test::FileBytes(other)));
+            }
+            statuses << Status;
+        });
+        const bool done = converter.Execute(GoldenInfo());
+        const QStringList lines = test::DataFileLines(dat);
+        if (row.Change == TChange::Grown) {
+            EXPECT_TRUE(done) << qPrintable(converter.ErrorText());
+            EXPECT_FALSE(converter.RecordingChanged());
+            EXPECT_EQ(lines, whole);
+            EXPECT_EQ(statuses.last(), QStringLiteral("Conversion completed."));
+            continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(converter.RecordingChanged());
+        EXPECT_EQ(converter.FilesCreated(), 1);
+        const QString text = "The file '" + pri + "' was changed while it was read: the output '" +
+                             dat + "' is incomplete.";
+        EXPECT_EQ(converter.ErrorText(), text);
+        EXPECT_EQ(statuses.last(), text);
+        EXPECT_FALSE(statuses.contains(QStringLiteral("Conversion completed.")));
+        // The lines before the change are those of the recording opened; no
+        // end line, no patched header.
+        ASSERT_GT(lines.size(), 34);
+        ASSERT_LT(lines.size(), whole.size());
+        EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+        EXPECT_FALSE(lines.back().endsWith(QStringLiteral(",\"E\"")));
+        // (The first two lines are the header's counts, left blank.)
+        for (qsizetype i = 2; i < lines.size(); ++i)
+            ASSERT_EQ(lines[i], whole[i]) << "line " << i;
+    }
 }
 
 // Without channels in the event builder the event processor is left out of

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -180,6 +181,33 @@ TEST_F(WardexWindow, ARunLocksTheChainAndStopEndsAfterTheFile) {
     EXPECT_NE(lines[0], QStringLiteral("         ,\"U\""));
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/long2.dat")));
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+// Another recording written over the PRI file in place during the
+// conversion (the same header and first set, other hits behind them): the
+// window says so in its error box and its status, and not that files were
+// created.
+TEST_F(WardexWindow, AFileWrittenOverDuringTheConversionIsSaidToLeaveItIncomplete) {
+    const QString pri = LongFixture(FDir);
+    const QString other = FDir + QStringLiteral("/other.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(other, 20000, 61));
+    FForm->SelectFile(pri);
+    ASSERT_TRUE(FForm->BtnStart()->isEnabled());
+    bool written = false;
+    QTimer::singleShot(0, FForm.get(),
+                       [&] { written = test::WriteOverInPlace(pri, test::FileBytes(other)); });
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(FForm->Running());
+    const QString text = "The file '" + pri + "' was changed while it was read: the output '" +
+                         FDir + "/long.dat' is incomplete.";
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Last().Text, text);
+    EXPECT_EQ(FForm->Status()->Text(), text);
+    EXPECT_FALSE(test::DataFileLines(FDir + QStringLiteral("/long.dat"))
+                     .back()
+                     .endsWith(QStringLiteral(",\"E\"")));
 }
 
 // A classifier run still writes the feature file beside the recording (or died

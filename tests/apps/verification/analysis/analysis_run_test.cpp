@@ -272,6 +272,63 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     EXPECT_EQ(FResponder.Count(), 0);
 }
 
+// A client of the run's source that, at its first hit, writes the bytes of
+// another PRI file over the recording in place, without cutting it.
+class TWriteOver : public TDataControl {
+public:
+    TWriteOver(QString APath, QByteArray ABytes)
+        : FPath(std::move(APath)), FBytes(std::move(ABytes)) {}
+    TSetKindMask RequiredSetKinds() const override { return skmHit; }
+    void OnHitData(TDataSetGeneric*) override {
+        if (!Written.exchange(true))
+            WriteOk = test::WriteOverInPlace(FPath, FBytes);
+    }
+    std::atomic<bool> Written{false};
+    std::atomic<bool> WriteOk{false};
+
+private:
+    QString FPath;
+    QByteArray FBytes;
+};
+
+// Another recording written over the PRI file while the analysis reads it:
+// the analysis ends with the box and the status saying so, and no report is
+// made of what was read.
+TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
+    const QString dir = test::FreshDir();
+    const QString path = dir + "/run.pri";
+    const QString other = dir + "/other.pri";
+    test::TPriGenerateOptions o;
+    o.Sets = 60000;
+    o.KeepManifest = false;
+    ASSERT_TRUE(test::GeneratePriFile(path, o));
+    o.Seed = 2;
+    ASSERT_TRUE(test::GeneratePriFile(other, o));
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+    TAnalysisRun run;
+    Chain(run);
+    run.SetPelkpDataFileName(path);
+    run.Start(false);
+    // The writer joins the source before the first step, as the gate does.
+    ASSERT_NE(run.DataSource(), nullptr);
+    auto* writer = TDataControl::New<TWriteOver>(path, otherFile.readAll());
+    writer->SetDataServer(run.DataSource());
+    run.DataSource()->BuildClientLists();
+    PumpUntil([&] { return run.CanClose(); });
+    EXPECT_TRUE(writer->WriteOk);
+    const QString text = "The file '" + path +
+                         "' was changed while it was read: the analysis is incomplete, and no "
+                         "report is written.";
+    EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+    EXPECT_EQ(run.Statistics().ProcessResult, prErrorBreak);
+    EXPECT_LT(run.Statistics().SetsProcessed, 60000);
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FResponder.Last().Text, text);
+    EXPECT_EQ(run.Status(), text);
+}
+
 TEST(AnalysisProgress, TextWithThousandsSeparators) {
     const rtl::TScopedUserFormatSettings english(
         rtl::FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
