@@ -41,6 +41,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -571,10 +572,17 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
         const QString oldWalked =
             QStringLiteral("Sets processed: %1 of %1 [waiting for data]").arg(sets(row.OldSets));
         if (row.Remake == TRemake::InPlaceInsideTheWalk) {
-            // The first status comes with set 1.
-            ASSERT_TRUE(test::ServeWorkerUntil([this] {
-                return FForm->StatusText().startsWith(QStringLiteral("Sets processed: "));
-            }));
+            // The first status comes with set 1. A remake with the same beginning
+            // is told by a set walked that it does not hold: set 1 alone walked,
+            // the walk may go on in the new recording, which begins alike. So the
+            // file is made anew once a status has counted set 2 at least.
+            const auto processed = [this] {
+                static const QRegularExpression pattern(
+                    QStringLiteral("^Sets processed: ([0-9,]+) of "));
+                const QRegularExpressionMatch match = pattern.match(FForm->StatusText());
+                return match.hasMatch() ? match.captured(1).remove(QLatin1Char(',')).toInt() : 0;
+            };
+            ASSERT_TRUE(test::ServeWorkerUntil([&] { return processed() >= 2; }));
         } else {
             ASSERT_TRUE(test::ServeWorkerUntil([&] { return FForm->StatusText() == oldWalked; }));
         }
