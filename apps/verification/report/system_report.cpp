@@ -227,9 +227,12 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         WriteResultLine(NotRunRow(4));
 
     for (int j = 0; j < MaxPaxInputs; ++j) {
+        // The inputs in the report are those before the stop that the setup has.
         if (j > 0 && !GoOn(QStringLiteral("input PA%1").arg(j)))
-            return stopHere(
-                QStringLiteral("system tests 1 to 4 and %1 of test 5").arg(InputsText(j)));
+            return stopHere(std::min(j, D.PAXCount) > 0
+                                ? QStringLiteral("system tests 1 to 4 and %1 of test 5")
+                                      .arg(InputsText(std::min(j, D.PAXCount)))
+                                : QStringLiteral("system tests 1 to 4 of 5"));
         const TInputRecord& input = D.Test5[size_t(j)];
         const bool measured = test5 && j < D.PAXCount;
         SetMeasuredField(W, QStringLiteral("P%1maxd").arg(j), measured, input.PDMax, true);

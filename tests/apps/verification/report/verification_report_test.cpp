@@ -1007,7 +1007,8 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing
         {"test 5", "system tests 1 to 4 of 5", test5, "passed"},
         {"input PA1", "system tests 1 to 4 and PA0 of test 5", test5 + 2 + 21, "passed"},
         {"input PA3", "system tests 1 to 4 and PA0 to PA2 of test 5", test5 + 2 + 3 * 21, "passed"},
-        {"input PA7", "system tests 1 to 4 and PA0 to PA6 of test 5", wholeResult.size(), "passed"},
+        // Inputs that the setup lacks are not counted as in the report.
+        {"input PA7", "system tests 1 to 4 and PA0 to PA3 of test 5", wholeResult.size(), "passed"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Point);

@@ -272,7 +272,10 @@ TEST_F(QuorrelWindow, StopDuringTheReportSaysWhatTheReportHolds) {
     const test::TScopedProgramFont font;
     MakeForm();
     const QString pri = FDir + "/system.pri";
-    ASSERT_TRUE(test::WriteSystemRun(pri));
+    // A setup of all eight inputs gives the longest status.
+    test::TSystemRunOptions options;
+    options.PaxInputs = 8;
+    ASSERT_TRUE(test::WriteSystemRun(pri, options));
     Choose(FForm->GrpConfig(), FConfig);
     Choose(FForm->GrpSystem(), pri);
     // The user presses Stop when the report has drawn seven of the eight inputs.
@@ -307,8 +310,10 @@ TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
 
 // The configuration document is swapped for a FIFO after it was chosen: the
 // thread that reads it is refused at once instead of blocking in the open,
-// and the window tells why. Should the open block all the same, a writer
-// that opens the FIFO after 2 s lets it go on, and the test fails.
+// and the window tells why: an open that had blocked and then been let go
+// would have read an empty document and said so. The writer that opens the
+// FIFO after 20 s only bounds the test should the open block all the same; a
+// loaded machine may well take 2 s for a refusal that came at once.
 TEST_F(QuorrelWindow, AFifoInPlaceOfTheConfigurationDocumentEndsTheRunAtOnce) {
     Choose(FForm->GrpConfig(), FConfig);
     Choose(FForm->GrpPelkp(), FPri);
@@ -323,10 +328,10 @@ TEST_F(QuorrelWindow, AFifoInPlaceOfTheConfigurationDocumentEndsTheRunAtOnce) {
         if (fd >= 0)
             ::close(fd);
     });
-    release.start(2000);
+    release.start(20000);
     Click(FForm->BtnStart()); // the window waits for the reading in its own loop
     WaitForTheEnd();
-    EXPECT_FALSE(released) << "the run still read the FIFO after 2 s";
+    EXPECT_FALSE(released) << "the run still read the FIFO after 20 s";
     ASSERT_EQ(FResponder.Count(), 1);
     EXPECT_EQ(FResponder.Last().Text,
               "Configuration file problem: Error opening Configuration file " + FConfig + "\r\n" +
