@@ -97,6 +97,13 @@ void TBurstTrigger::CountPeriod() {
 }
 
 void TBurstTrigger::TriggerTimer() {
+    // A period after the end of the series (a bounded burst's count used up, or
+    // the burst stopped) owes nothing: a period already queued when the timer
+    // stopped must not send one burst more than asked for.
+    if (!FArmed || (!FEndless && FCount <= 0)) {
+        FTimer.stop();
+        return;
+    }
     CountPeriod();
     // An endless burst owes one trigger at most: the generator is behind by one
     // burst, not by as many as periods have passed.

@@ -39,6 +39,8 @@ public:
     bool TriggerNow(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt, bool Endless);
     // One period: counts the burst down unless Endless, keeps the timer running
     // while bursts are left (or Endless) and owes one trigger (TriggerOwed).
+    // Once a bounded burst's count is used up, or the burst has stopped, a
+    // period owes nothing.
     void TriggerTimer();
     // Sends one owed trigger; a refused one stops the burst with a message.
     void SendOwed();

@@ -139,6 +139,11 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
     if (FHPFuncGen)
         FHPFuncGen->ShowDisplay();
     SendVersion();
+    // A version that did not reach the generator fails the step: nothing is
+    // recorded after it (a connected generator is needed for the version only;
+    // without one the flags and the DC steps still run).
+    if (Broken())
+        return;
 
     const auto announce = [this](const QString& Text) {
         FProgress += Done + Br + Text;

@@ -62,6 +62,9 @@ public:
 
     const QString& Connection() const { return FConnection; }
     int TimeOut() const { return FTimeOut; }
+    // How long one reply is waited for in ms on the transport in use (during a
+    // search the identification's wait).
+    int ReplyTimeOut() const;
     void SetTimeOut(int Value);
     bool Connected() const { return FConnectType != ctNotConected && !FConnecting && !FLost; }
     bool Lost() const { return FLost; }
@@ -97,8 +100,6 @@ private:
     bool TryTcpHost(const QString& Host);
     bool ScanLocalNetworks();
     instruments::TLineTransport* Transport() const;
-    // Time-out of one reply in ms on the transport in use.
-    int ReplyTimeOut() const;
     // Lets a new transport process the window's messages while it waits.
     void WatchWaits(instruments::TLineTransport& Transport);
     // Marks a connected device lost (not while searching).

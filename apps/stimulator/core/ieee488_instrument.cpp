@@ -210,10 +210,13 @@ QString TIEEE488Instrument::GetReply() {
 }
 
 bool TIEEE488Instrument::RequestSystemID() {
+    // The wait named is the one the transport gives the reply: 1 s on a serial
+    // port, 0.1 s on the network and on USB while searching.
+    const int wait = FIntf->ReplyTimeOut();
     SendStatusMessage(
-        rtl::Format(QStringLiteral("Requesting identification. Please wait. Time out after %d "
-                                   "seconds..."),
-                    {int(std::nearbyint(FTimeOut / 1000.0))}));
+        QStringLiteral("Requesting identification. Please wait. Time out after %1 %2...")
+            .arg(QString::number(wait / 1000.0, 'g', 3),
+                 wait == 1000 ? QStringLiteral("second") : QStringLiteral("seconds")));
     FIDString.clear();
     FIDIndex = -1;
     if (!SendCommand(QStringLiteral("*IDN?")))

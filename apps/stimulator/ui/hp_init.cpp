@@ -107,6 +107,8 @@ TfmHPInit::~TfmHPInit() = default;
 
 bool TfmHPInit::Execute(TIEEE488Instrument* AHPInstrument) {
     FCheckSuccess = false;
+    FSearchState = ssNone;
+    FSearchCancelled = false;
     FPage = 1;
     FHidden = false;
     FAutoClose = true;
@@ -181,12 +183,25 @@ void TfmHPInit::DoBack() {
 }
 
 void TfmHPInit::StartDetection() {
+    FSearchCancelled = false;
     ShowSearching();
     BtnNext()->setEnabled(false);
     BtnPrev()->setEnabled(false);
     FTimer->SetTime(0);
     FFirst = true;
     FStepTimer->start();
+    SetSearchState(ssSearching);
+}
+
+void TfmHPInit::SetSearchState(TSearchState State) {
+    FSearchState = State;
+    Q_EMIT SearchStateChanged(State, FLbStatus->text());
+}
+
+void TfmHPInit::done(int Result) {
+    if (Result == QDialog::Rejected && FSearchState == ssSearching)
+        FSearchCancelled = true;
+    TfmW2KWizard::done(Result);
 }
 
 void TfmHPInit::ShowSearching() {
@@ -249,13 +264,18 @@ void TfmHPInit::DetectStep() {
         ShowSuccess();
         BtnNext()->setEnabled(true);
         BtnPrev()->setEnabled(false);
+        SetSearchState(ssFound);
         if (FAutoClose)
             done(QDialog::Accepted);
+    } else if (FSearchCancelled) {
+        // Closed while it ran: nobody looks at a failure page.
+        SetSearchState(ssCancelled);
     } else {
         ShowFailure(busy ? BusyText(*FHPInstrument) : FErrorDescription);
         BtnNext()->setEnabled(true);
         BtnPrev()->setEnabled(true);
         setWindowOpacity(1);
+        SetSearchState(ssNotFound);
     }
 }
 

@@ -3,7 +3,9 @@
 // The detection dialog of an instrument: page 1 chooses the interfaces over
 // which it is looked for (USB, serial ports, network), page 2 shows the
 // search. The choice is kept per list of accepted models, under the general
-// settings key "FuncGenInterface".
+// settings key "FuncGenInterface". Each step of a search (begun, found, not
+// found, cancelled while it ran) is told to the window that opened the dialog,
+// so that its status says the same as the dialog.
 
 #include "apps/stimulator/ui/w2k_wizard.h"
 #include "lib/ui/core/bd_timer.h"
@@ -26,6 +28,11 @@ class TIEEE488Instrument;
 class TfmHPInit : public TfmW2KWizard {
     Q_OBJECT
 public:
+    // Where the last search of this dialog stands: none began yet, it runs, it
+    // found the instrument, it ended without one, or the dialog was closed
+    // while it ran (and it found nothing).
+    enum TSearchState { ssNone, ssSearching, ssFound, ssNotFound, ssCancelled };
+
     explicit TfmHPInit(QWidget* AOwner = nullptr);
     ~TfmHPInit() override;
 
@@ -59,12 +66,19 @@ public:
     QLineEdit* EdtHost() const { return FEdtHost; }
     QCheckBox* ChkVISA() const { return FChkVISA; }
     int Page() const { return FPage; }
+    TSearchState SearchState() const { return FSearchState; }
 
     // The interface choice of an instrument's list of accepted models.
     static QString SettingsKey(const QString& Models);
 
+Q_SIGNALS:
+    // A search began (Text: what the dialog shows, "Searching ...") or ended.
+    void SearchStateChanged(korvex::TfmHPInit::TSearchState State, const QString& Text);
+
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Closed while a search runs (Esc, the close box): the search is cancelled.
+    void done(int Result) override;
 
 private:
     void TimerTimer();
@@ -74,6 +88,7 @@ private:
     void SetStatus(const QString& Text);
     void LoadSettings();
     void SaveSettings();
+    void SetSearchState(TSearchState State);
 
     std::unique_ptr<TBdTimer> FTimer;
     bool FFirst = false;
@@ -83,6 +98,9 @@ private:
     int FPage = 1;
     TIEEE488Instrument* FHPInstrument = nullptr;
     QString FErrorDescription;
+    TSearchState FSearchState = ssNone;
+    // The dialog was closed while its search ran.
+    bool FSearchCancelled = false;
 
     QLabel* FLbStatus;
     QProgressBar* FProgressBar;

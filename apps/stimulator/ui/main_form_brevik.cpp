@@ -458,6 +458,7 @@ QString TMainFormBrevik::FunctionName() const {
 void TMainFormBrevik::SetStatus(const QString& Text) {
     FStatusText = Text;
     ShowStatusText();
+    Q_EMIT StatusChanged(Text);
 }
 
 void TMainFormBrevik::ShowStatusText() {
@@ -646,9 +647,11 @@ void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TMainFormBrevik::UpdateControls() {
-    // A test or a link that waits for its turn counts as running.
-    const bool running =
-        FRunning || FSequencer->Waiting(TInstrumentSequencer::skRun) > 0 || !FTestWaiting.isEmpty();
+    // A test or a link that waits for its turn counts as running, and so does a
+    // search; a detection whose dialog shows how its search ended is finished.
+    const bool running = (FRunning && !FSearchEnded) || FSearching ||
+                         FSequencer->Waiting(TInstrumentSequencer::skRun) > 0 ||
+                         !FTestWaiting.isEmpty();
     const bool ready =
         !running && FSequencer->Signals().LPT_Connected() && FSequencer->Gen().Connected();
     SetChildControlsEnabled(FGbSystem, ready, true);
@@ -684,14 +687,32 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
     I.Signals.LPT_SetPCTDto(0);
     THPFuncGen& gen = I.Gen;
     TfmHPInit detection(this);
+    // The status follows the dialog: while it searches the status says so (and
+    // then what the generator's search tells), and once the dialog shows the
+    // search's end the status says the same, and the window is that of a
+    // finished search, also while the dialog stays open.
+    connect(&detection, &TfmHPInit::SearchStateChanged, this,
+            [this, &gen](TfmHPInit::TSearchState State, const QString& Text) {
+                FSearching = State == TfmHPInit::ssSearching;
+                if (State == TfmHPInit::ssSearching) {
+                    QString shown = Text;
+                    shown.replace(QStringLiteral("\n\n"), QStringLiteral(". "));
+                    SetStatus(QStringLiteral("Func. Gen.: ") + shown);
+                } else if (State != TfmHPInit::ssFound && !gen.Connected()) {
+                    // (A generator still connected was busy: it is kept.)
+                    SetStatus(State == TfmHPInit::ssCancelled ? SearchCancelled()
+                                                               : NotFound(gen));
+                }
+                FSearchEnded = State != TfmHPInit::ssSearching;
+                UpdateControls();
+            });
     detection.Execute(&gen);
-    // The search's last status named the last port or address it tried; a
-    // dialog cancelled (before a search or after a failed one) ran none to its end.
-    if (!gen.Connected())
-        SetStatus(detection.result() == QDialog::Rejected
-                      ? QStringLiteral("Func. Gen.: Search cancelled.")
-                      : QStringLiteral("Func. Gen.: Search ended: no ") + gen.IDDescription() +
-                            QStringLiteral(" found."));
+    FSearching = false;
+    FSearchEnded = false;
+    // A dialog closed before any search began cancelled the search; after one
+    // the status keeps what that search ended with.
+    if (!gen.Connected() && detection.SearchState() == TfmHPInit::ssNone)
+        SetStatus(SearchCancelled());
     if (gen.Connected()) {
         gen.SetOutputLoad(50);
         // A catalogue that could not be read is no list of the generator's: the
@@ -708,6 +729,15 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
     }
     I.Signals.ConnectToLPT();
     UpdateControls();
+}
+
+QString TMainFormBrevik::SearchCancelled() {
+    return QStringLiteral("Func. Gen.: Search cancelled.");
+}
+
+QString TMainFormBrevik::NotFound(const THPFuncGen& Gen) {
+    return QStringLiteral("Func. Gen.: Search ended: no ") + Gen.IDDescription() +
+           QStringLiteral(" found.");
 }
 
 void TMainFormBrevik::FuncGenStatus(const QString& Text) {

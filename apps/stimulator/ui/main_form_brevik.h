@@ -167,6 +167,15 @@ public:
 
     // The manual functions in the order of the combo box.
     static QStringList FunctionNames();
+    // The status after a search that found no generator, and after one cancelled.
+    static QString NotFound(const THPFuncGen& Gen);
+    static QString SearchCancelled();
+
+Q_SIGNALS:
+    // The status shows Text (each text shown, in turn).
+    void StatusChanged(const QString& Text);
+
+public:
     // The links of the function-generator panel, numbered from 0.
     static QStringList LinkNames();
 
@@ -264,6 +273,9 @@ private:
     int FShownFunction = 0;
     int FShownBurstMode = 0;
     bool FRunning = false;
+    // The detection dialog searches, or shows how its search ended.
+    bool FSearching = false;
+    bool FSearchEnded = false;
     QString FTestStr;
     // The test asked that waits for its turn; empty when none does.
     QString FTestWaiting;

@@ -5,12 +5,14 @@
 #include "lib/ui/parts/version/version_info.h"
 #include "lib/ui/parts/widgets/btn_help.h"
 #include "lib/ui/parts/widgets/hdc_tools.h"
+#include "lib/ui/parts/widgets/key_filter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -159,6 +161,14 @@ void TfmW2KWizard::closeEvent(QCloseEvent* Event) {
 
 void TfmW2KWizard::CloseNormally() {
     QDialog::reject();
+}
+
+void TfmW2KWizard::keyPressEvent(QKeyEvent* Event) {
+    if (IsFormHelpKey(*this, this, Event) && FBtnHelp->isVisible() && FBtnHelp->isEnabled()) {
+        FBtnHelp->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 void TfmW2KWizard::reject() {

@@ -56,6 +56,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void reject() override;
+    // F1 (without shift keys) presses the Help button while it is shown.
+    void keyPressEvent(QKeyEvent* Event) override;
     // Places the buttons and lines for the current client size.
     virtual void PlaceParts();
     // Closes the form as its close box does without a Cancel button.

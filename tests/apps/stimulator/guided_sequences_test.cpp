@@ -257,13 +257,14 @@ TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
         bool Calibrator;
         int Prompts;
         std::function<void(TSequenceRig&)> Run;
-        // Markers recorded: the flag steps of system step 1 need no generator;
-        // a channel step whose generator is silent plays no block at all.
+        // Markers recorded: the flag steps of system step 1 need no generator,
+        // but run only once the version has reached a connected one; a step
+        // whose generator is silent plays no block at all.
         bool Markers;
     };
     const TRow rows[] = {
         {"system step 1, generator", false, 1,
-         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }, true},
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(nullptr); }, false},
         {"system step 1, calibrator", true, 1,
          [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); }, true},
         {"channel step 1", false, 1, [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); },
@@ -295,6 +296,8 @@ TEST(StimSequences, EveryStepWithASilentInstrumentEndsAbortedNamingIt) {
         EXPECT_FALSE(rig.Adapter->State().Recording);
         if (!row.Markers) {
             EXPECT_TRUE(rig.Adapter->RecordStarts().isEmpty());
+        } else {
+            EXPECT_FALSE(rig.Adapter->RecordStarts().isEmpty());
         }
     }
 }

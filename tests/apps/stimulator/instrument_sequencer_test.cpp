@@ -171,7 +171,9 @@ TEST(StimSequencer, RequestsGoBeforeOwedTriggersAndAnEndlessBurstOwesOneAtMost) 
         for (int period = 0; period < 3 && askedAt < 0; ++period)
             rig.Seq->TriggerPeriod();
         mostOwed = std::max(mostOwed, rig.Seq->Burst().Owed());
-        if (askedAt >= 0 || rig.Seq->Burst().Sent() < 10)
+        // Counted once the simulator holds the reply awaited: the commands sent
+        // before it are all in its log.
+        if (askedAt >= 0 || rig.Seq->Burst().Sent() < 10 || !rig.Sim.Delaying())
             return;
         askedAt = rig.Sim.CommandCount();
         rig.Seq->Ask(
@@ -318,7 +320,7 @@ TEST(StimSequencer, StopDropsTheRunsThatWaitAndAShutDownStartsNothing) {
         qsizetype actedAt = -1;
         rig.OnPumped = [&] {
             if (actedAt >= 0 || rig.Seq->Burst().Sent() < 2 ||
-                !rig.Seq->Gen().ConnectionInterface().Reading())
+                !rig.Seq->Gen().ConnectionInterface().Reading() || !rig.Sim.Delaying())
                 return;
             actedAt = rig.Sim.CommandCount();
             rig.Seq->Ask([&](TInstruments&) { ran << QStringLiteral("request"); });

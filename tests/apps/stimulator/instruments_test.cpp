@@ -88,7 +88,7 @@ TEST_F(StimInstruments, SerialDetectionSkipsADecoyAndKeepsTheFirstAcceptedPort) 
               (QStringList{QStringLiteral("Opening port COM1"), QStringLiteral("Can't open COM1"),
                            QStringLiteral("Opening port COM2")}));
     EXPECT_TRUE(Status.contains(
-        QStringLiteral("Requesting identification. Please wait. Time out after 10 seconds...")));
+        QStringLiteral("Requesting identification. Please wait. Time out after 1 second...")));
     // Initialise: reset and remote mode, each with its handshake.
     const QStringList c = gen.Commands();
     EXPECT_EQ(c.mid(0, 5), (QStringList{"*IDN?", "*RST", "*OPC?", "SYST:REM", "*OPC?"}));

@@ -121,7 +121,9 @@ protected:
     bool InsideALinksReplyWait(const std::function<void()>& Act) {
         bool acted = false;
         FRig.OnPump = [&] {
-            if (!acted && FForm->FuncGen().ConnectionInterface().Reading()) {
+            // The simulator holds the reply awaited: what was sent before is in
+            // its log.
+            if (!acted && FForm->FuncGen().ConnectionInterface().Reading() && FSim.Delaying()) {
                 acted = true;
                 Act();
             }
@@ -413,7 +415,7 @@ TEST_F(BrevikSequencing, ATestAskedDuringABurstRunsAfterItsExchangeAsItRunsAlone
         qsizetype triggersAt = -1;
         FRig.OnPump = [&] {
             if (pressedAt < 0 && FForm->BurstTrigger().Sent() >= 3 &&
-                FForm->FuncGen().ConnectionInterface().Reading()) {
+                FForm->FuncGen().ConnectionInterface().Reading() && FSim.Delaying()) {
                 pressedAt = FSim.CommandCount();
                 triggersAt = FSim.Triggers().size();
                 FAdapter->ClearLog();
@@ -445,8 +447,10 @@ TEST_F(BrevikSequencing, AnEndlessBurstOwesOneTriggerAtMostAndContinuousGoesFirs
     FRig.OnPump = [&] {
         mostOwed = std::max(mostOwed, FForm->BurstTrigger().Owed());
         // A dozen triggers at 250 ms: three seconds of the burst.
+        // Inside a late reply's delay: every command sent before it is in the
+        // simulator's log.
         if (chosenAt < 0 && FForm->BurstTrigger().Sent() >= 12 &&
-            FForm->FuncGen().ConnectionInterface().Reading()) {
+            FForm->FuncGen().ConnectionInterface().Reading() && FSim.Delaying()) {
             chosenAt = FSim.CommandCount();
             ChooseBurstMode(bmContinuous);
         }
@@ -527,7 +531,8 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
         qsizetype triggersAt = -1;
         int finishedAt = -1;
         FRig.OnPump = [&] {
-            if (closedAt < 0 && row.Ready() && FForm->FuncGen().ConnectionInterface().Reading()) {
+            if (closedAt < 0 && row.Ready() && FForm->FuncGen().ConnectionInterface().Reading() &&
+                FSim.Delaying()) {
                 row.Queued();
                 closedAt = FSim.CommandCount();
                 bytesAt = FAdapter->Bytes().size();

@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTest>
 
 #include <deque>
 #include <functional>
@@ -297,6 +298,84 @@ TEST_F(BrevikWindow, AFailedSearchSaysItEnded) {
     EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: Search ended: no Function Generator found."));
 }
 
+// The status follows the detection dialog at each step of a search against a
+// generator that never answers: the search begun, each candidate tried with
+// the real length of its identification wait (0.1 s on the network), and, as
+// soon as the dialog shows the failure, "not found" with the window in the
+// state of a finished search (Stop disabled, Close enabled), also while the
+// dialog stays open. Esc on the failure page (Retry) and then Cancel keep "not
+// found"; a dialog closed while its search runs says the search was cancelled.
+TEST_F(BrevikWindow, TheStatusFollowsTheDetectionDialogAtEachStep) {
+    struct TRow {
+        const char* Name;
+        bool EscapeWhileSearching;
+        const char* Last;
+    };
+    const TRow rows[] = {
+        {"failed, then Esc and Cancel", false, "Func. Gen.: Search ended: no Function Generator "
+                                               "found."},
+        {"Esc while it searches", true, "Func. Gen.: Search cancelled."},
+    };
+    FSim.SetSilent(true);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        MakeForm();
+        QStringList statuses;
+        QObject::connect(FForm.get(), &TMainFormBrevik::StatusChanged,
+                         [&statuses](const QString& Text) { statuses << Text; });
+        // Inside the identification's wait: the window counts as busy.
+        bool searchSeen = false;
+        FRig.OnPump = [&] {
+            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+            if (searchSeen || !dialog || !FForm->FuncGen().ConnectionInterface().Reading())
+                return;
+            searchSeen = true;
+            EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+            EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+            if (row.EscapeWhileSearching)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+        };
+        bool failureSeen = false;
+        QTimer operatorTimer;
+        QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->BtnPrev()->isEnabled())
+                return;
+            if (dialog->Page() == 1 && !failureSeen && !searchSeen) {
+                dialog->BtnNext()->click(); // "&Start"
+            } else if (dialog->Page() == 2) {
+                // The failure page: the window says what the dialog says.
+                failureSeen = true;
+                EXPECT_TRUE(dialog->LbStatus()->text().startsWith(
+                    QStringLiteral("Device not detected on any of the selected interfaces.")));
+                EXPECT_EQ(Status(), QString::fromLatin1(row.Last));
+                EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+                EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+                QTest::keyClick(dialog, Qt::Key_Escape); // "&Retry": the first page
+                EXPECT_EQ(dialog->Page(), 1);
+            } else if (failureSeen) {
+                ASSERT_EQ(dialog->BtnPrev()->text(), QStringLiteral("&Cancel"));
+                dialog->BtnPrev()->click();
+            }
+        });
+        operatorTimer.start(1);
+        FForm->FormActivate();
+        operatorTimer.stop();
+        FRig.OnPump = nullptr;
+        EXPECT_TRUE(searchSeen);
+        EXPECT_EQ(failureSeen, !row.EscapeWhileSearching);
+        EXPECT_FALSE(FForm->FuncGen().Connected());
+        EXPECT_EQ(statuses,
+                  (QStringList{QStringLiteral("Func. Gen.: Searching Network. Please wait..."),
+                               QStringLiteral("Func. Gen.: Trying IP 127.0.0.1"),
+                               QStringLiteral("Func. Gen.: Requesting identification. Please "
+                                              "wait. Time out after 0.1 seconds..."),
+                               QString::fromLatin1(row.Last)}));
+        EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+        EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+    }
+}
+
 // Cancel at the first page of the detection dialog: no search ran, and the
 // status says that it was cancelled.
 TEST_F(BrevikWindow, ACancelledSearchSaysItWasCancelled) {
@@ -449,23 +528,30 @@ TEST_F(BrevikWindow, EditsClampWhatTheyStore) {
     EXPECT_EQ(f.EdFrq()->text(), QStringLiteral("50.0"));
 }
 
+// The periods are ended by hand: the timer's own would come in 100 s.
 TEST_F(BrevikWindow, SoftwareBurstsCountDownOnTheTimer) {
     Detect();
     ChooseBurstMode(bmBurstSW);
     Enter(FForm->EdTrigCnt(), QStringLiteral("3"));
-    Enter(FForm->EdIntval(), QStringLiteral("0.25"));
+    Enter(FForm->EdIntval(), QStringLiteral("100"));
     FSim.ClearLog();
     FForm->BtnTrigger()->click();
     // The first burst at once, the timer armed for the others.
     ASSERT_TRUE(Flush());
     EXPECT_EQ(Triggers(), 1);
     EXPECT_TRUE(FForm->BurstTrigger().Active());
-    EXPECT_EQ(FForm->BurstTrigger().Interval(), 250);
+    EXPECT_EQ(FForm->BurstTrigger().Interval(), 100000);
     FForm->TmrTriggerTimer();
     FForm->TmrTriggerTimer();
     ASSERT_TRUE(Flush());
     EXPECT_EQ(Triggers(), 3);
     EXPECT_FALSE(FForm->BurstTrigger().Active());
+    // A period that comes after the count is used up (one queued as the timer
+    // stopped) owes no fourth burst.
+    FForm->TmrTriggerTimer();
+    EXPECT_EQ(FForm->BurstTrigger().Owed(), 0);
+    ASSERT_TRUE(Flush());
+    EXPECT_EQ(Triggers(), 3);
 
     // Endless: it goes on until the mode changes.
     FForm->ChkCont()->click();

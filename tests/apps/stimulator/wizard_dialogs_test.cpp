@@ -6,7 +6,10 @@
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
 #include "lib/settings/user_registry.h"
+#include "lib/ui/parts/widgets/btn_help.h"
+#include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
+#include "tests/support/shellfake/stand_in_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 
 namespace korvex {
@@ -219,6 +223,32 @@ TEST_F(DetectionDialog, FailureShowsTheHintAndRetryReturnsToTheChoice) {
     bool tcp = true;
     ASSERT_TRUE(ReadSetting(QStringLiteral("ConnectTCPIP"), tcp));
     EXPECT_FALSE(tcp);
+}
+
+// F1 while the detection dialog is up opens its help page, as its Help button
+// does, without waiting for the browser; one that fails, at once or late, is
+// told once.
+TEST_F(DetectionDialog, F1OpensTheHelpPageAsTheHelpButtonDoes) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService boxService(boxes);
+    bool played = false;
+    Later([&] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->BtnHelp()->HelpJump(),
+                  QStringLiteral("pondra/Lumar32/Kst/Kst_RemoteSetup"));
+        test::ExpectHelpToldHoweverLate(
+            dialog->BtnHelp()->HelpJump(), boxes,
+            [dialog] {
+                QTest::mouseClick(reinterpret_cast<QWidget*>(dialog->BtnHelp()), Qt::LeftButton);
+            },
+            [dialog] { QTest::keyClick(dialog->BtnNext(), Qt::Key_F1); });
+        played = true;
+        dialog->BtnPrev()->click(); // "&Cancel"
+    });
+    EXPECT_FALSE(TfmHPInit::ExecuteDetect(FGen.get()));
+    EXPECT_TRUE(played);
 }
 
 } // namespace

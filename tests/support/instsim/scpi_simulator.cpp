@@ -245,14 +245,22 @@ bool TScpiSimulator::Misbehave(TPeer& Peer, const QByteArray& Reply, TMisbehavio
     case TMisbehaviour::kError:
         return WriteAll(Peer.Fd, Reply);
     case TMisbehaviour::kLate:
-        return Pause(Param) && WriteAll(Peer.Fd, Reply);
-    case TMisbehaviour::kHeld:
-        // Param is the count of releases when the reply was due.
-        while (FReleases.load() <= Param && NowMS() < end) {
-            if (!Pause(1))
-                return false;
+    case TMisbehaviour::kHeld: {
+        // Not delaying any more before the reply goes: the peer's next query
+        // may follow at once.
+        FDelaying = true;
+        bool alive;
+        if (What == TMisbehaviour::kLate) {
+            alive = Pause(Param);
+        } else {
+            // Param is the count of releases when the reply was due.
+            alive = true;
+            while (alive && FReleases.load() <= Param && NowMS() < end)
+                alive = Pause(1);
         }
-        return WriteAll(Peer.Fd, Reply);
+        FDelaying = false;
+        return alive && WriteAll(Peer.Fd, Reply);
+    }
     case TMisbehaviour::kSilent:
         return true;
     case TMisbehaviour::kClose:

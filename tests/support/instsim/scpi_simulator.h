@@ -85,6 +85,10 @@ public:
     void SetMisbehaviour(TMisbehaviour What, int AfterReplies = 0, int Param = 0, int ParamMax = 0);
     // The replies sent (or misbehaved in place of) so far.
     int Replies() const;
+    // A reply waits to go out (kLate, kHeld): the query it answers, and every
+    // command before it, are in the log. A peer that waits for a reply while
+    // this holds has nothing of its own on the way to the simulator.
+    bool Delaying() const { return FDelaying.load(); }
     // Lets every held reply that was due before this call go (kHeld); a reply
     // due after it waits for the next call.
     void ReleaseHeld();
@@ -133,6 +137,7 @@ private:
     // Calls of ReleaseHeld so far; a held reply waits until it grows past the
     // count when the reply was due.
     std::atomic<int> FReleases{0};
+    std::atomic<bool> FDelaying{false};
 
     mutable std::mutex FMutex; // guards everything below
     QStringList FLog;
