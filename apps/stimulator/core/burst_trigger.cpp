@@ -69,7 +69,8 @@ bool TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, i
     if (!set) {
         FCount = 0;
         // Without a generator nothing was sent: the search has said so already.
-        if (!FGen->Connected() && !FGen->Lost())
+        // A program that ends shows no box.
+        if ((!FGen->Connected() && !FGen->Lost()) || FShutDown)
             return false;
         const QString text =
             rtl::Format(QStringLiteral("Burst mode \"%s\" not set."), {ModeName(Mode)});
@@ -79,8 +80,8 @@ bool TBurstTrigger::ApplyBurstMode(TBurstMode Mode, float TrigPer, int Cycles, i
                             dialogs::TMsgDlgType::mtError, {dialogs::TMsgDlgBtn::mbOK});
         return false;
     }
-    FArmed = Mode == bmBurstSW;
-    if (Mode == bmBurstSW && (TrigCnt > 1 || Endless))
+    FArmed = Mode == bmBurstSW && !FShutDown;
+    if (FArmed && (TrigCnt > 1 || Endless))
         FTimer.start();
     return true;
 }
@@ -142,12 +143,18 @@ void TBurstTrigger::SendTrigger() {
 
 bool TBurstTrigger::TriggerNow(TBurstMode Mode, float TrigPer, int Cycles, int TrigCnt,
                                bool Endless) {
-    if (!ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless))
+    // A program that ended while the mode went out sends no trigger.
+    if (!ApplyBurstMode(Mode, TrigPer, Cycles, TrigCnt, Endless) || FShutDown)
         return false;
     // The first burst at once; the timer's periods follow.
     CountPeriod();
     SendTrigger();
     return true;
+}
+
+void TBurstTrigger::Shutdown() {
+    FShutDown = true;
+    Stop();
 }
 
 void TBurstTrigger::Stop() {

@@ -47,6 +47,9 @@ public:
     // Stops the software trigger and forgets its owed triggers; a test sequence
     // must not get stray triggers.
     void Stop();
+    // The program ends: stopped for good, and a mode under way that fails
+    // says nothing.
+    void Shutdown();
 
     bool Active() const { return FTimer.isActive(); }
     int Count() const { return FCount; }
@@ -83,6 +86,7 @@ private:
     // A series of triggers is under way (armed by a mode, ended by Stop): a
     // trigger in flight when it was stopped says nothing when it fails.
     bool FArmed = false;
+    bool FShutDown = false;
     TBurstMode FMode = bmContinuous;
     bool FEndless = false;
     int FCount = 0;

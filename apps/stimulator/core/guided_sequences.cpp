@@ -105,6 +105,11 @@ void TTestSignals::SetDCStep(TM200xCalibrator* Calib, int Step, bool Prompt, flo
         }
         if (CheckInstrument(Calib))
             return;
+        // A program that ends asks nothing: the value stays as it was read.
+        if (FAbandoned) {
+            FUserBreak = true;
+            return;
+        }
         const dialogs::TModalResult answer = dialogs::MessageDlg(
             QStringLiteral("Error setting output voltage!"), dialogs::TMsgDlgType::mtWarning,
             {dialogs::TMsgDlgBtn::mbAbort, dialogs::TMsgDlgBtn::mbRetry});

@@ -64,10 +64,10 @@ int TInstrumentSequencer::Break() {
 
 void TInstrumentSequencer::Shutdown() {
     FShutDown = true;
-    FBurst->Stop();
+    FBurst->Shutdown();
     FQueue.clear();
     FNext.stop();
-    FSignals->SetUserBreak(true);
+    FSignals->Abandon();
 }
 
 void TInstrumentSequencer::RunNext() {

@@ -119,7 +119,13 @@ bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
 }
 
 void TTestSignals::Wait(int MS, bool Pump) {
-    FClock->DelayMS(MS, Pump);
+    // Once abandoned nothing is waited for: the program ends.
+    FClock->DelayMS(MS, Pump, [this] { return FAbandoned; });
+}
+
+void TTestSignals::Abandon() {
+    FAbandoned = true;
+    FUserBreak = true;
 }
 
 bool TTestSignals::DoTestMessage(const QString& AMessage, TCancelDone ACancelDone,
@@ -290,6 +296,12 @@ void TTestSignals::LPT_LEDCheck() {
 // ---- Signal primitives ----
 
 bool TTestSignals::InitDirac(int APCTD) {
+    // A program that ends plays no more pulses; recording goes off.
+    if (FAbandoned) {
+        if (FLPTByte & RecordEnableBit)
+            LPT_SetRecordEnable(false);
+        return false;
+    }
     if (!GeneratorConnected()) {
         // A block broken off by a lost generator ends here too: nothing more may
         // be recorded under its marker.

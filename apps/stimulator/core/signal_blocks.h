@@ -85,6 +85,12 @@ public:
     // noted so far.
     void ClearInstrumentFailure();
     void SetUserBreak(bool Value) { FUserBreak = Value; }
+    // The program ends: the running test breaks off at its next break test,
+    // its waits end at once, it plays no more pulses (recording goes off) and
+    // asks the operator nothing; what leaves an instrument at rest (the
+    // calibrator at zero and unlocked) still goes out.
+    void Abandon();
+    bool Abandoned() const { return FAbandoned; }
     int RMSDelay() const { return FRMSDelay; }
     void SetRMSDelay(int Value) { FRMSDelay = Value; }
     int CntDelay() const { return FCntDelay; }
@@ -132,6 +138,7 @@ private:
     const TStimClock* FClock;
     uint8_t FLPTByte = 0xF0;
     bool FUserBreak = false;
+    bool FAbandoned = false;
     int FRMSDelay = 0;
     int FCntDelay = 0;
     TAESystemType FAESystemType = stUnknown;

@@ -29,10 +29,14 @@ void TStimClock::Pump() const {
 }
 
 void TStimClock::DelayMS(int MS, bool DoPump) const {
+    DelayMS(MS, DoPump, {});
+}
+
+void TStimClock::DelayMS(int MS, bool DoPump, const std::function<bool()>& Until) const {
     TBdTimer timer(FClock);
     timer.SetOnWaiting([this] { Pump(); });
     timer.SetTime(MS);
-    while (!timer.TimeOut(DoPump))
+    while (!(Until && Until()) && !timer.TimeOut(DoPump))
         FSleep(std::min(100, timer.GetTimeDif() / 2));
 }
 

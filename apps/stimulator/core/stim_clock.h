@@ -28,6 +28,8 @@ public:
     // time waited so far, at most 100 ms; with DoPump the window's messages are
     // processed between the passes.
     void DelayMS(int MS, bool DoPump = true) const;
+    // The same wait, ended early once Until holds (asked at every pass).
+    void DelayMS(int MS, bool DoPump, const std::function<bool()>& Until) const;
 
 private:
     const ITickClock* FClock;

@@ -444,8 +444,17 @@ void TMainFormBrevik::BuildWindow() {
         });
     }
     connect(FBtnLEDChk, &QPushButton::clicked, this, [this] {
-        Ask(FBtnLEDChk->text(), TInstrumentSequencer::skRequest,
-            [this](TInstruments& I, const TShown&) { BtnLEDChkClick(I); });
+        // One check at a time: the button stays disabled from the press until
+        // the check has run, and a press meanwhile asks for no second one.
+        if (FLEDCheckAsked)
+            return;
+        FLEDCheckAsked = true;
+        FBtnLEDChk->setEnabled(false);
+        if (!Ask(FBtnLEDChk->text(), TInstrumentSequencer::skRequest,
+                 [this](TInstruments& I, const TShown&) { BtnLEDChkClick(I); })) {
+            FLEDCheckAsked = false;
+            FBtnLEDChk->setEnabled(true);
+        }
     });
     connect(FBtnTrigger, &QPushButton::clicked, this, [this] { BtnTriggerClick(); });
     connect(FBtnClose, &QPushButton::clicked, this, [this] { close(); });
@@ -546,9 +555,8 @@ bool TMainFormBrevik::RefusedDuringTest(const QString& What) {
     return true;
 }
 
-void TMainFormBrevik::Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request) {
-    if (!RefusedDuringTest(What))
-        Queue(Kind, std::move(Request));
+bool TMainFormBrevik::Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request) {
+    return !RefusedDuringTest(What) && Queue(Kind, std::move(Request));
 }
 
 void TMainFormBrevik::AskTest(QPushButton* Button, TRequest Procedure) {
@@ -559,10 +567,15 @@ void TMainFormBrevik::AskTest(QPushButton* Button, TRequest Procedure) {
     // now, and what it owes is not sent.
     FSequencer->StopBurst();
     FTestWaiting = title;
+    // (It may begin at once, inside Queue.)
+    UpdateControls();
+    // The test counts as asked until it begins (BeginTest), also while system
+    // step 1 chooses and looks for its DC source: what is asked meanwhile is
+    // refused, and Stop keeps the test from beginning.
     if (!Queue(TInstrumentSequencer::skRun,
                [this, Procedure = std::move(Procedure)](TInstruments& I, const TShown& S) {
-                   FTestWaiting.clear();
                    Procedure(I, S);
+                   FTestWaiting.clear();
                }))
         FTestWaiting.clear();
 }
@@ -877,8 +890,8 @@ void TMainFormBrevik::BtnTriggerClick() {
 }
 
 void TMainFormBrevik::BtnLEDChkClick(TInstruments& I) {
-    FBtnLEDChk->setEnabled(false);
     I.Signals.LPT_LEDCheck();
+    FLEDCheckAsked = false;
     FBtnLEDChk->setEnabled(true);
 }
 
@@ -901,6 +914,7 @@ void TMainFormBrevik::AskSystemType(TInstruments& I) {
 
 void TMainFormBrevik::BeginTest(TInstruments& I, const QString& Title) {
     FRunning = true;
+    FTestWaiting.clear();
     FSettingBeforeTest = I.Gen.Setting();
     if (!Title.isEmpty()) {
         AskSystemType(I);
@@ -999,6 +1013,9 @@ void TMainFormBrevik::RunTest(TInstruments& I, const QString& Title,
 }
 
 void TMainFormBrevik::BtnSFTestClick(TInstruments& I, const TShown&) {
+    // A Stop pressed from here on (the search for the calibrator processes the
+    // window's messages) keeps the test from beginning.
+    I.Signals.SetUserBreak(false);
     int choice = 0;
     if (!FChooseOption(QStringLiteral("Select"),
                        QStringLiteral("This test needs a calibrated DC source. Please select one "
@@ -1011,7 +1028,10 @@ void TMainFormBrevik::BtnSFTestClick(TInstruments& I, const TShown&) {
     std::unique_ptr<TM200xCalibrator> calibrator;
     if (choice == 0) {
         calibrator = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
-        if (!calibrator->Connect(false, true, false, QString(), QString())) {
+        const bool found = calibrator->Connect(false, true, false, QString(), QString());
+        if (I.Signals.UserBreak() || FClosing)
+            return;
+        if (!found) {
             ShowWindowBox(
                 QStringLiteral("M200x calibrator not detected on any serial port.\rVerification "
                                "cannot be performed."),

@@ -206,8 +206,9 @@ private:
     TShown Shown() const;
     // The one entry of the controls that talk to an instrument: asks the
     // sequencer for Request, named What in a status that refuses it while a test
-    // runs or waits. A run (a link) counts as running while it waits.
-    void Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request);
+    // runs or waits. A run (a link) counts as running while it waits. False
+    // when it was refused (or the window closes).
+    bool Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request);
     // A test: the burst stops at once, and the test runs once the exchange
     // under way has ended.
     void AskTest(QPushButton* Button, TRequest Procedure);
@@ -283,6 +284,8 @@ private:
     std::unique_ptr<TTestRun> FTestRun;
     // The generator's setting when the running test began.
     TGeneratorSetting FSettingBeforeTest;
+    // A LED check was asked and has not run yet.
+    bool FLEDCheckAsked = false;
     bool FActivated = false;
     bool FClosing = false;
     bool FCentred = false;

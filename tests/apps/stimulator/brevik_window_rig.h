@@ -115,6 +115,15 @@ protected:
         EXPECT_TRUE(
             FForm->rect().contains(QRect(label->mapTo(FForm.get(), QPoint(0, 0)), label->size())));
     }
+    // The window while something runs: only Stop is open of the buttons that
+    // start or end something.
+    void ExpectRunning() const {
+        EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+        EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+        EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+        EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
+        EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
+    }
     // Clicks Button with an operator who answers each page of the test wizard
     // (once it waits, Next enabled) through Answer; the number of pages answered.
     int RunWithOperator(QPushButton* Button,

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -235,7 +236,15 @@ TEST_F(BrevikSequencing, EveryControlPressedInsideAWaitActsOnlyAfterIt) {
         {"burst mode box", [this] { ChooseBurstMode(bmContinuous); }, sends("BM:STAT OFF")});
     add(f.BtnTrigger(), {"Trigger Now!", click(f.BtnTrigger()), sends("*TRG")});
     add(f.BtnSP0Clk(), {"SP0+PCTD-Clk", click(f.BtnSP0Clk()), bytes(5)});
-    add(f.BtnLEDChk(), {"5 LED-Check", click(f.BtnLEDChk()), bytes(15)});
+    // A LED check pressed while one runs asks for no second one.
+    QPushButton* underWay = nullptr;
+    add(f.BtnLEDChk(), {"5 LED-Check", click(f.BtnLEDChk()),
+                        [&](const QStringList& C, const QList<uint8_t>& B) {
+                            if (underWay == f.BtnLEDChk())
+                                nothing(C, B);
+                            else
+                                bytes(15)(C, B);
+                        }});
     add(f.BtnRecDis(), {"Ext.RecordDisable", click(f.BtnRecDis()), bytes(1)});
     add(f.BtnRecEnb(), {"Ext.RecordEnable", click(f.BtnRecEnb()), bytes(1)});
     add(f.BtnPCTDInc(), {"Inc 2xPCTD", click(f.BtnPCTDInc()), bytes(3)});
@@ -296,6 +305,7 @@ TEST_F(BrevikSequencing, EveryControlPressedInsideAWaitActsOnlyAfterIt) {
     TOperator op(f, [](int Page) { return Page % 2 == 1; });
     for (const TContext& context : contexts) {
         SCOPED_TRACE(context.Name);
+        underWay = context.UnderWay;
         // What the action under way sends alone.
         OneBurstPerTrigger();
         f.BtnRecDis()->click();
@@ -474,15 +484,27 @@ TEST_F(BrevikSequencing, AnEndlessBurstOwesOneTriggerAtMostAndContinuousGoesFirs
     EXPECT_EQ(FBoxes.Count(), 0);
 }
 
-// The window closed while a burst runs, while requests wait, and while a test
-// runs (inside a reply wait each time): the burst stops, what waits is
-// dropped, the test breaks off, and the event loop that runs the window
-// returns once the exchange under way has ended. The window is then destroyed.
-TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
+// The window closed while a burst runs, while requests wait, while a test
+// runs and during a DC step of system step 1 with its calibrator (inside a
+// reply wait each time, the reply late): the burst stops, what waits is
+// dropped, the test breaks off without waiting or playing anything more (the
+// calibrator is still set to zero and unlocked), no box is shown, and the event
+// loop that runs the window returns within 2 s of the close, counting the
+// program's waits (on the rig's virtual clock) with the time that passed. The
+// window is then destroyed.
+TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWithin2s) {
+    TScpiSimulator calibrator(TScpiSimulator::TKind::kM2000);
+    FComPorts = {calibrator.OpenPty()};
+    calibrator.Start();
+    calibrator.SetMisbehaviour(TMisbehaviour::kLate, 0, 30);
+    FSourceAnswer = 0; // system step 1 with the calibrator
+    const auto generatorDelays = [this] {
+        return FForm->FuncGen().ConnectionInterface().Reading() && FSim.Delaying();
+    };
     struct TRow {
         const char* Name;
         // Started in the event loop; the window closes once Ready holds inside
-        // a reply wait.
+        // a reply wait whose reply is delayed.
         std::function<void()> Start;
         std::function<bool()> Ready;
         // Asked just before the window closes.
@@ -491,9 +513,9 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
     };
     const TRow rows[] = {
         {"a burst runs", [this] { StartEndlessBurst(QStringLiteral("0.1"), 250); },
-         [this] { return FForm->BurstTrigger().Sent() >= 4; }, [] {}, false},
+         [&] { return FForm->BurstTrigger().Sent() >= 4 && generatorDelays(); }, [] {}, false},
         {"requests wait", [this] { StartEndlessBurst(QStringLiteral("0.1"), 100); },
-         [this] { return FForm->BurstTrigger().Sent() >= 2; },
+         [&] { return FForm->BurstTrigger().Sent() >= 2 && generatorDelays(); },
          [this] {
              FForm->BtnApply()->click();
              ChooseBurstMode(bmContinuous);
@@ -506,9 +528,15 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
              FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 100);
              FForm->BtnEndFlt2()->click();
          },
-         [this] {
+         [&] {
              return FSim.Triggers().size() >= 8 && FForm->TestWizard() &&
-                    FForm->TestWizard()->isVisible();
+                    FForm->TestWizard()->isVisible() && generatorDelays();
+         },
+         [] {}, true},
+        {"a DC step of system step 1 runs", [this] { FForm->BtnSFTest()->click(); },
+         [&] {
+             return FAdapter->State().Counter >= markers::DCSteps.Value(2) &&
+                    calibrator.Delaying();
          },
          [] {}, true},
     };
@@ -530,14 +558,31 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
         qsizetype bytesAt = -1;
         qsizetype triggersAt = -1;
         int finishedAt = -1;
+        int boxesAt = -1;
+        QElapsedTimer sinceClose;
+        uint32_t waitedAtClose = 0;
+        // Should the window not end in time, the instruments hang up, so that
+        // whatever waits for them ends (failing) all the same.
+        bool late = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        watchdog.setInterval(2000);
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            late = true;
+            FSim.SetMisbehaviour(TMisbehaviour::kClose);
+            calibrator.SetMisbehaviour(TMisbehaviour::kClose);
+        });
         FRig.OnPump = [&] {
-            if (closedAt < 0 && row.Ready() && FForm->FuncGen().ConnectionInterface().Reading() &&
-                FSim.Delaying()) {
+            if (closedAt < 0 && row.Ready()) {
                 row.Queued();
                 closedAt = FSim.CommandCount();
                 bytesAt = FAdapter->Bytes().size();
                 triggersAt = FSim.Triggers().size();
                 finishedAt = FForm->Sequencer().Finished();
+                boxesAt = FBoxes.Count();
+                sinceClose.start();
+                waitedAtClose = FRig.Clock.Elapsed();
+                watchdog.start();
                 FForm->close();
                 loop.quit();
             }
@@ -549,29 +594,34 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturns) {
         };
         QTimer::singleShot(0, &loop, [&] { row.Start(); });
         loop.exec();
+        const qint64 ms = sinceClose.isValid()
+                              ? sinceClose.elapsed() + (FRig.Clock.Elapsed() - waitedAtClose)
+                              : -1;
+        watchdog.stop();
         FRig.OnPump = nullptr;
         ASSERT_GE(closedAt, 0);
+        EXPECT_FALSE(late);
+        EXPECT_LT(ms, 2000) << "from the close to the end of the loop";
         EXPECT_TRUE(FForm->isHidden());
         EXPECT_TRUE(FForm->Sequencer().IsShutDown());
         EXPECT_TRUE(Idle());
         EXPECT_EQ(FForm->TestWizard(), nullptr);
-        EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+        EXPECT_EQ(FBoxes.Count(), boxesAt)
+            << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+        EXPECT_FALSE(FAdapter->State().Recording);
         const QStringList after = CommandsFrom(closedAt);
+        EXPECT_EQ(after.count(QStringLiteral("*TRG")), 0) << after.join(' ').toStdString();
+        EXPECT_EQ(FSim.Triggers().size(), triggersAt);
+        EXPECT_EQ(FForm->Sequencer().Finished(), finishedAt + 1);
         if (row.Test) {
-            // The frequency block ends at its next break test, through its
-            // closing pulse (the end marker); then nothing more.
-            EXPECT_LE(after.count(QStringLiteral("*TRG")), 1) << after.join(' ').toStdString();
-            for (const TScpiSimulator::TTrigger& t : FSim.Triggers().mid(triggersAt))
-                EXPECT_EQ(t.Counter, markers::EndOfTest);
             EXPECT_TRUE(Status().endsWith(QStringLiteral(" aborted"))) << Status().toStdString();
-            EXPECT_EQ(FForm->Sequencer().Finished(), finishedAt + 1);
         } else {
-            EXPECT_EQ(after.count(QStringLiteral("*TRG")), 0) << after.join(' ').toStdString();
             // The exchange under way has ended; nothing else went out.
             EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
             EXPECT_EQ(FAdapter->Bytes().size(), bytesAt);
-            EXPECT_EQ(FForm->Sequencer().Finished(), finishedAt + 1);
         }
+        EXPECT_EQ(calibrator.DCOutput(), 0.0);
+        EXPECT_FALSE(calibrator.RangeLocked());
         EXPECT_FALSE(FForm->Sequencer().Ask([](TInstruments&) {}));
         FSim.AttachAdapter(nullptr);
         FForm.reset();

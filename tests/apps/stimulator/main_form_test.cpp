@@ -121,6 +121,47 @@ TEST_F(BrevikWindow, SystemStepOneFindsTheCalibratorOrRefusesToStart) {
               QStringLiteral("System Verification: Parametric inputs and flags completed"));
 }
 
+// While system step 1 looks for its calibrator (the search processes the
+// window's messages) the step counts as running: the controls are disabled,
+// what is asked is refused with a status and nothing waits; Stop keeps the step
+// from beginning.
+TEST_F(BrevikWindow, TheCalibratorSearchCountsAsTheStepRunning) {
+    TScpiSimulator calibrator(TScpiSimulator::TKind::kM2000);
+    FComPorts = {calibrator.OpenPty()};
+    calibrator.Start();
+    calibrator.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kLate, 0, 30);
+    MakeForm();
+    Detect();
+    FBoxes.Clear();
+    QStringList refusals;
+    bool acted = false;
+    FRig.OnPump = [&] {
+        if (acted || FOptions.isEmpty() || FForm->TestWizard())
+            return;
+        acted = true;
+        ExpectRunning();
+        Q_EMIT FForm->BtnApply()->clicked();
+        refusals << Status();
+        Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("7"));
+        refusals << Status();
+        EXPECT_EQ(FForm->Sequencer().Waiting(), 0);
+        FForm->BtnBreak()->click();
+    };
+    const int pages = RunAnsweringNext(FForm->BtnSFTest());
+    FRig.OnPump = nullptr;
+    ASSERT_TRUE(acted);
+    const QString test = QStringLiteral("System Verification: Parametric inputs and flags in "
+                                        "progress: ");
+    EXPECT_EQ(refusals, (QStringList{test + QStringLiteral("\"Sine wave\" not carried out."),
+                                     test + QStringLiteral("\"Self Test\" not carried out.")}));
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+    EXPECT_EQ(Status(), QStringLiteral("User Break detected."));
+    EXPECT_FALSE(FSim.Commands().contains(QStringLiteral("*TST?")));
+    EXPECT_FALSE(FForm->Running());
+    EXPECT_TRUE(FForm->BtnSFTest()->isEnabled());
+}
+
 TEST_F(BrevikWindow, ChannelStepOneRunsThroughTheWizardToCompleted) {
     Detect();
     // The operator: Next four times, then Done, each while the wizard waits.
@@ -330,8 +371,7 @@ TEST_F(BrevikWindow, TheStatusFollowsTheDetectionDialogAtEachStep) {
             if (searchSeen || !dialog || !FForm->FuncGen().ConnectionInterface().Reading())
                 return;
             searchSeen = true;
-            EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
-            EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+            ExpectRunning();
             if (row.EscapeWhileSearching)
                 QTest::keyClick(dialog, Qt::Key_Escape);
         };
@@ -468,12 +508,8 @@ TEST_F(BrevikWindow, UpdateControlsEnablingMatrix) {
         if (looked || !FForm->Running() || !FForm->FuncGen().ConnectionInterface().Reading())
             return;
         looked = true;
-        EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
-        EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
+        ExpectRunning();
         EXPECT_FALSE(FForm->EdRMSDelay()->isEnabled());
-        EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
-        EXPECT_FALSE(FForm->BtnClose()->isEnabled());
-        EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
     };
     FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
     Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("8"));
