@@ -90,7 +90,6 @@ public:
     // asks the operator nothing; what leaves an instrument at rest (the
     // calibrator at zero and unlocked) still goes out.
     void Abandon();
-    bool Abandoned() const { return FAbandoned; }
     int RMSDelay() const { return FRMSDelay; }
     void SetRMSDelay(int Value) { FRMSDelay = Value; }
     int CntDelay() const { return FCntDelay; }
