@@ -621,7 +621,9 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
             EXPECT_EQ(FAdapter->Bytes().size(), bytesAt);
         }
         EXPECT_EQ(calibrator.DCOutput(), 0.0);
-        EXPECT_FALSE(calibrator.RangeLocked());
+        // The unlock is the last line, sent without a reply: the simulator may
+        // take it a little after the window has ended.
+        EXPECT_TRUE(test::WaitUntil([&] { return !calibrator.RangeLocked(); }));
         EXPECT_FALSE(FForm->Sequencer().Ask([](TInstruments&) {}));
         FSim.AttachAdapter(nullptr);
         FForm.reset();
