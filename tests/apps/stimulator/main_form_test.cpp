@@ -653,7 +653,10 @@ TEST_F(BrevikWindow, WhatIsAskedDuringAReplyWaitIsCarriedOutAfterIt) {
         qsizetype actedAt = -1;
         FRig.OnPump = [&] {
             QCoreApplication::processEvents();
-            if (actedAt >= 0 || !intf.Reading() || FForm->BurstTrigger().Sent() < 2)
+            // Counted while the simulator delays the reply: what was sent before
+            // it is all in its log.
+            if (actedAt >= 0 || !intf.Reading() || FForm->BurstTrigger().Sent() < 2 ||
+                !FSim.Delaying())
                 return;
             actedAt = FSim.Commands().size();
             switch (row.Act) {
