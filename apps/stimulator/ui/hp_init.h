@@ -70,6 +70,8 @@ public:
 
     // The interface choice of an instrument's list of accepted models.
     static QString SettingsKey(const QString& Models);
+    // Closed while a search runs (Esc, the close box): the search is cancelled.
+    void done(int Result) override;
 
 Q_SIGNALS:
     // A search began (Text: what the dialog shows, "Searching ...") or ended.
@@ -77,8 +79,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* Event) override;
-    // Closed while a search runs (Esc, the close box): the search is cancelled.
-    void done(int Result) override;
 
 private:
     void TimerTimer();

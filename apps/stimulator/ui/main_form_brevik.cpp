@@ -713,8 +713,7 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
                     SetStatus(QStringLiteral("Func. Gen.: ") + shown);
                 } else if (State != TfmHPInit::ssFound && !gen.Connected()) {
                     // (A generator still connected was busy: it is kept.)
-                    SetStatus(State == TfmHPInit::ssCancelled ? SearchCancelled()
-                                                               : NotFound(gen));
+                    SetStatus(State == TfmHPInit::ssCancelled ? SearchCancelled() : NotFound(gen));
                 }
                 FSearchEnded = State != TfmHPInit::ssSearching;
                 UpdateControls();

@@ -167,6 +167,8 @@ public:
 
     // The manual functions in the order of the combo box.
     static QStringList FunctionNames();
+    // The links of the function-generator panel, numbered from 0.
+    static QStringList LinkNames();
     // The status after a search that found no generator, and after one cancelled.
     static QString NotFound(const THPFuncGen& Gen);
     static QString SearchCancelled();
@@ -174,10 +176,6 @@ public:
 Q_SIGNALS:
     // The status shows Text (each text shown, in turn).
     void StatusChanged(const QString& Text);
-
-public:
-    // The links of the function-generator panel, numbered from 0.
-    static QStringList LinkNames();
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;

@@ -238,13 +238,13 @@ TEST_F(BrevikSequencing, EveryControlPressedInsideAWaitActsOnlyAfterIt) {
     add(f.BtnSP0Clk(), {"SP0+PCTD-Clk", click(f.BtnSP0Clk()), bytes(5)});
     // A LED check pressed while one runs asks for no second one.
     QPushButton* underWay = nullptr;
-    add(f.BtnLEDChk(), {"5 LED-Check", click(f.BtnLEDChk()),
-                        [&](const QStringList& C, const QList<uint8_t>& B) {
-                            if (underWay == f.BtnLEDChk())
-                                nothing(C, B);
-                            else
-                                bytes(15)(C, B);
-                        }});
+    add(f.BtnLEDChk(),
+        {"5 LED-Check", click(f.BtnLEDChk()), [&](const QStringList& C, const QList<uint8_t>& B) {
+             if (underWay == f.BtnLEDChk())
+                 nothing(C, B);
+             else
+                 bytes(15)(C, B);
+         }});
     add(f.BtnRecDis(), {"Ext.RecordDisable", click(f.BtnRecDis()), bytes(1)});
     add(f.BtnRecEnb(), {"Ext.RecordEnable", click(f.BtnRecEnb()), bytes(1)});
     add(f.BtnPCTDInc(), {"Inc 2xPCTD", click(f.BtnPCTDInc()), bytes(3)});
@@ -535,8 +535,7 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
          [] {}, true},
         {"a DC step of system step 1 runs", [this] { FForm->BtnSFTest()->click(); },
          [&] {
-             return FAdapter->State().Counter >= markers::DCSteps.Value(2) &&
-                    calibrator.Delaying();
+             return FAdapter->State().Counter >= markers::DCSteps.Value(2) && calibrator.Delaying();
          },
          [] {}, true},
     };

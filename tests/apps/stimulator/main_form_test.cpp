@@ -39,8 +39,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <deque>
 #include <functional>
@@ -353,8 +353,8 @@ TEST_F(BrevikWindow, TheStatusFollowsTheDetectionDialogAtEachStep) {
         const char* Last;
     };
     const TRow rows[] = {
-        {"failed, then Esc and Cancel", false, "Func. Gen.: Search ended: no Function Generator "
-                                               "found."},
+        {"failed, then Esc and Cancel", false,
+         "Func. Gen.: Search ended: no Function Generator found."},
         {"Esc while it searches", true, "Func. Gen.: Search cancelled."},
     };
     FSim.SetSilent(true);
