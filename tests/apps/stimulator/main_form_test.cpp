@@ -81,7 +81,11 @@ TEST_F(BrevikWindow, DetectsTheSimulatorAndEnablesTheTests) {
     EXPECT_TRUE(FForm->BtnEndTest()->isEnabled());
     EXPECT_TRUE(FForm->BtnSFTest()->isEnabled());
     EXPECT_EQ(FBoxes.Count(), 0);
-    EXPECT_TRUE(Status().startsWith(QStringLiteral("Func. Gen.: "))) << Status().toStdString();
+    // The status says what the dialog found, and the search is over.
+    EXPECT_EQ(Status(),
+              QStringLiteral("Func. Gen.: Function Generator detected on 127.0.0.1:%1").arg(FPort));
+    EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
 }
 
 TEST_F(BrevikWindow, MissingWaveformsAreReportedAfterDetection) {
