@@ -52,7 +52,7 @@ TSerialPort::~TSerialPort() {
 void TSerialPort::Close() {
     if (IsOpen() && FSaved) {
         // Output still queued would be sent with the restored settings.
-        ::tcflush(Fd(), TCIOFLUSH);
+        DropInput();
         ::tcsetattr(Fd(), TCSANOW, FSaved.get());
     }
     FSaved.reset();
@@ -120,8 +120,31 @@ bool TSerialPort::Apply(const TSerialSettings& Settings) {
 
 void TSerialPort::Purge() {
     if (IsOpen())
-        ::tcflush(Fd(), TCIOFLUSH);
+        DropInput();
     FPending.clear();
+}
+
+bool TSerialPort::Drain() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWriteTimeOutMS);
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(Fd(), TIOCOUTQ, &queued) != 0 || queued <= 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void TSerialPort::DropInput() {
+    // The last command written (a calibrator set to zero, say) counts as sent:
+    // it goes out before the port is let go. Only output that the device does
+    // not take within the write time-out is dropped; flushing it at once would
+    // drop a command still on its way (a pseudo-terminal drops what its other
+    // side has not read yet).
+    if (!Drain())
+        ::tcflush(Fd(), TCOFLUSH);
+    ::tcflush(Fd(), TCIFLUSH);
 }
 
 bool TSerialPort::WaitForDsr() {

@@ -46,7 +46,8 @@ public:
     // modem lines, as a pseudo-terminal.)
     bool Apply(const TSerialSettings& Settings);
     const TSerialSettings& Settings() const { return FSettings; }
-    // Drops what waits in both directions.
+    // Drops what waits to be read; what was written goes out first, and is
+    // dropped only when the device does not take it within the write time-out.
     void Purge();
     // Time-out of each wait for the device to take more output (and for DSR).
     void SetWriteTimeOut(int MS) { FWriteTimeOutMS = MS; }
@@ -58,6 +59,11 @@ private:
     // True when DSR is on within the write time-out, or when the device has no
     // modem lines to ask.
     bool WaitForDsr();
+    // Waits until what was written has left the port, at most the write
+    // time-out; false when some of it is still queued.
+    bool Drain();
+    // Purge's work on an open port.
+    void DropInput();
 
     TSerialSettings FSettings;
     // The terminal settings at open; none when they could not be read.

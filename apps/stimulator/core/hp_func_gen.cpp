@@ -109,9 +109,8 @@ bool THPFuncGen::Initialize() {
     FReportedMinAmplitude = -1;
     const bool result = TIEEE488Instrument::Initialize();
     if (result && FIDIndex != 0 && FIDIndex != 1) {
-        dialogs::MessageDlg(
-            QStringLiteral("Unknown function generator. Some operations might not work properly."),
-            dialogs::TMsgDlgType::mtWarning, {dialogs::TMsgDlgBtn::mbOK});
+        Tell(QStringLiteral("Unknown function generator. Some operations might not work properly."),
+             dialogs::TMsgDlgType::mtWarning);
         FIDIndex = 0;
     }
     return result;

@@ -255,9 +255,8 @@ bool TIEEE488Instrument::GetError() {
             break;
         const QString reply = GetReply();
         if (reply.isEmpty()) {
-            MessageDlg(
-                QStringLiteral("Device error detected. Time out while receiving error code."),
-                TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            Tell(QStringLiteral("Device error detected. Time out while receiving error code."),
+                 TMsgDlgType::mtError);
             break;
         }
         double code = 0;
@@ -271,15 +270,14 @@ bool TIEEE488Instrument::GetError() {
         SendStatusMessage(errors.last());
     }
     if (!errors.isEmpty())
-        MessageDlg(errors.join(QLatin1Char('\r')), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        Tell(errors.join(QLatin1Char('\r')), TMsgDlgType::mtInformation);
     SendStatusMessage(QStringLiteral("Checking for error messages complete."));
     return result;
 }
 
 bool TIEEE488Instrument::SelfTest() {
     if (!GetError()) {
-        MessageDlg(QStringLiteral("Instrument does not work properly."), TMsgDlgType::mtError,
-                   {TMsgDlgBtn::mbOK});
+        Tell(QStringLiteral("Instrument does not work properly."), TMsgDlgType::mtError);
         return false;
     }
     SendStatusMessage(QStringLiteral("Performing self test..."));
@@ -295,8 +293,13 @@ bool TIEEE488Instrument::SelfTest() {
     const QString text =
         QStringLiteral("Self test failed. Function generator does not work properly.");
     SendStatusMessage(text);
-    MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    Tell(text, TMsgDlgType::mtError);
     return false;
+}
+
+void TIEEE488Instrument::Tell(const QString& Text, TMsgDlgType Type) const {
+    if (!FQuiet)
+        MessageDlg(Text, Type, {TMsgDlgBtn::mbOK});
 }
 
 bool TIEEE488Instrument::CheckConnection() {

@@ -14,6 +14,10 @@
 
 namespace korvex {
 
+namespace dialogs {
+enum class TMsgDlgType;
+}
+
 namespace instruments {
 struct TSerialSettings;
 }
@@ -94,6 +98,9 @@ public:
     TIEEE488DeviceInterface& ConnectionInterface() { return *FIntf; }
     const TIEEE488DeviceInterface& ConnectionInterface() const { return *FIntf; }
     const TStimClock& Clock() const { return *FClock; }
+    // The program ends: the instrument's own boxes (device errors, the self
+    // test, an unknown model) are not shown any more.
+    void SetQuiet(bool Value) { FQuiet = Value; }
 
     // Error entries read by GetError before it gives up on a queue that does not
     // run empty.
@@ -113,6 +120,8 @@ protected:
     void NoteRefusal(const QString& Command, const QString& Reply);
     // Keeps Text as the refusal unless one is noted already.
     void NoteFailure(const QString& Text);
+    // A box of the instrument's own; none once it is quiet.
+    void Tell(const QString& Text, dialogs::TMsgDlgType Type) const;
     // Numbers sent to and read from the instrument: "." as decimal separator.
     static QString Num(const QString& Fmt, double Value);
     static bool ParseNumber(const QString& Text, double& Value);
@@ -134,6 +143,7 @@ private:
     TProgressEvent FOnProgress;
     const TStimClock* FClock;
     QString FRefusal;
+    bool FQuiet = false;
     // The command whose operation-complete handshake runs; empty for a
     // handshake of its own.
     QString FHandshakeFor;

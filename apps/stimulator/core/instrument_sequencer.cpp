@@ -68,6 +68,7 @@ void TInstrumentSequencer::Shutdown() {
     FQueue.clear();
     FNext.stop();
     FSignals->Abandon();
+    FGen->SetQuiet(true);
 }
 
 void TInstrumentSequencer::RunNext() {

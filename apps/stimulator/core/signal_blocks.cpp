@@ -112,8 +112,9 @@ bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
         else
             cause = rtl::Format(
                 QStringLiteral("Cannot read the peak value of the waveform \"%s\"."), {Waveform});
-        MessageDlg(cause + QStringLiteral("\rThe amplitude variation is stopped."),
-                   TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        if (!FAbandoned)
+            MessageDlg(cause + QStringLiteral("\rThe amplitude variation is stopped."),
+                       TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
     return false;
 }

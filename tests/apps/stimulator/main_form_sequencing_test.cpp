@@ -485,8 +485,8 @@ TEST_F(BrevikSequencing, AnEndlessBurstOwesOneTriggerAtMostAndContinuousGoesFirs
 }
 
 // The window closed while a burst runs, while requests wait, while a test
-// runs and during a DC step of system step 1 with its calibrator (inside a
-// reply wait each time, the reply late): the burst stops, what waits is
+// runs, during a DC step of system step 1 with its calibrator and while a link
+// runs (inside a reply wait each time, the reply late): the burst stops, what waits is
 // dropped, the test breaks off without waiting or playing anything more (the
 // calibrator is still set to zero and unlocked), no box is shown, and the event
 // loop that runs the window returns within 2 s of the close, counting the
@@ -509,11 +509,14 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
         std::function<bool()> Ready;
         // Asked just before the window closes.
         std::function<void()> Queued;
-        bool Test;
+        // A burst (the exchange under way is the last that goes out), a test
+        // (it ends aborted) or a link (it ends as it would).
+        enum TKind { kBurst, kTest, kLink } Kind;
     };
     const TRow rows[] = {
         {"a burst runs", [this] { StartEndlessBurst(QStringLiteral("0.1"), 250); },
-         [&] { return FForm->BurstTrigger().Sent() >= 4 && generatorDelays(); }, [] {}, false},
+         [&] { return FForm->BurstTrigger().Sent() >= 4 && generatorDelays(); }, [] {},
+         TRow::kBurst},
         {"requests wait", [this] { StartEndlessBurst(QStringLiteral("0.1"), 100); },
          [&] { return FForm->BurstTrigger().Sent() >= 2 && generatorDelays(); },
          [this] {
@@ -522,7 +525,7 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
              FForm->BtnLEDChk()->click();
              Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("8"));
          },
-         false},
+         TRow::kBurst},
         {"a test runs",
          [this] {
              FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 100);
@@ -532,12 +535,21 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
              return FSim.Triggers().size() >= 8 && FForm->TestWizard() &&
                     FForm->TestWizard()->isVisible() && generatorDelays();
          },
-         [] {}, true},
+         [] {}, TRow::kTest},
         {"a DC step of system step 1 runs", [this] { FForm->BtnSFTest()->click(); },
          [&] {
              return FAdapter->State().Counter >= markers::DCSteps.Value(2) && calibrator.Delaying();
          },
-         [] {}, true},
+         [] {}, TRow::kTest},
+        // The self test reads one device error, which its box would list.
+        {"Self Test runs",
+         [this] {
+             FSim.PushError(QStringLiteral("-222,\"Data out of range\""));
+             FSim.SetMisbehaviour(TMisbehaviour::kLate, 0, 100);
+             Q_EMIT FForm->LbFunGenCtrl()->linkActivated(QStringLiteral("7"));
+         },
+         [&] { return generatorDelays() && FSim.Commands().last() == QStringLiteral("SYST:ERR?"); },
+         [] {}, TRow::kLink},
     };
     // The window's event loop stands for the program's; closing the window must
     // not end the test program's application.
@@ -612,17 +624,19 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
         EXPECT_EQ(after.count(QStringLiteral("*TRG")), 0) << after.join(' ').toStdString();
         EXPECT_EQ(FSim.Triggers().size(), triggersAt);
         EXPECT_EQ(FForm->Sequencer().Finished(), finishedAt + 1);
-        if (row.Test) {
+        if (row.Kind == TRow::kTest) {
             EXPECT_TRUE(Status().endsWith(QStringLiteral(" aborted"))) << Status().toStdString();
-        } else {
+        } else if (row.Kind == TRow::kBurst) {
             // The exchange under way has ended; nothing else went out.
             EXPECT_TRUE(after.isEmpty()) << after.join(' ').toStdString();
             EXPECT_EQ(FAdapter->Bytes().size(), bytesAt);
         }
         EXPECT_EQ(calibrator.DCOutput(), 0.0);
-        // The unlock is the last line, sent without a reply: the simulator may
-        // take it a little after the window has ended.
-        EXPECT_TRUE(test::WaitUntil([&] { return !calibrator.RangeLocked(); }));
+        // The unlock is the last line, sent without a reply just before the
+        // calibrator's port is let go: it reaches the simulator, which may take
+        // it a little after the window has ended.
+        EXPECT_TRUE(test::WaitUntil([&] { return !calibrator.RangeLocked(); }))
+            << calibrator.Commands().mid(calibrator.CommandCount() - 8).join(' ').toStdString();
         EXPECT_FALSE(FForm->Sequencer().Ask([](TInstruments&) {}));
         FSim.AttachAdapter(nullptr);
         FForm.reset();

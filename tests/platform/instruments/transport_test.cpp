@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -66,6 +67,31 @@ TEST(SerialPort, ReadsAReplyUpToItsTerminator) {
     const TReadResult r = port.ReadLine("\n", 2000);
     EXPECT_EQ(r.Status, TReadStatus::rsData);
     EXPECT_EQ(r.Data, QByteArray("Brindle Instruments,33220A,BR00012345,2.02-2.02-22-2\n"));
+}
+
+// The last command written before the port is let go (a calibrator set to
+// zero and unlocked, then freed) reaches the device: a purge and a close drop
+// what waits to be read, not what was written. The simulator reads only once
+// the port has been closed.
+TEST(SerialPort, APurgeAndACloseKeepWhatWasWritten) {
+    for (const bool purge : {true, false}) {
+        SCOPED_TRACE(purge ? "purge, then close" : "close");
+        TScpiSimulator sim(TScpiSimulator::TKind::kM2000);
+        const QString path = sim.OpenPty();
+        {
+            TSerialPort port;
+            ASSERT_TRUE(port.Open(path));
+            ASSERT_TRUE(port.Apply({}));
+            ASSERT_TRUE(port.Send("RANGELCK OFF\r\n*WAI\r\n"));
+            if (purge)
+                port.Purge();
+        }
+        sim.Start();
+        const auto start = std::chrono::steady_clock::now();
+        while (sim.CommandCount() < 2 && MSSince(start) < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(sim.Commands(), (QStringList{"RANGELCK OFF", "*WAI"}));
+    }
 }
 
 TEST(SerialPort, ReturnsAReplyWithoutTerminatorAfterTheTimeOut) {
