@@ -177,11 +177,17 @@ void TDataSourceAET3::SetFileName(const QString& Value) {
     if (DeferToStepEnd([this, Value] { SetFileName(Value); }))
         return;
     TAEDataSource::SetFileName(Value);
+    OpenAgain();
+}
+
+bool TDataSourceAET3::OpenAgain() {
     {
         std::scoped_lock lock(FFileMutex);
+        // Nothing of the old file object is looked at again.
+        FLastRead = TAnySet();
         FPRIFile = std::make_unique<TPrimaryFileSet>(FFileName);
     }
-    FirstReset();
+    return FirstReset();
 }
 
 bool TDataSourceAET3::FirstReset() {

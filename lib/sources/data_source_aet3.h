@@ -44,6 +44,12 @@ public:
     // Opens the file and its setup; named while a step runs, it is taken when the
     // step has ended (a data handler may name the next file).
     void SetFileName(const QString& Value) override;
+    // Opens the file by its name again, as naming it does: the passes from
+    // now on read the recording that it holds now, with its parameters,
+    // labels and identity (another may have been written over the one opened
+    // before). False when it is no PRI file of this generation now. Not while
+    // a step runs.
+    bool OpenAgain();
     int32_t GetSetsOnFile() const override;
     bool LoadParametersFromData() override;
     int64_t GetTimeBase() const override;
