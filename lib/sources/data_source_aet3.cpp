@@ -522,6 +522,18 @@ QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
     return FInfo ? AcqTimeString(FInfo->FLastTime, FInfo->FTimeBase, IncludeMS) : QString();
 }
 
+template <typename TReread>
+void TDataSourceAET3::ReadPageAgain(TReread AReread) {
+    const bool inPass = FLastRead && !FEndOfFile && !FRecordingEnded;
+    std::array<uint8_t, TAnySet::Size> kept{};
+    if (inPass)
+        std::memcpy(kept.data(), FLastRead.Data(), kept.size());
+    AReread();
+    if (inPass && (FPRIFile->CurrentSetNo() != FLastSetNo ||
+                   std::memcmp(kept.data(), FLastRead.Data(), kept.size()) != 0))
+        FRecordingChanged = true;
+}
+
 void TDataSourceAET3::UpdateReadHeader() {
     std::unique_lock lock(FFileMutex, std::try_to_lock);
     if (!lock.owns_lock()) {
@@ -529,7 +541,7 @@ void TDataSourceAET3::UpdateReadHeader() {
         return;
     }
     if (FPRIFile) {
-        FPRIFile->UpdateReadHeader();
+        ReadPageAgain([this] { FPRIFile->UpdateReadHeader(); });
         HeaderRead();
     }
 }
@@ -547,13 +559,15 @@ bool TDataSourceAET3::CheckForNewLabels() {
 void TDataSourceAET3::RebuildLabels() {
     if (!FPRIFile)
         return;
-    const int32_t current = FPRIFile->CurrentSetNo();
-    FPRIFile->CreateLabelList();
-    FPRIFile->ResetRead();
-    BuildLabelMarkers();
-    TAnySet set;
-    if (current > 0)
-        FPRIFile->GetSet(current, set);
+    ReadPageAgain([this] {
+        const int32_t current = FPRIFile->CurrentSetNo();
+        FPRIFile->CreateLabelList();
+        FPRIFile->ResetRead();
+        BuildLabelMarkers();
+        TAnySet set;
+        if (current > 0)
+            FPRIFile->GetSet(current, set);
+    });
 }
 
 bool TDataSourceAET3::ReceiverOnlineRunning() const {
@@ -575,7 +589,7 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         return prErrorBreak;
     if (FHeaderUpdatePending.exchange(false)) {
         // Left by a suspend message while the file was busy.
-        FPRIFile->UpdateReadHeader();
+        ReadPageAgain([this] { FPRIFile->UpdateReadHeader(); });
         HeaderRead();
         FLastValidSet = FSetsOnFileSeen.load();
     }

@@ -166,8 +166,18 @@ private:
     TReadResult ChangedWhileRead();
     // The pass's end (prEndOfData or its termination set) is checked once.
     TProcessResult CheckedEndOfPass(TProcessResult AResult);
-    // The set last handed on (a view into the page buffer), and its bytes
-    // kept while the next page takes its place in the buffer.
+    // Reads the buffered page again in place (AReread; file mutex held): a
+    // header update, a label rebuild. The set read last of a pass inside the
+    // written sets lies in that page; kept as it was read, it must be there
+    // as it was after the read, else the file was written over since and the
+    // pass ends (RecordingChanged) before any set after it in the page is
+    // handed on. (At the end of the written sets, the look at new sets
+    // compares the file with the set read last.)
+    template <typename TReread>
+    void ReadPageAgain(TReread AReread);
+    // The set last handed on (a view into the page buffer, which only
+    // ReadPageAgain and the reads of a walk fill), and its bytes kept while
+    // the next page takes its place in the buffer.
     TAnySet FLastRead;
     std::array<uint8_t, TAnySet::Size> FBeforePage{};
     int32_t FBeforePageSetNo = 0;
