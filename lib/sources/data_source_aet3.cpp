@@ -524,7 +524,8 @@ QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
 
 template <typename TReread>
 void TDataSourceAET3::ReadPageAgain(TReread AReread) {
-    const bool inPass = FLastRead && !FEndOfFile && !FRecordingEnded;
+    // (A pass whose end was checked has read what it read.)
+    const bool inPass = FLastRead && !FEndOfFile && !FRecordingEnded && !FEndChecked;
     std::array<uint8_t, TAnySet::Size> kept{};
     if (inPass)
         std::memcpy(kept.data(), FLastRead.Data(), kept.size());

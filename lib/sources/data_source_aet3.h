@@ -168,11 +168,11 @@ private:
     TProcessResult CheckedEndOfPass(TProcessResult AResult);
     // Reads the buffered page again in place (AReread; file mutex held): a
     // header update, a label rebuild. The set read last of a pass inside the
-    // written sets lies in that page; kept as it was read, it must be there
-    // as it was after the read, else the file was written over since and the
-    // pass ends (RecordingChanged) before any set after it in the page is
-    // handed on. (At the end of the written sets, the look at new sets
-    // compares the file with the set read last.)
+    // written sets (its end not reached) lies in that page; kept as it was
+    // read, it must be there as it was after the read, else the file was
+    // written over since and the pass ends (RecordingChanged) before any set
+    // after it in the page is handed on. (At the end of the written sets, the
+    // look at new sets compares the file with the set read last.)
     template <typename TReread>
     void ReadPageAgain(TReread AReread);
     // The set last handed on (a view into the page buffer, which only
