@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
 
     bool done = false;
     {
+        // Outlives the window, which ends a write-over that did not come.
+        bool writtenOver = true;
         TMainFormWardex form;
         if (!test::ShowDrivenWindow(form, "wardex_drive"))
             return 1;
@@ -71,7 +73,6 @@ int main(int argc, char** argv) {
         for (const QString& line : form.MoSummary()->toPlainText().split(u'\n'))
             test::PutLine(QStringLiteral("summary: ") + line);
         if (form.BtnStart()->isEnabled()) {
-            bool writtenOver = true;
             if (!writeOver.isEmpty())
                 QTimer::singleShot(0, &form, [&] {
                     writtenOver = test::WriteOverInPlace(file, writeOver);
