@@ -190,6 +190,20 @@ bool TDataSourceAET3::OpenAgain() {
     return FirstReset();
 }
 
+bool TDataSourceAET3::TakeFileAsItIsNow() {
+    {
+        std::scoped_lock lock(FFileMutex);
+        TRecordingIdentity now;
+        int64_t sets = 0;
+        if (FPRIFile && FRecordingTaken && !FRecordingChanged &&
+            NameTarget(FFileName, *FPRIFile) == TNameTarget::TheOpenFile &&
+            RecordingInFile(now, &sets) && sets >= FLastSetNo &&
+            FRecording.HeldIn(now, *FPRIFile) == THeldRecording::Same)
+            return true;
+    }
+    return OpenAgain();
+}
+
 bool TDataSourceAET3::FirstReset() {
     bool valid = false;
     {
@@ -433,11 +447,13 @@ QByteArray TDataSourceAET3::FirstSetInFile(int32_t ASetsOnFile) const {
     return first;
 }
 
-bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow) {
+bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted) {
     uint8_t raw[TPrimaryFileHeader::Size] = {};
     if (!FPRIFile->ReadAt(0, raw, sizeof raw))
         return false;
     const TPrimaryFileHeader header = TPrimaryFileHeader::Read(raw);
+    if (ASetsCounted)
+        *ASetsCounted = SetsCounted(header);
     ANow.Header = HeaderIdentity(header);
     ANow.FirstSet = FirstSetInFile(int32_t(std::min<int64_t>(SetsCounted(header), 2)));
     return true;

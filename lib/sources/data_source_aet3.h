@@ -50,6 +50,12 @@ public:
     // before). False when it is no PRI file of this generation now. Not while
     // a step runs.
     bool OpenAgain();
+    // OpenAgain unless the file under the name still holds the recording
+    // that the passes read: the file opened, whose header, first set and set
+    // read last are as they were read, with no fewer sets than were read, and
+    // that no pass found changed. True when the passes read the file as it
+    // is now. Not while a step runs.
+    bool TakeFileAsItIsNow();
     int32_t GetSetsOnFile() const override;
     bool LoadParametersFromData() override;
     int64_t GetTimeBase() const override;
@@ -144,7 +150,8 @@ private:
     // offline pass keeps as it was opened). False when the header cannot be
     // read.
     TRecordingIdentity RecordingIdentity() const;
-    bool RecordingInFile(TRecordingIdentity& ANow);
+    // ASetsCounted (when given): the sets that the header in the file counts.
+    bool RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted = nullptr);
     QByteArray FirstSetInFile(int32_t ASetsOnFile) const;
     // Whether the file, its header just read again, no longer holds the
     // recording of the pass: the acquisition program made it anew in place
