@@ -177,11 +177,31 @@ void TDataSourceAET3::SetFileName(const QString& Value) {
     if (DeferToStepEnd([this, Value] { SetFileName(Value); }))
         return;
     TAEDataSource::SetFileName(Value);
+    OpenAgain();
+}
+
+bool TDataSourceAET3::OpenAgain() {
     {
         std::scoped_lock lock(FFileMutex);
+        // Nothing of the old file object is looked at again.
+        FLastRead = TAnySet();
         FPRIFile = std::make_unique<TPrimaryFileSet>(FFileName);
     }
-    FirstReset();
+    return FirstReset();
+}
+
+bool TDataSourceAET3::TakeFileAsItIsNow() {
+    {
+        std::scoped_lock lock(FFileMutex);
+        TRecordingIdentity now;
+        int64_t sets = 0;
+        if (FPRIFile && FRecordingTaken && !FRecordingChanged &&
+            NameTarget(FFileName, *FPRIFile) == TNameTarget::TheOpenFile &&
+            RecordingInFile(now, &sets) && sets >= FLastSetNo &&
+            FRecording.HeldIn(now, *FPRIFile) == THeldRecording::Same)
+            return true;
+    }
+    return OpenAgain();
 }
 
 bool TDataSourceAET3::FirstReset() {
@@ -427,11 +447,13 @@ QByteArray TDataSourceAET3::FirstSetInFile(int32_t ASetsOnFile) const {
     return first;
 }
 
-bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow) {
+bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted) {
     uint8_t raw[TPrimaryFileHeader::Size] = {};
     if (!FPRIFile->ReadAt(0, raw, sizeof raw))
         return false;
     const TPrimaryFileHeader header = TPrimaryFileHeader::Read(raw);
+    if (ASetsCounted)
+        *ASetsCounted = SetsCounted(header);
     ANow.Header = HeaderIdentity(header);
     ANow.FirstSet = FirstSetInFile(int32_t(std::min<int64_t>(SetsCounted(header), 2)));
     return true;
@@ -516,6 +538,19 @@ QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
     return FInfo ? AcqTimeString(FInfo->FLastTime, FInfo->FTimeBase, IncludeMS) : QString();
 }
 
+template <typename TReread>
+void TDataSourceAET3::ReadPageAgain(TReread AReread) {
+    // (A pass whose end was checked has read what it read.)
+    const bool inPass = FLastRead && !FEndOfFile && !FRecordingEnded && !FEndChecked;
+    std::array<uint8_t, TAnySet::Size> kept{};
+    if (inPass)
+        std::memcpy(kept.data(), FLastRead.Data(), kept.size());
+    AReread();
+    if (inPass && (FPRIFile->CurrentSetNo() != FLastSetNo ||
+                   std::memcmp(kept.data(), FLastRead.Data(), kept.size()) != 0))
+        FRecordingChanged = true;
+}
+
 void TDataSourceAET3::UpdateReadHeader() {
     std::unique_lock lock(FFileMutex, std::try_to_lock);
     if (!lock.owns_lock()) {
@@ -523,7 +558,7 @@ void TDataSourceAET3::UpdateReadHeader() {
         return;
     }
     if (FPRIFile) {
-        FPRIFile->UpdateReadHeader();
+        ReadPageAgain([this] { FPRIFile->UpdateReadHeader(); });
         HeaderRead();
     }
 }
@@ -541,13 +576,15 @@ bool TDataSourceAET3::CheckForNewLabels() {
 void TDataSourceAET3::RebuildLabels() {
     if (!FPRIFile)
         return;
-    const int32_t current = FPRIFile->CurrentSetNo();
-    FPRIFile->CreateLabelList();
-    FPRIFile->ResetRead();
-    BuildLabelMarkers();
-    TAnySet set;
-    if (current > 0)
-        FPRIFile->GetSet(current, set);
+    ReadPageAgain([this] {
+        const int32_t current = FPRIFile->CurrentSetNo();
+        FPRIFile->CreateLabelList();
+        FPRIFile->ResetRead();
+        BuildLabelMarkers();
+        TAnySet set;
+        if (current > 0)
+            FPRIFile->GetSet(current, set);
+    });
 }
 
 bool TDataSourceAET3::ReceiverOnlineRunning() const {
@@ -569,7 +606,7 @@ TProcessResult TDataSourceAET3::DoNextEx(int Counter, TProcessMode AProcessMode,
         return prErrorBreak;
     if (FHeaderUpdatePending.exchange(false)) {
         // Left by a suspend message while the file was busy.
-        FPRIFile->UpdateReadHeader();
+        ReadPageAgain([this] { FPRIFile->UpdateReadHeader(); });
         HeaderRead();
         FLastValidSet = FSetsOnFileSeen.load();
     }

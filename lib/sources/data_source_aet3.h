@@ -44,6 +44,18 @@ public:
     // Opens the file and its setup; named while a step runs, it is taken when the
     // step has ended (a data handler may name the next file).
     void SetFileName(const QString& Value) override;
+    // Opens the file by its name again, as naming it does: the passes from
+    // now on read the recording that it holds now, with its parameters,
+    // labels and identity (another may have been written over the one opened
+    // before). False when it is no PRI file of this generation now. Not while
+    // a step runs.
+    bool OpenAgain();
+    // OpenAgain unless the file under the name still holds the recording
+    // that the passes read: the file opened, whose header, first set and set
+    // read last are as they were read, with no fewer sets than were read, and
+    // that no pass found changed. True when the passes read the file as it
+    // is now. Not while a step runs.
+    bool TakeFileAsItIsNow();
     int32_t GetSetsOnFile() const override;
     bool LoadParametersFromData() override;
     int64_t GetTimeBase() const override;
@@ -138,7 +150,8 @@ private:
     // offline pass keeps as it was opened). False when the header cannot be
     // read.
     TRecordingIdentity RecordingIdentity() const;
-    bool RecordingInFile(TRecordingIdentity& ANow);
+    // ASetsCounted (when given): the sets that the header in the file counts.
+    bool RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted = nullptr);
     QByteArray FirstSetInFile(int32_t ASetsOnFile) const;
     // Whether the file, its header just read again, no longer holds the
     // recording of the pass: the acquisition program made it anew in place
@@ -160,8 +173,18 @@ private:
     TReadResult ChangedWhileRead();
     // The pass's end (prEndOfData or its termination set) is checked once.
     TProcessResult CheckedEndOfPass(TProcessResult AResult);
-    // The set last handed on (a view into the page buffer), and its bytes
-    // kept while the next page takes its place in the buffer.
+    // Reads the buffered page again in place (AReread; file mutex held): a
+    // header update, a label rebuild. The set read last of a pass inside the
+    // written sets (its end not reached) lies in that page; kept as it was
+    // read, it must be there as it was after the read, else the file was
+    // written over since and the pass ends (RecordingChanged) before any set
+    // after it in the page is handed on. (At the end of the written sets, the
+    // look at new sets compares the file with the set read last.)
+    template <typename TReread>
+    void ReadPageAgain(TReread AReread);
+    // The set last handed on (a view into the page buffer, which only
+    // ReadPageAgain and the reads of a walk fill), and its bytes kept while
+    // the next page takes its place in the buffer.
     TAnySet FLastRead;
     std::array<uint8_t, TAnySet::Size> FBeforePage{};
     int32_t FBeforePageSetNo = 0;

@@ -1,5 +1,7 @@
 #include "tra/classrun/tr_thread.h"
 
+#include "lib/files/file.h"
+#include "lib/files/stream.h"
 #include "lib/online/file_being_written.h"
 #include "lib/ui/core/bd_timer.h"
 #include "platform/rtl/format.h"
@@ -117,8 +119,7 @@ void TTRThread::Execute() {
             if (FLost || FRecreated)
                 FSetNo = set - 1;
             else if (const uint8_t* header = FSourceFile->SetHeaderBytes(set))
-                FIdentity.TakeLastSet(FSourceFile->GetSetPosition(set), header,
-                                      FSourceFile->SetHeaderSize());
+                TakeWalkedSet(set, header);
             if (stopwatch.TimeOut(false)) {
                 UpdateStatus();
                 stopwatch.SetTime(StatusIntervalMS);
@@ -251,11 +252,44 @@ QByteArray TTRThread::FirstSetIdentity(TTRBasicFile& AFile) {
     return {};
 }
 
+void TTRThread::TakeWalkedSet(int ASetNo, const uint8_t* AHeader) {
+    const int64_t position = FSourceFile->GetSetPosition(ASetNo);
+    FIdentity.TakeLastSet(position, AHeader, FSourceFile->SetHeaderSize());
+    if ((ASetNo & (ASetNo - 1)) == 0 &&
+        (FWalkedSets.empty() || FWalkedSets.back().Position < position))
+        FWalkedSets.push_back(
+            {position, FSourceFile->SetIdentity(reinterpret_cast<const char*>(AHeader))});
+}
+
 TTRThread::THeld TTRThread::Held(const TRecordingIdentity& ANow) {
-    const THeld held = FIdentity.HeldIn(ANow, FSourceFile->File());
+    THeld held = FIdentity.HeldIn(ANow, FSourceFile->File());
+    if (held == THeld::Same)
+        held = WalkedSetsHeld();
     if (held == THeld::Another)
         FRecreated = true;
     return held;
+}
+
+TTRThread::THeld TTRThread::WalkedSetsHeld() {
+    TFile& file = FSourceFile->File();
+    THandleStream* stream = file.Stream();
+    if (FIdentity.LastSetAt < 0 || FWalkedSets.empty() || file.Size() > FIdentity.LastSetAt)
+        return THeld::Same;
+    if (!stream)
+        return THeld::Unknown;
+    // One positioned read each, beside the walk's own reads; the first that
+    // the file does not reach ends the look (the later ones lie behind it).
+    QByteArray header(FSourceFile->SetHeaderSize(), Qt::Uninitialized);
+    for (const TWalkedSet& walked : FWalkedSets) {
+        const int64_t got = stream->ReadAt(walked.Position, header.data(), header.size());
+        if (got == 0)
+            break;
+        if (got != header.size())
+            return THeld::Unknown;
+        if (FSourceFile->SetIdentity(header.constData()) != walked.Identity)
+            return THeld::Another;
+    }
+    return THeld::Same;
 }
 
 TTRThread::THeld TTRThread::ReadHeaderAgain() {
@@ -315,6 +349,7 @@ bool TTRThread::SetLost(int ASetNo) {
 
 void TTRThread::WatchSource() {
     FIdentity = RecordingIdentity(*FSourceFile);
+    FWalkedSets.clear();
     FRecreated = false;
     FLost = false;
     FSourceFile->SetReadCheck([this] { return StillTheRecording(); });

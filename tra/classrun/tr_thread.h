@@ -17,7 +17,10 @@
 // first checked to be the recording walked (TRecordingIdentity: the header,
 // the first set and the set walked last, as they are in the file now), so
 // that no set of a recording made anew under the walk is taken for one of
-// the old, also when the new one begins as the old one did. Offline the walk
+// the old, also when the new one begins as the old one did; a file that now
+// ends before the set walked last holds the recording walked, cut short, only
+// while the sets walked at 1, 2, 4, 8, ... that it still holds are as they
+// were walked (else it was made anew, shorter). Offline the walk
 // ends at a file that no longer holds its recording, there or at the end of
 // the sets, and says that the run's outputs are incomplete.
 
@@ -33,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace korvex {
 
@@ -137,6 +141,10 @@ private:
     static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
     static QByteArray FirstSetIdentity(TTRBasicFile& AFile);
     THeld Held(const TRecordingIdentity& ANow);
+    // For a file that ends before the set walked last (which the identity
+    // cannot look at then): whether the sets of FWalkedSets that it holds are
+    // still as they were walked.
+    THeld WalkedSetsHeld();
     // Reads the file header again and compares.
     THeld ReadHeaderAgain();
     // The read check of the open file: the header, the first set and the set
@@ -148,6 +156,9 @@ private:
     bool StillTheRecordingWalked();
     // Takes the identity of the file just opened and watches its reads.
     void WatchSource();
+    // Set ASetNo walked, its header AHeader as it was read: the set walked
+    // last, and one of FWalkedSets when its number is a power of two.
+    void TakeWalkedSet(int ASetNo, const uint8_t* AHeader);
     void DoDataStart();
     // The header re-read that OnlineSuspend asked for, in the worker thread.
     void TakeSuspendRequest();
@@ -182,6 +193,13 @@ private:
     // Worker only: the recording walked; whether the file was seen to hold
     // another one, or a set was lost under the walk (the walk looks again).
     TRecordingIdentity FIdentity;
+    // The sets walked whose numbers are powers of two (a few dozen at most),
+    // where they lie and their identity (TTRBasicFile::SetIdentity).
+    struct TWalkedSet {
+        int64_t Position;
+        QByteArray Identity;
+    };
+    std::vector<TWalkedSet> FWalkedSets;
     bool FRecreated = false;
     bool FLost = false;
     // Guards FErrorMsg, read by the window thread after the run, and FNote.

@@ -187,6 +187,16 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         ShowError(refusal);
         return false;
     }
+    // Every conversion reads the file as it is when it starts: the recording
+    // that it holds now, with its parameters and labels (another may have
+    // been written over the one of the set-up or of the last conversion, and
+    // one that changed under the last conversion is converted again so; the
+    // file is opened again then). The passes of its output files all read
+    // that recording.
+    if (!FDataSource->TakeFileAsItIsNow()) {
+        ShowError(PrimaryDataFileRefusal(FInpFileName, QFileInfo::exists(FInpFileName)));
+        return false;
+    }
     FWriter.StartConversion(FInfo);
     // The chain is locked for the whole conversion, also when a handler of
     // the chain leaves it with an exception.

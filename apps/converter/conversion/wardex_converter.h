@@ -59,7 +59,9 @@ public:
     // Appends the event builder's summary to Lines.
     void GetEventBuildText(QStringList& Lines) const;
 
-    // Converts the file with Info. True when the conversion ran to its end
+    // Converts the file with Info as it is when the conversion starts (opened
+    // again by its name when it no longer holds the recording that the set-up
+    // or an earlier conversion read). True when the conversion ran to its end
     // without a stop or a failure; after a failure ErrorText tells why.
     bool Execute(const TWardexConvInfo& Info);
 

@@ -44,6 +44,25 @@ TEST(SortexDrive, ClassifiesTheFileAndEndsWithTheDoneText) {
     EXPECT_TRUE(content.contains("    Hits in class # 2:      5 50.0% (High tone)\r\n"));
 }
 
+// Another recording copied over the TRA file once Start is pressed: exit
+// status 1, the text that names the outputs incomplete as the last line.
+TEST(SortexDrive, AFileWrittenOverDuringTheRunEndsWithoutSuccess) {
+    const QString dir = test::FreshDir();
+    const QString scf = dir + QStringLiteral("/tones.scf");
+    const QString tra = dir + QStringLiteral("/tones.tra");
+    const QString other = dir + QStringLiteral("/other.tra");
+    ASSERT_TRUE(test::WriteScf(scf, test::SortexSampleScf()));
+    ASSERT_TRUE(test::WriteTraFixture(tra, test::SortexSampleRecording(3000, false)));
+    ASSERT_TRUE(test::WriteTraFixture(other, test::SortexSampleRecording(3002, true)));
+    const test::TToolRun run = Drive({scf, tra, QStringLiteral("--write-over=") + other});
+    EXPECT_EQ(run.Exit, 1) << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_EQ(run.Lines.last(),
+              QStringLiteral("The file '%1' was changed while it was read: the outputs "
+                             "'%2/tones.txt', '%2/tones.txs' and '%2/tones.trf' are incomplete.")
+                  .arg(tra, dir));
+}
+
 TEST(SortexDrive, AFileThatIsNoClassifierEndsWithoutSuccess) {
     const QString dir = test::FreshDir();
     const QString tra = dir + QStringLiteral("/tones.tra");

@@ -6,6 +6,7 @@
 #include "processing/core/filter_processor.h"
 #include "report/library/files/library_file.h"
 #include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tool_run.h"
 
@@ -25,6 +26,13 @@ using test::FixtureLabel;
 using test::RunTool;
 
 const QString kTool = QStringLiteral(WARDEXCONV_PATH);
+
+// A recording of several conversion steps at ARecording, and another one
+// (another tag, more hits) at AOther, to be copied over it.
+bool WriteRecordingAndAnother(const QString& ARecording, const QString& AOther) {
+    return test::WriteWardexBulkFixture(ARecording, 3000, 4) &&
+           test::WriteWardexBulkFixture(AOther, 3100, 4) && test::PatchU32(AOther, 44, 0x00c0ffee);
+}
 
 TEST(WardexConv, WritesTheBlocksBesideTheFile) {
     const QString dir = test::FreshDir();
@@ -85,11 +93,17 @@ TEST(WardexConv, FailuresGiveTheProgramsMessage) {
     const QString dir = test::FreshDir();
     const QString pri = dir + QStringLiteral("/f.pri");
     ASSERT_TRUE(test::WriteWardexFixture(pri, {FixtureHit(1, 10000)}));
+    // Another recording copied over a file of several steps while it is
+    // converted.
+    const QString big = dir + QStringLiteral("/big.pri");
+    const QString other = dir + QStringLiteral("/other.pri");
+    ASSERT_TRUE(WriteRecordingAndAnother(big, other));
     const struct {
         const char* Name;
         QStringList Args;
         int Exit;
         QString Error;
+        bool Created = true; // the count of the files created is printed
     } rows[] = {
         {"missing file", {dir + "/none.pri"}, 1, dir + "/none.pri not found.\n"},
         {"quote in the title",
@@ -99,6 +113,12 @@ TEST(WardexConv, FailuresGiveTheProgramsMessage) {
         {"split of 1", {pri, "--split", "1"}, 2, {}},
         {"bad events", {pri, "--events", "1:Sometimes"}, 2, {}},
         {"no file", {}, 2, {}},
+        {"written over while converted",
+         {big, "--write-over", other},
+         1,
+         "The file '" + big + "' was changed while it was read: the output '" + dir +
+             "/big.dat' is incomplete.\n",
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -106,6 +126,9 @@ TEST(WardexConv, FailuresGiveTheProgramsMessage) {
         EXPECT_EQ(run.Exit, row.Exit);
         if (!row.Error.isEmpty()) {
             EXPECT_EQ(run.Error, row.Error);
+        }
+        if (!row.Created) {
+            EXPECT_FALSE(run.Lines.join(u'\n').contains(QStringLiteral("have been created")));
         }
     }
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/f.dat")));
@@ -128,6 +151,21 @@ TEST(WardexDrive, ConvertsThroughTheWindowAndSavesIt) {
     const auto refused = RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {dir + "/none.pri"});
     EXPECT_EQ(refused.Exit, 1);
     EXPECT_EQ(refused.Lines.back(), dir + QStringLiteral("/none.pri not found."));
+    // Another recording copied over the file while it is converted: exit
+    // status 1, the text in the status and the last box, no file said to be
+    // created.
+    const QString big = dir + QStringLiteral("/big.pri");
+    const QString other = dir + QStringLiteral("/other.pri");
+    ASSERT_TRUE(WriteRecordingAndAnother(big, other));
+    const auto changed =
+        RunTool(QStringLiteral(WARDEX_DRIVE_PATH), {big, "--write-over=" + other});
+    EXPECT_EQ(changed.Exit, 1) << qPrintable(changed.Error);
+    const QString text = "The file '" + big + "' was changed while it was read: the output '" +
+                         dir + "/big.dat' is incomplete.";
+    EXPECT_TRUE(changed.Lines.contains("status: " + text)) << qPrintable(changed.Lines.join(u'\n'));
+    ASSERT_FALSE(changed.Lines.isEmpty());
+    EXPECT_EQ(changed.Lines.back(), text);
+    EXPECT_FALSE(changed.Lines.join(u'\n').contains(QStringLiteral("have been created")));
 }
 
 // As scripts/demo runs the driver: with HOME an empty folder, the run makes

@@ -219,8 +219,12 @@ TEST_F(OnlineSource, ARecordingMadeAnewWithTheSameBeginningAndReportedEndsThePas
 // inside the sets it knows (it has read 100 of 300), with the same tag and
 // first data set and other sets after it, reported (AMessages) or not: the
 // next page read shows the change before any of its sets is handed on, and
-// the pass ends short of the end of its recording.
-void ExpectAMakeAnewInsideTheSetsReadEndsThePass(OnlineSource& AFixture, bool AMessages) {
+// the pass ends short of the end of its recording. A suspend message between
+// the steps (ASuspended) reads the header and the page in hand again at once:
+// the set read last, kept as it was read, shows the change there, before any
+// set after it in that page is handed on.
+void ExpectAMakeAnewInsideTheSetsReadEndsThePass(OnlineSource& AFixture, bool AMessages,
+                                                 bool ASuspended = false) {
     AFixture.Open();
     TDataSourceAET3& src = *AFixture.FSource->Source;
     EXPECT_EQ(src.DoNextEx(100, pmRun, 0), prMoreData);
@@ -235,6 +239,10 @@ void ExpectAMakeAnewInsideTheSetsReadEndsThePass(OnlineSource& AFixture, bool AM
         });
         ASSERT_TRUE(test::WaitUntil([&] { return src.LastValidSet() == sets; }));
     }
+    if (ASuspended) {
+        AFixture.FThread.Post([](test::TAcqScheduler& s) { s.SendSuspended(); });
+        ASSERT_TRUE(test::WaitUntil([&] { return src.GetSetsOnFile() == sets; }));
+    }
     EXPECT_EQ(AFixture.FSource->Run(), prErrorBreak);
     EXPECT_TRUE(src.RecordingChanged());
     const QStringList delivered = test::Deliveries(*AFixture.FSource->Sink);
@@ -242,8 +250,14 @@ void ExpectAMakeAnewInsideTheSetsReadEndsThePass(OnlineSource& AFixture, bool AM
     ASSERT_FALSE(delivered.isEmpty());
     ASSERT_LT(delivered.size(), old.size());
     EXPECT_EQ(delivered, old.mid(0, delivered.size()));
-    // The sets of the page in hand at the change are the recording's.
-    EXPECT_EQ(delivered.last().section(QLatin1Char(' '), 0, 0).toInt(), 256);
+    // The sets of the page in hand at the change are the recording's, or
+    // those read before the page was read again.
+    const int last = delivered.last().section(QLatin1Char(' '), 0, 0).toInt();
+    if (ASuspended) {
+        EXPECT_LE(last, 100);
+    } else {
+        EXPECT_EQ(last, 256);
+    }
 }
 
 TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadEndsThePassIncomplete) {
@@ -252,6 +266,10 @@ TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadEndsThePassIncomplete) {
 
 TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadAndReportedEndsThePassIncomplete) {
     ExpectAMakeAnewInsideTheSetsReadEndsThePass(*this, true);
+}
+
+TEST_F(OnlineSource, ARecordingMadeAnewInsideTheSetsReadIsSeenWhenASuspendReadsThePageAgain) {
+    ExpectAMakeAnewInsideTheSetsReadEndsThePass(*this, false, true);
 }
 
 TEST_F(OnlineSource, SteppedOnAWorkerThreadWhileTheWindowThreadTakesTheMessages) {

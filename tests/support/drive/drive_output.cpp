@@ -29,11 +29,15 @@ QString AnswerName(dialogs::TModalResult Answer) {
 
 // The arguments of a driver (without the program): the positional ones and
 // the PNG file of "--screenshot=PNG"; False for any other "--" option.
-bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot) {
+bool SplitDriveArguments(const QStringList& Arguments, QStringList& Positional, QString& Shot,
+                         QString* WriteOver) {
     const QString shotOption = QStringLiteral("--screenshot=");
+    const QString writeOverOption = QStringLiteral("--write-over=");
     for (const QString& argument : Arguments) {
         if (argument.startsWith(shotOption))
             Shot = argument.mid(shotOption.size());
+        else if (WriteOver && argument.startsWith(writeOverOption))
+            *WriteOver = argument.mid(writeOverOption.size());
         else if (!argument.startsWith(QStringLiteral("--")))
             Positional << argument;
         else
@@ -58,8 +62,10 @@ void PutBoxes(const dialogs::TScriptedResponder& Boxes) {
                 QStringLiteral(" -> ") + AnswerName(box.Answer));
 }
 
-bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot) {
-    return SplitDriveArguments(QCoreApplication::arguments().mid(1), Positional, Shot) &&
+bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot,
+                    QString* WriteOver) {
+    return SplitDriveArguments(QCoreApplication::arguments().mid(1), Positional, Shot,
+                               WriteOver) &&
            Positional.size() == Count;
 }
 

@@ -20,9 +20,11 @@ void PutLine(const QString& Line);
 void PutBoxes(const dialogs::TScriptedResponder& Boxes);
 
 // The command line of a driver: exactly Count positional arguments and an
-// optional "--screenshot=PNG"; False for any other (another number of
-// positional arguments, another "--" option).
-bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot);
+// optional "--screenshot=PNG" (with WriteOver, also "--write-over=FILE");
+// False for any other (another number of positional arguments, another "--"
+// option).
+bool DriveArguments(qsizetype Count, QStringList& Positional, QString& Shot,
+                    QString* WriteOver = nullptr);
 
 // The message boxes of a driven run, while it lives: every box is answered OK,
 // as the user of the demo would, unless an answer was pushed; the answers are

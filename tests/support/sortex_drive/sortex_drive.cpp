@@ -1,4 +1,5 @@
-// sortex_drive FILE.scf FILE.tra [--screenshot=PNG]: runs Sortex's window on
+// sortex_drive FILE.scf FILE.tra [--screenshot=PNG] [--write-over=OTHER.tra]:
+// runs Sortex's window on
 // the two files as a user would. The classifier and the TRA file are chosen
 // with the window's "Browse" buttons, Start is pressed and the run is waited
 // for; the report, the splitting script and the feature file go where the
@@ -6,7 +7,9 @@
 // "box: TEXT -> ANSWER"; then the three output names; the last line is the
 // status text at the end ("Done. Click on "Show Report File" for results.",
 // or the error of a run that failed). With --screenshot the window is saved
-// as a PNG once the run has ended.
+// as a PNG once the run has ended. With --write-over the bytes of OTHER.tra
+// are written over FILE.tra in place once Start is pressed, before the first
+// set is read: another recording copied over the one walked.
 //
 // Exit status 0 only when the run ended normally; 1 otherwise; 2 for a wrong
 // command line.
@@ -17,6 +20,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 #include "tests/support/drive/drive_settings.h"
+#include "tests/support/drive/write_over.h"
 #include "tests/support/drive/serve_worker.h"
 
 #include <QApplication>
@@ -32,7 +36,8 @@ using namespace korvex;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: sortex_drive FILE.scf FILE.tra [--screenshot=PNG]\n");
+    std::fprintf(stderr, "usage: sortex_drive FILE.scf FILE.tra [--screenshot=PNG] "
+                         "[--write-over=OTHER.tra]\n");
     return 2;
 }
 
@@ -49,8 +54,8 @@ int main(int argc, char** argv) {
     StartProgram(SortexTitle());
 
     QStringList positional;
-    QString shot;
-    if (!test::DriveArguments(2, positional, shot))
+    QString shot, writeOver;
+    if (!test::DriveArguments(2, positional, shot, &writeOver))
         return Usage();
     const QString scf = QFileInfo(positional[0]).absoluteFilePath();
     const QString tra = QFileInfo(positional[1]).absoluteFilePath();
@@ -68,12 +73,18 @@ int main(int argc, char** argv) {
         if (form.GrpTRAFile()->isEnabled())
             QTest::mouseClick(form.GrpTRAFile()->Button(), Qt::LeftButton);
         bool ended = false;
+        bool writtenOver = true;
         if (form.BtnStart()->isEnabled()) {
             QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
+            // The worker waits for the window to begin its data.
+            if (!writeOver.isEmpty() && !test::WriteOverInPlace(tra, writeOver)) {
+                std::fprintf(stderr, "sortex_drive: the file could not be written over\n");
+                writtenOver = false;
+            }
             // The run goes on in its worker; the window serves its calls.
             ended = test::ServeWorkerUntil([&form] { return !form.Running(); }, kMaxRunMS);
         }
-        done = ended && form.Done() && form.RunError().isEmpty();
+        done = ended && writtenOver && form.Done() && form.RunError().isEmpty();
         test::PutBoxes(boxes);
         test::PutLine(QStringLiteral("feature file: ") + form.OutputFile());
         test::PutLine(QStringLiteral("report file: ") + form.ReportFileName());

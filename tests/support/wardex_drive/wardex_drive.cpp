@@ -1,10 +1,14 @@
-// wardex_drive FILE.pri [--screenshot=PNG]: runs Wardex's window on FILE as a
+// wardex_drive FILE.pri [--screenshot=PNG] [--write-over=OTHER.pri]: runs
+// Wardex's window on FILE as a
 // user would. FILE is chosen as with "Browse...", Start is pressed, the run
 // is waited for and every message box is answered OK. Printed: the summary of
 // the set-up ("summary: LINE" each), the status at the end ("status: TEXT"),
 // each box answered ("box: TEXT -> OK") and, last, the text of the final box
-// ("n output file(s) have been created.", or the error that ended the run). With --screenshot the
-// window is saved as a PNG once the run has ended.
+// ("n output file(s) have been created.", or the error that ended the run).
+// With --screenshot the window is saved as a PNG once the run has ended. With
+// --write-over the bytes of OTHER.pri are written over FILE in place when the
+// conversion first lets the window handle its messages: another recording
+// copied over the one converted.
 //
 // Exit status 0 only when the conversion ran to its end without an error; 1
 // otherwise; 2 for a wrong command line.
@@ -18,12 +22,14 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/support/drive/drive_output.h"
 #include "tests/support/drive/drive_settings.h"
+#include "tests/support/drive/write_over.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,7 +38,7 @@ using namespace korvex;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: wardex_drive FILE.pri [--screenshot=PNG]\n");
+    std::fprintf(stderr, "usage: wardex_drive FILE.pri [--screenshot=PNG] [--write-over=OTHER.pri]\n");
     return 2;
 }
 
@@ -47,8 +53,8 @@ int main(int argc, char** argv) {
     InitWardexSettings();
 
     QStringList positional;
-    QString shot;
-    if (!test::DriveArguments(1, positional, shot))
+    QString shot, writeOver;
+    if (!test::DriveArguments(1, positional, shot, &writeOver))
         return Usage();
     const QString file = positional[0];
 
@@ -56,6 +62,8 @@ int main(int argc, char** argv) {
 
     bool done = false;
     {
+        // Outlives the window, which ends a write-over that did not come.
+        bool writtenOver = true;
         TMainFormWardex form;
         if (!test::ShowDrivenWindow(form, "wardex_drive"))
             return 1;
@@ -65,10 +73,16 @@ int main(int argc, char** argv) {
         for (const QString& line : form.MoSummary()->toPlainText().split(u'\n'))
             test::PutLine(QStringLiteral("summary: ") + line);
         if (form.BtnStart()->isEnabled()) {
+            if (!writeOver.isEmpty())
+                QTimer::singleShot(0, &form, [&] {
+                    writtenOver = test::WriteOverInPlace(file, writeOver);
+                    if (!writtenOver)
+                        std::fprintf(stderr, "wardex_drive: the file could not be written over\n");
+                });
             // The run stays on the window thread: the click returns when it
             // has ended and its boxes were answered.
             QTest::mouseClick(form.BtnStart(), Qt::LeftButton);
-            done = !form.Running() && form.Converter().ErrorText().isEmpty() &&
+            done = writtenOver && !form.Running() && form.Converter().ErrorText().isEmpty() &&
                    !form.Converter().UserBreak() && boxes.Count() == 1 &&
                    boxes.Last().Type == dialogs::TMsgDlgType::mtInformation;
         }

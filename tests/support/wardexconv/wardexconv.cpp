@@ -1,5 +1,5 @@
 // wardexconv PRI [--split N] [--energy F] [--title T] [--date D] [--filter KFL]
-//            [--events CH:FUNC,...]
+//            [--events CH:FUNC,...] [--write-over OTHER]
 //
 // Runs the converter of Wardex headless on PRI and writes the data files
 // beside it (PRI's name with ".dat", then "2.dat", ...). --split is the
@@ -8,6 +8,9 @@
 // (default: no title, today's date), --filter a filter entry (.kfl) of the
 // settings library, --events the channels of the event builder with their
 // functions (Normal, Guard or Combined, or 1 to 3), e.g. "1:Normal,2:Guard".
+// --write-over writes the bytes of the file OTHER over PRI in place, without
+// cutting it, after the first step of the conversion (its first status):
+// another recording copied over the one converted.
 //
 // Prints each data file written with its number of lines, then "n output
 // file(s) have been created." (not when the PRI file was changed while it was
@@ -22,6 +25,7 @@
 #include "processing/core/ev_chan_list.h"
 #include "processing/core/event_processor.h"
 #include "processing/core/filter_processor.h"
+#include "tests/support/drive/write_over.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,7 +42,7 @@ namespace {
 int Usage(const char* Problem) {
     std::fprintf(stderr,
                  "wardexconv: %s\nusage: wardexconv PRI [--split N] [--energy F] [--title T] "
-                 "[--date D] [--filter KFL] [--events CH:FUNC,...]\n",
+                 "[--date D] [--filter KFL] [--events CH:FUNC,...] [--write-over OTHER]\n",
                  Problem);
     return 2;
 }
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
 
-    QString pri, filter;
+    QString pri, filter, writeOver;
     TWardexConvInfo info = DefaultWardexConvInfo();
     std::vector<TEvChanEntry> events;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
             info.TestTitle = value;
         } else if (a == QStringLiteral("--date")) {
             info.DateString = value;
+        } else if (a == QStringLiteral("--write-over")) {
+            writeOver = value;
         } else if (a == QStringLiteral("--filter")) {
             filter = value;
         } else if (a == QStringLiteral("--events")) {
@@ -156,6 +162,14 @@ int main(int argc, char** argv) {
     for (const TEvChanEntry& entry : events)
         builder.SetChanFunction(entry.Channel, entry.Function);
 
+    bool tried = writeOver.isEmpty();
+    converter.SetOnStatus([&](TWardexConverter*, const QString&) {
+        if (tried)
+            return;
+        tried = true;
+        if (!test::WriteOverInPlace(pri, writeOver))
+            std::fprintf(stderr, "wardexconv: the file could not be written over\n");
+    });
     const bool done = converter.Execute(info);
     for (int k = 1; k <= converter.FilesCreated(); ++k) {
         const QString name = converter.OutputFileName(k);

@@ -531,18 +531,25 @@ const QString kRecreatedNote = QStringLiteral(" [file recreated: started again a
 // the old one's too is told by the set walked last, which the file no longer
 // holds as it was walked (also when the old sets before it are still there);
 // also when the reports of the recreation and of the new sets come back to
-// back.
+// back. A recording made anew shorter than the sets walked, with the same
+// header and first set, is told by a set walked before that it holds no
+// longer as it was walked; the old recording cut short, whose sets walked are
+// all still as they were, is said to be shortened, also after Invalid and
+// Running.
 TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
     enum class TFresh {
         Another,       // another start time and tag, every set later
         SameBeginning, // the same header and first set, the sets after it later
         CutAndRegrown, // the old sets 1 to 6 kept, other sets 7 to 14 behind them
+        ShorterRemake, // 6 sets: the same header and first set, the sets after it later
+        CutShort,      // the old sets 1 to 6 alone
     };
     struct TRow {
         const char* Name;
         test::TTraGeneration Generation;
         TFresh Fresh;
         bool Messages; // Invalid and Running (all new sets) before the next look
+        bool Shortened = false; // said to be shortened, not recreated
     };
     using test::TTraGeneration;
     const TRow rows[] = {
@@ -564,6 +571,16 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
          false},
         {"current format, cut to 6 sets and regrown, invalid and running", TTraGeneration::Krym4,
          TFresh::CutAndRegrown, true},
+        {"older format, a shorter remake, invalid and running", TTraGeneration::Tov3,
+         TFresh::ShorterRemake, true},
+        {"current format, a shorter remake, invalid and running", TTraGeneration::Krym4,
+         TFresh::ShorterRemake, true},
+        {"older format, a shorter remake, no message", TTraGeneration::Tov3,
+         TFresh::ShorterRemake, false},
+        {"older format, cut to 6 sets, invalid and running", TTraGeneration::Tov3,
+         TFresh::CutShort, true, true},
+        {"current format, cut to 6 sets, no message", TTraGeneration::Krym4, TFresh::CutShort,
+         false, true},
     };
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -579,8 +596,13 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
         // comes later in its recording.
         for (test::TTraFixtureSet& set : fresh.Sets)
             set.Time += 500;
-        if (row.Fresh == TFresh::SameBeginning) {
+        if (row.Fresh == TFresh::SameBeginning || row.Fresh == TFresh::ShorterRemake) {
             fresh.Sets[0].Time = old.Sets[0].Time;
+            if (row.Fresh == TFresh::ShorterRemake)
+                fresh.Sets.resize(6);
+        } else if (row.Fresh == TFresh::CutShort) {
+            fresh = old;
+            fresh.Sets.resize(6);
         } else if (row.Fresh == TFresh::CutAndRegrown) {
             fresh = NewRecording(14);
             fresh.Generation = row.Generation;
@@ -592,6 +614,8 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
             }
         }
         const int freshSets = int(fresh.Sets.size());
+        const QString note =
+            row.Shortened ? QStringLiteral(" [file shortened: started again at set 1]") : kRecreatedNote;
         TRunFixture run(old);
         if (row.Generation == TTraGeneration::Tov3)
             UseOlderFormat(run);
@@ -616,7 +640,7 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
             return run.SetCount() >= size_t(10 + freshSets) &&
                    run.LastStatusIs(QStringLiteral("Sets processed: %1 of %1 [waiting for data]")
                                         .arg(freshSets) +
-                                    kRecreatedNote);
+                                    note);
         }));
         run.Runner.Terminate();
         run.Runner.WaitFor();
@@ -635,9 +659,9 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
                 times.push_back(set.Time);
         EXPECT_EQ(run.Times, times);
         const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-        EXPECT_EQ(report.count(QStringLiteral("   [file recreated: started again at set 1]")), 1);
-        const qsizetype at =
-            report.indexOf(QStringLiteral("   [file recreated: started again at set 1]"));
+        const QString noteLine = QStringLiteral("   ") + note.trimmed();
+        EXPECT_EQ(report.count(noteLine), 1);
+        const qsizetype at = report.indexOf(noteLine);
         ASSERT_GT(at, 0);
         EXPECT_TRUE(report[at - 1].startsWith(QStringLiteral("      10;      110;")));
         ASSERT_LT(at + 1, report.size());

@@ -459,8 +459,10 @@ TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
 // the same header and first set with other hits behind them. The next page
 // read shows it: the data file ends incomplete, with the text in the status,
 // and no line of the other recording; the conversion is not said to be
-// completed. A file that merely grows meanwhile is converted as it was opened,
-// the same bytes as without the growth.
+// completed. Converted again, the file is taken as it is now: one whole data
+// file of the other recording, and so again after the first recording is
+// written back between two conversions. A file that merely grows meanwhile
+// is converted as it was opened, the same bytes as without the growth.
 TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) {
     enum class TChange { AnotherTag, SameBeginning, Grown };
     struct TRow {
@@ -475,6 +477,7 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         const QString other = FDir + QStringLiteral("/other.pri");
         const QString dat = FDir + QStringLiteral("/run.dat");
         ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 30000, 4));
+        const QByteArray original = test::FileBytes(pri);
         // The conversion of the file as it is.
         TWardexConverter converter;
         ASSERT_TRUE(converter.Setup(pri));
@@ -488,8 +491,10 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         }
         ASSERT_TRUE(converter.Setup(pri));
         QStringList statuses;
+        bool writtenOver = false;
         converter.SetOnStatus([&](TWardexConverter*, const QString& Status) {
-            if (statuses.isEmpty()) {
+            if (!writtenOver) {
+                writtenOver = true;
                 EXPECT_TRUE(test::WriteOverInPlace(pri, test::FileBytes(other)));
             }
             statuses << Status;
@@ -520,6 +525,22 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         // (The first two lines are the header's counts, left blank.)
         for (qsizetype i = 2; i < lines.size(); ++i)
             ASSERT_EQ(lines[i], whole[i]) << "line " << i;
+        // Converted again: the other recording, whole, as a conversion of
+        // its own file gives it.
+        TWardexConverter reference;
+        ASSERT_TRUE(reference.Setup(other));
+        ASSERT_TRUE(reference.Execute(GoldenInfo())) << qPrintable(reference.ErrorText());
+        statuses.clear();
+        EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+        EXPECT_FALSE(converter.RecordingChanged());
+        EXPECT_EQ(converter.FilesCreated(), 1);
+        EXPECT_EQ(statuses.last(), QStringLiteral("Conversion completed."));
+        EXPECT_EQ(test::DataFileLines(dat), test::DataFileLines(FDir + QStringLiteral("/other.dat")));
+        // The first recording written back in place between two conversions,
+        // where no pass sees it: the next conversion reads it whole.
+        ASSERT_TRUE(test::WriteOverInPlace(pri, original));
+        EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+        EXPECT_EQ(test::DataFileLines(dat), whole);
     }
 }
 

@@ -186,7 +186,7 @@ TEST_F(WardexWindow, ARunLocksTheChainAndStopEndsAfterTheFile) {
 // Another recording written over the PRI file in place during the
 // conversion (the same header and first set, other hits behind them): the
 // window says so in its error box and its status, and not that files were
-// created.
+// created. Started again, it converts the file as it is now, whole.
 TEST_F(WardexWindow, AFileWrittenOverDuringTheConversionIsSaidToLeaveItIncomplete) {
     const QString pri = LongFixture(FDir);
     const QString other = FDir + QStringLiteral("/other.pri");
@@ -208,6 +208,18 @@ TEST_F(WardexWindow, AFileWrittenOverDuringTheConversionIsSaidToLeaveItIncomplet
     EXPECT_FALSE(test::DataFileLines(FDir + QStringLiteral("/long.dat"))
                      .back()
                      .endsWith(QStringLiteral(",\"E\"")));
+    // The other recording has channels up to 61: two files.
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    EXPECT_FALSE(FForm->Running());
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("2 output file(s) have been created."));
+    EXPECT_EQ(FForm->Status()->Text(), QStringLiteral("Conversion completed."));
+    for (const char* name : {"/long.dat", "/long2.dat"})
+        EXPECT_TRUE(test::DataFileLines(FDir + QLatin1String(name))
+                        .back()
+                        .endsWith(QStringLiteral(",\"E\"")))
+            << name;
 }
 
 // A classifier run still writes the feature file beside the recording (or died

@@ -293,40 +293,63 @@ private:
 
 // Another recording written over the PRI file while the analysis reads it:
 // the analysis ends with the box and the status saying so, and no report is
-// made of what was read.
+// made of what was read. The same recording grown meanwhile (more sets
+// behind those it had) is no change: the analysis reads what it had and
+// reports.
 TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
-    const QString dir = test::FreshDir();
-    const QString path = dir + "/run.pri";
-    const QString other = dir + "/other.pri";
-    test::TPriGenerateOptions o;
-    o.Sets = 60000;
-    o.KeepManifest = false;
-    ASSERT_TRUE(test::GeneratePriFile(path, o));
-    o.Seed = 2;
-    ASSERT_TRUE(test::GeneratePriFile(other, o));
-    QFile otherFile(other);
-    ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
-    TAnalysisRun run;
-    Chain(run);
-    run.SetPelkpDataFileName(path);
-    run.Start(false);
-    // The writer joins the source before the first step, as the gate does.
-    ASSERT_NE(run.DataSource(), nullptr);
-    auto* writer = TDataControl::New<TWriteOver>(path, otherFile.readAll());
-    writer->SetDataServer(run.DataSource());
-    run.DataSource()->BuildClientLists();
-    PumpUntil([&] { return run.CanClose(); });
-    EXPECT_TRUE(writer->WriteOk);
-    const QString text = "The file '" + path +
-                         "' was changed while it was read: the analysis is incomplete, and no "
-                         "report is written.";
-    EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
-    EXPECT_EQ(run.Statistics().ProcessResult, prErrorBreak);
-    EXPECT_LT(run.Statistics().SetsProcessed, 60000);
-    ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
-    EXPECT_EQ(FResponder.Last().Text, text);
-    EXPECT_EQ(run.Status(), text);
+    struct TRow {
+        const char* Name;
+        uint32_t Seed;  // of the file written over it: 1 is the recording's own
+        int64_t Sets;   // of that file
+        bool Changed;
+    };
+    for (const TRow& row : {TRow{"another recording", 2, 60000, true},
+                            TRow{"merely grown", 1, 62000, false}}) {
+        SCOPED_TRACE(row.Name);
+        FLog.Clear();
+        FResponder.Clear();
+        const QString dir = test::FreshDir();
+        const QString path = dir + "/run.pri";
+        const QString other = dir + "/other.pri";
+        test::TPriGenerateOptions o;
+        o.Sets = 60000;
+        o.KeepManifest = false;
+        ASSERT_TRUE(test::GeneratePriFile(path, o));
+        o.Seed = row.Seed;
+        o.Sets = row.Sets;
+        ASSERT_TRUE(test::GeneratePriFile(other, o));
+        QFile otherFile(other);
+        ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
+        TAnalysisRun run;
+        Chain(run);
+        run.SetPelkpDataFileName(path);
+        run.Start(false);
+        // The writer joins the source before the first step, as the gate does.
+        ASSERT_NE(run.DataSource(), nullptr);
+        auto* writer = TDataControl::New<TWriteOver>(path, otherFile.readAll());
+        writer->SetDataServer(run.DataSource());
+        run.DataSource()->BuildClientLists();
+        PumpUntil([&] { return run.CanClose(); });
+        EXPECT_TRUE(writer->WriteOk);
+        if (!row.Changed) {
+            EXPECT_EQ(FLog.Get().size(), 2);
+            EXPECT_EQ(run.Statistics().ProcessResult, prEndOfData);
+            EXPECT_EQ(run.Statistics().SetsProcessed, 60000);
+            EXPECT_EQ(FResponder.Count(), 0);
+            EXPECT_EQ(run.Status(), "Analysis execution finished.");
+            continue;
+        }
+        const QString text = "The file '" + path +
+                             "' was changed while it was read: the analysis is incomplete, and "
+                             "no report is written.";
+        EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+        EXPECT_EQ(run.Statistics().ProcessResult, prErrorBreak);
+        EXPECT_LT(run.Statistics().SetsProcessed, 60000);
+        ASSERT_EQ(FResponder.Count(), 1);
+        EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+        EXPECT_EQ(FResponder.Last().Text, text);
+        EXPECT_EQ(run.Status(), text);
+    }
 }
 
 TEST(AnalysisProgress, TextWithThousandsSeparators) {
