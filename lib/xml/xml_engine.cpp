@@ -58,8 +58,20 @@ bool CheckXMLEngine(bool Silent) {
                            ? QStringLiteral("XML engine not available. Check for 'XML' in help for more information.")
                            : QStringLiteral("XML engine not available. Please contact customer support for more information.");
         dialogs::MessageService().Show(request);
-        if (hasHelp)
-            ShowHelpTopic(kHelpTopic);
+        if (hasHelp) {
+            // A browser that cannot show the page, at once or however late,
+            // is told once, as every other help request is.
+            const QString page = FindHelpFile(kHelpTopic);
+            const auto tellNoViewer = [page] {
+                dialogs::TMessageRequest box;
+                box.Type = dialogs::TMsgDlgType::mtError;
+                box.Text = NoViewerText(page);
+                dialogs::MessageService().Show(box);
+            };
+            const TLateFailure late(QCoreApplication::instance(), [tellNoViewer](int) { tellNoViewer(); });
+            if (ShowHelpTopic(kHelpTopic, late) == THelpResult::NoViewer)
+                tellNoViewer();
+        }
     }
     return available;
 }

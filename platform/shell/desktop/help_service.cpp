@@ -93,6 +93,11 @@ THelpResult ShowHelpTopic(const QString& Topic, const TLateFailure& Late) {
     return HelpService().ShowTopic(Topic, Late);
 }
 
+QString NoViewerText(const QString& Page) {
+    return QStringLiteral("No program is available to show the help page \"") + QDir::toNativeSeparators(Page) +
+           QStringLiteral("\".\rOpen it in a web browser.");
+}
+
 TScopedHelpService::TScopedHelpService(IHelpService& Service)
     : FPrevious(gService.exchange(&Service)) {}
 

@@ -68,6 +68,9 @@ void SetHelpService(IHelpService* Service);
 // HelpService().ShowTopic(Topic, Late).
 THelpResult ShowHelpTopic(const QString& Topic, const TLateFailure& Late = {});
 
+// The text of the box for a help page that no program of the desktop could show.
+QString NoViewerText(const QString& Page);
+
 // Makes a help service current for its lifetime (for tests).
 class TScopedHelpService {
 public:

@@ -6,6 +6,7 @@
 #include "lib/xml/xml_text.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/datetime.h"
+#include "platform/shell/desktop/help_service.h"
 #include "tests/lib/xml/print_qstring.h"
 #include "tests/support/test_env.h"
 
@@ -292,6 +293,8 @@ TEST(XMLDocument, MissingEngineIsReportedOnce) {
     dialogs::TScriptedResponder responder;
     responder.SetDefaultAnswer(dialogs::mrOk);
     dialogs::TScopedMessageService scope(responder);
+    TRecordingHelpService help;
+    TScopedHelpService helpScope(help);
     SetXMLEngineProbe([] { return false; });
     EXPECT_FALSE(CheckXMLEngine(true));
     EXPECT_EQ(responder.Count(), 0);
@@ -308,6 +311,59 @@ TEST(XMLDocument, MissingEngineIsReportedOnce) {
     SetXMLEngineProbe({});
     EXPECT_TRUE(CheckXMLEngine(false));
     EXPECT_EQ(responder.Count(), 1);
+    // The box points to the help page, which is opened with it.
+    ASSERT_EQ(help.Calls().size(), 1);
+    EXPECT_EQ(help.Calls().front().Topic, QStringLiteral("common/korvex/KorvexXMLParser"));
+}
+
+// A help service whose browser fails at once or only after it has answered.
+class TFailingHelpService : public IHelpService {
+public:
+    explicit TFailingHelpService(bool Late) : FLate(Late) {}
+    TLateFailure Kept;
+
+protected:
+    THelpResult DoShowTopic(const QString&, const TLateFailure& Late) override {
+        if (!FLate)
+            return THelpResult::NoViewer;
+        Kept = Late;
+        return THelpResult::Shown;
+    }
+
+private:
+    bool FLate;
+};
+
+TEST(XMLDocument, MissingEngineHelpThatNoBrowserShowsIsTold) {
+    const QString folder = test::FreshDir();
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("common/korvex")));
+    const QString page = folder + QStringLiteral("/common/korvex/KorvexXMLParser.html");
+    QFile file(page);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TScopedHelpFolder helpFolder(folder);
+    const QString noViewer = QStringLiteral("No program is available to show the help page \"") +
+                             QDir::toNativeSeparators(page) + QStringLiteral("\".\rOpen it in a web browser.");
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "fails late" : "fails at once");
+        dialogs::TScriptedResponder responder;
+        responder.SetDefaultAnswer(dialogs::mrOk);
+        dialogs::TScopedMessageService scope(responder);
+        TFailingHelpService service(late);
+        TScopedHelpService helpScope(service);
+        SetXMLEngineProbe([] { return false; });
+        EXPECT_FALSE(CheckXMLEngine(false));
+        if (late) {
+            ASSERT_EQ(responder.Count(), 1);
+            service.Kept.Tell(3);
+            service.Kept.Tell(3);
+        }
+        ASSERT_EQ(responder.Count(), 2);
+        EXPECT_TRUE(responder.Records()[0].Text.startsWith(QStringLiteral("XML engine not available. Check for 'XML' in help")));
+        EXPECT_EQ(responder.Last().Type, dialogs::TMsgDlgType::mtError);
+        EXPECT_EQ(responder.Last().Text, noViewer);
+        SetXMLEngineProbe({});
+    }
 }
 
 // Pasted office text brings vertical tabs and form feeds; other characters that

@@ -5,7 +5,6 @@
 #include "platform/rtl/format.h"
 #include "platform/shell/desktop/help_service.h"
 
-#include <QDir>
 
 namespace korvex {
 
@@ -18,10 +17,7 @@ namespace {
 
 // The page is there: the user can open it in a browser by hand.
 void NoViewerBox(const QString& Page, QWidget* Parent) {
-    ErrorBox(rtl::Format(QStringLiteral("No program is available to show the help page \"%s\".\r"
-                                        "Open it in a web browser."),
-                         {QDir::toNativeSeparators(Page)}),
-             Parent);
+    ErrorBox(NoViewerText(Page), Parent);
 }
 
 } // namespace
