@@ -1,5 +1,7 @@
 #include "lib/pri/file/primary_file_page.h"
 
+#include "lib/pri/file/primary_page_block.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sys/uio.h>
@@ -30,6 +32,8 @@ bool HeaderIsValid(const TPrimaryFileHeader& H) {
 
 TPrimaryFilePage::TPrimaryFilePage(const QString& AFileName) : TFile(AFileName) {}
 
+TPrimaryFilePage::~TPrimaryFilePage() = default;
+
 bool TPrimaryFilePage::OpenFileRead() {
     ForgetPosition();
     return OpenReadShareDenyNone() && ReadHeader();
@@ -46,6 +50,9 @@ void TPrimaryFilePage::ForgetPosition() {
     FPageIndex = 0;
     FSetIndex = 0;
     ++FPageGeneration;
+    if (FBlock)
+        FBlock->Clear();
+    FPageWriteFailed = false;
 }
 
 void TPrimaryFilePage::ComputeCounters() {
@@ -113,7 +120,8 @@ bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     // Read aside first: a short read (truncated file) must not leave half a
     // page in the buffer under the old page index.
     TDataPage page;
-    if (!ReadPageBytes(PagePosition(Index), page.data()))
+    if (FBlock ? !ReadBlockPage(Index, Limit, page.data())
+               : !ReadPageBytes(PagePosition(Index), page.data()))
         return false;
     FDataPage = page;
     FPageIndex = Index;
@@ -139,6 +147,58 @@ bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
         }
     }
     return Seek(Position, soBeginning) && Read(Buffer, PageSize);
+}
+
+bool TPrimaryFilePage::ReadBlockPage(uint32_t Index, uint32_t Limit, uint8_t* Buffer) {
+    if (!FBlock->Holds(Index)) {
+        // The walk leaves the block: what it changed there goes to the file
+        // before anything after it is read, as a page-by-page pass does.
+        if (!WriteChangedPages())
+            return false;
+        FBlock->Fill(*this, FDataStartPos, Index,
+                     uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1,
+                                                TPrimaryPageBlock::MaxPages)));
+        if (!FBlock->Holds(Index))
+            return ReadPageBytes(PagePosition(Index), Buffer);
+    }
+    std::copy_n(FBlock->Page(Index), PageSize, Buffer);
+    std::copy_n(FBlock->SetBefore(Index), TAnySet::Size, FSetBeforePage.data());
+    FSetBeforePageRead = true;
+    return true;
+}
+
+void TPrimaryFilePage::ReadInBlocks() {
+    if (!FBlock)
+        FBlock = std::make_unique<TPrimaryPageBlock>();
+}
+
+bool TPrimaryFilePage::ChangeCurrentPage(int From) {
+    if (FBlock && FBlock->Holds(FPageIndex)) {
+        FBlock->Change(FPageIndex, FDataPage.data(), From);
+        return true;
+    }
+    // A page read by itself is written by itself, in one write.
+    if (Seek(PagePosition(FPageIndex) + From, soBeginning) &&
+        Write(FDataPage.data() + From, PageSize - From))
+        return true;
+    FPageWriteFailed = true;
+    FFailedWritePage = FPageIndex;
+    return false;
+}
+
+bool TPrimaryFilePage::WriteChangedPages() {
+    if (!FBlock || !FBlock->Changed())
+        return true;
+    uint32_t page = 0;
+    if (FBlock->WriteBack(*this, page))
+        return true;
+    // The reason is that of the write that failed, not of the repair after it.
+    const int error = FError;
+    FBlock->PutBackStoppedPage(*this);
+    FError = error;
+    FPageWriteFailed = true;
+    FFailedWritePage = page;
+    return false;
 }
 
 bool TPrimaryFilePage::ReadPage(uint32_t Index) {
