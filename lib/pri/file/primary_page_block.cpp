@@ -61,7 +61,7 @@ bool TPrimaryPageBlock::WriteBack(TFile& File, uint32_t& FailedPage) {
             // A write that stopped short left the file position behind the
             // last byte it wrote: the pages before that byte are on file whole.
             const int64_t stop = std::clamp<int64_t>(File.FilePos(), at, at + size);
-            const uint32_t torn = FFirst + uint32_t((stop - FDataStart) / PageSize);
+            const uint32_t torn = uint32_t((stop - FDataStart) / PageSize);
             FailedPage = std::min(torn, FFirst + end - 1);
             const uint8_t* old = Page(FailedPage);
             FStopFrom = PagePosition(FailedPage) + FFrom[FailedPage - FFirst];

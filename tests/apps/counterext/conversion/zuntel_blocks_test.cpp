@@ -1,0 +1,160 @@
+// The counter extender reads the pages in blocks of 128 pages (1 MiB) and
+// writes the rewritten pages back in runs: on files laid out around the
+// blocks' edges it leaves the bytes that a rewrite page by page leaves (the
+// fixture's sets converted up to the page where the run ends), with the same
+// messages, and a write that stops half-way leaves every page old or new.
+
+#include "apps/counterext/conversion/zuntel.h"
+#include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdint>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+constexpr int64_t kDataStart = 20480;
+constexpr int64_t kPageBytes = 8192;
+constexpr int64_t kBlockPages = 128;
+constexpr int64_t kNoFailure = -1;
+
+int64_t PageAt(int64_t Page, int64_t Offset = 0) {
+    return kDataStart + Page * kPageBytes + Offset;
+}
+
+// The first set number of page Page that is no directory.
+int64_t FirstSetOf(int64_t Page) {
+    return Page * 256 + 2;
+}
+
+// Every Step-th set from First up to Last, leaving out directory slots.
+std::vector<int64_t> EverySet(int64_t First, int64_t Step, int64_t Last) {
+    std::vector<int64_t> result;
+    for (int64_t n = First; n <= Last; n += Step)
+        if (n % 256 != 1)
+            result.push_back(n);
+    return result;
+}
+
+// PCTA values that wrap every few sets, so that the count goes on across
+// pages and blocks.
+std::vector<uint16_t> WrappingPcta(size_t Count) {
+    return test::ClimbingPcta(int(Count), 60000, 9000);
+}
+
+struct TLayoutRow {
+    const char* Name;
+    int64_t Sets;
+    std::vector<int64_t> ParametricSetNos;
+    int64_t CutAt = 0;               // the file is cut to this many bytes (0: whole)
+    int64_t UnreadPage = kNoFailure; // the page the run cannot read
+};
+
+TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
+    const int64_t edge = kBlockPages * 256; // the last set of the first block
+    const TLayoutRow rows[] = {
+        {"one page, partly filled", 40, {2, 5, 17, 40}},
+        {"one page, full", 256, {2, 100, 255, 256}},
+        {"three blocks, every page rewritten, the last page partial", 300 * 256 + 10,
+         EverySet(3, 37, 300 * 256 + 10)},
+        {"one block whose last page is full", kBlockPages * 256, EverySet(2, 50, kBlockPages * 256)},
+        {"parametric sets on both sides of a block edge, one wrap across it",
+         (kBlockPages + 2) * 256,
+         {3, edge, FirstSetOf(kBlockPages), FirstSetOf(kBlockPages) + 1}},
+        {"pages without parametric sets inside a block and across a block edge", 260 * 256,
+         {FirstSetOf(0), FirstSetOf(5), FirstSetOf(6) + 9, FirstSetOf(7), FirstSetOf(126) + 254,
+          FirstSetOf(129), FirstSetOf(200), FirstSetOf(259) + 254}},
+        {"a read error in the middle of the second block", 300 * 256, EverySet(3, 37, 300 * 256),
+         PageAt(200, 4000), 200},
+        {"a read error at the first page of a block", 300 * 256, EverySet(3, 37, 300 * 256),
+         PageAt(kBlockPages, 100), kBlockPages},
+        {"a read error inside the first block, after pages without parametric sets", 100 * 256,
+         {FirstSetOf(0), FirstSetOf(1), FirstSetOf(90)}, PageAt(60, 8000), 60},
+    };
+    for (const TLayoutRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/layout.pri");
+        const std::vector<uint16_t> pcta = WrappingPcta(row.ParametricSetNos.size());
+        ASSERT_TRUE(test::WriteZuntelLayout(path, row.Sets, row.ParametricSetNos, pcta));
+        if (row.CutAt > 0) {
+            ASSERT_TRUE(QFile::resize(path, row.CutAt));
+        }
+        const QByteArray before = test::FileBytes(path);
+
+        TZuntel run(path);
+        const bool done = run.Execute();
+        EXPECT_FALSE(run.IsOpen());
+        if (row.UnreadPage == kNoFailure) {
+            EXPECT_TRUE(done) << run.ErrorText().toStdString();
+            EXPECT_EQ(run.ErrorText().toStdString(), "");
+        } else {
+            EXPECT_FALSE(done);
+            // The end of the file is no system error: no reason follows.
+            EXPECT_EQ(run.ErrorText().toStdString(),
+                      (path + QStringLiteral(": page %1 cannot be read.").arg(row.UnreadPage))
+                          .toStdString());
+        }
+        const QByteArray after = test::FileBytes(path);
+        EXPECT_TRUE(after == test::ConvertedBytes(before, row.ParametricSetNos, pcta,
+                                                  row.UnreadPage == kNoFailure ? INT64_MAX
+                                                                               : row.UnreadPage));
+        EXPECT_NE(after, before);
+    }
+}
+
+struct TStopRow {
+    const char* Name;
+    int64_t Limit; // no write reaches beyond this byte of the file
+    int64_t FailedPage;
+};
+
+// A write that stops at the file-size limit ends inside a run of pages: the
+// pages before the page it stops in are new, that page and all after it
+// old. (A rewrite page by page leaves the page it stops in with its sets new
+// up to the limit and old behind it; the block's write puts its old bytes
+// back.) A run without the limit then gives the converted file.
+TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
+    const TStopRow rows[] = {
+        {"at the edge of two pages", PageAt(50), 50},
+        {"inside the directory of a page", PageAt(50, 10), 50},
+        {"inside the sets of a page", PageAt(50, 3000), 50},
+        {"at the last byte of a page", PageAt(51) - 1, 50},
+        {"inside the first page of the file", PageAt(0, 40), 0},
+        {"in the second block", PageAt(kBlockPages + 12, 5000), kBlockPages + 12},
+    };
+    const int64_t sets = 200 * 256;
+    const std::vector<int64_t> setNos = EverySet(3, 37, sets);
+    const std::vector<uint16_t> pcta = WrappingPcta(setNos.size());
+    for (const TStopRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/stopped.pri");
+        ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
+        const QByteArray before = test::FileBytes(path);
+        {
+            test::TFileSizeLimit limit(rlim_t(row.Limit));
+            ASSERT_TRUE(limit.Active());
+            TZuntel run(path);
+            EXPECT_FALSE(run.Execute());
+            EXPECT_EQ(run.ErrorText().toStdString(),
+                      (path + QStringLiteral(": page %1 cannot be rewritten. File too large")
+                                  .arg(row.FailedPage))
+                          .toStdString());
+            EXPECT_FALSE(run.IsOpen());
+        }
+        EXPECT_TRUE(test::FileBytes(path) ==
+                    test::ConvertedBytes(before, setNos, pcta, row.FailedPage));
+
+        TZuntel again(path);
+        ASSERT_TRUE(again.Execute()) << again.ErrorText().toStdString();
+        EXPECT_TRUE(test::FileBytes(path) == test::ConvertedBytes(before, setNos, pcta));
+    }
+}
+
+} // namespace
+} // namespace korvex
