@@ -11,11 +11,14 @@
 // behind its directory. The pages are read in blocks of up to 1 MiB and the
 // rewritten ones go back in runs of consecutive pages, one write each, before
 // the walk reads on (see lib/pri/file/primary_page_block.h): the file's bytes
-// and the run's messages are those of a rewrite page by page, and after a kill
-// every page is old or new (a page torn by a kill inside one write has each
-// set old or new), which a run again mends. During the run the file is held
-// with an exclusive share lock, so no other program of the suite can open it,
-// and a file that another program holds or that the acquisition program is
+// and the run's messages are those of a rewrite page by page, with one
+// difference that keeps every page old or new: a write that stops short (a
+// full disk) leaves the page it stopped in with its old bytes, where a
+// rewrite page by page leaves its sets new up to where the write stopped. A
+// kill leaves every page old or new, or torn inside one write with each set
+// old or new; a run again mends both. During the run the file is held with
+// an exclusive share lock, so no other program of the suite can open it, and
+// a file that another program holds or that the acquisition program is
 // writing is refused.
 
 #include "lib/pri/file/primary_file_set.h"

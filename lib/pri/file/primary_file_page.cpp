@@ -117,13 +117,17 @@ void TPrimaryFilePage::NewPage() {
 bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     if (!FHeaderValid || Index > Limit)
         return false;
-    // Read aside first: a short read (truncated file) must not leave half a
-    // page in the buffer under the old page index.
-    TDataPage page;
-    if (FBlock ? !ReadBlockPage(Index, Limit, page.data())
-               : !ReadPageBytes(PagePosition(Index), page.data()))
-        return false;
-    FDataPage = page;
+    bool writeFailed = false;
+    if (const uint8_t* held = FBlock ? BlockPage(Index, Limit, writeFailed) : nullptr) {
+        std::copy_n(held, PageSize, FDataPage.data());
+    } else {
+        // Read aside first: a short read (truncated file) must not leave half
+        // a page in the buffer under the old page index.
+        TDataPage page;
+        if (writeFailed || !ReadPageBytes(PagePosition(Index), page.data()))
+            return false;
+        FDataPage = page;
+    }
     FPageIndex = Index;
     ++FPageGeneration;
     const TDirectorySet d = Directory();
@@ -149,27 +153,32 @@ bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
     return Seek(Position, soBeginning) && Read(Buffer, PageSize);
 }
 
-bool TPrimaryFilePage::ReadBlockPage(uint32_t Index, uint32_t Limit, uint8_t* Buffer) {
+const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed) {
     if (!FBlock->Holds(Index)) {
         // The walk leaves the block: what it changed there goes to the file
         // before anything after it is read, as a page-by-page pass does.
-        if (!WriteChangedPages())
-            return false;
+        if (!WriteChangedPages()) {
+            WriteFailed = true;
+            return nullptr;
+        }
         FBlock->Fill(*this, FDataStartPos, Index,
                      uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1,
                                                 TPrimaryPageBlock::MaxPages)));
         if (!FBlock->Holds(Index))
-            return ReadPageBytes(PagePosition(Index), Buffer);
+            return nullptr;
     }
-    std::copy_n(FBlock->Page(Index), PageSize, Buffer);
     std::copy_n(FBlock->SetBefore(Index), TAnySet::Size, FSetBeforePage.data());
     FSetBeforePageRead = true;
-    return true;
+    return FBlock->Page(Index);
 }
 
 void TPrimaryFilePage::ReadInBlocks() {
-    if (!FBlock)
+    // What an earlier open read is not the file's now.
+    if (FBlock)
+        FBlock->Clear();
+    else
         FBlock = std::make_unique<TPrimaryPageBlock>();
+    FPageWriteFailed = false;
 }
 
 bool TPrimaryFilePage::ChangeCurrentPage(int From) {

@@ -121,7 +121,8 @@ protected:
     //
     // For a pass over a file held for itself alone that reads the pages in
     // order and changes some of them (see primary_page_block.h), ReadInBlocks
-    // has the pages read from then on in blocks of up to 1 MiB, a page that
+    // (after the open) has the pages read from then on in blocks of up to
+    // 1 MiB, a page that
     // the block does not hold whole by itself as ever (so a page that cannot
     // be read fails with the reason of its own read). A change of a page of
     // the block is then kept with the block and written back when a read
@@ -164,9 +165,11 @@ protected:
 
 private:
     bool ReadPageBytes(int64_t Position, uint8_t* Buffer);
-    // ReadPageBytes for page Index from the block, which is filled first when
-    // it does not hold the page (after its changes are written back).
-    bool ReadBlockPage(uint32_t Index, uint32_t Limit, uint8_t* Buffer);
+    // The bytes of page Index in the block, which is filled first from Index
+    // on (up to Limit) when it does not hold the page, after its changes are
+    // written back; nullptr when the block cannot hold the page, WriteFailed
+    // when that is because the changes could not be written.
+    const uint8_t* BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed);
     std::unique_ptr<TPrimaryPageBlock> FBlock;
     bool FPageWriteFailed = false;
     uint32_t FFailedWritePage = 0;
