@@ -78,8 +78,9 @@ bool TZuntel::RewritePageSets() {
 
 bool TZuntel::FailOnPage(uint32_t PageIndex, const char* What) {
     return Fail(FileName() +
-                QStringLiteral(": page %1 cannot be %2.").arg(qulonglong(PageIndex)).arg(
-                    QLatin1String(What)) +
+                QStringLiteral(": page %1 cannot be %2.")
+                    .arg(qulonglong(PageIndex))
+                    .arg(QLatin1String(What)) +
                 SystemReason());
 }
 

@@ -28,6 +28,9 @@ bool HeaderIsValid(const TPrimaryFileHeader& H) {
            H.LastSetWordIndex <= TPrimaryFilePage::MaxLastSetWordIndex;
 }
 
+static_assert(TPrimaryPageBlock::PageSize == TPrimaryFilePage::PageSize &&
+              TPrimaryPageBlock::SetSize == TAnySet::Size);
+
 } // namespace
 
 TPrimaryFilePage::TPrimaryFilePage(const QString& AFileName) : TFile(AFileName) {}
@@ -161,10 +164,10 @@ const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool&
             WriteFailed = true;
             return nullptr;
         }
-        FBlock->Fill(*this, FDataStartPos, Index,
-                     uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1,
-                                                TPrimaryPageBlock::MaxPages)));
-        if (!FBlock->Holds(Index))
+        // None held: the page is read by itself.
+        const uint32_t count =
+            uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1, TPrimaryPageBlock::MaxPages));
+        if (FBlock->Fill(*this, FDataStartPos, Index, count) == 0)
             return nullptr;
     }
     std::copy_n(FBlock->SetBefore(Index), TAnySet::Size, FSetBeforePage.data());

@@ -122,14 +122,13 @@ protected:
     // For a pass over a file held for itself alone that reads the pages in
     // order and changes some of them (see primary_page_block.h), ReadInBlocks
     // (after the open) has the pages read from then on in blocks of up to
-    // 1 MiB, a page that
-    // the block does not hold whole by itself as ever (so a page that cannot
-    // be read fails with the reason of its own read). A change of a page of
-    // the block is then kept with the block and written back when a read
-    // leaves the block, or by WriteChangedPages. A failed write-back fails the
-    // read that needed it: PageWriteFailed then tells which page could not be
-    // written whole (the error tells why); it and the pages after it keep their
-    // old bytes.
+    // 1 MiB, a page that the block does not hold whole by itself as ever (so
+    // a page that cannot be read fails with the reason of its own read). A
+    // change of a page of the block is then kept with the block and written
+    // back when a read leaves the block, or by WriteChangedPages. A failed
+    // write-back fails the read that needed it: PageWriteFailed then tells
+    // which page could not be written whole (the error tells why); it and the
+    // pages after it keep their old bytes.
     void ReadInBlocks();
     bool ChangeCurrentPage(int From);
     bool WriteChangedPages();

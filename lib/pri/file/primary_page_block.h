@@ -64,9 +64,7 @@ public:
     void Clear();
 
 private:
-    int64_t PagePosition(uint32_t Index) const {
-        return FDataStart + int64_t(PageSize) * Index;
-    }
+    int64_t PagePosition(uint32_t Index) const { return FDataStart + int64_t(PageSize) * Index; }
     int64_t FDataStart = 0;
     uint32_t FFirst = 0;
     uint32_t FCount = 0;

@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace korvex::test {
