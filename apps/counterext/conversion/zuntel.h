@@ -8,7 +8,7 @@
 // directories and all other sets keep their bytes.
 //
 // Only pages that hold parametric sets are rewritten, each page's 255 sets
-// behind its directory. The pages are read in blocks of up to 1 MiB and the
+// behind its directory. The pages are read in blocks of 128 KiB and the
 // rewritten ones go back in runs of consecutive pages, one write each, before
 // the walk reads on (see lib/pri/file/primary_page_block.h): the file's bytes
 // and the run's messages are those of a rewrite page by page, with one

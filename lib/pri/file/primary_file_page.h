@@ -122,7 +122,7 @@ protected:
     // For a pass over a file held for itself alone that reads the pages in
     // order and changes some of them (see primary_page_block.h), ReadInBlocks
     // (after the open) has the pages read from then on in blocks of up to
-    // 1 MiB, a page that the block does not hold whole by itself as ever (so
+    // 128 KiB, a page that the block does not hold whole by itself as ever (so
     // a page that cannot be read fails with the reason of its own read). A
     // change of a page of the block is then kept with the block and written
     // back when a read leaves the block, or by WriteChangedPages. A failed

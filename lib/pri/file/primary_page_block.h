@@ -1,8 +1,8 @@
 #pragma once
 
 // A run of consecutive pages of a PRI file held in memory, for a pass that
-// reads the pages in order and changes some of them in place: up to 1 MiB of
-// pages comes in with one read, and the changed pages go back in runs of
+// reads the pages in order and changes some of them in place: 16 pages
+// (128 KiB) come in with one read, and the changed pages go back in runs of
 // consecutive changed pages, one write each, instead of a read and a write
 // for every page.
 //
@@ -28,8 +28,12 @@ class TPrimaryPageBlock {
 public:
     static constexpr int PageSize = 8192;
     static constexpr int SetSize = 32;
-    // The largest block read at once, and the most pages it holds.
-    static constexpr int64_t BlockBytes = int64_t(1) << 20;
+    // The largest block read at once, and the most pages it holds. Small
+    // enough that the block, its changed copy and the file's cached pages it
+    // passes through are still in the processor's cache when they are written
+    // back: with blocks of 1 MiB the pass took more processor time than one
+    // that reads and writes each page by itself, with 128 KiB a fifth less.
+    static constexpr int64_t BlockBytes = int64_t(128) << 10;
     static constexpr uint32_t MaxPages = uint32_t(BlockBytes / PageSize);
 
     TPrimaryPageBlock();

@@ -1,10 +1,11 @@
-// The counter extender reads the pages in blocks of 128 pages (1 MiB) and
+// The counter extender reads the pages in blocks of 16 pages (128 KiB) and
 // writes the rewritten pages back in runs: on files laid out around the
 // blocks' edges it leaves the bytes that a rewrite page by page leaves (the
 // fixture's sets converted up to the page where the run ends), with the same
 // messages, and a write that stops half-way leaves every page old or new.
 
 #include "apps/counterext/conversion/zuntel.h"
+#include "lib/pri/file/primary_page_block.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int64_t kDataStart = 20480;
 constexpr int64_t kPageBytes = 8192;
-constexpr int64_t kBlockPages = 128;
+constexpr int64_t kBlockPages = TPrimaryPageBlock::MaxPages;
 constexpr int64_t kNoFailure = -1;
 
 int64_t PageAt(int64_t Page, int64_t Offset = 0) {
@@ -54,38 +55,44 @@ struct TLayoutRow {
     std::vector<int64_t> ParametricSetNos;
     int64_t CutAt = 0;               // the file is cut to this many bytes (0: whole)
     int64_t UnreadPage = kNoFailure; // the page the run cannot read
+    std::vector<uint16_t> Pcta = {}; // one each; empty: WrappingPcta
 };
 
 TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
-    const int64_t edge = kBlockPages * 256; // the last set of the first block
+    const int64_t b = kBlockPages;
+    const int64_t edge = b * 256; // the last set of the first block
     const TLayoutRow rows[] = {
         {"one page, partly filled", 40, {2, 5, 17, 40}},
         {"one page, full", 256, {2, 100, 255, 256}},
-        {"three blocks, every page rewritten, the last page partial", 300 * 256 + 10,
-         EverySet(3, 37, 300 * 256 + 10)},
-        {"one block whose last page is full", kBlockPages * 256,
-         EverySet(2, 50, kBlockPages * 256)},
-        {"parametric sets on both sides of a block edge, one wrap across it",
-         (kBlockPages + 2) * 256,
-         {3, edge, FirstSetOf(kBlockPages), FirstSetOf(kBlockPages) + 1}},
-        {"pages without parametric sets inside a block and across a block edge",
-         260 * 256,
-         {FirstSetOf(0), FirstSetOf(5), FirstSetOf(6) + 9, FirstSetOf(7), FirstSetOf(126) + 254,
-          FirstSetOf(129), FirstSetOf(200), FirstSetOf(259) + 254}},
-        {"a read error in the middle of the second block", 300 * 256, EverySet(3, 37, 300 * 256),
-         PageAt(200, 4000), 200},
-        {"a read error at the first page of a block", 300 * 256, EverySet(3, 37, 300 * 256),
-         PageAt(kBlockPages, 100), kBlockPages},
+        {"three blocks, every page rewritten, the last page partial", (3 * b - 1) * 256 + 10,
+         EverySet(3, 37, (3 * b - 1) * 256 + 10)},
+        {"one block whose last page is full", b * 256, EverySet(2, 50, b * 256)},
+        {"parametric sets on both sides of a block edge, a wrap across it",
+         (b + 2) * 256,
+         {3, edge, FirstSetOf(b), FirstSetOf(b) + 1},
+         0,
+         kNoFailure,
+         {100, 65000, 5, 10}},
+        // Runs of rewritten pages: 0; 5 to 7; b - 2; b + 1; 2b; 2b + 3.
+        {"pages without parametric sets inside a block and around a block edge",
+         (2 * b + 4) * 256,
+         {FirstSetOf(0), FirstSetOf(5), FirstSetOf(6) + 9, FirstSetOf(7), FirstSetOf(b - 2) + 254,
+          FirstSetOf(b + 1), FirstSetOf(2 * b), FirstSetOf(2 * b + 3) + 254}},
+        {"a read error in the middle of the second block", 3 * b * 256,
+         EverySet(3, 37, 3 * b * 256), PageAt(b + b / 2, 4000), b + b / 2},
+        {"a read error at the first page of a block", 3 * b * 256, EverySet(3, 37, 3 * b * 256),
+         PageAt(2 * b, 100), 2 * b},
         {"a read error inside the first block, after pages without parametric sets",
-         100 * 256,
-         {FirstSetOf(0), FirstSetOf(1), FirstSetOf(90)},
-         PageAt(60, 8000),
-         60},
+         b * 256,
+         {FirstSetOf(0), FirstSetOf(1), FirstSetOf(b - 2)},
+         PageAt(b / 2 + 2, 8000),
+         b / 2 + 2},
     };
     for (const TLayoutRow& row : rows) {
         SCOPED_TRACE(row.Name);
         const QString path = test::FreshDir() + QStringLiteral("/layout.pri");
-        const std::vector<uint16_t> pcta = WrappingPcta(row.ParametricSetNos.size());
+        const std::vector<uint16_t> pcta =
+            row.Pcta.empty() ? WrappingPcta(row.ParametricSetNos.size()) : row.Pcta;
         ASSERT_TRUE(test::WriteZuntelLayout(path, row.Sets, row.ParametricSetNos, pcta));
         if (row.CutAt > 0) {
             ASSERT_TRUE(QFile::resize(path, row.CutAt));
@@ -125,15 +132,17 @@ struct TStopRow {
 // up to the limit and old behind it; the block's write puts its old bytes
 // back.) A run without the limit then gives the converted file.
 TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
+    const int64_t b = kBlockPages;
     const TStopRow rows[] = {
-        {"at the edge of two pages", PageAt(50), 50},
-        {"inside the directory of a page", PageAt(50, 10), 50},
-        {"inside the sets of a page", PageAt(50, 3000), 50},
-        {"at the last byte of a page", PageAt(51) - 1, 50},
+        {"at the edge of two pages", PageAt(5), 5},
+        {"inside the directory of a page", PageAt(5, 10), 5},
+        {"inside the sets of a page", PageAt(5, 3000), 5},
+        {"at the last byte of a page", PageAt(6) - 1, 5},
         {"inside the first page of the file", PageAt(0, 40), 0},
-        {"in the second block", PageAt(kBlockPages + 12, 5000), kBlockPages + 12},
+        {"at the edge of two blocks", PageAt(b), b},
+        {"in a later block", PageAt(2 * b + 3, 5000), 2 * b + 3},
     };
-    const int64_t sets = 200 * 256;
+    const int64_t sets = 4 * b * 256;
     const std::vector<int64_t> setNos = EverySet(3, 37, sets);
     const std::vector<uint16_t> pcta = WrappingPcta(setNos.size());
     for (const TStopRow& row : rows) {
