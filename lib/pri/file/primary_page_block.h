@@ -31,8 +31,9 @@ public:
     // The largest block read at once, and the most pages it holds. Small
     // enough that the block, its changed copy and the file's cached pages it
     // passes through are still in the processor's cache when they are written
-    // back: with blocks of 1 MiB the pass took more processor time than one
-    // that reads and writes each page by itself, with 128 KiB a fifth less.
+    // back: with blocks of 1 MiB the pass took about a fifth more processor
+    // time than one that reads and writes each page by itself, with 128 KiB
+    // no more, in a sixteenth of the system calls.
     static constexpr int64_t BlockBytes = int64_t(128) << 10;
     static constexpr uint32_t MaxPages = uint32_t(BlockBytes / PageSize);
 
