@@ -86,8 +86,7 @@ bool TZuntel::FailOnPage(uint32_t PageIndex, const char* What) {
 
 bool TZuntel::FailOnWrite() {
     uint32_t page = 0;
-    PageWriteFailed(page);
-    return FailOnPage(page, "rewritten");
+    return FailOnPage(PageWriteFailed(page) ? page : FPageIndex, "rewritten");
 }
 
 bool TZuntel::Execute() {
@@ -112,8 +111,8 @@ bool TZuntel::Execute() {
     for (;;) {
         TAnySet set;
         if (!FindSpecialSet(dsParametric, from, set)) {
-            uint32_t unwritten = 0;
-            if (PageWriteFailed(unwritten))
+            // A page that the walk left could not be written back.
+            if (uint32_t unwritten = 0; PageWriteFailed(unwritten))
                 return FailOnWrite();
             // The search ends on the last page at the end of the file; ending
             // on an earlier page means that a page could not be read. The
