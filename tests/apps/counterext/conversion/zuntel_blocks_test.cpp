@@ -170,5 +170,25 @@ TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
     }
 }
 
+// A second run of the same object reads the file as it is now, not the
+// pages its first run held.
+TEST(ZuntelBlocks, ARunAgainReadsTheFileAnew) {
+    const QString path = test::FreshDir() + QStringLiteral("/again.pri");
+    const std::vector<int64_t> setNos = {FirstSetOf(0), FirstSetOf(1), FirstSetOf(2)};
+    std::vector<uint16_t> pcta = {10, 20, 30};
+    ASSERT_TRUE(test::WriteZuntelLayout(path, 3 * 256, setNos, pcta));
+    const QByteArray before = test::FileBytes(path);
+    TZuntel run(path);
+    ASSERT_TRUE(run.Execute()) << run.ErrorText().toStdString();
+    // PCTA of the second set now lies below the first: one wrap from there on.
+    pcta[1] = 5;
+    ASSERT_TRUE(test::PatchU16(path, kDataStart + 32 * (setNos[1] - 1) + 12, pcta[1]));
+    ASSERT_TRUE(run.Execute()) << run.ErrorText().toStdString();
+    QByteArray expected = test::ConvertedBytes(before, setNos, pcta);
+    expected[qsizetype(kDataStart + 32 * (setNos[1] - 1) + 12)] = char(pcta[1]);
+    EXPECT_TRUE(test::FileBytes(path) == expected);
+    EXPECT_EQ(test::PctdOfSet(path, setNos[2]), 1);
+}
+
 } // namespace
 } // namespace korvex
