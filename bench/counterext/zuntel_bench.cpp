@@ -7,7 +7,10 @@
 // Zuntel's window (the file chosen, Start pressed, the question answered with
 // OK), timed from the press until the run has ended and its box "Conversion
 // done." was answered, as the ratio to the same rewrite. The window is
-// offscreen and its settings lie in a temporary folder of their own.
+// offscreen and its settings lie in a temporary folder of their own. Both
+// give their ratio to `dd bs=1M conv=notrunc,fsync` itself as well, run on the
+// file as a process beside the dd-like rewrite (time_vs_dd, 0 when no dd can
+// be run).
 //
 // The file is converted once before the benchmarks: the conversion writes
 // into PCTD counts derived from PCTA alone, so every later pass writes the
@@ -31,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -69,12 +73,25 @@ void BM_InPlaceRewrite(benchmark::State& state) {
     SetRateCounters(state);
 }
 
+// `dd bs=1M conv=notrunc,fsync` of the file onto itself, as a process that
+// may take a minute at most; False when it cannot be run or fails.
+bool RunDd() {
+    QProcess dd;
+    dd.start(QStringLiteral("dd"),
+             {QStringLiteral("if=") + gPath, QStringLiteral("of=") + gPath, QStringLiteral("bs=1M"),
+              QStringLiteral("conv=notrunc,fsync"), QStringLiteral("status=none")});
+    return dd.waitForFinished(60000) && dd.exitStatus() == QProcess::NormalExit &&
+           dd.exitCode() == 0;
+}
+
 // Times APass (which returns an empty text when it converted the file, else
-// why not), each pass after a dd-like rewrite outside the timing, and reports
-// the ratio of the fastest of each.
+// why not), each pass after a dd-like rewrite and a dd outside the timing, and
+// reports the ratios of the fastest of each.
 void TimeConversions(benchmark::State& state, const std::function<QString()>& APass) {
     const double residentBefore = bench::ResidentMiB();
     double fastestRewrite = 0;
+    double fastestDd = 0;
+    bool ddRuns = true;
     double fastestRun = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -84,6 +101,10 @@ void TimeConversions(benchmark::State& state, const std::function<QString()>& AP
             return;
         }
         bench::KeepFastest(fastestRewrite, bench::SecondsSince(rewriteStart));
+        const auto ddStart = std::chrono::steady_clock::now();
+        ddRuns = ddRuns && RunDd();
+        if (ddRuns)
+            bench::KeepFastest(fastestDd, bench::SecondsSince(ddStart));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const QString failure = APass();
@@ -99,6 +120,7 @@ void TimeConversions(benchmark::State& state, const std::function<QString()>& AP
     // How many times the conversion takes as long as the dd-like rewrite.
     state.counters["time_vs_in_place_rewrite"] =
         fastestRewrite > 0 ? fastestRun / fastestRewrite : 0;
+    state.counters["time_vs_dd"] = ddRuns && fastestDd > 0 ? fastestRun / fastestDd : 0;
     state.counters["rss_growth_mib"] = bench::ResidentMiB() - residentBefore;
 }
 
