@@ -65,15 +65,28 @@ bool TZuntel::OpenExclusive() {
                                    "converted now."));
     if (!ReadHeader())
         return Fail(FileName() + QStringLiteral(" is not a valid Primary Data File."));
+    ReadInBlocks();
     if (!ResetRead())
         return Fail(FileName() + QStringLiteral(": page 0 cannot be read.") + SystemReason());
     return true;
 }
 
 bool TZuntel::RewritePageSets() {
-    constexpr int64_t directory = TAnySet::Size; // slot 0, never changed here
-    return Seek(PagePosition(FPageIndex) + directory, soBeginning) &&
-           Write(FDataPage.data() + directory, PageSize - directory);
+    constexpr int directory = TAnySet::Size; // slot 0, never changed here
+    return ChangeCurrentPage(directory);
+}
+
+bool TZuntel::FailOnPage(uint32_t PageIndex, const char* What) {
+    return Fail(FileName() +
+                QStringLiteral(": page %1 cannot be %2.")
+                    .arg(qulonglong(PageIndex))
+                    .arg(QLatin1String(What)) +
+                SystemReason());
+}
+
+bool TZuntel::FailOnWrite() {
+    uint32_t page = 0;
+    return FailOnPage(PageWriteFailed(page) ? page : FPageIndex, "rewritten");
 }
 
 bool TZuntel::Execute() {
@@ -98,13 +111,18 @@ bool TZuntel::Execute() {
     for (;;) {
         TAnySet set;
         if (!FindSpecialSet(dsParametric, from, set)) {
+            // A page that the walk left could not be written back.
+            if (uint32_t unwritten = 0; PageWriteFailed(unwritten))
+                return FailOnWrite();
             // The search ends on the last page at the end of the file; ending
-            // on an earlier page means that a page could not be read.
-            if (FPageIndex < FHeader.LastPage)
-                return Fail(
-                    FileName() +
-                    QStringLiteral(": page %1 cannot be read.").arg(qulonglong(FPageIndex) + 1) +
-                    SystemReason());
+            // on an earlier page means that a page could not be read. The
+            // pages changed before it are written first.
+            if (FPageIndex < FHeader.LastPage) {
+                const uint32_t unread = FPageIndex + 1;
+                if (!WriteChangedPages())
+                    return FailOnWrite();
+                return FailOnPage(unread, "read");
+            }
             break;
         }
         convert(set);
@@ -116,10 +134,7 @@ bool TZuntel::Execute() {
             stopwatch.SetTime(kStatusIntervalMS);
         }
         if (!RewritePageSets())
-            return Fail(
-                FileName() +
-                QStringLiteral(": page %1 cannot be rewritten.").arg(qulonglong(FPageIndex)) +
-                SystemReason());
+            return FailOnWrite();
         if (FUserBreak.load())
             break;
         // NextSetOfKind has looked at the rest of the page: the search goes
@@ -127,6 +142,8 @@ bool TZuntel::Execute() {
         from = int32_t(std::min<int64_t>((int64_t(FPageIndex) + 1) * SetsPerPage + 1,
                                          int64_t(SetsOnFile()) + 1));
     }
+    if (!WriteChangedPages())
+        return FailOnWrite();
     if (!FlushFileBuffers())
         return Fail(FileName() + QStringLiteral(" cannot be flushed to disk.") + SystemReason());
     Close();

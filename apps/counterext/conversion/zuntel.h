@@ -7,11 +7,19 @@
 // 32-bit counter. Nothing else of the file changes: PCTA, the header, the
 // directories and all other sets keep their bytes.
 //
-// The file is rewritten page by page (each page's 255 sets behind its
-// directory in one write, only pages that hold parametric sets). During the
-// run it is held with an exclusive share lock, so no other program of the
-// suite can open it, and a file that another program holds or that the
-// acquisition program is writing is refused.
+// Only pages that hold parametric sets are rewritten, each page's 255 sets
+// behind its directory. The pages are read in blocks of 128 KiB and the
+// rewritten ones go back in runs of consecutive pages, one write each, before
+// the walk reads on (see lib/pri/file/primary_page_block.h): the file's bytes
+// and the run's messages are those of a rewrite page by page, with one
+// difference that keeps every page old or new: a write that stops short (a
+// full disk) leaves the page it stopped in with its old bytes, where a
+// rewrite page by page leaves its sets new up to where the write stopped. A
+// kill leaves every page old or new, or torn inside one write with each set
+// old or new; a run again mends both. During the run the file is held with
+// an exclusive share lock, so no other program of the suite can open it, and
+// a file that another program holds or that the acquisition program is
+// writing is refused.
 
 #include "lib/pri/file/primary_file_set.h"
 
@@ -58,11 +66,15 @@ private:
     bool Fail(const QString& Reason);
     QString SystemReason() const;
     bool OpenExclusive();
-    // Rewrites the sets of the buffered page behind its directory set, in one
-    // write: the directory keeps the bytes it has on disk (the page reader
-    // fills in the 32-bit label page of an older writer's directory in its
-    // buffer, which must not reach the file).
+    // Takes the sets of the buffered page behind its directory set as the
+    // page's new content: the directory keeps the bytes it has on disk (the
+    // page reader fills in the 32-bit label page of an older writer's
+    // directory in its buffer, which must not reach the file).
     bool RewritePageSets();
+    // Fail with "<file>: page <PageIndex> cannot be <What>." and the system's
+    // reason; FailOnWrite for the page that could not be written.
+    bool FailOnPage(uint32_t PageIndex, const char* What);
+    bool FailOnWrite();
 
     TStatusProc FOnStatus;
     std::atomic<bool> FUserBreak{false};

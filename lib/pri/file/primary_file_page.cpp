@@ -1,5 +1,7 @@
 #include "lib/pri/file/primary_file_page.h"
 
+#include "lib/pri/file/primary_page_block.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sys/uio.h>
@@ -26,9 +28,14 @@ bool HeaderIsValid(const TPrimaryFileHeader& H) {
            H.LastSetWordIndex <= TPrimaryFilePage::MaxLastSetWordIndex;
 }
 
+static_assert(TPrimaryPageBlock::PageSize == TPrimaryFilePage::PageSize &&
+              TPrimaryPageBlock::SetSize == TAnySet::Size);
+
 } // namespace
 
 TPrimaryFilePage::TPrimaryFilePage(const QString& AFileName) : TFile(AFileName) {}
+
+TPrimaryFilePage::~TPrimaryFilePage() = default;
 
 bool TPrimaryFilePage::OpenFileRead() {
     ForgetPosition();
@@ -46,6 +53,9 @@ void TPrimaryFilePage::ForgetPosition() {
     FPageIndex = 0;
     FSetIndex = 0;
     ++FPageGeneration;
+    if (FBlock)
+        FBlock->Clear();
+    FPageWriteFailed = false;
 }
 
 void TPrimaryFilePage::ComputeCounters() {
@@ -110,12 +120,17 @@ void TPrimaryFilePage::NewPage() {
 bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     if (!FHeaderValid || Index > Limit)
         return false;
-    // Read aside first: a short read (truncated file) must not leave half a
-    // page in the buffer under the old page index.
-    TDataPage page;
-    if (!ReadPageBytes(PagePosition(Index), page.data()))
-        return false;
-    FDataPage = page;
+    bool writeFailed = false;
+    if (const uint8_t* held = FBlock ? BlockPage(Index, Limit, writeFailed) : nullptr) {
+        std::copy_n(held, PageSize, FDataPage.data());
+    } else {
+        // Read aside first: a short read (truncated file) must not leave half
+        // a page in the buffer under the old page index.
+        TDataPage page;
+        if (writeFailed || !ReadPageBytes(PagePosition(Index), page.data()))
+            return false;
+        FDataPage = page;
+    }
     FPageIndex = Index;
     ++FPageGeneration;
     const TDirectorySet d = Directory();
@@ -139,6 +154,63 @@ bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
         }
     }
     return Seek(Position, soBeginning) && Read(Buffer, PageSize);
+}
+
+const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed) {
+    if (!FBlock->Holds(Index)) {
+        // The walk leaves the block: what it changed there goes to the file
+        // before anything after it is read, as a page-by-page pass does.
+        if (!WriteChangedPages()) {
+            WriteFailed = true;
+            return nullptr;
+        }
+        // None held: the page is read by itself.
+        const uint32_t count =
+            uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1, TPrimaryPageBlock::MaxPages));
+        if (FBlock->Fill(*this, FDataStartPos, Index, count) == 0)
+            return nullptr;
+    }
+    std::copy_n(FBlock->SetBefore(Index), TAnySet::Size, FSetBeforePage.data());
+    FSetBeforePageRead = true;
+    return FBlock->Page(Index);
+}
+
+void TPrimaryFilePage::ReadInBlocks() {
+    // What an earlier open read is not the file's now.
+    if (FBlock)
+        FBlock->Clear();
+    else
+        FBlock = std::make_unique<TPrimaryPageBlock>();
+    FPageWriteFailed = false;
+}
+
+bool TPrimaryFilePage::ChangeCurrentPage(int From) {
+    if (FBlock && FBlock->Holds(FPageIndex)) {
+        FBlock->Change(FPageIndex, FDataPage.data(), From);
+        return true;
+    }
+    // A page read by itself is written by itself, in one write.
+    if (Seek(PagePosition(FPageIndex) + From, soBeginning) &&
+        Write(FDataPage.data() + From, PageSize - From))
+        return true;
+    FPageWriteFailed = true;
+    FFailedWritePage = FPageIndex;
+    return false;
+}
+
+bool TPrimaryFilePage::WriteChangedPages() {
+    if (!FBlock || !FBlock->Changed())
+        return true;
+    uint32_t page = 0;
+    if (FBlock->WriteBack(*this, page))
+        return true;
+    // The reason is that of the write that failed, not of the repair after it.
+    const int error = FError;
+    FBlock->PutBackStoppedPage(*this);
+    FError = error;
+    FPageWriteFailed = true;
+    FFailedWritePage = page;
+    return false;
 }
 
 bool TPrimaryFilePage::ReadPage(uint32_t Index) {

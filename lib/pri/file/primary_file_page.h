@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace korvex {
 
@@ -23,6 +24,8 @@ enum TPRIFileFormat { priUnknown, priTov3, priKrym4 };
 
 // The buffer of one page: 256 sets of 32 bytes, slot 0 the directory.
 using TDataPage = std::array<uint8_t, 8192>;
+
+class TPrimaryPageBlock;
 
 class TPrimaryFilePage : public TFile {
 public:
@@ -38,6 +41,7 @@ public:
     static constexpr uint16_t MaxLastSetWordIndex = (SetsPerPage - 1) * 16 + 1;
 
     explicit TPrimaryFilePage(const QString& AFileName);
+    ~TPrimaryFilePage() override;
 
     // Opens for reading with all sharing allowed (the acquisition program may
     // still write it), then reads and checks the header. A file whose header is
@@ -111,6 +115,27 @@ protected:
     // Stores the saturated 16-bit copy of the directory's LastLabelPage, writes
     // the buffer at the place of page Index and makes it the current page.
     bool WritePage(uint32_t Index);
+
+    // ChangeCurrentPage writes bytes From .. PageSize - 1 of the buffered page
+    // at its place in one write; False when that fails (PageWriteFailed).
+    //
+    // For a pass over a file held for itself alone that reads the pages in
+    // order and changes some of them (see primary_page_block.h), ReadInBlocks
+    // (after the open) has the pages read from then on in blocks of up to
+    // 128 KiB, a page that the block does not hold whole by itself as ever (so
+    // a page that cannot be read fails with the reason of its own read). A
+    // change of a page of the block is then kept with the block and written
+    // back when a read leaves the block, or by WriteChangedPages. A failed
+    // write-back fails the read that needed it: PageWriteFailed then tells
+    // which page could not be written whole (the error tells why); it and the
+    // pages after it keep their old bytes.
+    void ReadInBlocks();
+    bool ChangeCurrentPage(int From);
+    bool WriteChangedPages();
+    bool PageWriteFailed(uint32_t& Page) const {
+        Page = FFailedWritePage;
+        return FPageWriteFailed;
+    }
     // Byte position of page Index (64-bit).
     int64_t PagePosition(uint32_t Index) const {
         return int64_t(FDataStartPos) + int64_t(PageSize) * Index;
@@ -139,6 +164,14 @@ protected:
 
 private:
     bool ReadPageBytes(int64_t Position, uint8_t* Buffer);
+    // The bytes of page Index in the block, which is filled first from Index
+    // on (up to Limit) when it does not hold the page, after its changes are
+    // written back; nullptr when the block cannot hold the page, WriteFailed
+    // when that is because the changes could not be written.
+    const uint8_t* BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed);
+    std::unique_ptr<TPrimaryPageBlock> FBlock;
+    bool FPageWriteFailed = false;
+    uint32_t FFailedWritePage = 0;
     std::array<uint8_t, TAnySet::Size> FSetBeforePage{};
     bool FSetBeforePageRead = false;
     void ForgetPosition();

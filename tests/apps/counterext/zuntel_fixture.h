@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,20 @@ struct TZuntelFixture {
 // ParametricSetNos. False on a writer failure.
 bool WriteZuntelFixture(const QString& Path, const TZuntelFixture& Fixture,
                         std::vector<int64_t>* ParametricSetNos = nullptr);
+
+// A file of Sets sets, directories included, whose parametric sets stand at
+// the set numbers ParametricSetNos (rising, none in a directory slot) with
+// the PCTA values Pcta (one each) and PCTD OldPctd; hits fill the other
+// slots. False on a writer failure or a set number that no set can take.
+bool WriteZuntelLayout(const QString& Path, int64_t Sets,
+                       const std::vector<int64_t>& ParametricSetNos,
+                       const std::vector<uint16_t>& Pcta, uint16_t OldPctd = 0xBEEF);
+
+// Before as a conversion leaves it when it converts the pages before page
+// UpToPage: the PCTD words of the parametric sets ParametricSetNos (PCTA
+// values Pcta) on those pages set as ExpectedPctd gives them.
+QByteArray ConvertedBytes(const QByteArray& Before, const std::vector<int64_t>& ParametricSetNos,
+                          const std::vector<uint16_t>& Pcta, int64_t UpToPage = INT64_MAX);
 
 // The PCTD word of set SetNo read straight from the file.
 uint16_t PctdOfSet(const QString& Path, int64_t SetNo);

@@ -1,0 +1,194 @@
+// The counter extender reads the pages in blocks of 16 pages (128 KiB) and
+// writes the rewritten pages back in runs: on files laid out around the
+// blocks' edges it leaves the bytes that a rewrite page by page leaves (the
+// fixture's sets converted up to the page where the run ends), with the same
+// messages, and a write that stops half-way leaves every page old or new.
+
+#include "apps/counterext/conversion/zuntel.h"
+#include "lib/pri/file/primary_page_block.h"
+#include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cstdint>
+#include <vector>
+
+namespace korvex {
+namespace {
+
+constexpr int64_t kDataStart = 20480;
+constexpr int64_t kPageBytes = 8192;
+constexpr int64_t kBlockPages = TPrimaryPageBlock::MaxPages;
+constexpr int64_t kNoFailure = -1;
+
+int64_t PageAt(int64_t Page, int64_t Offset = 0) {
+    return kDataStart + Page * kPageBytes + Offset;
+}
+
+// The first set number of page Page that is no directory.
+int64_t FirstSetOf(int64_t Page) {
+    return Page * 256 + 2;
+}
+
+// Every Step-th set from First up to Last, leaving out directory slots.
+std::vector<int64_t> EverySet(int64_t First, int64_t Step, int64_t Last) {
+    std::vector<int64_t> result;
+    for (int64_t n = First; n <= Last; n += Step)
+        if (n % 256 != 1)
+            result.push_back(n);
+    return result;
+}
+
+// PCTA values that wrap every few sets, so that the count goes on across
+// pages and blocks.
+std::vector<uint16_t> WrappingPcta(size_t Count) {
+    return test::ClimbingPcta(int(Count), 60000, 9000);
+}
+
+struct TLayoutRow {
+    const char* Name;
+    int64_t Sets;
+    std::vector<int64_t> ParametricSetNos;
+    int64_t CutAt = 0;               // the file is cut to this many bytes (0: whole)
+    int64_t UnreadPage = kNoFailure; // the page the run cannot read
+    std::vector<uint16_t> Pcta = {}; // one each; empty: WrappingPcta
+};
+
+TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
+    const int64_t b = kBlockPages;
+    const int64_t edge = b * 256; // the last set of the first block
+    const TLayoutRow rows[] = {
+        {"one page, partly filled", 40, {2, 5, 17, 40}},
+        {"one page, full", 256, {2, 100, 255, 256}},
+        {"three blocks, every page rewritten, the last page partial", (3 * b - 1) * 256 + 10,
+         EverySet(3, 37, (3 * b - 1) * 256 + 10)},
+        {"one block whose last page is full", b * 256, EverySet(2, 50, b * 256)},
+        {"parametric sets on both sides of a block edge, a wrap across it",
+         (b + 2) * 256,
+         {3, edge, FirstSetOf(b), FirstSetOf(b) + 1},
+         0,
+         kNoFailure,
+         {100, 65000, 5, 10}},
+        // Runs of rewritten pages: 0; 5 to 7; b - 2; b + 1; 2b; 2b + 3.
+        {"pages without parametric sets inside a block and around a block edge",
+         (2 * b + 4) * 256,
+         {FirstSetOf(0), FirstSetOf(5), FirstSetOf(6) + 9, FirstSetOf(7), FirstSetOf(b - 2) + 254,
+          FirstSetOf(b + 1), FirstSetOf(2 * b), FirstSetOf(2 * b + 3) + 254}},
+        {"a read error in the middle of the second block", 3 * b * 256,
+         EverySet(3, 37, 3 * b * 256), PageAt(b + b / 2, 4000), b + b / 2},
+        {"a read error at the first page of a block", 3 * b * 256, EverySet(3, 37, 3 * b * 256),
+         PageAt(2 * b, 100), 2 * b},
+        {"a read error inside the first block, after pages without parametric sets",
+         b * 256,
+         {FirstSetOf(0), FirstSetOf(1), FirstSetOf(b - 2)},
+         PageAt(b / 2 + 2, 8000),
+         b / 2 + 2},
+    };
+    for (const TLayoutRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/layout.pri");
+        const std::vector<uint16_t> pcta =
+            row.Pcta.empty() ? WrappingPcta(row.ParametricSetNos.size()) : row.Pcta;
+        ASSERT_TRUE(test::WriteZuntelLayout(path, row.Sets, row.ParametricSetNos, pcta));
+        if (row.CutAt > 0) {
+            ASSERT_TRUE(QFile::resize(path, row.CutAt));
+        }
+        const QByteArray before = test::FileBytes(path);
+
+        TZuntel run(path);
+        const bool done = run.Execute();
+        EXPECT_FALSE(run.IsOpen());
+        if (row.UnreadPage == kNoFailure) {
+            EXPECT_TRUE(done) << run.ErrorText().toStdString();
+            EXPECT_EQ(run.ErrorText().toStdString(), "");
+        } else {
+            EXPECT_FALSE(done);
+            // The end of the file is no system error: no reason follows.
+            EXPECT_EQ(run.ErrorText().toStdString(),
+                      (path + QStringLiteral(": page %1 cannot be read.").arg(row.UnreadPage))
+                          .toStdString());
+        }
+        const QByteArray after = test::FileBytes(path);
+        EXPECT_TRUE(after == test::ConvertedBytes(before, row.ParametricSetNos, pcta,
+                                                  row.UnreadPage == kNoFailure ? INT64_MAX
+                                                                               : row.UnreadPage));
+        EXPECT_NE(after, before);
+    }
+}
+
+struct TStopRow {
+    const char* Name;
+    int64_t Limit; // no write reaches beyond this byte of the file
+    int64_t FailedPage;
+};
+
+// A write that stops at the file-size limit ends inside a run of pages: the
+// pages before the page it stops in are new, that page and all after it
+// old. (A rewrite page by page leaves the page it stops in with its sets new
+// up to the limit and old behind it; the block's write puts its old bytes
+// back.) A run without the limit then gives the converted file.
+TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
+    const int64_t b = kBlockPages;
+    const TStopRow rows[] = {
+        {"at the edge of two pages", PageAt(5), 5},
+        {"inside the directory of a page", PageAt(5, 10), 5},
+        {"inside the sets of a page", PageAt(5, 3000), 5},
+        {"at the last byte of a page", PageAt(6) - 1, 5},
+        {"inside the first page of the file", PageAt(0, 40), 0},
+        {"at the edge of two blocks", PageAt(b), b},
+        {"in a later block", PageAt(2 * b + 3, 5000), 2 * b + 3},
+    };
+    const int64_t sets = 4 * b * 256;
+    const std::vector<int64_t> setNos = EverySet(3, 37, sets);
+    const std::vector<uint16_t> pcta = WrappingPcta(setNos.size());
+    for (const TStopRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/stopped.pri");
+        ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
+        const QByteArray before = test::FileBytes(path);
+        {
+            test::TFileSizeLimit limit(rlim_t(row.Limit));
+            ASSERT_TRUE(limit.Active());
+            TZuntel run(path);
+            EXPECT_FALSE(run.Execute());
+            EXPECT_EQ(run.ErrorText().toStdString(),
+                      (path + QStringLiteral(": page %1 cannot be rewritten. File too large")
+                                  .arg(row.FailedPage))
+                          .toStdString());
+            EXPECT_FALSE(run.IsOpen());
+        }
+        EXPECT_TRUE(test::FileBytes(path) ==
+                    test::ConvertedBytes(before, setNos, pcta, row.FailedPage));
+
+        TZuntel again(path);
+        ASSERT_TRUE(again.Execute()) << again.ErrorText().toStdString();
+        EXPECT_TRUE(test::FileBytes(path) == test::ConvertedBytes(before, setNos, pcta));
+    }
+}
+
+// A second run of the same object reads the file as it is now, not the
+// pages its first run held.
+TEST(ZuntelBlocks, ARunAgainReadsTheFileAnew) {
+    const QString path = test::FreshDir() + QStringLiteral("/again.pri");
+    const std::vector<int64_t> setNos = {FirstSetOf(0), FirstSetOf(1), FirstSetOf(2)};
+    std::vector<uint16_t> pcta = {10, 20, 30};
+    ASSERT_TRUE(test::WriteZuntelLayout(path, 3 * 256, setNos, pcta));
+    const QByteArray before = test::FileBytes(path);
+    TZuntel run(path);
+    ASSERT_TRUE(run.Execute()) << run.ErrorText().toStdString();
+    // PCTA of the second set now lies below the first: one wrap from there on.
+    pcta[1] = 5;
+    ASSERT_TRUE(test::PatchU16(path, kDataStart + 32 * (setNos[1] - 1) + 12, pcta[1]));
+    ASSERT_TRUE(run.Execute()) << run.ErrorText().toStdString();
+    QByteArray expected = test::ConvertedBytes(before, setNos, pcta);
+    expected[qsizetype(kDataStart + 32 * (setNos[1] - 1) + 12)] = char(pcta[1]);
+    EXPECT_TRUE(test::FileBytes(path) == expected);
+    EXPECT_EQ(test::PctdOfSet(path, setNos[2]), 1);
+}
+
+} // namespace
+} // namespace korvex
