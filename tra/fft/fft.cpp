@@ -400,6 +400,34 @@ __attribute__((target("avx512f"))) inline __m512 GatherQuiet(const float* From,
     return _mm512_castsi512_ps(_mm512_mask_or_epi32(x, nan, x, _mm512_set1_epi32(0x00400000)));
 }
 
+// The 128-bit lanes 1 and 2 of a register exchanged: two blocks of eight
+// values (four of each half) become the four first halves and the four
+// second halves; and back.
+__attribute__((target("avx512f"))) inline __m512 SwapMiddleLanes(__m512 X) {
+    return _mm512_maskz_shuffle_f32x4(__mmask16(0xFFFF), X, X, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The stage of half-width 4 two blocks at a time (N a multiple of 16), the
+// eight butterflies of the two in one register of eight products.
+template <bool Forward>
+__attribute__((target("avx512f"))) void Stage4Avx512(float* Re, float* Im, int N, const double* C,
+                                                     const double* S) {
+    const __m512d c = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(C));
+    const __m512d s = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(S));
+    for (int k = 0; k < N; k += 16) {
+        const __m512 re = SwapMiddleLanes(_mm512_loadu_ps(Re + k));
+        const __m512 im = SwapMiddleLanes(_mm512_loadu_ps(Im + k));
+        const __m256 ar = Low8(re), ai = Low8(im);
+        const __m512d xr = ToDouble8(High8(re)), xi = ToDouble8(High8(im));
+        const __m256 tr = Product8<Forward, true>(c, s, xr, xi);
+        const __m256 ti = Product8<Forward, false>(c, s, xr, xi);
+        _mm512_storeu_ps(Re + k,
+                         SwapMiddleLanes(Join8(_mm256_add_ps(ar, tr), _mm256_sub_ps(ar, tr))));
+        _mm512_storeu_ps(Im + k,
+                         SwapMiddleLanes(Join8(_mm256_add_ps(ai, ti), _mm256_sub_ps(ai, ti))));
+    }
+}
+
 // The permutation and the first two stages (FirstTwoStages) for sixteen
 // groups of four values at a time (N a multiple of 64), in registers: each
 // register is gathered from the copies of the input (ARe, AIm) in the
@@ -436,6 +464,8 @@ void AnyStage(TFFTCode Code, float* Re, float* Im, int N, int h, const double* C
     if (h >= 4 && Code != TFFTCode::Portable) {
         if (h >= 8 && Code == TFFTCode::Avx512)
             StageAvx512<Forward>(Re, Im, N, h, C, S);
+        else if (h == 4 && N % 16 == 0 && Code == TFFTCode::Avx512)
+            Stage4Avx512<Forward>(Re, Im, N, C, S);
         else if (Code != TFFTCode::Sse2)
             StageAvx2<Forward>(Re, Im, N, h, C, S);
         else
