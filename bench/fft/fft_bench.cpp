@@ -114,6 +114,7 @@ BENCHMARK(BM_ComplexFFT)
     ->Arg(4096)
     ->Arg(16384)
     ->Arg(65536)
+    ->Arg(262144)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

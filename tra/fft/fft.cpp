@@ -37,11 +37,12 @@ struct TFFTTables {
     std::vector<uint32_t> Gather;
 };
 
-// The sizes whose first two stages gather their values from a copy of the
-// input, 2^6 to 2^13 (the copies of up to 2 × 32 KiB stay in the cache);
-// the others permute the input first.
+// The sizes whose first two stages gather their values from the input, 2^6
+// to 2^20 (those that keep their tables); the others permute the input
+// first. Gathering beats the tiled permutation at every size measured, up to
+// 2^18.
 constexpr int kMinGatheredLog2 = 6;
-constexpr int kMaxGatheredLog2 = 13;
+constexpr int kMaxGatheredLog2 = 20;
 
 // The input half swap and the bit reversal take the value at m to Rev[m]
 // xor 1; so the value at t comes from Rev[t xor 1] (Rev is its own inverse).
@@ -79,7 +80,7 @@ void BuildTables(int N, int Log2N, TFFTTables& T) {
         BuildGatherTable(N, T);
 }
 
-// Sizes up to 2^20 keep their tables for the life of the program (20 bytes per
+// Sizes up to 2^20 keep their tables for the life of the program (24 bytes per
 // line); each is built once, by the first caller, on any thread. Larger ones
 // build them per call.
 constexpr int kMaxCachedLog2 = 20;
@@ -227,36 +228,6 @@ __attribute__((target("avx512f"))) inline __m256 ToFloat8(__m512d X) {
     return _mm512_maskz_cvtpd_ps(__mmask8(0xFF), X);
 }
 
-// The same with eight butterflies at a time (h a multiple of 8): the products
-// in double in one 512-bit register of eight, the sums in float in a 256-bit
-// one. The arithmetic of each lane is that of Butterfly, in its order (the
-// file is compiled without contraction into fused multiply-adds, which the
-// AVX-512 code could otherwise use).
-template <bool Forward>
-__attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N, int h,
-                                                    const double* C, const double* S) {
-    for (int k0 = 0; k0 < N; k0 += 2 * h) {
-        float* rk = Re + k0;
-        float* ik = Im + k0;
-        float* rj = Re + k0 + h;
-        float* ij = Im + k0 + h;
-        for (int v = 0; v < h; v += 8) {
-            const __m512d c = _mm512_loadu_pd(C + v), s = _mm512_loadu_pd(S + v);
-            const __m512d xr = ToDouble8(_mm256_loadu_ps(rj + v));
-            const __m512d xi = ToDouble8(_mm256_loadu_ps(ij + v));
-            const __m512d p = _mm512_mul_pd(c, xr), q = _mm512_mul_pd(s, xi);
-            const __m512d u = _mm512_mul_pd(c, xi), w = _mm512_mul_pd(s, xr);
-            const __m256 tr = ToFloat8(Forward ? _mm512_add_pd(p, q) : _mm512_sub_pd(p, q));
-            const __m256 ti = ToFloat8(Forward ? _mm512_sub_pd(u, w) : _mm512_add_pd(u, w));
-            const __m256 ar = _mm256_loadu_ps(rk + v), ai = _mm256_loadu_ps(ik + v);
-            _mm256_storeu_ps(rj + v, _mm256_sub_ps(ar, tr));
-            _mm256_storeu_ps(ij + v, _mm256_sub_ps(ai, ti));
-            _mm256_storeu_ps(rk + v, _mm256_add_ps(ar, tr));
-            _mm256_storeu_ps(ik + v, _mm256_add_ps(ai, ti));
-        }
-    }
-}
-
 // One butterfly on each of four lanes with the factors C and S of every lane
 // (AVX2): the operations of Butterfly, in its order.
 template <bool Forward>
@@ -344,6 +315,75 @@ __attribute__((target("avx512f"))) inline __m256 Product8(__m512d C, __m512d S, 
     return ToFloat8(Forward == ARe ? _mm512_add_pd(p, q) : _mm512_sub_pd(p, q));
 }
 
+// One butterfly on each of eight lanes with the factors C and S of every
+// lane: the products in double in one 512-bit register of eight, the sums in
+// float in a 256-bit one. The arithmetic of each lane is that of Butterfly,
+// in its order (the file is compiled without contraction into fused
+// multiply-adds, which the AVX-512 code could otherwise use).
+template <bool Forward>
+__attribute__((target("avx512f"))) inline void Fly8(__m256& Ar, __m256& Ai, __m256& Br, __m256& Bi,
+                                                    __m512d C, __m512d S) {
+    const __m512d xr = ToDouble8(Br), xi = ToDouble8(Bi);
+    const __m256 tr = Product8<Forward, true>(C, S, xr, xi);
+    const __m256 ti = Product8<Forward, false>(C, S, xr, xi);
+    Br = _mm256_sub_ps(Ar, tr);
+    Bi = _mm256_sub_ps(Ai, ti);
+    Ar = _mm256_add_ps(Ar, tr);
+    Ai = _mm256_add_ps(Ai, ti);
+}
+
+// A stage of half-width h (a multiple of 8) eight butterflies at a time.
+template <bool Forward>
+__attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N, int h,
+                                                    const double* C, const double* S) {
+    for (int k0 = 0; k0 < N; k0 += 2 * h)
+        for (int v = 0; v < h; v += 8) {
+            float* rk = Re + k0 + v;
+            float* ik = Im + k0 + v;
+            __m256 ar = _mm256_loadu_ps(rk), ai = _mm256_loadu_ps(ik);
+            __m256 br = _mm256_loadu_ps(rk + h), bi = _mm256_loadu_ps(ik + h);
+            Fly8<Forward>(ar, ai, br, bi, _mm512_loadu_pd(C + v), _mm512_loadu_pd(S + v));
+            _mm256_storeu_ps(rk, ar), _mm256_storeu_ps(ik, ai);
+            _mm256_storeu_ps(rk + h, br), _mm256_storeu_ps(ik + h, bi);
+        }
+}
+
+// The 2^Levels stages of half-width h, 2h, … (h a multiple of 8) in one
+// walk: the values k + q·h (q below 2^Levels) are loaded once and go through
+// the butterfly of each stage in turn, as the walks one after the other take
+// them. Stage l (half-width 2^l·h, factors from index 2^l·h − 1) pairs q with
+// q + 2^l where bit l of q is clear, with its factor v + (q mod 2^l)·h.
+template <bool Forward, int Levels>
+__attribute__((target("avx512f"))) void StageGroupAvx512(float* Re, float* Im, int N, int h,
+                                                         const double* Cos, const double* Sin) {
+    constexpr int count = 1 << Levels;
+    for (int k0 = 0; k0 < N; k0 += count * h)
+        for (int v = 0; v < h; v += 8) {
+            float* rk = Re + k0 + v;
+            float* ik = Im + k0 + v;
+            __m256 r[count], i[count];
+            for (int q = 0; q < count; ++q) {
+                r[q] = _mm256_loadu_ps(rk + q * h);
+                i[q] = _mm256_loadu_ps(ik + q * h);
+            }
+            for (int l = 0; l < Levels; ++l) {
+                const int w = 1 << l;
+                const double* c = Cos + (w * h - 1);
+                const double* s = Sin + (w * h - 1);
+                for (int q = 0; q < count; ++q)
+                    if ((q & w) == 0) {
+                        const int t = v + (q & (w - 1)) * h;
+                        Fly8<Forward>(r[q], i[q], r[q + w], i[q + w], _mm512_loadu_pd(c + t),
+                                      _mm512_loadu_pd(s + t));
+                    }
+            }
+            for (int q = 0; q < count; ++q) {
+                _mm256_storeu_ps(rk + q * h, r[q]);
+                _mm256_storeu_ps(ik + q * h, i[q]);
+            }
+        }
+}
+
 // Butterfly4 on sixteen lanes: the products in two registers of eight doubles.
 template <bool Forward>
 __attribute__((target("avx512f"))) inline void Butterfly16(__m512& Ar, __m512& Ai, __m512& Br,
@@ -388,16 +428,13 @@ template <bool Forward> struct TAvx512Code {
     }
 };
 
-// Sixteen values of From gathered at the positions Index[0..15], the quiet
-// bit of every NaN set. (The masked gather with every lane: the plain one
-// leaves GCC 12 warning of an undefined register in its header.)
-__attribute__((target("avx512f"))) inline __m512 GatherQuiet(const float* From,
-                                                             const uint32_t* Index) {
-    const __m512i x = _mm512_castps_si512(_mm512_mask_i32gather_ps(
-        _mm512_setzero_ps(), __mmask16(0xFFFF), _mm512_loadu_si512(Index), From, 4));
-    const __mmask16 nan =
-        _mm512_cmp_ps_mask(_mm512_castsi512_ps(x), _mm512_castsi512_ps(x), _CMP_UNORD_Q);
-    return _mm512_castsi512_ps(_mm512_mask_or_epi32(x, nan, x, _mm512_set1_epi32(0x00400000)));
+// Sixteen values of From gathered at the positions Index[0..15]. (The masked
+// gather with every lane: the plain one leaves GCC 12 warning of an undefined
+// register in its header.)
+__attribute__((target("avx512f"))) inline __m512 Gather16(const float* From,
+                                                          const uint32_t* Index) {
+    return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), __mmask16(0xFFFF),
+                                    _mm512_loadu_si512(Index), From, 4);
 }
 
 // The 128-bit lanes 1 and 2 of a register exchanged: two blocks of eight
@@ -430,11 +467,13 @@ __attribute__((target("avx512f"))) void Stage4Avx512(float* Re, float* Im, int N
 
 // The permutation and the first two stages (FirstTwoStages) for sixteen
 // groups of four values at a time (N a multiple of 64), in registers: each
-// register is gathered from the copies of the input (ARe, AIm) in the
+// register is gathered from the input (ARe, AIm, not Re and Im) in the
 // transposed order, the butterflies taken, and the values transposed back
-// and stored. Every value goes through double and back in the plain
-// permutation, which leaves every float as it is but a signalling NaN, which
-// becomes quiet: here the quiet bit of every NaN is set.
+// and stored. The plain permutation takes every value through double and
+// back, which leaves every float as it is but makes a signalling NaN quiet;
+// here the first operation on each value does the same: it is either the
+// first operand of a float sum and difference, which give it quiet (x86 gives
+// a NaN first operand, made quiet, whatever the second), or it goes to double.
 template <bool Forward>
 __attribute__((target("avx512f"))) void
 FirstTwoStagesGatheredAvx512(float* Re, float* Im, int N, const float* ARe, const float* AIm,
@@ -444,8 +483,8 @@ FirstTwoStagesGatheredAvx512(float* Re, float* Im, int N, const float* ARe, cons
     for (int k = 0; k < N; k += 64) {
         __m512 r[4], i[4];
         for (int q = 0; q < 4; ++q) {
-            r[q] = GatherQuiet(ARe, Gather + k + 16 * q);
-            i[q] = GatherQuiet(AIm, Gather + k + 16 * q);
+            r[q] = Gather16(ARe, Gather + k + 16 * q);
+            i[q] = Gather16(AIm, Gather + k + 16 * q);
         }
         TwoStagesInRegisters<TAvx512Code<Forward>>(r, i, c, s);
         for (int q = 0; q < 4; ++q) {
@@ -495,8 +534,27 @@ void FirstTwoStages(float* __restrict Re, float* __restrict Im, int N, const dou
     }
 }
 
-// With ARe and AIm (copies of the input, AVX-512 only) the first two stages
-// gather their values from them; else Re and Im are permuted already.
+// The stages of half-width AFrom, 2 AFrom, … below ATo over N values through
+// the chosen code (AVX-512 three or two stages in one walk where it can).
+template <bool Forward>
+void Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, const TFFTTables& T) {
+    for (int h = AFrom; h < ATo;) {
+        const double* c = T.Cos.data() + (h - 1);
+        const double* s = T.Sin.data() + (h - 1);
+#if defined(__x86_64__)
+        if (Code == TFFTCode::Avx512 && h >= 8 && 2 * h < ATo) {
+            StageGroupAvx512<Forward, 2>(Re, Im, N, h, T.Cos.data(), T.Sin.data());
+            h *= 4;
+            continue;
+        }
+#endif
+        AnyStage<Forward>(Code, Re, Im, N, h, c, s);
+        h *= 2;
+    }
+}
+
+// With ARe and AIm (the input, AVX-512 only) the first two stages gather
+// their values from them into Re and Im; else Re and Im are permuted already.
 template <bool Forward>
 void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T, const float* ARe,
                  const float* AIm) {
@@ -505,9 +563,6 @@ void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
     // stages then walk the whole arrays once each.
     constexpr int kBlock = 1024; // values: 2 × 4 KiB of floats
     const int block = std::min(N, kBlock);
-    auto stage = [&T, Code](float* re, float* im, int n, int h) {
-        AnyStage<Forward>(Code, re, im, n, h, T.Cos.data() + (h - 1), T.Sin.data() + (h - 1));
-    };
     for (int b = 0; b < N; b += block) {
         int h = 1;
         if (block >= 4) {
@@ -523,33 +578,32 @@ void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
                 FirstTwoStages<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
             h = 4;
         }
-        for (; h < block; h *= 2)
-            stage(Re + b, Im + b, block, h);
+        Stages<Forward>(Code, Re + b, Im + b, block, h, block, T);
     }
-    for (int h = block; h < N; h *= 2)
-        stage(Re, Im, N, h);
+    Stages<Forward>(Code, Re, Im, N, block, N, T);
 }
 
-// The closing exchange of the halves, each value divided by N first when
-// Divide (rounded to float), then times Factor.
-void ScaleAndSwapHalves(float* A, int N, bool Divide, float Factor) {
+// The closing exchange of the halves from From into To (the same array or
+// another), each value divided by N first when Divide (rounded to float),
+// then times Factor.
+void ScaleAndSwapHalves(const float* From, float* To, int N, bool Divide, float Factor) {
     const int half = N / 2;
     if (!Divide) {
         // The product of two floats is exact in double (48 bits of the 53),
         // so rounding it to float once is what the float product does: the
         // same value, overflow, underflow and NaN, and the loop vectorises.
         for (int k = 0; k < half; ++k) {
-            const float low = A[k];
-            A[k] = A[k + half] * Factor;
-            A[k + half] = low * Factor;
+            const float low = From[k], high = From[k + half];
+            To[k] = high * Factor;
+            To[k + half] = low * Factor;
         }
         return;
     }
     auto scaled = [N, Factor](float x) { return float(double(float(double(x) / N)) * Factor); };
     for (int k = 0; k < half; ++k) {
-        const float low = A[k];
-        A[k] = scaled(A[k + half]);
-        A[k + half] = scaled(low);
+        const float low = From[k], high = From[k + half];
+        To[k] = scaled(high);
+        To[k + half] = scaled(low);
     }
 }
 
@@ -686,31 +740,38 @@ void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction,
         BuildTables(N, log2n, own);
     const TFFTTables& t = cached ? CachedTables(log2n) : own;
 
-    // The copies for the permutation; kept per thread, so that a run of
-    // transforms of one size allocates nothing.
-    thread_local std::vector<float> copy, copyIm;
+    // Where the butterflies work: in place, or (when the first two stages
+    // gather their values from the input) in two buffers of their own, from
+    // which the closing exchange writes the result into Re and Im. Kept per
+    // thread, with the copy of the permutation, so that a run of transforms of
+    // one size allocates nothing.
+    thread_local std::vector<float> copy, workRe, workIm;
     bool gathered = false;
 #if defined(__x86_64__)
     gathered = Code == TFFTCode::Avx512 && log2n >= kMinGatheredLog2 && log2n <= kMaxGatheredLog2;
 #endif
+    float* re = Re;
+    float* im = Im;
     if (gathered) {
-        copy.assign(Re, Re + N);
-        copyIm.assign(Im, Im + N);
+        workRe.resize(std::size_t(N));
+        workIm.resize(std::size_t(N));
+        re = workRe.data();
+        im = workIm.data();
     } else {
         ShiftAndReverse(Re, N, log2n, t.Rev.data(), copy);
         ShiftAndReverse(Im, N, log2n, t.Rev.data(), copy);
     }
-    const float* fromRe = gathered ? copy.data() : nullptr;
-    const float* fromIm = gathered ? copyIm.data() : nullptr;
+    const float* fromRe = gathered ? Re : nullptr;
+    const float* fromIm = gathered ? Im : nullptr;
     if (Direction == 1)
-        Butterflies<true>(Code, Re, Im, N, t, fromRe, fromIm);
+        Butterflies<true>(Code, re, im, N, t, fromRe, fromIm);
     else
-        Butterflies<false>(Code, Re, Im, N, t, fromRe, fromIm);
+        Butterflies<false>(Code, re, im, N, t, fromRe, fromIm);
 
     const float g = float(2.048 / N);
     const float f = Direction == 0 ? float(1.0 / g) : g;
-    ScaleAndSwapHalves(Re, N, Direction != 1, f);
-    ScaleAndSwapHalves(Im, N, Direction != 1, f);
+    ScaleAndSwapHalves(re, Re, N, Direction != 1, f);
+    ScaleAndSwapHalves(im, Im, N, Direction != 1, f);
 }
 
 int NextPowerOfTwo(int Count) {
