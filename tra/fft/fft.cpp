@@ -666,17 +666,17 @@ __attribute__((target("avx2"))) bool SumsOfWholeSamplesAvx2(const float* X, std:
     return true;
 }
 
-// X[i] = X[i] / Divisor in double, rounded to float, four at a time.
-__attribute__((target("avx2"))) void DivideAllAvx2(float* X, std::size_t Count, double Divisor) {
-    const __m256d d = _mm256_set1_pd(Divisor);
-    std::size_t i = 0;
-    for (; i + 4 <= Count; i += 4)
-        _mm_storeu_ps(X + i,
-                      _mm256_cvtpd_ps(_mm256_div_pd(_mm256_cvtps_pd(_mm_loadu_ps(X + i)), d)));
-    for (; i < Count; ++i)
-        X[i] = float(X[i] / Divisor);
-}
 #endif
+
+// AData[i] = ASamples[i] as float (exact), vectorised for the widest
+// instructions the processor has.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void WidenSamples(const int16_t* ASamples, float* AData, int ACount) {
+    for (int i = 0; i < ACount; ++i)
+        AData[i] = float(ASamples[i]);
+}
 
 bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A) {
     if (Count >= kMaxWholeSumCount)
@@ -688,13 +688,13 @@ bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A)
     return false;
 }
 
-void DivideAll(float* X, std::size_t Count, double Divisor) {
+// X[i] = X[i] / Divisor in double, rounded to float, vectorised for the
+// widest instructions the processor has (each quotient rounded as the plain
+// division rounds it).
 #if defined(__x86_64__)
-    if (BestFFTCode() != TFFTCode::Sse2) {
-        DivideAllAvx2(X, Count, Divisor);
-        return;
-    }
+__attribute__((target_clones("avx512f", "avx2", "default")))
 #endif
+void DivideAll(float* X, std::size_t Count, double Divisor) {
     for (std::size_t i = 0; i < Count; ++i)
         X[i] = float(X[i] / Divisor);
 }
@@ -875,8 +875,7 @@ void TFFTClass::SetDataSmallIntFactorOffset(const int16_t* TimeData, float AFact
     // multiplying by 1 leave it as it is, and it is exact in float again. The
     // plain conversion vectorises.
     if (AFactor == 1 && AOffset == 0) {
-        for (int i = 0; i < FSamples; ++i)
-            FData[std::size_t(i)] = float(TimeData[i]);
+        WidenSamples(TimeData, FData.data(), FSamples);
         return;
     }
     for (int i = 0; i < FSamples; ++i)
