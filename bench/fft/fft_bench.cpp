@@ -1,4 +1,4 @@
-// ComplexFFT for N = 64 … 65,536, each reported as the ratio of its time to
+// ComplexFFT for N = 64 … 262,144, each reported as the ratio of its time to
 // FFTW's single-precision complex transform of the same size (FFTW_ESTIMATE,
 // in place) measured in the same run. Both restore their input before every
 // transform, so the copy is in both times. The two take turns in rounds of

@@ -471,9 +471,9 @@ __attribute__((target("avx512f"))) void Stage4Avx512(float* Re, float* Im, int N
 // transposed order, the butterflies taken, and the values transposed back
 // and stored. The plain permutation takes every value through double and
 // back, which leaves every float as it is but makes a signalling NaN quiet;
-// here the first operation on each value does the same: it is either the
-// first operand of a float sum and difference, which give it quiet (x86 gives
-// a NaN first operand, made quiet, whatever the second), or it goes to double.
+// here the first operation on each value does the same: it goes to double,
+// or into a float sum and difference, whose NaN result is one of their NaN
+// operands made quiet (the same bits whether that operand was quiet before).
 template <bool Forward>
 __attribute__((target("avx512f"))) void
 FirstTwoStagesGatheredAvx512(float* Re, float* Im, int N, const float* ARe, const float* AIm,
@@ -535,7 +535,8 @@ void FirstTwoStages(float* __restrict Re, float* __restrict Im, int N, const dou
 }
 
 // The stages of half-width AFrom, 2 AFrom, … below ATo over N values through
-// the chosen code (AVX-512 three or two stages in one walk where it can).
+// the chosen code (AVX-512 two stages in one walk where it can: three hold
+// more values and factors than the registers do, and were slower).
 template <bool Forward>
 void Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, const TFFTTables& T) {
     for (int h = AFrom; h < ATo;) {
