@@ -131,7 +131,9 @@ void BM_SortexRun(benchmark::State& state) {
     dialogs::TScriptedResponder boxes;
     boxes.SetDefaultAnswer(dialogs::mrOk);
     dialogs::TScopedMessageService service(boxes);
-    std::vector<uint16_t> runClasses, workClasses;
+    // The classes of every set, kept for the comparison (2 bytes a set each),
+    // are there before the resident memory is taken.
+    std::vector<uint16_t> runClasses(std::size_t(gSets), 1), workClasses(std::size_t(gSets), 1);
     const double residentBefore = bench::ResidentMiB();
     double fastestRun = 0, fastestRead = 0, fastestWork = 0;
     for (auto _ : state) {
