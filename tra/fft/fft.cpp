@@ -444,24 +444,29 @@ __attribute__((target("avx512f"))) inline __m512 SwapMiddleLanes(__m512 X) {
     return _mm512_maskz_shuffle_f32x4(__mmask16(0xFFFF), X, X, _MM_SHUFFLE(3, 1, 2, 0));
 }
 
-// The stage of half-width 4 two blocks at a time (N a multiple of 16), the
-// eight butterflies of the two in one register of eight products.
+// The stages of half-width 4 and 8 in one walk (N a multiple of 16), sixteen
+// values at a time: stage 4 takes both blocks of eight in one register of
+// eight products (their first halves in the low half, their second halves
+// in the high half), stage 8 then pairs values 0 to 7 with 8 to 15.
 template <bool Forward>
-__attribute__((target("avx512f"))) void Stage4Avx512(float* Re, float* Im, int N, const double* C,
-                                                     const double* S) {
-    const __m512d c = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(C));
-    const __m512d s = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(S));
+__attribute__((target("avx512f"))) void Stages4And8Avx512(float* Re, float* Im, int N,
+                                                          const double* C4, const double* S4,
+                                                          const double* C8, const double* S8) {
+    const __m512d c4 = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(C4));
+    const __m512d s4 = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(S4));
+    const __m512d c8 = _mm512_loadu_pd(C8), s8 = _mm512_loadu_pd(S8);
     for (int k = 0; k < N; k += 16) {
         const __m512 re = SwapMiddleLanes(_mm512_loadu_ps(Re + k));
         const __m512 im = SwapMiddleLanes(_mm512_loadu_ps(Im + k));
-        const __m256 ar = Low8(re), ai = Low8(im);
-        const __m512d xr = ToDouble8(High8(re)), xi = ToDouble8(High8(im));
-        const __m256 tr = Product8<Forward, true>(c, s, xr, xi);
-        const __m256 ti = Product8<Forward, false>(c, s, xr, xi);
-        _mm512_storeu_ps(Re + k,
-                         SwapMiddleLanes(Join8(_mm256_add_ps(ar, tr), _mm256_sub_ps(ar, tr))));
-        _mm512_storeu_ps(Im + k,
-                         SwapMiddleLanes(Join8(_mm256_add_ps(ai, ti), _mm256_sub_ps(ai, ti))));
+        // Values 0–3 and 8–11, and 4–7 and 12–15.
+        __m256 ar = Low8(re), ai = Low8(im), br = High8(re), bi = High8(im);
+        Fly8<Forward>(ar, ai, br, bi, c4, s4);
+        // Values 0–7 and 8–15.
+        __m256 lr = _mm256_permute2f128_ps(ar, br, 0x20), li = _mm256_permute2f128_ps(ai, bi, 0x20);
+        __m256 hr = _mm256_permute2f128_ps(ar, br, 0x31), hi = _mm256_permute2f128_ps(ai, bi, 0x31);
+        Fly8<Forward>(lr, li, hr, hi, c8, s8);
+        _mm256_storeu_ps(Re + k, lr), _mm256_storeu_ps(Re + k + 8, hr);
+        _mm256_storeu_ps(Im + k, li), _mm256_storeu_ps(Im + k + 8, hi);
     }
 }
 
@@ -503,8 +508,6 @@ void AnyStage(TFFTCode Code, float* Re, float* Im, int N, int h, const double* C
     if (h >= 4 && Code != TFFTCode::Portable) {
         if (h >= 8 && Code == TFFTCode::Avx512)
             StageAvx512<Forward>(Re, Im, N, h, C, S);
-        else if (h == 4 && N % 16 == 0 && Code == TFFTCode::Avx512)
-            Stage4Avx512<Forward>(Re, Im, N, C, S);
         else if (Code != TFFTCode::Sse2)
             StageAvx2<Forward>(Re, Im, N, h, C, S);
         else
@@ -543,6 +546,11 @@ void Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, cons
         const double* c = T.Cos.data() + (h - 1);
         const double* s = T.Sin.data() + (h - 1);
 #if defined(__x86_64__)
+        if (Code == TFFTCode::Avx512 && h == 4 && 8 < ATo && N % 16 == 0) {
+            Stages4And8Avx512<Forward>(Re, Im, N, c, s, T.Cos.data() + 7, T.Sin.data() + 7);
+            h = 16;
+            continue;
+        }
         if (Code == TFFTCode::Avx512 && h >= 8 && 2 * h < ATo) {
             StageGroupAvx512<Forward, 2>(Re, Im, N, h, T.Cos.data(), T.Sin.data());
             h *= 4;
