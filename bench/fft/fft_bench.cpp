@@ -1,25 +1,25 @@
-// ComplexFFT for N = 256 … 65,536, each reported as the ratio of its time
-// to FFTW's single-precision complex transform of the same size (FFTW_ESTIMATE,
+// ComplexFFT for N = 64 … 262,144, each reported as the ratio of its time to
+// FFTW's single-precision complex transform of the same size (FFTW_ESTIMATE,
 // in place) measured in the same run. Both restore their input before every
-// transform, so the copy is in both times.
+// transform, so the copy is in both times. The two take turns in rounds of
+// transforms of about a tenth of a millisecond each, and the ratio is that of the
+// fastest round of each: both meet the same load of the machine.
 
 #include "tra/fft/fft.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
-#include <map>
 #include <random>
 #include <vector>
 
 using namespace korvex;
 
 namespace {
-
-// FFTW's seconds per transform, by size; the baselines run first.
-std::map<int, double> gFFTWSeconds;
 
 std::vector<float> Signal(int Count, unsigned Seed) {
     std::mt19937 random(Seed);
@@ -34,55 +34,87 @@ double SecondsSince(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_FFTW(benchmark::State& state) {
-    const int n = int(state.range(0));
-    const std::vector<float> input = Signal(2 * n, 1); // interleaved re, im
-    auto* data = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * std::size_t(n)));
-    const fftwf_plan plan = fftwf_plan_dft_1d(n, data, data, FFTW_BACKWARD, FFTW_ESTIMATE);
-    int64_t passes = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::memcpy(data, input.data(), sizeof(fftwf_complex) * std::size_t(n));
-        fftwf_execute(plan);
-        benchmark::DoNotOptimize(data[1][0]);
-        ++passes;
+// FFTW's transform of one size on a fixed input.
+class TFFTW {
+public:
+    explicit TFFTW(int N)
+        : FN(N), FInput(Signal(2 * N, 1)), // interleaved re, im
+          FData(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * std::size_t(N)))),
+          FPlan(fftwf_plan_dft_1d(N, FData, FData, FFTW_BACKWARD, FFTW_ESTIMATE)) {}
+    ~TFFTW() {
+        fftwf_destroy_plan(FPlan);
+        fftwf_free(FData);
     }
-    gFFTWSeconds[n] = SecondsSince(start) / double(passes);
-    fftwf_destroy_plan(plan);
-    fftwf_free(data);
+    TFFTW(const TFFTW&) = delete;
+    TFFTW& operator=(const TFFTW&) = delete;
+    void Transform() {
+        std::memcpy(FData, FInput.data(), sizeof(fftwf_complex) * std::size_t(FN));
+        fftwf_execute(FPlan);
+        benchmark::DoNotOptimize(FData[1][0]);
+    }
+
+private:
+    int FN;
+    std::vector<float> FInput;
+    fftwf_complex* FData;
+    fftwf_plan FPlan;
+};
+
+// ComplexFFT of one size on a fixed input.
+class TOwnFFT {
+public:
+    explicit TOwnFFT(int N) : FN(N), FRe0(Signal(N, 2)), FIm0(Signal(N, 3)), FRe(FRe0), FIm(FIm0) {}
+    void Transform() {
+        std::memcpy(FRe.data(), FRe0.data(), sizeof(float) * std::size_t(FN));
+        std::memcpy(FIm.data(), FIm0.data(), sizeof(float) * std::size_t(FN));
+        ComplexFFT(FRe.data(), FIm.data(), 1, FN);
+        benchmark::DoNotOptimize(FRe[1]);
+    }
+
+private:
+    int FN;
+    std::vector<float> FRe0, FIm0, FRe, FIm;
+};
+
+// The seconds of one transform in a round of ACount.
+template <typename T> double Round(T& ATransform, int ACount) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < ACount; ++i)
+        ATransform.Transform();
+    return SecondsSince(start) / ACount;
 }
 
 void BM_ComplexFFT(benchmark::State& state) {
     const int n = int(state.range(0));
-    const std::vector<float> re0 = Signal(n, 2);
-    const std::vector<float> im0 = Signal(n, 3);
-    std::vector<float> re(re0), im(im0);
-    int64_t passes = 0;
-    const auto start = std::chrono::steady_clock::now();
+    TFFTW fftw(n);
+    TOwnFFT own(n);
+    // About a tenth of a millisecond of FFTW a round.
+    const int count = std::max(1, int(1e6 / (double(n) * std::max(1, int(std::log2(n))))));
+    double fastestFFTW = 0, fastestOwn = 0;
     for (auto _ : state) {
-        std::memcpy(re.data(), re0.data(), sizeof(float) * std::size_t(n));
-        std::memcpy(im.data(), im0.data(), sizeof(float) * std::size_t(n));
-        ComplexFFT(re.data(), im.data(), 1, n);
-        benchmark::DoNotOptimize(re[1]);
-        ++passes;
+        const double theirs = Round(fftw, count);
+        const double ours = Round(own, count);
+        fastestFFTW = fastestFFTW > 0 ? std::min(fastestFFTW, theirs) : theirs;
+        fastestOwn = fastestOwn > 0 ? std::min(fastestOwn, ours) : ours;
     }
-    const double seconds = SecondsSince(start) / double(passes);
+    state.counters["fftw_us"] = fastestFFTW * 1e6;
+    state.counters["own_us"] = fastestOwn * 1e6;
     // How many times ComplexFFT takes as long as FFTW for the same size.
-    const double baseline = gFFTWSeconds.count(n) ? gFFTWSeconds[n] : 0;
-    state.counters["time_vs_fftw"] = baseline > 0 ? seconds / baseline : 0;
+    state.counters["time_vs_fftw"] = fastestFFTW > 0 ? fastestOwn / fastestFFTW : 0;
 }
 
 } // namespace
 
-// The baselines run first: benchmarks run in the order they are registered.
-BENCHMARK(BM_FFTW)->Arg(256)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536)->Unit(
-    benchmark::kMicrosecond);
 BENCHMARK(BM_ComplexFFT)
+    ->Arg(64)
+    ->Arg(128)
     ->Arg(256)
+    ->Arg(512)
     ->Arg(1024)
     ->Arg(4096)
     ->Arg(16384)
     ->Arg(65536)
-    ->Unit(benchmark::kMicrosecond);
+    ->Arg(262144)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -32,7 +32,31 @@ struct TFFTTables {
     std::vector<double> Cos, Sin;
     // Rev[i]: i with its log2 N bits in reverse order.
     std::vector<uint32_t> Rev;
+    // For the sizes whose first stages gather their values (AVX-512): where
+    // each value of FirstTwoStagesGatheredAvx512's registers comes from.
+    std::vector<uint32_t> Gather;
 };
+
+// The sizes whose first two stages gather their values from the input, 2^6
+// to 2^20 (those that keep their tables); the others permute the input
+// first. Gathering beats the tiled permutation at every size measured, up to
+// 2^18.
+constexpr int kMinGatheredLog2 = 6;
+constexpr int kMaxGatheredLog2 = 20;
+
+// The input half swap and the bit reversal take the value at m to Rev[m]
+// xor 1; so the value at t comes from Rev[t xor 1] (Rev is its own inverse).
+// FirstTwoStagesGatheredAvx512 holds in lane 4L + i of register j the value
+// at k + 16i + 4L + j (k a multiple of 64), the positions transposed within
+// each 128-bit lane, and gathers register j from Gather[k + 16j ..].
+void BuildGatherTable(int N, TFFTTables& T) {
+    T.Gather.resize(std::size_t(N));
+    for (uint32_t k = 0; k < uint32_t(N); k += 64)
+        for (uint32_t j = 0; j < 4; ++j)
+            for (uint32_t l = 0; l < 4; ++l)
+                for (uint32_t i = 0; i < 4; ++i)
+                    T.Gather[k + 16 * j + 4 * l + i] = T.Rev[(k + 16 * i + 4 * l + j) ^ 1u];
+}
 
 void BuildTables(int N, int Log2N, TFFTTables& T) {
     T.Cos.resize(std::size_t(N));
@@ -52,9 +76,11 @@ void BuildTables(int N, int Log2N, TFFTTables& T) {
             r |= ((i >> b) & 1u) << (Log2N - 1 - b);
         T.Rev[i] = r;
     }
+    if (Log2N >= kMinGatheredLog2 && Log2N <= kMaxGatheredLog2)
+        BuildGatherTable(N, T);
 }
 
-// Sizes up to 2^20 keep their tables for the life of the program (20 bytes per
+// Sizes up to 2^20 keep their tables for the life of the program (24 bytes per
 // line); each is built once, by the first caller, on any thread. Larger ones
 // build them per call.
 constexpr int kMaxCachedLog2 = 20;
@@ -192,6 +218,16 @@ __attribute__((target("avx2"))) void StageAvx2(float* Re, float* Im, int N, int 
         }
 }
 
+// Eight floats to double and eight doubles rounded to float (the masked
+// forms: the plain ones leave GCC 12 warning of an undefined register in its
+// header).
+__attribute__((target("avx512f"))) inline __m512d ToDouble8(__m256 X) {
+    return _mm512_maskz_cvtps_pd(__mmask8(0xFF), X);
+}
+__attribute__((target("avx512f"))) inline __m256 ToFloat8(__m512d X) {
+    return _mm512_maskz_cvtpd_ps(__mmask8(0xFF), X);
+}
+
 // One butterfly on each of four lanes with the factors C and S of every lane
 // (AVX2): the operations of Butterfly, in its order.
 template <bool Forward>
@@ -208,31 +244,258 @@ __attribute__((target("avx2"))) inline void Butterfly4(__m128& Ar, __m128& Ai, _
     Ai = _mm_add_ps(Ai, ti);
 }
 
+// The butterflies of the first two stages on registers that each hold one
+// position (0 to 3) of groups of four values, then the transposition back:
+// stage 1 pairs the positions 0, 1 and 2, 3 with its factor (index 0),
+// stage 2 pairs 0, 2 with its first factor and 1, 3 with its second (indices
+// 1 and 2). TCode gives the butterfly and the transposition of a width.
+template <typename TCode, typename TReg, typename TFactor>
+[[gnu::always_inline]] inline void
+TwoStagesInRegisters(TReg (&R)[4], TReg (&I)[4], const TFactor (&C)[3], const TFactor (&S)[3]) {
+    TCode::Fly(R[0], I[0], R[1], I[1], C[0], S[0]);
+    TCode::Fly(R[2], I[2], R[3], I[3], C[0], S[0]);
+    TCode::Fly(R[0], I[0], R[2], I[2], C[1], S[1]);
+    TCode::Fly(R[1], I[1], R[3], I[3], C[2], S[2]);
+    TCode::Transpose(R);
+    TCode::Transpose(I);
+}
+
+template <bool Forward> struct TAvx2Code {
+    __attribute__((target("avx2"))) static void Fly(__m128& Ar, __m128& Ai, __m128& Br, __m128& Bi,
+                                                    const __m256d& C, const __m256d& S) {
+        Butterfly4<Forward>(Ar, Ai, Br, Bi, C, S);
+    }
+    __attribute__((target("avx2"))) static void Transpose(__m128 (&R)[4]) {
+        _MM_TRANSPOSE4_PS(R[0], R[1], R[2], R[3]);
+    }
+};
+
 // FirstTwoStages for four groups of four values at a time: the groups are
 // transposed so that each register holds one position of four groups.
 template <bool Forward>
 __attribute__((target("avx2"))) void FirstTwoStagesAvx2(float* Re, float* Im, int N,
                                                         const double* C, const double* S) {
-    const __m256d c0 = _mm256_set1_pd(C[0]), s0 = _mm256_set1_pd(S[0]);
-    const __m256d c1 = _mm256_set1_pd(C[1]), s1 = _mm256_set1_pd(S[1]);
-    const __m256d c2 = _mm256_set1_pd(C[2]), s2 = _mm256_set1_pd(S[2]);
+    const __m256d c[3] = {_mm256_set1_pd(C[0]), _mm256_set1_pd(C[1]), _mm256_set1_pd(C[2])};
+    const __m256d s[3] = {_mm256_set1_pd(S[0]), _mm256_set1_pd(S[1]), _mm256_set1_pd(S[2])};
     for (int k = 0; k < N; k += 16) {
-        __m128 r0 = _mm_loadu_ps(Re + k), r1 = _mm_loadu_ps(Re + k + 4);
-        __m128 r2 = _mm_loadu_ps(Re + k + 8), r3 = _mm_loadu_ps(Re + k + 12);
-        __m128 i0 = _mm_loadu_ps(Im + k), i1 = _mm_loadu_ps(Im + k + 4);
-        __m128 i2 = _mm_loadu_ps(Im + k + 8), i3 = _mm_loadu_ps(Im + k + 12);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
-        Butterfly4<Forward>(r0, i0, r1, i1, c0, s0);
-        Butterfly4<Forward>(r2, i2, r3, i3, c0, s0);
-        Butterfly4<Forward>(r0, i0, r2, i2, c1, s1);
-        Butterfly4<Forward>(r1, i1, r3, i3, c2, s2);
-        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-        _MM_TRANSPOSE4_PS(i0, i1, i2, i3);
-        _mm_storeu_ps(Re + k, r0), _mm_storeu_ps(Re + k + 4, r1);
-        _mm_storeu_ps(Re + k + 8, r2), _mm_storeu_ps(Re + k + 12, r3);
-        _mm_storeu_ps(Im + k, i0), _mm_storeu_ps(Im + k + 4, i1);
-        _mm_storeu_ps(Im + k + 8, i2), _mm_storeu_ps(Im + k + 12, i3);
+        __m128 r[4], i[4];
+        for (int q = 0; q < 4; ++q) {
+            r[q] = _mm_loadu_ps(Re + k + 4 * q);
+            i[q] = _mm_loadu_ps(Im + k + 4 * q);
+        }
+        TAvx2Code<Forward>::Transpose(r);
+        TAvx2Code<Forward>::Transpose(i);
+        TwoStagesInRegisters<TAvx2Code<Forward>>(r, i, c, s);
+        for (int q = 0; q < 4; ++q) {
+            _mm_storeu_ps(Re + k + 4 * q, r[q]);
+            _mm_storeu_ps(Im + k + 4 * q, i[q]);
+        }
+    }
+}
+
+// The low and high eight floats of a register, and the register of two
+// halves.
+__attribute__((target("avx512f"))) inline __m256 Low8(__m512 X) {
+    return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(__mmask8(0xF), _mm512_castps_pd(X), 0));
+}
+__attribute__((target("avx512f"))) inline __m256 High8(__m512 X) {
+    return _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(__mmask8(0xF), _mm512_castps_pd(X), 1));
+}
+__attribute__((target("avx512f"))) inline __m512 Join8(__m256 Low, __m256 High) {
+    return _mm512_castpd_ps(_mm512_maskz_insertf64x4(
+        __mmask8(0xFF), _mm512_castps_pd(_mm512_castps256_ps512(Low)), _mm256_castps_pd(High), 1));
+}
+
+// Eight products of a butterfly: tr = c·xr + s·xi (ARe) or ti = c·xi − s·xr
+// forward; the signs change otherwise.
+template <bool Forward, bool ARe>
+__attribute__((target("avx512f"))) inline __m256 Product8(__m512d C, __m512d S, __m512d Xr,
+                                                          __m512d Xi) {
+    const __m512d p = _mm512_mul_pd(C, ARe ? Xr : Xi), q = _mm512_mul_pd(S, ARe ? Xi : Xr);
+    return ToFloat8(Forward == ARe ? _mm512_add_pd(p, q) : _mm512_sub_pd(p, q));
+}
+
+// One butterfly on each of eight lanes with the factors C and S of every
+// lane: the products in double in one 512-bit register of eight, the sums in
+// float in a 256-bit one. The arithmetic of each lane is that of Butterfly,
+// in its order (the file is compiled without contraction into fused
+// multiply-adds, which the AVX-512 code could otherwise use).
+template <bool Forward>
+__attribute__((target("avx512f"))) inline void Fly8(__m256& Ar, __m256& Ai, __m256& Br, __m256& Bi,
+                                                    __m512d C, __m512d S) {
+    const __m512d xr = ToDouble8(Br), xi = ToDouble8(Bi);
+    const __m256 tr = Product8<Forward, true>(C, S, xr, xi);
+    const __m256 ti = Product8<Forward, false>(C, S, xr, xi);
+    Br = _mm256_sub_ps(Ar, tr);
+    Bi = _mm256_sub_ps(Ai, ti);
+    Ar = _mm256_add_ps(Ar, tr);
+    Ai = _mm256_add_ps(Ai, ti);
+}
+
+// A stage of half-width h (a multiple of 8) eight butterflies at a time.
+template <bool Forward>
+__attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N, int h,
+                                                    const double* C, const double* S) {
+    for (int k0 = 0; k0 < N; k0 += 2 * h)
+        for (int v = 0; v < h; v += 8) {
+            float* rk = Re + k0 + v;
+            float* ik = Im + k0 + v;
+            __m256 ar = _mm256_loadu_ps(rk), ai = _mm256_loadu_ps(ik);
+            __m256 br = _mm256_loadu_ps(rk + h), bi = _mm256_loadu_ps(ik + h);
+            Fly8<Forward>(ar, ai, br, bi, _mm512_loadu_pd(C + v), _mm512_loadu_pd(S + v));
+            _mm256_storeu_ps(rk, ar), _mm256_storeu_ps(ik, ai);
+            _mm256_storeu_ps(rk + h, br), _mm256_storeu_ps(ik + h, bi);
+        }
+}
+
+// The 2^Levels stages of half-width h, 2h, … (h a multiple of 8) in one
+// walk: the values k + q·h (q below 2^Levels) are loaded once and go through
+// the butterfly of each stage in turn, as the walks one after the other take
+// them. Stage l (half-width 2^l·h, factors from index 2^l·h − 1) pairs q with
+// q + 2^l where bit l of q is clear, with its factor v + (q mod 2^l)·h.
+template <bool Forward, int Levels>
+__attribute__((target("avx512f"))) void StageGroupAvx512(float* Re, float* Im, int N, int h,
+                                                         const double* Cos, const double* Sin) {
+    constexpr int count = 1 << Levels;
+    for (int k0 = 0; k0 < N; k0 += count * h)
+        for (int v = 0; v < h; v += 8) {
+            float* rk = Re + k0 + v;
+            float* ik = Im + k0 + v;
+            __m256 r[count], i[count];
+            for (int q = 0; q < count; ++q) {
+                r[q] = _mm256_loadu_ps(rk + q * h);
+                i[q] = _mm256_loadu_ps(ik + q * h);
+            }
+            for (int l = 0; l < Levels; ++l) {
+                const int w = 1 << l;
+                const double* c = Cos + (w * h - 1);
+                const double* s = Sin + (w * h - 1);
+                for (int q = 0; q < count; ++q)
+                    if ((q & w) == 0) {
+                        const int t = v + (q & (w - 1)) * h;
+                        Fly8<Forward>(r[q], i[q], r[q + w], i[q + w], _mm512_loadu_pd(c + t),
+                                      _mm512_loadu_pd(s + t));
+                    }
+            }
+            for (int q = 0; q < count; ++q) {
+                _mm256_storeu_ps(rk + q * h, r[q]);
+                _mm256_storeu_ps(ik + q * h, i[q]);
+            }
+        }
+}
+
+// Butterfly4 on sixteen lanes: the products in two registers of eight doubles.
+template <bool Forward>
+__attribute__((target("avx512f"))) inline void Butterfly16(__m512& Ar, __m512& Ai, __m512& Br,
+                                                           __m512& Bi, __m512d C, __m512d S) {
+    const __m512d xr0 = ToDouble8(Low8(Br)), xr1 = ToDouble8(High8(Br));
+    const __m512d xi0 = ToDouble8(Low8(Bi)), xi1 = ToDouble8(High8(Bi));
+    const __m512 tr =
+        Join8(Product8<Forward, true>(C, S, xr0, xi0), Product8<Forward, true>(C, S, xr1, xi1));
+    const __m512 ti =
+        Join8(Product8<Forward, false>(C, S, xr0, xi0), Product8<Forward, false>(C, S, xr1, xi1));
+    Br = _mm512_sub_ps(Ar, tr);
+    Bi = _mm512_sub_ps(Ai, ti);
+    Ar = _mm512_add_ps(Ar, tr);
+    Ai = _mm512_add_ps(Ai, ti);
+}
+
+// The four 4 x 4 blocks of four registers, one in each 128-bit lane,
+// transposed (as _MM_TRANSPOSE4_PS does in one lane).
+__attribute__((target("avx512f"))) inline void Transpose4Lanes(__m512& R0, __m512& R1, __m512& R2,
+                                                               __m512& R3) {
+    // The masked forms with every lane: the plain ones leave GCC 12 warning of
+    // an undefined register in its header.
+    const __mmask16 all = 0xFFFF;
+    const __mmask8 half = 0xFF;
+    const __m512d t0 = _mm512_castps_pd(_mm512_maskz_unpacklo_ps(all, R0, R1));
+    const __m512d t1 = _mm512_castps_pd(_mm512_maskz_unpackhi_ps(all, R0, R1));
+    const __m512d t2 = _mm512_castps_pd(_mm512_maskz_unpacklo_ps(all, R2, R3));
+    const __m512d t3 = _mm512_castps_pd(_mm512_maskz_unpackhi_ps(all, R2, R3));
+    R0 = _mm512_castpd_ps(_mm512_maskz_unpacklo_pd(half, t0, t2));
+    R1 = _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(half, t0, t2));
+    R2 = _mm512_castpd_ps(_mm512_maskz_unpacklo_pd(half, t1, t3));
+    R3 = _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(half, t1, t3));
+}
+
+template <bool Forward> struct TAvx512Code {
+    __attribute__((target("avx512f"))) static void
+    Fly(__m512& Ar, __m512& Ai, __m512& Br, __m512& Bi, const __m512d& C, const __m512d& S) {
+        Butterfly16<Forward>(Ar, Ai, Br, Bi, C, S);
+    }
+    __attribute__((target("avx512f"))) static void Transpose(__m512 (&R)[4]) {
+        Transpose4Lanes(R[0], R[1], R[2], R[3]);
+    }
+};
+
+// Sixteen values of From gathered at the positions Index[0..15]. (The masked
+// gather with every lane: the plain one leaves GCC 12 warning of an undefined
+// register in its header.)
+__attribute__((target("avx512f"))) inline __m512 Gather16(const float* From,
+                                                          const uint32_t* Index) {
+    return _mm512_mask_i32gather_ps(_mm512_setzero_ps(), __mmask16(0xFFFF),
+                                    _mm512_loadu_si512(Index), From, 4);
+}
+
+// The 128-bit lanes 1 and 2 of a register exchanged: two blocks of eight
+// values (four of each half) become the four first halves and the four
+// second halves; and back.
+__attribute__((target("avx512f"))) inline __m512 SwapMiddleLanes(__m512 X) {
+    return _mm512_maskz_shuffle_f32x4(__mmask16(0xFFFF), X, X, _MM_SHUFFLE(3, 1, 2, 0));
+}
+
+// The stages of half-width 4 and 8 in one walk (N a multiple of 16), sixteen
+// values at a time: stage 4 takes both blocks of eight in one register of
+// eight products (their first halves in the low half, their second halves
+// in the high half), stage 8 then pairs values 0 to 7 with 8 to 15.
+template <bool Forward>
+__attribute__((target("avx512f"))) void Stages4And8Avx512(float* Re, float* Im, int N,
+                                                          const double* C4, const double* S4,
+                                                          const double* C8, const double* S8) {
+    const __m512d c4 = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(C4));
+    const __m512d s4 = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(S4));
+    const __m512d c8 = _mm512_loadu_pd(C8), s8 = _mm512_loadu_pd(S8);
+    for (int k = 0; k < N; k += 16) {
+        const __m512 re = SwapMiddleLanes(_mm512_loadu_ps(Re + k));
+        const __m512 im = SwapMiddleLanes(_mm512_loadu_ps(Im + k));
+        // Values 0–3 and 8–11, and 4–7 and 12–15.
+        __m256 ar = Low8(re), ai = Low8(im), br = High8(re), bi = High8(im);
+        Fly8<Forward>(ar, ai, br, bi, c4, s4);
+        // Values 0–7 and 8–15.
+        __m256 lr = _mm256_permute2f128_ps(ar, br, 0x20), li = _mm256_permute2f128_ps(ai, bi, 0x20);
+        __m256 hr = _mm256_permute2f128_ps(ar, br, 0x31), hi = _mm256_permute2f128_ps(ai, bi, 0x31);
+        Fly8<Forward>(lr, li, hr, hi, c8, s8);
+        _mm256_storeu_ps(Re + k, lr), _mm256_storeu_ps(Re + k + 8, hr);
+        _mm256_storeu_ps(Im + k, li), _mm256_storeu_ps(Im + k + 8, hi);
+    }
+}
+
+// The permutation and the first two stages (FirstTwoStages) for sixteen
+// groups of four values at a time (N a multiple of 64), in registers: each
+// register is gathered from the input (ARe, AIm, not Re and Im) in the
+// transposed order, the butterflies taken, and the values transposed back
+// and stored. The plain permutation takes every value through double and
+// back, which leaves every float as it is but makes a signalling NaN quiet;
+// here the first operation on each value does the same: it goes to double,
+// or into a float sum and difference, whose NaN result is one of their NaN
+// operands made quiet (the same bits whether that operand was quiet before).
+template <bool Forward>
+__attribute__((target("avx512f"))) void
+FirstTwoStagesGatheredAvx512(float* Re, float* Im, int N, const float* ARe, const float* AIm,
+                             const uint32_t* Gather, const double* C, const double* S) {
+    const __m512d c[3] = {_mm512_set1_pd(C[0]), _mm512_set1_pd(C[1]), _mm512_set1_pd(C[2])};
+    const __m512d s[3] = {_mm512_set1_pd(S[0]), _mm512_set1_pd(S[1]), _mm512_set1_pd(S[2])};
+    for (int k = 0; k < N; k += 64) {
+        __m512 r[4], i[4];
+        for (int q = 0; q < 4; ++q) {
+            r[q] = Gather16(ARe, Gather + k + 16 * q);
+            i[q] = Gather16(AIm, Gather + k + 16 * q);
+        }
+        TwoStagesInRegisters<TAvx512Code<Forward>>(r, i, c, s);
+        for (int q = 0; q < 4; ++q) {
+            _mm512_storeu_ps(Re + k + 16 * q, r[q]);
+            _mm512_storeu_ps(Im + k + 16 * q, i[q]);
+        }
     }
 }
 
@@ -243,7 +506,9 @@ template <bool Forward>
 void AnyStage(TFFTCode Code, float* Re, float* Im, int N, int h, const double* C, const double* S) {
 #if defined(__x86_64__)
     if (h >= 4 && Code != TFFTCode::Portable) {
-        if (Code == TFFTCode::Avx2)
+        if (h >= 8 && Code == TFFTCode::Avx512)
+            StageAvx512<Forward>(Re, Im, N, h, C, S);
+        else if (Code != TFFTCode::Sse2)
             StageAvx2<Forward>(Re, Im, N, h, C, S);
         else
             StageSse2<Forward>(Re, Im, N, h, C, S);
@@ -272,55 +537,184 @@ void FirstTwoStages(float* __restrict Re, float* __restrict Im, int N, const dou
     }
 }
 
+// The stages of half-width AFrom, 2 AFrom, … below ATo over N values through
+// the chosen code (AVX-512 two stages in one walk where it can: three hold
+// more values and factors than the registers do, and were slower).
 template <bool Forward>
-void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T) {
+void Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, const TFFTTables& T) {
+    for (int h = AFrom; h < ATo;) {
+        const double* c = T.Cos.data() + (h - 1);
+        const double* s = T.Sin.data() + (h - 1);
+#if defined(__x86_64__)
+        if (Code == TFFTCode::Avx512 && h == 4 && 8 < ATo && N % 16 == 0) {
+            Stages4And8Avx512<Forward>(Re, Im, N, c, s, T.Cos.data() + 7, T.Sin.data() + 7);
+            h = 16;
+            continue;
+        }
+        if (Code == TFFTCode::Avx512 && h >= 8 && 2 * h < ATo) {
+            StageGroupAvx512<Forward, 2>(Re, Im, N, h, T.Cos.data(), T.Sin.data());
+            h *= 4;
+            continue;
+        }
+#endif
+        AnyStage<Forward>(Code, Re, Im, N, h, c, s);
+        h *= 2;
+    }
+}
+
+// With ARe and AIm (the input, AVX-512 only) the first two stages gather
+// their values from them into Re and Im; else Re and Im are permuted already.
+template <bool Forward>
+void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T, const float* ARe,
+                 const float* AIm) {
     // The stages below the block size touch only the values of one block, so
     // each block goes through all of them while it is in the cache; the wider
     // stages then walk the whole arrays once each.
     constexpr int kBlock = 1024; // values: 2 × 4 KiB of floats
     const int block = std::min(N, kBlock);
-    auto stage = [&T, Code](float* re, float* im, int n, int h) {
-        AnyStage<Forward>(Code, re, im, n, h, T.Cos.data() + (h - 1), T.Sin.data() + (h - 1));
-    };
     for (int b = 0; b < N; b += block) {
         int h = 1;
         if (block >= 4) {
 #if defined(__x86_64__)
-            if (block >= 16 && Code == TFFTCode::Avx2)
+            if (ARe)
+                FirstTwoStagesGatheredAvx512<Forward>(Re + b, Im + b, block, ARe, AIm,
+                                                      T.Gather.data() + b, T.Cos.data(),
+                                                      T.Sin.data());
+            else if (block >= 16 && (Code == TFFTCode::Avx2 || Code == TFFTCode::Avx512))
                 FirstTwoStagesAvx2<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
             else
 #endif
                 FirstTwoStages<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
             h = 4;
         }
-        for (; h < block; h *= 2)
-            stage(Re + b, Im + b, block, h);
+        Stages<Forward>(Code, Re + b, Im + b, block, h, block, T);
     }
-    for (int h = block; h < N; h *= 2)
-        stage(Re, Im, N, h);
+    Stages<Forward>(Code, Re, Im, N, block, N, T);
 }
 
-// The closing exchange of the halves, each value divided by N first when
-// Divide (rounded to float), then times Factor.
-void ScaleAndSwapHalves(float* A, int N, bool Divide, float Factor) {
+// The closing exchange of the halves from From into To (the same array or
+// another), each value divided by N first when Divide (rounded to float),
+// then times Factor.
+void ScaleAndSwapHalves(const float* From, float* To, int N, bool Divide, float Factor) {
     const int half = N / 2;
-    auto scaled = [N, Divide, Factor](float x) {
-        if (Divide)
-            x = float(double(x) / N);
-        return float(double(x) * Factor);
-    };
-    for (int k = 0; k < half; ++k) {
-        const float low = A[k];
-        A[k] = scaled(A[k + half]);
-        A[k + half] = scaled(low);
+    if (!Divide) {
+        // The product of two floats is exact in double (48 bits of the 53),
+        // so rounding it to float once is what the float product does: the
+        // same value, overflow, underflow and NaN, and the loop vectorises.
+        for (int k = 0; k < half; ++k) {
+            const float low = From[k], high = From[k + half];
+            To[k] = high * Factor;
+            To[k + half] = low * Factor;
+        }
+        return;
     }
+    auto scaled = [N, Factor](float x) { return float(double(float(double(x) / N)) * Factor); };
+    for (int k = 0; k < half; ++k) {
+        const float low = From[k], high = From[k + half];
+        To[k] = scaled(high);
+        To[k + half] = scaled(low);
+    }
+}
+
+// The sums of NormalizeTimeSignal in any order, when that gives the sums of
+// the plain loop bit for bit: when every value is a whole number of at most
+// 2^15 in size (samples of up to 16 bits) and there are fewer than 2^22 of
+// them, every square is exact in double and so is every partial sum of the
+// squares (below 2^52) and of the sizes, in whatever order they are added;
+// both sums are then the exact ones. False (E and A undefined) for any other
+// signal, which the plain loop then sums in its order.
+constexpr std::size_t kMaxWholeSumCount = std::size_t(1) << 22;
+
+bool SumsOfWholeSamplesPlain(const float* X, std::size_t Count, double& E, double& A) {
+    double e = 0, a = 0;
+    for (std::size_t i = 0; i < Count; ++i) {
+        const float x = X[i];
+        if (!(std::fabs(x) <= 32768.0f) || x != float(int32_t(x)))
+            return false;
+        e += double(x) * x;
+        a += std::fabs(double(x));
+    }
+    E = e;
+    A = a;
+    return true;
+}
+
+#if defined(__x86_64__)
+// Eight values at a time in four partial sums of each kind.
+__attribute__((target("avx2"))) bool SumsOfWholeSamplesAvx2(const float* X, std::size_t Count,
+                                                            double& E, double& A) {
+    const __m256 limit = _mm256_set1_ps(32768.0f);
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256d e0 = _mm256_setzero_pd(), e1 = e0, a0 = e0, a1 = e0;
+    __m256 bad = _mm256_setzero_ps();
+    std::size_t i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        const __m256 x = _mm256_loadu_ps(X + i);
+        const __m256 size = _mm256_andnot_ps(sign, x);
+        // Not whole, too large, or no number: the comparisons fail for NaN.
+        const __m256 whole = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(x));
+        bad = _mm256_or_ps(bad, _mm256_cmp_ps(x, whole, _CMP_NEQ_UQ));
+        bad = _mm256_or_ps(bad, _mm256_cmp_ps(size, limit, _CMP_NLE_UQ));
+        const __m256d lo = _mm256_cvtps_pd(_mm256_castps256_ps128(x));
+        const __m256d hi = _mm256_cvtps_pd(_mm256_extractf128_ps(x, 1));
+        e0 = _mm256_add_pd(e0, _mm256_mul_pd(lo, lo));
+        e1 = _mm256_add_pd(e1, _mm256_mul_pd(hi, hi));
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(_mm256_castps256_ps128(size)));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(_mm256_extractf128_ps(size, 1)));
+    }
+    if (_mm256_movemask_ps(bad) != 0)
+        return false;
+    double tailE = 0, tailA = 0;
+    if (!SumsOfWholeSamplesPlain(X + i, Count - i, tailE, tailA))
+        return false;
+    alignas(32) double e[4], a[4];
+    _mm256_store_pd(e, _mm256_add_pd(e0, e1));
+    _mm256_store_pd(a, _mm256_add_pd(a0, a1));
+    E = ((e[0] + e[1]) + (e[2] + e[3])) + tailE;
+    A = ((a[0] + a[1]) + (a[2] + a[3])) + tailA;
+    return true;
+}
+
+#endif
+
+// AData[i] = ASamples[i] as float (exact), vectorised for the widest
+// instructions the processor has.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void WidenSamples(const int16_t* ASamples, float* AData, int ACount) {
+    for (int i = 0; i < ACount; ++i)
+        AData[i] = float(ASamples[i]);
+}
+
+bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A) {
+    if (Count >= kMaxWholeSumCount)
+        return false;
+#if defined(__x86_64__)
+    if (BestFFTCode() != TFFTCode::Sse2)
+        return SumsOfWholeSamplesAvx2(X, Count, E, A);
+#endif
+    return false;
+}
+
+// X[i] = X[i] / Divisor in double, rounded to float, vectorised for the
+// widest instructions the processor has (each quotient rounded as the plain
+// division rounds it).
+#if defined(__x86_64__)
+__attribute__((target_clones("avx512f", "avx2", "default")))
+#endif
+void DivideAll(float* X, std::size_t Count, double Divisor) {
+    for (std::size_t i = 0; i < Count; ++i)
+        X[i] = float(X[i] / Divisor);
 }
 
 } // namespace
 
 TFFTCode BestFFTCode() {
 #if defined(__x86_64__)
-    static const TFFTCode best = __builtin_cpu_supports("avx2") ? TFFTCode::Avx2 : TFFTCode::Sse2;
+    static const TFFTCode best = __builtin_cpu_supports("avx512f") ? TFFTCode::Avx512
+                                 : __builtin_cpu_supports("avx2")  ? TFFTCode::Avx2
+                                                                   : TFFTCode::Sse2;
     return best;
 #else
     return TFFTCode::Portable;
@@ -329,7 +723,9 @@ TFFTCode BestFFTCode() {
 
 bool FFTCodeAvailable(TFFTCode Code) {
 #if defined(__x86_64__)
-    return Code != TFFTCode::Avx2 || BestFFTCode() == TFFTCode::Avx2;
+    // The codes are in the order of their instruction sets: each processor
+    // that has one has those before it.
+    return int(Code) <= int(BestFFTCode());
 #else
     return Code == TFFTCode::Portable;
 #endif
@@ -353,21 +749,38 @@ void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction,
         BuildTables(N, log2n, own);
     const TFFTTables& t = cached ? CachedTables(log2n) : own;
 
-    // The copy for the permutation; kept per thread, so that a run of
-    // transforms of one size allocates nothing.
-    thread_local std::vector<float> copy;
-    ShiftAndReverse(Re, N, log2n, t.Rev.data(), copy);
-    ShiftAndReverse(Im, N, log2n, t.Rev.data(), copy);
-
+    // Where the butterflies work: in place, or (when the first two stages
+    // gather their values from the input) in two buffers of their own, from
+    // which the closing exchange writes the result into Re and Im. Kept per
+    // thread, with the copy of the permutation, so that a run of transforms of
+    // one size allocates nothing.
+    thread_local std::vector<float> copy, workRe, workIm;
+    bool gathered = false;
+#if defined(__x86_64__)
+    gathered = Code == TFFTCode::Avx512 && log2n >= kMinGatheredLog2 && log2n <= kMaxGatheredLog2;
+#endif
+    float* re = Re;
+    float* im = Im;
+    if (gathered) {
+        workRe.resize(std::size_t(N));
+        workIm.resize(std::size_t(N));
+        re = workRe.data();
+        im = workIm.data();
+    } else {
+        ShiftAndReverse(Re, N, log2n, t.Rev.data(), copy);
+        ShiftAndReverse(Im, N, log2n, t.Rev.data(), copy);
+    }
+    const float* fromRe = gathered ? Re : nullptr;
+    const float* fromIm = gathered ? Im : nullptr;
     if (Direction == 1)
-        Butterflies<true>(Code, Re, Im, N, t);
+        Butterflies<true>(Code, re, im, N, t, fromRe, fromIm);
     else
-        Butterflies<false>(Code, Re, Im, N, t);
+        Butterflies<false>(Code, re, im, N, t, fromRe, fromIm);
 
     const float g = float(2.048 / N);
     const float f = Direction == 0 ? float(1.0 / g) : g;
-    ScaleAndSwapHalves(Re, N, Direction != 1, f);
-    ScaleAndSwapHalves(Im, N, Direction != 1, f);
+    ScaleAndSwapHalves(re, Re, N, Direction != 1, f);
+    ScaleAndSwapHalves(im, Im, N, Direction != 1, f);
 }
 
 int NextPowerOfTwo(int Count) {
@@ -466,6 +879,14 @@ void TFFTClass::Setup(int Samples, int AFFTSamples, TFFTWindowType WindowType, i
 }
 
 void TFFTClass::SetDataSmallIntFactorOffset(const int16_t* TimeData, float AFactor, float AOffset) {
+    // With factor 1 and offset 0 (of either sign) each value is the sample
+    // itself: a 16-bit sample is exact in double, adding a zero to it and
+    // multiplying by 1 leave it as it is, and it is exact in float again. The
+    // plain conversion vectorises.
+    if (AFactor == 1 && AOffset == 0) {
+        WidenSamples(TimeData, FData.data(), FSamples);
+        return;
+    }
     for (int i = 0; i < FSamples; ++i)
         FData[std::size_t(i)] = float((double(TimeData[i]) + AOffset) * AFactor);
 }
@@ -482,9 +903,12 @@ void TFFTClass::SetDataSingle(const float* TimeData) {
 double TFFTClass::NormalizeTimeSignal(TNormalizeBy ANormalizeBy) {
     double e = 0;
     double a = 0;
-    for (float x : FData) {
-        e += double(x) * x;
-        a += std::fabs(double(x));
+    if (!SumsOfWholeSamples(FData.data(), FData.size(), e, a)) {
+        e = a = 0;
+        for (float x : FData) {
+            e += double(x) * x;
+            a += std::fabs(double(x));
+        }
     }
     if (e <= 0)
         return 0;
@@ -497,8 +921,7 @@ double TFFTClass::NormalizeTimeSignal(TNormalizeBy ANormalizeBy) {
         divisor = std::sqrt(e);
         level = 20 * std::log10(divisor);
     }
-    for (float& x : FData)
-        x = float(x / divisor);
+    DivideAll(FData.data(), FData.size(), divisor);
     return level;
 }
 

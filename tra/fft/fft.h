@@ -36,10 +36,10 @@ extern const std::array<const char*, 6> FFTWindowNames;
 // N/2 first, line k carries the factor (−1)^k. N = 1 leaves the value as it is.
 void ComplexFFT(PSingleArr Re, PSingleArr Im, int Direction, int N);
 
-// The code of the butterflies: AVX2, SSE2 (every x86-64 processor) or portable
-// C++. All give the same results bit for bit; ComplexFFT takes the widest the
-// processor has, and the tests run each one the machine has.
-enum class TFFTCode { Portable, Sse2, Avx2 };
+// The code of the butterflies: AVX-512, AVX2, SSE2 (every x86-64 processor) or
+// portable C++. All give the same results bit for bit; ComplexFFT takes the
+// widest the processor has, and the tests run each one the machine has.
+enum class TFFTCode { Portable, Sse2, Avx2, Avx512 };
 TFFTCode BestFFTCode();
 bool FFTCodeAvailable(TFFTCode Code);
 // ComplexFFT through the given code (the best one when it is not available).

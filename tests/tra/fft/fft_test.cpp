@@ -9,6 +9,9 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -118,7 +121,8 @@ TEST(ComplexFFT, ResultsAreBitForBitThoseOfTheReferenceTransform) {
     const TRow rows[] = {
 #include "fft_golden.inc"
     };
-    for (const TFFTCode code : {TFFTCode::Portable, TFFTCode::Sse2, TFFTCode::Avx2}) {
+    for (const TFFTCode code :
+         {TFFTCode::Portable, TFFTCode::Sse2, TFFTCode::Avx2, TFFTCode::Avx512}) {
         if (!FFTCodeAvailable(code))
             continue;
         SCOPED_TRACE("code " + std::to_string(int(code)));
@@ -333,4 +337,236 @@ TEST(FFTClass, ZeroExtensionCorrection) {
 }
 
 } // namespace
+
+// ---- The fast paths against the plain loops, bit for bit ----
+
+// The transform as its steps read, one butterfly group after the other with
+// its factors computed there (the product in double, rounded to float once;
+// forward with c·x + s·y, which is c·x − (−s)·y exactly).
+void PlainComplexFFT(std::vector<float>& Re, std::vector<float>& Im, int Direction) {
+    const int n = int(Re.size());
+    if (n < 2)
+        return;
+    const float g = float(2.048 / n);
+    for (int k = 0; k < n / 2; ++k) {
+        std::swap(Re[std::size_t(k)], Re[std::size_t(k + n / 2)]);
+        std::swap(Im[std::size_t(k)], Im[std::size_t(k + n / 2)]);
+    }
+    for (int i = 1, j = 0; i <= n - 1; ++i) {
+        int m = n;
+        do
+            m /= 2;
+        while (j + m > n - 1);
+        j = j % m + m;
+        if (i < j) {
+            std::swap(Re[std::size_t(i)], Re[std::size_t(j)]);
+            std::swap(Im[std::size_t(i)], Im[std::size_t(j)]);
+        }
+    }
+    for (int h = 1; h < n; h *= 2) {
+        const float o = float(h / std::numbers::pi);
+        for (int v = 1; v <= h; ++v) {
+            const float theta = float((1 - v) / double(o));
+            const double c = std::cos(double(theta)), sn = std::sin(double(theta));
+            for (int k = v; k <= n; k += 2 * h) {
+                float& ar = Re[std::size_t(k - 1)];
+                float& ai = Im[std::size_t(k - 1)];
+                float& br = Re[std::size_t(k + h - 1)];
+                float& bi = Im[std::size_t(k + h - 1)];
+                const double xr = br, xi = bi;
+                const float tr = Direction == 1 ? float(c * xr + sn * xi) : float(c * xr - sn * xi);
+                const float ti = Direction == 1 ? float(c * xi - sn * xr) : float(c * xi + sn * xr);
+                br = ar - tr;
+                bi = ai - ti;
+                ar = ar + tr;
+                ai = ai + ti;
+            }
+        }
+    }
+    const float f = Direction == 0 ? float(1.0 / g) : g;
+    for (std::vector<float>* a : {&Re, &Im}) {
+        std::vector<float>& x = *a;
+        if (Direction != 1)
+            for (float& value : x)
+                value = float(double(value) / n);
+        for (int k = 0; k < n / 2; ++k) {
+            const float low = x[std::size_t(k)];
+            x[std::size_t(k)] = float(double(x[std::size_t(k + n / 2)]) * f);
+            x[std::size_t(k + n / 2)] = float(double(low) * f);
+        }
+    }
+}
+
+uint32_t Bits(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// The first element (from 0) whose bits differ, or -1. With AnyNaN a NaN
+// matches any NaN: which NaN an operation on two of them gives (its sign and
+// payload) follows the order of the operands in the instruction, which no
+// code fixes; every other value is compared bit for bit.
+int FirstDifference(const std::vector<float>& A, const std::vector<float>& B, bool AnyNaN = false) {
+    for (std::size_t i = 0; i < A.size() && i < B.size(); ++i)
+        if (Bits(A[i]) != Bits(B[i]) && !(AnyNaN && std::isnan(A[i]) && std::isnan(B[i])))
+            return int(i);
+    return A.size() == B.size() ? -1 : int(std::min(A.size(), B.size()));
+}
+
+// Random values of one kind.
+enum class TValues { Uniform, Samples, Edges };
+
+float RandomValue(TValues AKind, std::mt19937& ARandom) {
+    std::uniform_real_distribution<float> uniform(-1, 1);
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    if (AKind == TValues::Uniform)
+        return uniform(ARandom);
+    if (AKind == TValues::Samples)
+        return float(sample(ARandom));
+    // Zeros of both signs, the smallest and largest floats, infinities and
+    // NaNs among ordinary values.
+    const float edges[] = {0.0f,
+                           -0.0f,
+                           std::numeric_limits<float>::denorm_min(),
+                           -std::numeric_limits<float>::min(),
+                           std::numeric_limits<float>::max(),
+                           -std::numeric_limits<float>::max(),
+                           std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(),
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::signaling_NaN(),
+                           1e-30f,
+                           3e30f};
+    std::uniform_int_distribution<int> pick(0, int(std::size(edges)) + 3);
+    const int i = pick(ARandom);
+    return i < int(std::size(edges)) ? edges[i] : uniform(ARandom);
+}
+
+TEST(ComplexFFT, EveryCodeGivesThePlainTransformBitForBit) {
+    struct TRow {
+        const char* Name;
+        TValues Kind;
+    };
+    const TRow rows[] = {{"uniform values", TValues::Uniform},
+                         {"whole 16-bit samples", TValues::Samples},
+                         {"zeros, extremes, infinities and NaNs", TValues::Edges}};
+    std::mt19937 random(11);
+    for (const TRow& row : rows)
+        for (int log2n = 1; log2n <= 14; ++log2n)
+            for (int direction : {1, 0, 2}) {
+                const int n = 1 << log2n;
+                std::vector<float> re0(static_cast<std::size_t>(n)), im0(re0);
+                for (int i = 0; i < n; ++i) {
+                    re0[std::size_t(i)] = RandomValue(row.Kind, random);
+                    im0[std::size_t(i)] =
+                        row.Kind == TValues::Samples ? 0.0f : RandomValue(row.Kind, random);
+                }
+                std::vector<float> plainRe(re0), plainIm(im0);
+                PlainComplexFFT(plainRe, plainIm, direction);
+                for (const TFFTCode code :
+                     {TFFTCode::Portable, TFFTCode::Sse2, TFFTCode::Avx2, TFFTCode::Avx512}) {
+                    if (!FFTCodeAvailable(code))
+                        continue;
+                    std::vector<float> re(re0), im(im0);
+                    ComplexFFTUsing(code, re.data(), im.data(), direction, n);
+                    EXPECT_EQ(FirstDifference(re, plainRe, true), -1)
+                        << row.Name << ", N = " << n << ", direction " << direction << ", code "
+                        << int(code) << ": real part";
+                    EXPECT_EQ(FirstDifference(im, plainIm, true), -1)
+                        << row.Name << ", N = " << n << ", direction " << direction << ", code "
+                        << int(code) << ": imaginary part";
+                }
+            }
+}
+
+// Every 16-bit sample with factor 1 and offset 0 (the classification's) and
+// another factor and offset: the values of the plain formula.
+TEST(FFTClass, SampleConversionIsThatOfThePlainFormula) {
+    struct TRow {
+        float Factor, Offset;
+    };
+    std::vector<int16_t> samples;
+    for (int v = -32768; v <= 32767; ++v)
+        samples.push_back(int16_t(v));
+    TFFTClass fft;
+    fft.Setup(int(samples.size()), 0, wtRect, 16, tfft_dB);
+    for (const TRow& row : {TRow{1, 0}, TRow{1, -0.0f}, TRow{0.5f, 0}, TRow{3e-4f, 0.25f}}) {
+        fft.SetDataSmallIntFactorOffset(samples.data(), row.Factor, row.Offset);
+        const std::vector<float> got(fft.SourceData(), fft.SourceData() + samples.size());
+        std::vector<float> plain;
+        for (int16_t s : samples)
+            plain.push_back(float((double(s) + row.Offset) * row.Factor));
+        EXPECT_EQ(FirstDifference(got, plain), -1) << row.Factor << ", " << row.Offset;
+    }
+}
+
+// The level and the scaled values against the plain sums in their order, on
+// signals that the whole-number sums take and on signals that they leave to
+// the plain loop.
+TEST(FFTClass, NormalizeTimeSignalIsThatOfThePlainLoop) {
+    struct TRow {
+        const char* Name;
+        std::function<float(int, std::mt19937&)> Value;
+        int Count;
+    };
+    std::uniform_int_distribution<int> sample(-32768, 32767);
+    std::uniform_real_distribution<float> uniform(-1, 1);
+    const TRow rows[] = {
+        {"16-bit samples", [&](int, std::mt19937& r) { return float(sample(r)); }, 640},
+        {"16-bit samples, a length not of eight",
+         [&](int, std::mt19937& r) { return float(sample(r)); }, 645},
+        {"the extremes", [](int i, std::mt19937&) { return i % 2 ? -32768.0f : 32768.0f; }, 1001},
+        {"zeros of both signs", [](int i, std::mt19937&) { return i % 3 ? 0.0f : -0.0f; }, 64},
+        {"one value beyond 2^15",
+         [&](int i, std::mt19937& r) { return i == 300 ? 32769.0f : float(sample(r)); }, 640},
+        {"one fraction", [&](int i, std::mt19937& r) { return i == 7 ? 0.5f : float(sample(r)); },
+         640},
+        {"uniform values", [&](int, std::mt19937& r) { return uniform(r); }, 640},
+        {"a NaN", // the plain loop's sums are NaN, and so are all values
+         [&](int i, std::mt19937& r) {
+             return i == 9 ? std::numeric_limits<float>::quiet_NaN() : float(sample(r));
+         },
+         640},
+        {"an infinity",
+         [&](int i, std::mt19937& r) {
+             return i == 600 ? std::numeric_limits<float>::infinity() : float(sample(r));
+         },
+         640},
+    };
+    std::mt19937 random(5);
+    for (const TRow& row : rows)
+        for (TNormalizeBy by : {nbEnergy, nbRMS, nbAverage}) {
+            std::vector<float> x;
+            for (int i = 0; i < row.Count; ++i)
+                x.push_back(row.Value(i, random));
+            TFFTClass fft;
+            fft.Setup(row.Count, 0, wtRect, 16, tfft_dB);
+            fft.SetDataSingle(x.data());
+            const double level = fft.NormalizeTimeSignal(by);
+            double e = 0, a = 0;
+            for (float v : x) {
+                e += double(v) * v;
+                a += std::fabs(double(v));
+            }
+            // A signal without energy keeps its values (a NaN sum is no such
+            // signal).
+            double plainLevel = 0;
+            if (!(e <= 0)) {
+                const double divisor = by == nbAverage ? a : by == nbRMS ? std::sqrt(e) : e;
+                plainLevel = by == nbAverage ? 20 * std::log10(a / row.Count)
+                             : by == nbRMS   ? 20 * std::log10(divisor)
+                                             : 10 * std::log10(e);
+                for (float& v : x)
+                    v = float(v / divisor);
+            }
+            const std::vector<float> got(fft.SourceData(), fft.SourceData() + row.Count);
+            uint64_t levelBits, plainBits;
+            std::memcpy(&levelBits, &level, sizeof level);
+            std::memcpy(&plainBits, &plainLevel, sizeof plainLevel);
+            EXPECT_EQ(levelBits, plainBits) << row.Name << ", by " << int(by);
+            EXPECT_EQ(FirstDifference(got, x, true), -1) << row.Name << ", by " << int(by);
+        }
+}
+
 } // namespace korvex
