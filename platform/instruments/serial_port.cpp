@@ -51,7 +51,8 @@ TSerialPort::~TSerialPort() {
 
 void TSerialPort::Close() {
     if (IsOpen() && FSaved) {
-        // Output still queued would be sent with the restored settings.
+        // What was written goes out with the settings it was written with
+        // (or is dropped): none of it is sent with the restored ones.
         DropInput();
         ::tcsetattr(Fd(), TCSANOW, FSaved.get());
     }
@@ -124,16 +125,22 @@ void TSerialPort::Purge() {
     FPending.clear();
 }
 
-bool TSerialPort::Drain() {
+bool TSerialPort::WithinWriteTimeOut(int PollMS, const std::function<bool()>& Done) const {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWriteTimeOutMS);
     for (;;) {
-        int queued = 0;
-        if (::ioctl(Fd(), TIOCOUTQ, &queued) != 0 || queued <= 0)
+        if (Done())
             return true;
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(PollMS));
     }
+}
+
+bool TSerialPort::Drain() {
+    return WithinWriteTimeOut(2, [this] {
+        int queued = 0;
+        return ::ioctl(Fd(), TIOCOUTQ, &queued) != 0 || queued <= 0;
+    });
 }
 
 void TSerialPort::DropInput() {
@@ -148,17 +155,11 @@ void TSerialPort::DropInput() {
 }
 
 bool TSerialPort::WaitForDsr() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(FWriteTimeOutMS);
-    for (;;) {
+    return WithinWriteTimeOut(5, [this] {
         int lines = 0;
-        if (::ioctl(Fd(), TIOCMGET, &lines) != 0)
-            return true; // no modem lines to ask
-        if (lines & TIOCM_DSR)
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        // No modem lines to ask, or DSR on.
+        return ::ioctl(Fd(), TIOCMGET, &lines) != 0 || (lines & TIOCM_DSR) != 0;
+    });
 }
 
 bool TSerialPort::Send(const QByteArray& Data) {

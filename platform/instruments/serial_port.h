@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct termios;
@@ -59,6 +60,9 @@ private:
     // True when DSR is on within the write time-out, or when the device has no
     // modem lines to ask.
     bool WaitForDsr();
+    // Asks Done every PollMS until it holds, for at most the write time-out;
+    // false when it never did.
+    bool WithinWriteTimeOut(int PollMS, const std::function<bool()>& Done) const;
     // Waits until what was written has left the port, at most the write
     // time-out; false when some of it is still queued.
     bool Drain();

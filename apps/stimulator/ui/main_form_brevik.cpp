@@ -662,7 +662,8 @@ void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
 void TMainFormBrevik::UpdateControls() {
     // A test or a link that waits for its turn counts as running, and so does a
     // search; a detection whose dialog shows how its search ended is finished.
-    const bool running = (FRunning && !FSearchEnded) || FSearching ||
+    const bool searchEnded = FSearch != TfmHPInit::ssNone && FSearch != TfmHPInit::ssSearching;
+    const bool running = (FRunning && !searchEnded) || FSearch == TfmHPInit::ssSearching ||
                          FSequencer->Waiting(TInstrumentSequencer::skRun) > 0 ||
                          !FTestWaiting.isEmpty();
     const bool ready =
@@ -706,7 +707,7 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
     // finished search, also while the dialog stays open.
     connect(&detection, &TfmHPInit::SearchStateChanged, this,
             [this, &gen](TfmHPInit::TSearchState State, const QString& Text) {
-                FSearching = State == TfmHPInit::ssSearching;
+                FSearch = State;
                 if (State == TfmHPInit::ssSearching) {
                     QString shown = Text;
                     shown.replace(QStringLiteral("\n\n"), QStringLiteral(". "));
@@ -715,12 +716,10 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
                     // (A generator still connected was busy: it is kept.)
                     SetStatus(State == TfmHPInit::ssCancelled ? SearchCancelled() : NotFound(gen));
                 }
-                FSearchEnded = State != TfmHPInit::ssSearching;
                 UpdateControls();
             });
     detection.Execute(&gen);
-    FSearching = false;
-    FSearchEnded = false;
+    FSearch = TfmHPInit::ssNone;
     // A dialog closed before any search began cancelled the search; after one
     // the status keeps what that search ended with.
     if (!gen.Connected() && detection.SearchState() == TfmHPInit::ssNone)

@@ -16,6 +16,7 @@
 #include "apps/stimulator/core/instrument_ports.h"
 #include "apps/stimulator/core/instrument_sequencer.h"
 #include "apps/stimulator/core/signal_blocks.h"
+#include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
 #include "platform/dialogs/messages/message_service.h"
 
@@ -272,9 +273,9 @@ private:
     int FShownFunction = 0;
     int FShownBurstMode = 0;
     bool FRunning = false;
-    // The detection dialog searches, or shows how its search ended.
-    bool FSearching = false;
-    bool FSearchEnded = false;
+    // Where the search of the detection dialog open now stands (ssNone: no
+    // dialog, or no search begun in it).
+    TfmHPInit::TSearchState FSearch = TfmHPInit::ssNone;
     QString FTestStr;
     // The test asked that waits for its turn; empty when none does.
     QString FTestWaiting;
