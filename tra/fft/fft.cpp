@@ -43,19 +43,27 @@ struct TFFTTables {
 // 2^18.
 constexpr int kMinGatheredLog2 = 6;
 constexpr int kMaxGatheredLog2 = 20;
+// From this size on the gathering takes its chunks in the order of the
+// input's cache lines (see Butterflies).
+constexpr int kMinGatherInOrderOfLines = 1 << 14;
 
 // The input half swap and the bit reversal take the value at m to Rev[m]
 // xor 1; so the value at t comes from Rev[t xor 1] (Rev is its own inverse).
 // FirstTwoStagesGatheredAvx512 holds in lane 4L + i of register j the value
-// at k + 16i + 4L + j (k a multiple of 64), the positions transposed within
-// each 128-bit lane, and gathers register j from Gather[k + 16j ..].
+// at k + 16i + 4σ(L) + j (k a multiple of 64), the positions transposed
+// within each 128-bit lane, and gathers register j from Gather[k + 16j ..].
+// σ exchanges the 128-bit lanes 1 and 2, so that each block of sixteen is
+// stored as its values 0–3, 8–11, 4–7, 12–15: the order in which
+// Stages4And8Avx512 takes them (MiddleLanesSwapped).
 void BuildGatherTable(int N, TFFTTables& T) {
     T.Gather.resize(std::size_t(N));
     for (uint32_t k = 0; k < uint32_t(N); k += 64)
         for (uint32_t j = 0; j < 4; ++j)
-            for (uint32_t l = 0; l < 4; ++l)
+            for (uint32_t l = 0; l < 4; ++l) {
+                const uint32_t lane = ((l & 1u) << 1) | (l >> 1);
                 for (uint32_t i = 0; i < 4; ++i)
-                    T.Gather[k + 16 * j + 4 * l + i] = T.Rev[(k + 16 * i + 4 * l + j) ^ 1u];
+                    T.Gather[k + 16 * j + 4 * l + i] = T.Rev[(k + 16 * i + 4 * lane + j) ^ 1u];
+            }
 }
 
 void BuildTables(int N, int Log2N, TFFTTables& T) {
@@ -248,22 +256,48 @@ __attribute__((target("avx2"))) inline void Butterfly4(__m128& Ar, __m128& Ai, _
 // position (0 to 3) of groups of four values, then the transposition back:
 // stage 1 pairs the positions 0, 1 and 2, 3 with its factor (index 0),
 // stage 2 pairs 0, 2 with its first factor and 1, 3 with its second (indices
-// 1 and 2). TCode gives the butterfly and the transposition of a width.
+// 1 and 2). The first factor of every stage is that of the angle 0, cos 0 = 1
+// and sin 0 = +0 exactly, so three of the four butterflies are taken in float
+// by TCode::UnitFly: 1·x is x in double as in float, 0·y is a zero of y's sign
+// (or NaN) in either, and the sum of a float and such a zero is exact in
+// both, so the float result is that of the double one, rounded, for every
+// value. TCode gives the butterflies and the transposition of a width.
 template <typename TCode, typename TReg, typename TFactor>
-[[gnu::always_inline]] inline void
-TwoStagesInRegisters(TReg (&R)[4], TReg (&I)[4], const TFactor (&C)[3], const TFactor (&S)[3]) {
-    TCode::Fly(R[0], I[0], R[1], I[1], C[0], S[0]);
-    TCode::Fly(R[2], I[2], R[3], I[3], C[0], S[0]);
-    TCode::Fly(R[0], I[0], R[2], I[2], C[1], S[1]);
-    TCode::Fly(R[1], I[1], R[3], I[3], C[2], S[2]);
+[[gnu::always_inline]] inline void TwoStagesInRegisters(TReg (&R)[4], TReg (&I)[4],
+                                                        const TFactor& C, const TFactor& S) {
+    TCode::UnitFly(R[0], I[0], R[1], I[1]);
+    TCode::UnitFly(R[2], I[2], R[3], I[3]);
+    TCode::UnitFly(R[0], I[0], R[2], I[2]);
+    TCode::Fly(R[1], I[1], R[3], I[3], C, S);
     TCode::Transpose(R);
     TCode::Transpose(I);
+}
+
+// The butterfly with the factor of the angle 0 (cos 1, sin +0) on the lanes
+// of a float vector type, in float: the operations of Butterfly with C = 1
+// and S = +0, the products by 1 left out (they change no value; a signalling
+// NaN is made quiet by the sum as by the product). The vector operators are
+// the lane-wise float ones, without contraction.
+template <bool Forward, typename TReg>
+[[gnu::always_inline]] inline void UnitButterfly(TReg& Ar, TReg& Ai, TReg& Br, TReg& Bi) {
+    const TReg zero = {};
+    const TReg q = zero * Bi, w = zero * Br;
+    const TReg tr = Forward ? Br + q : Br - q;
+    const TReg ti = Forward ? Bi - w : Bi + w;
+    Br = Ar - tr;
+    Bi = Ai - ti;
+    Ar = Ar + tr;
+    Ai = Ai + ti;
 }
 
 template <bool Forward> struct TAvx2Code {
     __attribute__((target("avx2"))) static void Fly(__m128& Ar, __m128& Ai, __m128& Br, __m128& Bi,
                                                     const __m256d& C, const __m256d& S) {
         Butterfly4<Forward>(Ar, Ai, Br, Bi, C, S);
+    }
+    __attribute__((target("avx2"))) static void UnitFly(__m128& Ar, __m128& Ai, __m128& Br,
+                                                        __m128& Bi) {
+        UnitButterfly<Forward>(Ar, Ai, Br, Bi);
     }
     __attribute__((target("avx2"))) static void Transpose(__m128 (&R)[4]) {
         _MM_TRANSPOSE4_PS(R[0], R[1], R[2], R[3]);
@@ -275,8 +309,7 @@ template <bool Forward> struct TAvx2Code {
 template <bool Forward>
 __attribute__((target("avx2"))) void FirstTwoStagesAvx2(float* Re, float* Im, int N,
                                                         const double* C, const double* S) {
-    const __m256d c[3] = {_mm256_set1_pd(C[0]), _mm256_set1_pd(C[1]), _mm256_set1_pd(C[2])};
-    const __m256d s[3] = {_mm256_set1_pd(S[0]), _mm256_set1_pd(S[1]), _mm256_set1_pd(S[2])};
+    const __m256d c = _mm256_set1_pd(C[2]), s = _mm256_set1_pd(S[2]);
     for (int k = 0; k < N; k += 16) {
         __m128 r[4], i[4];
         for (int q = 0; q < 4; ++q) {
@@ -332,10 +365,41 @@ __attribute__((target("avx512f"))) inline void Fly8(__m256& Ar, __m256& Ai, __m2
     Ai = _mm256_add_ps(Ai, ti);
 }
 
-// A stage of half-width h (a multiple of 8) eight butterflies at a time.
-template <bool Forward>
+#endif
+
+// Where the last stage writes its values when it also takes the closing
+// exchange of the halves without the division (ScaleAndSwapHalves): the value
+// at k goes to k xor N/2 of Re and Im, times Factor (the float product, as
+// there).
+struct TScaledOutput {
+    float* Re;
+    float* Im;
+    float Factor;
+};
+
+#if defined(__x86_64__)
+// Eight values at Re + At and Im + At, or (Exchange, for the last stage) at
+// At xor N/2 of Out's arrays times its factor F.
+template <bool Exchange>
+__attribute__((target("avx512f"))) inline void Store8(float* Re, float* Im, int At, __m256 R,
+                                                      __m256 I, const TScaledOutput& Out, __m256 F,
+                                                      int N) {
+    if (!Exchange) {
+        _mm256_storeu_ps(Re + At, R), _mm256_storeu_ps(Im + At, I);
+        return;
+    }
+    const int to = At ^ (N / 2);
+    _mm256_storeu_ps(Out.Re + to, _mm256_mul_ps(R, F));
+    _mm256_storeu_ps(Out.Im + to, _mm256_mul_ps(I, F));
+}
+
+// A stage of half-width h (a multiple of 8) eight butterflies at a time;
+// with Exchange it is the last (h = N/2) and writes into Out.
+template <bool Forward, bool Exchange = false>
 __attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N, int h,
-                                                    const double* C, const double* S) {
+                                                    const double* C, const double* S,
+                                                    TScaledOutput Out = {}) {
+    const __m256 f = _mm256_set1_ps(Out.Factor);
     for (int k0 = 0; k0 < N; k0 += 2 * h)
         for (int v = 0; v < h; v += 8) {
             float* rk = Re + k0 + v;
@@ -343,8 +407,8 @@ __attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N,
             __m256 ar = _mm256_loadu_ps(rk), ai = _mm256_loadu_ps(ik);
             __m256 br = _mm256_loadu_ps(rk + h), bi = _mm256_loadu_ps(ik + h);
             Fly8<Forward>(ar, ai, br, bi, _mm512_loadu_pd(C + v), _mm512_loadu_pd(S + v));
-            _mm256_storeu_ps(rk, ar), _mm256_storeu_ps(ik, ai);
-            _mm256_storeu_ps(rk + h, br), _mm256_storeu_ps(ik + h, bi);
+            Store8<Exchange>(Re, Im, k0 + v, ar, ai, Out, f, N);
+            Store8<Exchange>(Re, Im, k0 + v + h, br, bi, Out, f, N);
         }
 }
 
@@ -353,10 +417,13 @@ __attribute__((target("avx512f"))) void StageAvx512(float* Re, float* Im, int N,
 // the butterfly of each stage in turn, as the walks one after the other take
 // them. Stage l (half-width 2^l·h, factors from index 2^l·h − 1) pairs q with
 // q + 2^l where bit l of q is clear, with its factor v + (q mod 2^l)·h.
-template <bool Forward, int Levels>
+// With Exchange they are the last (2^Levels·h = N) and write into Out.
+template <bool Forward, int Levels, bool Exchange = false>
 __attribute__((target("avx512f"))) void StageGroupAvx512(float* Re, float* Im, int N, int h,
-                                                         const double* Cos, const double* Sin) {
+                                                         const double* Cos, const double* Sin,
+                                                         TScaledOutput Out = {}) {
     constexpr int count = 1 << Levels;
+    const __m256 f = _mm256_set1_ps(Out.Factor);
     for (int k0 = 0; k0 < N; k0 += count * h)
         for (int v = 0; v < h; v += 8) {
             float* rk = Re + k0 + v;
@@ -377,10 +444,8 @@ __attribute__((target("avx512f"))) void StageGroupAvx512(float* Re, float* Im, i
                                       _mm512_loadu_pd(s + t));
                     }
             }
-            for (int q = 0; q < count; ++q) {
-                _mm256_storeu_ps(rk + q * h, r[q]);
-                _mm256_storeu_ps(ik + q * h, i[q]);
-            }
+            for (int q = 0; q < count; ++q)
+                Store8<Exchange>(Re, Im, k0 + v + q * h, r[q], i[q], Out, f, N);
         }
 }
 
@@ -423,6 +488,10 @@ template <bool Forward> struct TAvx512Code {
     Fly(__m512& Ar, __m512& Ai, __m512& Br, __m512& Bi, const __m512d& C, const __m512d& S) {
         Butterfly16<Forward>(Ar, Ai, Br, Bi, C, S);
     }
+    __attribute__((target("avx512f"))) static void UnitFly(__m512& Ar, __m512& Ai, __m512& Br,
+                                                           __m512& Bi) {
+        UnitButterfly<Forward>(Ar, Ai, Br, Bi);
+    }
     __attribute__((target("avx512f"))) static void Transpose(__m512 (&R)[4]) {
         Transpose4Lanes(R[0], R[1], R[2], R[3]);
     }
@@ -447,8 +516,10 @@ __attribute__((target("avx512f"))) inline __m512 SwapMiddleLanes(__m512 X) {
 // The stages of half-width 4 and 8 in one walk (N a multiple of 16), sixteen
 // values at a time: stage 4 takes both blocks of eight in one register of
 // eight products (their first halves in the low half, their second halves
-// in the high half), stage 8 then pairs values 0 to 7 with 8 to 15.
-template <bool Forward>
+// in the high half), stage 8 then pairs values 0 to 7 with 8 to 15. With
+// MiddleLanesSwapped each block of sixteen comes in that order already
+// (values 0–3, 8–11, 4–7, 12–15); it leaves in the natural one.
+template <bool Forward, bool MiddleLanesSwapped>
 __attribute__((target("avx512f"))) void Stages4And8Avx512(float* Re, float* Im, int N,
                                                           const double* C4, const double* S4,
                                                           const double* C8, const double* S8) {
@@ -456,10 +527,16 @@ __attribute__((target("avx512f"))) void Stages4And8Avx512(float* Re, float* Im, 
     const __m512d s4 = _mm512_maskz_broadcast_f64x4(__mmask8(0xFF), _mm256_loadu_pd(S4));
     const __m512d c8 = _mm512_loadu_pd(C8), s8 = _mm512_loadu_pd(S8);
     for (int k = 0; k < N; k += 16) {
-        const __m512 re = SwapMiddleLanes(_mm512_loadu_ps(Re + k));
-        const __m512 im = SwapMiddleLanes(_mm512_loadu_ps(Im + k));
         // Values 0–3 and 8–11, and 4–7 and 12–15.
-        __m256 ar = Low8(re), ai = Low8(im), br = High8(re), bi = High8(im);
+        __m256 ar, ai, br, bi;
+        if (MiddleLanesSwapped) {
+            ar = _mm256_loadu_ps(Re + k), ai = _mm256_loadu_ps(Im + k);
+            br = _mm256_loadu_ps(Re + k + 8), bi = _mm256_loadu_ps(Im + k + 8);
+        } else {
+            const __m512 re = SwapMiddleLanes(_mm512_loadu_ps(Re + k));
+            const __m512 im = SwapMiddleLanes(_mm512_loadu_ps(Im + k));
+            ar = Low8(re), ai = Low8(im), br = High8(re), bi = High8(im);
+        }
         Fly8<Forward>(ar, ai, br, bi, c4, s4);
         // Values 0–7 and 8–15.
         __m256 lr = _mm256_permute2f128_ps(ar, br, 0x20), li = _mm256_permute2f128_ps(ai, bi, 0x20);
@@ -483,8 +560,7 @@ template <bool Forward>
 __attribute__((target("avx512f"))) void
 FirstTwoStagesGatheredAvx512(float* Re, float* Im, int N, const float* ARe, const float* AIm,
                              const uint32_t* Gather, const double* C, const double* S) {
-    const __m512d c[3] = {_mm512_set1_pd(C[0]), _mm512_set1_pd(C[1]), _mm512_set1_pd(C[2])};
-    const __m512d s[3] = {_mm512_set1_pd(S[0]), _mm512_set1_pd(S[1]), _mm512_set1_pd(S[2])};
+    const __m512d c = _mm512_set1_pd(C[2]), s = _mm512_set1_pd(S[2]);
     for (int k = 0; k < N; k += 64) {
         __m512 r[4], i[4];
         for (int q = 0; q < 4; ++q) {
@@ -539,42 +615,88 @@ void FirstTwoStages(float* __restrict Re, float* __restrict Im, int N, const dou
 
 // The stages of half-width AFrom, 2 AFrom, … below ATo over N values through
 // the chosen code (AVX-512 two stages in one walk where it can: three hold
-// more values and factors than the registers do, and were slower).
+// more values and factors than the registers do, and were slower). With Out
+// (ATo = N) the last stage writes the closing exchange into it when its code
+// can (AVX-512, h of 8 or more); True when it did.
+// Gathered: the values come from FirstTwoStagesGatheredAvx512, each block of
+// sixteen in the order of Stages4And8Avx512 with MiddleLanesSwapped (AFrom = 4
+// and N a multiple of 64 there).
 template <bool Forward>
-void Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, const TFFTTables& T) {
+bool Stages(TFFTCode Code, float* Re, float* Im, int N, int AFrom, int ATo, const TFFTTables& T,
+            const TScaledOutput* Out = nullptr, bool Gathered = false) {
     for (int h = AFrom; h < ATo;) {
         const double* c = T.Cos.data() + (h - 1);
         const double* s = T.Sin.data() + (h - 1);
 #if defined(__x86_64__)
         if (Code == TFFTCode::Avx512 && h == 4 && 8 < ATo && N % 16 == 0) {
-            Stages4And8Avx512<Forward>(Re, Im, N, c, s, T.Cos.data() + 7, T.Sin.data() + 7);
+            if (Gathered)
+                Stages4And8Avx512<Forward, true>(Re, Im, N, c, s, T.Cos.data() + 7,
+                                                 T.Sin.data() + 7);
+            else
+                Stages4And8Avx512<Forward, false>(Re, Im, N, c, s, T.Cos.data() + 7,
+                                                  T.Sin.data() + 7);
             h = 16;
             continue;
         }
         if (Code == TFFTCode::Avx512 && h >= 8 && 2 * h < ATo) {
+            if (Out && 4 * h == ATo) {
+                StageGroupAvx512<Forward, 2, true>(Re, Im, N, h, T.Cos.data(), T.Sin.data(), *Out);
+                return true;
+            }
             StageGroupAvx512<Forward, 2>(Re, Im, N, h, T.Cos.data(), T.Sin.data());
             h *= 4;
             continue;
+        }
+        if (Out && Code == TFFTCode::Avx512 && h >= 8 && 2 * h == ATo) {
+            StageAvx512<Forward, true>(Re, Im, N, h, c, s, *Out);
+            return true;
         }
 #endif
         AnyStage<Forward>(Code, Re, Im, N, h, c, s);
         h *= 2;
     }
+    return false;
 }
 
 // With ARe and AIm (the input, AVX-512 only) the first two stages gather
 // their values from them into Re and Im; else Re and Im are permuted already.
+// With Out the last stage also takes the closing exchange where it can;
+// True when it did.
 template <bool Forward>
-void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T, const float* ARe,
-                 const float* AIm) {
+bool Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T, const float* ARe,
+                 const float* AIm, const TScaledOutput* Out) {
     // The stages below the block size touch only the values of one block, so
     // each block goes through all of them while it is in the cache; the wider
     // stages then walk the whole arrays once each.
     constexpr int kBlock = 1024; // values: 2 × 4 KiB of floats
     const int block = std::min(N, kBlock);
+#if defined(__x86_64__)
+    // Gathered from a large input block by block, each chunk of 64 values
+    // would load 64 cache lines of each array that only chunks 1/16 of the
+    // array away use again. Taken in the order that visits those chunks one
+    // after the other, the lines are loaded once: the value at a·N/16 + m
+    // comes from the line of the value Rev(m) (over the bits below the four
+    // highest), for every a. The first two stages then walk the arrays once
+    // before the block stages.
+    const bool gatherFirst = ARe && N >= kMinGatherInOrderOfLines;
+    if (gatherFirst) {
+        const int stride = N / 16;
+        for (int m = 0; m < stride; m += 64)
+            for (int a = 0; a < 16; ++a) {
+                const int at = a * stride + m;
+                FirstTwoStagesGatheredAvx512<Forward>(Re + at, Im + at, 64, ARe, AIm,
+                                                      T.Gather.data() + at, T.Cos.data(),
+                                                      T.Sin.data());
+            }
+    }
+#else
+    const bool gatherFirst = false;
+#endif
     for (int b = 0; b < N; b += block) {
         int h = 1;
-        if (block >= 4) {
+        if (block >= 4 && gatherFirst) {
+            h = 4;
+        } else if (block >= 4) {
 #if defined(__x86_64__)
             if (ARe)
                 FirstTwoStagesGatheredAvx512<Forward>(Re + b, Im + b, block, ARe, AIm,
@@ -587,9 +709,12 @@ void Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
                 FirstTwoStages<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
             h = 4;
         }
-        Stages<Forward>(Code, Re + b, Im + b, block, h, block, T);
+        const bool gathered = ARe != nullptr;
+        if (block == N)
+            return Stages<Forward>(Code, Re, Im, N, h, N, T, Out, gathered);
+        Stages<Forward>(Code, Re + b, Im + b, block, h, block, T, nullptr, gathered);
     }
-    Stages<Forward>(Code, Re, Im, N, block, N, T);
+    return Stages<Forward>(Code, Re, Im, N, block, N, T, Out);
 }
 
 // The closing exchange of the halves from From into To (the same array or
@@ -772,15 +897,19 @@ void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction,
     }
     const float* fromRe = gathered ? Re : nullptr;
     const float* fromIm = gathered ? Im : nullptr;
-    if (Direction == 1)
-        Butterflies<true>(Code, re, im, N, t, fromRe, fromIm);
-    else
-        Butterflies<false>(Code, re, im, N, t, fromRe, fromIm);
-
     const float g = float(2.048 / N);
     const float f = Direction == 0 ? float(1.0 / g) : g;
-    ScaleAndSwapHalves(re, Re, N, Direction != 1, f);
-    ScaleAndSwapHalves(im, Im, N, Direction != 1, f);
+    // Without the division the last stage can write the closing exchange
+    // itself, which saves a walk over the arrays.
+    const TScaledOutput out{Re, Im, f};
+    const TScaledOutput* exchange = Direction == 1 ? &out : nullptr;
+    const bool exchanged = Direction == 1
+                               ? Butterflies<true>(Code, re, im, N, t, fromRe, fromIm, exchange)
+                               : Butterflies<false>(Code, re, im, N, t, fromRe, fromIm, exchange);
+    if (!exchanged) {
+        ScaleAndSwapHalves(re, Re, N, Direction != 1, f);
+        ScaleAndSwapHalves(im, Im, N, Direction != 1, f);
+    }
 }
 
 int NextPowerOfTwo(int Count) {

@@ -480,6 +480,38 @@ TEST(ComplexFFT, EveryCodeGivesThePlainTransformBitForBit) {
             }
 }
 
+// Sizes whose first stages gather their input in the order of its cache
+// lines (2^14 and up) and one beyond the largest that keeps its tables
+// (2^20), which permutes in place: the widest code against the plain loops.
+TEST(ComplexFFT, LargeSizesGiveThePlainTransformBitForBit) {
+    struct TRow {
+        int Log2N;
+        TValues Kind;
+        int Direction;
+    };
+    const TRow rows[] = {{15, TValues::Edges, 1},
+                         {15, TValues::Uniform, 2},
+                         {18, TValues::Uniform, 1},
+                         {18, TValues::Edges, 0},
+                         {21, TValues::Uniform, 1}};
+    std::mt19937 random(12);
+    for (const TRow& row : rows) {
+        const int n = 1 << row.Log2N;
+        std::vector<float> re(static_cast<std::size_t>(n)), im(re);
+        for (int i = 0; i < n; ++i) {
+            re[std::size_t(i)] = RandomValue(row.Kind, random);
+            im[std::size_t(i)] = RandomValue(row.Kind, random);
+        }
+        std::vector<float> plainRe(re), plainIm(im);
+        PlainComplexFFT(plainRe, plainIm, row.Direction);
+        ComplexFFT(re.data(), im.data(), row.Direction, n);
+        EXPECT_EQ(FirstDifference(re, plainRe, true), -1)
+            << "N = " << n << ", direction " << row.Direction << ": real part";
+        EXPECT_EQ(FirstDifference(im, plainIm, true), -1)
+            << "N = " << n << ", direction " << row.Direction << ": imaginary part";
+    }
+}
+
 // Every 16-bit sample with factor 1 and offset 0 (the classification's) and
 // another factor and offset: the values of the plain formula.
 TEST(FFTClass, SampleConversionIsThatOfThePlainFormula) {
