@@ -53,7 +53,7 @@ void TSerialPort::Close() {
     if (IsOpen() && FSaved) {
         // What was written goes out with the settings it was written with
         // (or is dropped): none of it is sent with the restored ones.
-        DropInput();
+        DrainOutputDropInput();
         ::tcsetattr(Fd(), TCSANOW, FSaved.get());
     }
     FSaved.reset();
@@ -121,7 +121,7 @@ bool TSerialPort::Apply(const TSerialSettings& Settings) {
 
 void TSerialPort::Purge() {
     if (IsOpen())
-        DropInput();
+        DrainOutputDropInput();
     FPending.clear();
 }
 
@@ -143,7 +143,7 @@ bool TSerialPort::Drain() {
     });
 }
 
-void TSerialPort::DropInput() {
+void TSerialPort::DrainOutputDropInput() {
     // The last command written (a calibrator set to zero, say) counts as sent:
     // it goes out before the port is let go. Only output that the device does
     // not take within the write time-out is dropped; flushing it at once would

@@ -66,8 +66,9 @@ private:
     // Waits until what was written has left the port, at most the write
     // time-out; false when some of it is still queued.
     bool Drain();
-    // Purge's work on an open port.
-    void DropInput();
+    // Purge's work on an open port: what was written goes out (or, not taken
+    // within the write time-out, is dropped), what came in is dropped.
+    void DrainOutputDropInput();
 
     TSerialSettings FSettings;
     // The terminal settings at open; none when they could not be read.

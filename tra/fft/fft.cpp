@@ -678,7 +678,8 @@ bool Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
     // comes from the line of the value Rev(m) (over the bits below the four
     // highest), for every a. The first two stages then walk the arrays once
     // before the block stages.
-    const bool gatherFirst = ARe && N >= kMinGatherInOrderOfLines;
+    const bool gathered = ARe != nullptr;
+    const bool gatherFirst = gathered && N >= kMinGatherInOrderOfLines;
     if (gatherFirst) {
         const int stride = N / 16;
         for (int m = 0; m < stride; m += 64)
@@ -690,15 +691,13 @@ bool Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
             }
     }
 #else
-    const bool gatherFirst = false;
+    const bool gathered = false, gatherFirst = false;
 #endif
     for (int b = 0; b < N; b += block) {
-        int h = 1;
-        if (block >= 4 && gatherFirst) {
-            h = 4;
-        } else if (block >= 4) {
+        // The first two stages, unless they were taken above.
+        if (block >= 4 && !gatherFirst) {
 #if defined(__x86_64__)
-            if (ARe)
+            if (gathered)
                 FirstTwoStagesGatheredAvx512<Forward>(Re + b, Im + b, block, ARe, AIm,
                                                       T.Gather.data() + b, T.Cos.data(),
                                                       T.Sin.data());
@@ -707,9 +706,8 @@ bool Butterflies(TFFTCode Code, float* Re, float* Im, int N, const TFFTTables& T
             else
 #endif
                 FirstTwoStages<Forward>(Re + b, Im + b, block, T.Cos.data(), T.Sin.data());
-            h = 4;
         }
-        const bool gathered = ARe != nullptr;
+        const int h = block >= 4 ? 4 : 1;
         if (block == N)
             return Stages<Forward>(Code, Re, Im, N, h, N, T, Out, gathered);
         Stages<Forward>(Code, Re + b, Im + b, block, h, block, T, nullptr, gathered);

@@ -56,7 +56,7 @@ bool TPrimaryPageBlock::WriteBack(TFile& File, uint32_t& FailedPage) {
             ++end;
         const int64_t begin = int64_t(i) * PageSize + FFrom[i];
         const int64_t size = int64_t(end) * PageSize - begin;
-        const int64_t at = FDataStart + int64_t(FFirst) * PageSize + begin;
+        const int64_t at = PagePosition(FFirst) + begin;
         if (!File.Seek(at, soBeginning) || !File.Write(FNew.data() + begin, size)) {
             // A write that stopped short left the file position behind the
             // last byte it wrote: the pages before that byte are on file whole.
