@@ -204,10 +204,21 @@ bool TDataSourceAET3::TakeFileAsItIsNow() {
     return OpenAgain();
 }
 
+void TDataSourceAET3::HoldExtent() {
+    std::scoped_lock lock(FFileMutex);
+    if (!FPRIFile)
+        return;
+    ReadPageAgain([this] { FPRIFile->UpdateReadHeader(); });
+    HeaderRead();
+    FExtentHeld = true;
+}
+
 bool TDataSourceAET3::FirstReset() {
     bool valid = false;
     {
         std::scoped_lock lock(FFileMutex);
+        // The file as it is opened now.
+        FExtentHeld = false;
         if (!FPRIFile || !FPRIFile->OpenFileRead())
             return false;
         HeaderRead();
@@ -282,7 +293,8 @@ bool TDataSourceAET3::DoReset() {
         // 2./3.
         if (!FPRIFile)
             return false;
-        FPRIFile->UpdateReadHeader();
+        if (!FExtentHeld)
+            FPRIFile->UpdateReadHeader();
         HeaderRead();
         // Every pass over a file read offline is a pass over the recording
         // opened, and is checked against it and against the set kept at the last
@@ -465,9 +477,16 @@ bool TDataSourceAET3::RecordingReplaced() {
            FRecording.HeldIn(RecordingIdentity(), *FPRIFile) != THeldRecording::Same;
 }
 
-bool TDataSourceAET3::RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo) {
+bool TDataSourceAET3::RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo,
+                                         bool AWholeExtent) {
     TRecordingIdentity now;
-    if (!RecordingInFile(now) || FRecording.HeldIn(now, *FPRIFile) != THeldRecording::Same)
+    int64_t sets = 0;
+    if (!RecordingInFile(now, &sets) || FRecording.HeldIn(now, *FPRIFile) != THeldRecording::Same)
+        return false;
+    // A recording begun anew in place keeps the sets of the old one behind its
+    // own, where the set read last may still lie as it was read: the header
+    // tells it, counting fewer sets than the extent held.
+    if (AWholeExtent && FExtentHeld && sets < FPRIFile->SetsOnFile())
         return false;
     if (AAnchor && AAnchorSetNo >= 1)
         FRecording.TakeLastSet(SetPosition(AAnchorSetNo), AAnchor.Data(), TAnySet::Size);
@@ -682,9 +701,10 @@ TDataSource::TReadResult TDataSourceAET3::ReadFirstSet(TAnySet& ASet) {
     if (const TPRILabel* label = FPRIFile->FindLabelForDataSet(FFirstSetNo))
         FInfo->SetLastLabelInfo(label->Number(), label->LabelNumText());
     // The first set of the pass is kept for the first check: the file still
-    // holds the recording opened (also after another pass), and what the pass
-    // reads from here on is checked against this set.
-    if (!RecordingStillRead(ASet, FFirstSetNo))
+    // holds the recording opened (also after another pass, and as far as the
+    // extent held), and what the pass reads from here on is checked against
+    // this set.
+    if (!RecordingStillRead(ASet, FFirstSetNo, true))
         return ChangedWhileRead();
     FInfo->FFirstTime = FInfo->FLastTime = FPRIFile->GetTimeFromSet(ASet);
     FIsFirst = false;

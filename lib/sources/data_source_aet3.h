@@ -56,6 +56,16 @@ public:
     // that no pass found changed. True when the passes read the file as it
     // is now. Not while a step runs.
     bool TakeFileAsItIsNow();
+    // Holds the extent of the passes over a file read offline: the header is
+    // read now, and until ReleaseExtent, or until the file is opened again, a
+    // Reset does not read it again, so that every pass reads the file up to
+    // the sets that it counts now (the passes of one conversion of a file
+    // that is still being written). A pass that finds, at its first set, the
+    // file's header counting fewer sets ends as one over a changed recording
+    // (RecordingChanged): the recording was begun anew or cut since. Not while
+    // a step runs.
+    void HoldExtent();
+    void ReleaseExtent() { FExtentHeld = false; }
     int32_t GetSetsOnFile() const override;
     bool LoadParametersFromData() override;
     int64_t GetTimeBase() const override;
@@ -168,7 +178,10 @@ private:
     // pages the header and first set are the recording's. A file that no
     // longer holds the recording ends the pass: RecordingChanged, with
     // ReadError telling so.
-    bool RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo);
+    // AWholeExtent: with the extent held, the file's header must also count
+    // no fewer sets than the passes read.
+    bool RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchorSetNo,
+                            bool AWholeExtent = false);
     bool PageFollowsTheSetRead();
     TReadResult ChangedWhileRead();
     // The pass's end (prEndOfData or its termination set) is checked once.
@@ -192,6 +205,8 @@ private:
     // the end of this pass was checked.
     bool FRecordingTaken = false;
     bool FEndChecked = false;
+    // The passes read up to the sets of the header in memory (HoldExtent).
+    bool FExtentHeld = false;
 
     // Guards the PRI file object while it is stepped. The window thread, where the
     // acquisition state arrives, only ever tries it: when the file is busy, the

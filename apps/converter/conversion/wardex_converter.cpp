@@ -192,19 +192,30 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     // been written over the one of the set-up or of the last conversion, and
     // one that changed under the last conversion is converted again so; the
     // file is opened again then). The passes of its output files all read
-    // that recording.
+    // that recording, up to the sets that its header counts now, also while
+    // the acquisition program goes on writing it: every output file ends where
+    // the recording ended when the conversion began. A pass that finds the
+    // recording changed since an earlier one (another written over it, or it
+    // begun anew) ends the conversion.
     if (!FDataSource->TakeFileAsItIsNow()) {
         ShowError(PrimaryDataFileRefusal(FInpFileName, QFileInfo::exists(FInpFileName)));
         return false;
     }
     FWriter.StartConversion(FInfo);
-    // The chain is locked for the whole conversion, also when a handler of
-    // the chain leaves it with an exception.
+    // The chain is locked, and the extent held, for the whole conversion, also
+    // when a handler of the chain leaves it with an exception.
     struct TRunningScope {
         bool& Flag;
-        explicit TRunningScope(bool& AFlag) : Flag(AFlag) { Flag = true; }
-        ~TRunningScope() { Flag = false; }
-    } running(FRunning);
+        TDataSourceAET3& Source;
+        TRunningScope(bool& AFlag, TDataSourceAET3& ASource) : Flag(AFlag), Source(ASource) {
+            Flag = true;
+            Source.HoldExtent();
+        }
+        ~TRunningScope() {
+            Source.ReleaseExtent();
+            Flag = false;
+        }
+    } running(FRunning, *FDataSource);
     bool result = false;
     for (;;) {
         if (!ConvertFile(OutputFileName(FWriter.FileCount() + 1))) {

@@ -6,7 +6,8 @@
 // Every output file is a whole pass over the PRI file: before each file the
 // output control is connected anew (to the event processor when the event
 // builder has channels in use, else to the filter processor) and the source
-// is reset.
+// is reset. All passes of one conversion read the same recording up to the
+// same set, the last one that the file held when the conversion began.
 //
 // The conversion runs on the window thread: between steps of 1000 sets it
 // sends a status every 250 ms and otherwise lets the window process its
@@ -61,8 +62,10 @@ public:
 
     // Converts the file with Info as it is when the conversion starts (opened
     // again by its name when it no longer holds the recording that the set-up
-    // or an earlier conversion read). True when the conversion ran to its end
-    // without a stop or a failure; after a failure ErrorText tells why.
+    // or an earlier conversion read): every output file up to the sets that
+    // the file held then, however it grows meanwhile. True when the
+    // conversion ran to its end without a stop or a failure; after a failure
+    // ErrorText tells why.
     bool Execute(const TWardexConvInfo& Info);
 
     bool UserBreak() const { return FUserBreak.load(); }

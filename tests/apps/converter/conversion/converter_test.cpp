@@ -13,6 +13,7 @@
 #include "processing/core/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"
 #include "tests/apps/converter/wardex_fixture.h"
+#include "tests/support/acqsim/acq_recording.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/test_env.h"
@@ -541,6 +542,159 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         ASSERT_TRUE(test::WriteOverInPlace(pri, original));
         EXPECT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
         EXPECT_EQ(test::DataFileLines(dat), whole);
+    }
+}
+
+// Hits AFrom .. ATo - 1 of a recording of eight channels, appended as the
+// acquisition program writes them (its pages first, its header last): hit n
+// on channel 1 + (n + AShift) mod 8, with fields of its own.
+bool AppendHits(test::TAcqRecording& ARecording, int AFrom, int ATo, int AShift = 0) {
+    for (int n = AFrom; n < ATo; ++n) {
+        test::TPriHitFields fields;
+        fields.Amplitude = uint8_t(40 + n % 50);
+        fields.Energy = uint16_t(2000 + n % 1000);
+        fields.Duration = uint16_t(100 + n % 300);
+        fields.Threshold = 30;
+        ARecording.Hit(uint8_t(1 + (n + AShift) % 8), 0, fields);
+    }
+    return ARecording.Publish();
+}
+
+// Four output files of channels 1 and 2, 3 and 4, 5 and 6, 7 and 8.
+TWardexConvInfo SplitInfo() {
+    TWardexConvInfo info = GoldenInfo();
+    info.SplitChannel = 2;
+    return info;
+}
+
+QList<QStringList> OutputLines(const TWardexConverter& AConverter, int AFiles) {
+    QList<QStringList> outputs;
+    for (int file = 1; file <= AFiles; ++file)
+        outputs << test::DataFileLines(AConverter.OutputFileName(file));
+    return outputs;
+}
+
+// A recording that the acquisition program goes on writing while a split
+// conversion runs, in every pass and between them: every output file reads
+// the recording up to the sets that its header counted when the conversion
+// began. The outputs are those of a conversion of the file as it was then,
+// line for line (in each the same last time and number of lines in the
+// header, the same last line); converted again, the file is read to its new
+// end in every output. Both hardware generations.
+TEST_F(Converter, EveryOutputOfASplitConversionEndsWhereTheRecordingEndedAtItsStart) {
+    for (const uint8_t hardware : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(hardware));
+        const QString dir = FDir + QStringLiteral("/hardware") + QString::number(hardware);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        test::TPriFixtureOptions options;
+        options.Hardware = hardware;
+        test::TAcqRecording recording(dir + QStringLiteral("/growing.pri"), options);
+        recording.Parametric(1, 0, 0);
+        int hits = 6000;
+        ASSERT_TRUE(AppendHits(recording, 0, hits)) << qPrintable(recording.ErrorText());
+        QList<QStringList> atStart;
+        {
+            TWardexConverter reference;
+            ASSERT_TRUE(reference.Setup(recording.PriPath()));
+            ASSERT_TRUE(reference.Execute(SplitInfo())) << qPrintable(reference.ErrorText());
+            ASSERT_EQ(reference.FilesCreated(), 4);
+            atStart = OutputLines(reference, 4);
+        }
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(recording.PriPath()));
+        QStringList statuses;
+        converter.SetOnStatus([&](TWardexConverter*, const QString& Status) {
+            statuses << Status;
+            EXPECT_TRUE(AppendHits(recording, hits, hits + 700))
+                << qPrintable(recording.ErrorText());
+            hits += 700;
+        });
+        ASSERT_TRUE(converter.Execute(SplitInfo())) << qPrintable(converter.ErrorText());
+        EXPECT_EQ(converter.FilesCreated(), 4);
+        // The first step of every file and its end.
+        EXPECT_GE(statuses.size(), 8);
+        EXPECT_EQ(statuses.count(QStringLiteral("Conversion completed.")), 4);
+        const QList<QStringList> outputs = OutputLines(converter, 4);
+        for (int file = 0; file < 4; ++file) {
+            SCOPED_TRACE(file + 1);
+            ASSERT_GT(atStart[file].size(), 35 + 1000);
+            ASSERT_EQ(outputs[file].size(), atStart[file].size());
+            EXPECT_EQ(outputs[file], atStart[file]);
+        }
+        converter.SetOnStatus({});
+        ASSERT_TRUE(converter.Execute(SplitInfo())) << qPrintable(converter.ErrorText());
+        const QList<QStringList> grown = OutputLines(converter, 4);
+        for (int file = 0; file < 4; ++file)
+            EXPECT_GT(grown[file].size(), atStart[file].size() + 1000) << file + 1;
+    }
+}
+
+// Another recording written over the file in place after the first output
+// file of a split conversion is completed, before the second is read: another
+// tag; the same beginning with other hits behind it; or the same recording
+// begun anew, its header counting fewer sets than are being converted (the
+// sets behind them still the old ones). The second file's pass finds it at
+// its first set: the conversion ends with the changed-while-read text naming
+// that file, which holds no data line and no end line, no file after it is
+// made, and nothing says the conversion completed; the first file is whole.
+TEST_F(Converter, ARecordingWrittenOverBetweenTwoOutputFilesEndsTheConversion) {
+    enum class TChange { AnotherTag, SameBeginning, BegunAnew };
+    const struct {
+        const char* Name;
+        TChange Change;
+    } rows[] = {{"another tag", TChange::AnotherTag},
+                {"the same beginning", TChange::SameBeginning},
+                {"begun anew", TChange::BegunAnew}};
+    int rowNo = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString dir = FDir + u'/' + QString::number(++rowNo);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        test::TAcqRecording recording(dir + QStringLiteral("/run.pri"));
+        recording.Parametric(1, 0, 0);
+        ASSERT_TRUE(AppendHits(recording, 0, 6000));
+        test::TPriFixtureOptions options;
+        if (row.Change == TChange::AnotherTag)
+            options.FileTag = 0x00c0ffee;
+        test::TAcqRecording other(dir + QStringLiteral("/other.pri"), options);
+        other.Parametric(1, 0, 0);
+        ASSERT_TRUE(AppendHits(other, 0, row.Change == TChange::BegunAnew ? 2000 : 7000,
+                               row.Change == TChange::SameBeginning ? 3 : 0));
+        QList<QStringList> whole;
+        {
+            TWardexConverter reference;
+            ASSERT_TRUE(reference.Setup(recording.PriPath()));
+            ASSERT_TRUE(reference.Execute(SplitInfo())) << qPrintable(reference.ErrorText());
+            whole = OutputLines(reference, 4);
+            for (int file = 2; file <= 4; ++file)
+                ASSERT_TRUE(QFile::remove(reference.OutputFileName(file)));
+        }
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(recording.PriPath()));
+        QStringList statuses;
+        converter.SetOnStatus([&](TWardexConverter*, const QString& Status) {
+            if (Status == QStringLiteral("Conversion completed.") && !statuses.contains(Status))
+                EXPECT_TRUE(
+                    test::WriteOverInPlace(recording.PriPath(), test::FileBytes(other.PriPath())));
+            statuses << Status;
+        });
+        EXPECT_FALSE(converter.Execute(SplitInfo()));
+        EXPECT_TRUE(converter.RecordingChanged());
+        EXPECT_EQ(converter.FilesCreated(), 2);
+        const QString text = "The file '" + recording.PriPath() +
+                             "' was changed while it was read: the output '" +
+                             converter.OutputFileName(2) + "' is incomplete.";
+        EXPECT_EQ(converter.ErrorText(), text);
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_EQ(statuses.last(), text);
+        EXPECT_EQ(statuses.count(QStringLiteral("Conversion completed.")), 1);
+        const QList<QStringList> outputs = OutputLines(converter, 4);
+        EXPECT_EQ(outputs[0], whole[0]);
+        // The header alone, its counts left blank.
+        ASSERT_EQ(outputs[1].size(), 34);
+        EXPECT_EQ(outputs[1][0], QStringLiteral("         ,\"U\""));
+        EXPECT_TRUE(outputs[2].isEmpty());
+        EXPECT_TRUE(outputs[3].isEmpty());
     }
 }
 
