@@ -7,6 +7,7 @@
 #include "platform/rtl/format.h"
 #include "tra/classrun/thread_services.h"
 #include "tra/files/open_transient_file.h"
+#include "tra/files/tr_recording_identity.h"
 
 #include <cmath>
 #include <optional>
@@ -236,20 +237,11 @@ void TTRThread::Execute() {
 }
 
 TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
-    TRecordingIdentity id;
-    id.Header = AFile.RecordingHeader();
-    id.FirstSet = FirstSetIdentity(AFile);
-    return id;
+    return TRRecordingIdentity(AFile);
 }
 
 QByteArray TTRThread::FirstSetIdentity(TTRBasicFile& AFile) {
-    // Read beside the walk's own reads: the file position, the set header in
-    // memory and the bytes read ahead stay as they are.
-    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
-    if (!first.isEmpty() && SetIsInFile(AFile, 1) &&
-        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
-        return AFile.SetIdentity(first.constData());
-    return {};
+    return TRRecordingIdentity(AFile).FirstSet;
 }
 
 void TTRThread::TakeWalkedSet(int ASetNo, const uint8_t* AHeader) {

@@ -226,12 +226,62 @@ bool TTRBasicFile::WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, in
 }
 
 bool TTRBasicFile::WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size) {
-    return PositionToSet(ASetNo) && WriteAt(FFile->FilePos() + Offset, Field, Size);
+    if (!PositionToSet(ASetNo))
+        return false;
+    const int64_t at = FFile->FilePos() + Offset;
+    // The field as it is on file: what a write that stops short puts back,
+    // and a field that is no longer in the file (cut since its header was
+    // read) is not written past the file's end.
+    std::vector<uint8_t> old(size_t(std::max(Size, 0)));
+    int32_t whole = 0;
+    return ReadAt(at, old.data(), Size) &&
+           WriteFieldsInPlace(ASetNo, at, Size, 1, Size, Field, old.data(), whole);
+}
+
+bool TTRBasicFile::WriteFieldsInPlace(int32_t AFirstSet, int64_t AAt, int64_t AStep, int32_t ACount,
+                                      int AFieldSize, const uint8_t* ASpan, const uint8_t* AOld,
+                                      int32_t& AWhole) {
+    AWhole = 0;
+    if (ACount < 1)
+        return true;
+    DropReadAhead(FReadAhead);
+    const int64_t size = int64_t(ACount - 1) * AStep + AFieldSize;
+    if (!FFile->Seek(AAt, soBeginning))
+        return Refuse(FFile->GetErrorMessage());
+    if (FFile->Write(ASpan, size)) {
+        ClearRefusal();
+        AWhole = ACount;
+        return true;
+    }
+    Refuse(FFile->Error() != 0 ? FFile->GetErrorMessage()
+                               : QStringLiteral("%1 bytes at byte %2 cannot be written to %3.")
+                                     .arg(size)
+                                     .arg(AAt)
+                                     .arg(FFileName));
+    // A write that stopped short left the file position behind the last byte
+    // it wrote: the fields before that byte are new. A field that it stopped
+    // in gets the old bytes of its part written back (bytes before the end of
+    // the stopped write: no limit that stopped it keeps them from being
+    // written again), so that every field is old or new.
+    const int64_t written = std::clamp<int64_t>(FFile->FilePos() - AAt, 0, size);
+    AWhole = written < AFieldSize
+                 ? 0
+                 : int32_t(std::min<int64_t>(
+                       (written - AFieldSize) / std::max<int64_t>(AStep, 1) + 1, ACount));
+    const int64_t torn = AWhole < ACount ? written - int64_t(AWhole) * AStep : 0;
+    if (torn > 0 && torn < AFieldSize &&
+        !(FFile->Seek(AAt + int64_t(AWhole) * AStep, soBeginning) &&
+          FFile->Write(AOld + int64_t(AWhole) * AFieldSize, torn)))
+        Refuse(FRefusal + QStringLiteral(" The TR index of set %1 is left partly written; a run "
+                                         "again mends it.")
+                              .arg(int64_t(AFirstSet) + AWhole));
+    return false;
 }
 
 int32_t TTRBasicFile::WriteTRIndices(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
                                      bool& AWriteFailed) {
     AWriteFailed = false;
+    FReindexedSetNo = 0;
     int32_t done = 0;
     // A block read that ends early (a file cut short) is followed by one from
     // the first set it did not hold, which then fails with its reason.
@@ -245,9 +295,16 @@ int32_t TTRBasicFile::WriteTRIndices(int32_t AFirstSet, int32_t ACount, int32_t 
     return done;
 }
 
+const uint8_t* TTRBasicFile::ReindexedSetHeader(int32_t ASetNo) const {
+    if (ASetNo < 1 || ASetNo != FReindexedSetNo)
+        return nullptr;
+    return FReindexedAt < 0 ? SetHeaderBytes(ASetNo) : FIndexBlock.data() + FReindexedAt;
+}
+
 int32_t TTRBasicFile::WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
                                         bool& AWriteFailed) {
     FHeaderSetNo = 0;
+    FReindexedSetNo = 0;
     DropReadAhead(FReadAhead);
     // Sets outside the file are left to ReadSetHeader below, which refuses
     // them with its reason.
@@ -258,18 +315,24 @@ int32_t TTRBasicFile::WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32
     const int64_t step = FullSetSize();
     const int64_t headerSize = SetHeaderSize();
     const int64_t start = GetSetPosition(AFirstSet);
+    // The sets of the block whose whole header lies in the first Bytes bytes
+    // from its start.
+    const auto wholeHeaders = [&](int64_t Bytes) {
+        return Bytes < headerSize
+                   ? 0
+                   : int32_t(std::min<int64_t>((Bytes - headerSize) / step + 1, count));
+    };
     int32_t readable = 0;
     if (count > 0 && FFile->IsOpen()) {
         // From the first set header to the end of the last one.
         const int64_t span = int64_t(count - 1) * step + headerSize;
         FIndexBlock.resize(size_t(span));
-        const int64_t got =
-            std::max<int64_t>(FFile->Stream()->ReadAt(start, FIndexBlock.data(), span), 0);
-        // The sets whose whole header was read.
-        readable =
-            got < headerSize ? 0 : int32_t(std::min<int64_t>((got - headerSize) / step + 1, count));
+        readable = wholeHeaders(FFile->Stream()->ReadAt(start, FIndexBlock.data(), span));
         if (FReadCheck && !FReadCheck())
             readable = 0;
+        // Nothing is written past the file's end as it is now: a file cut
+        // since the read keeps its length.
+        readable = std::min(readable, wholeHeaders(FFile->Size() - start));
     }
     if (readable == 0) {
         // The set that cannot be read whole in the block is taken by itself:
@@ -280,28 +343,33 @@ int32_t TTRBasicFile::WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32
         SetTRIndex(AFirstIndex);
         const bool written = WriteSetTRIndex(AFirstSet);
         AWriteFailed = !written;
-        return written ? 1 : 0;
+        if (!written)
+            return 0;
+        FReindexedSetNo = AFirstSet;
+        FReindexedAt = -1;
+        return 1;
     }
     const int offset = TRIndexOffset();
-    for (int32_t i = 0; i < readable; ++i)
-        rtl::PutI32(FIndexBlock.data() + int64_t(i) * step + offset,
-                    int32_t(int64_t(AFirstIndex) + i));
+    // The old fields: what a write that stops short puts back.
+    FOldFields.resize(size_t(readable) * kIndexField);
+    for (int32_t i = 0; i < readable; ++i) {
+        uint8_t* field = FIndexBlock.data() + int64_t(i) * step + offset;
+        std::memcpy(FOldFields.data() + int64_t(i) * kIndexField, field, size_t(kIndexField));
+        rtl::PutI32(field, int32_t(int64_t(AFirstIndex) + i));
+    }
     for (const TTRFieldRun& run :
          TRIndexFieldRuns(start + offset, step, readable, CachePageSize())) {
         const int64_t begin = int64_t(run.First) * step + offset;
-        const int64_t size = int64_t(run.Count - 1) * step + kIndexField;
-        if (!WriteAt(start + begin, FIndexBlock.data() + begin, size)) {
-            // A write that stopped short left the file position behind the
-            // last byte it wrote: the fields before that are on file whole.
-            const int64_t written =
-                std::clamp<int64_t>(FFile->FilePos() - (start + begin), 0, size);
+        int32_t whole = 0;
+        if (!WriteFieldsInPlace(AFirstSet + run.First, start + begin, step, run.Count,
+                                int(kIndexField), FIndexBlock.data() + begin,
+                                FOldFields.data() + int64_t(run.First) * kIndexField, whole)) {
             AWriteFailed = true;
-            return run.First + (written < kIndexField
-                                    ? 0
-                                    : int32_t(std::min<int64_t>((written - kIndexField) / step + 1,
-                                                                run.Count)));
+            return run.First + whole;
         }
     }
+    FReindexedSetNo = AFirstSet + readable - 1;
+    FReindexedAt = int64_t(readable - 1) * step;
     return readable;
 }
 
@@ -367,8 +435,10 @@ bool TTRBasicFile::OpenFileWriteExclusive() {
 
 void TTRBasicFile::CloseFile() {
     FHeaderSetNo = 0;
+    FReindexedSetNo = 0;
     DropReadAhead(false);
     std::vector<uint8_t>().swap(FIndexBlock);
+    std::vector<uint8_t>().swap(FOldFields);
     FFile->Close();
 }
 

@@ -170,6 +170,8 @@ public:
     virtual void SetTRIndex(int32_t AValue) = 0;
     // Writes only the 4-byte TR index field of set ASetNo from the set header
     // in memory: an in-place re-indexing touches no other byte of the file.
+    // A field that the file no longer holds is not written, and a write that
+    // stops short leaves the field old.
     virtual bool WriteSetTRIndex(int32_t ASetNo) = 0;
     // The byte offset of the 4-byte TR index field in a set header.
     virtual int TRIndexOffset() const = 0;
@@ -180,12 +182,20 @@ public:
     // and the bytes from the first index field to the last written back (runs
     // as TRIndexFieldRuns gives them); a set that cannot be read in the block
     // is read and written by itself (the set header in memory is then its
-    // own). Returns the sets, from AFirstSet on, whose new index is on
-    // file: fewer than ACount when set AFirstSet + result cannot be read
-    // (AWriteFailed False) or written (True); ErrorText tells why, with the
-    // reason that ReadSetHeader or WriteSetTRIndex would give.
+    // own). The read check looks at every block after it is read and before
+    // it is written; nothing is written past the file's end as it is then.
+    // Returns the sets, from AFirstSet on, whose new index is on file: fewer
+    // than ACount when set AFirstSet + result cannot be read (AWriteFailed
+    // False) or written (True); ErrorText tells why, with the reason that
+    // ReadSetHeader or WriteSetTRIndex would give. A write that stops short
+    // puts the old bytes of the field it stopped in back: every index field
+    // is old or new.
     int32_t WriteTRIndices(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
                            bool& AWriteFailed);
+    // The SetHeaderSize bytes of set ASetNo as the last WriteTRIndices left
+    // them on file (with the new TR index), when that call re-indexed all its
+    // sets and ASetNo was the last of them; nullptr otherwise.
+    const uint8_t* ReindexedSetHeader(int32_t ASetNo) const;
 
     // Reads FullSetSize bytes (set header and samples) of ASetNo into Data.
     bool ReadFullSet(int32_t ASetNo, void* Data);
@@ -226,7 +236,8 @@ protected:
     bool SeekToSet(int32_t ASetNo, int64_t Position);
     // The Size bytes of a set header in one positioned read (the file
     // position stays); PositionToSet, then the Size bytes of a set header; a
-    // field of Size bytes at Offset in the set header.
+    // field of Size bytes at Offset in the set header, in place (not written
+    // when the file no longer holds it; left old by a write that stops short).
     bool ReadSetHeaderBytes(int32_t ASetNo, uint8_t* Header, int Size);
     bool WriteSetHeaderBytes(int32_t ASetNo, const uint8_t* Header, int Size);
     bool WriteSetHeaderField(int32_t ASetNo, int Offset, const uint8_t* Field, int Size);
@@ -255,6 +266,15 @@ private:
     // itself when the read does not hold its header; the sets written.
     int32_t WriteTRIndexBlock(int32_t AFirstSet, int32_t ACount, int32_t AFirstIndex,
                               bool& AWriteFailed);
+    // Writes ACount fields of AFieldSize bytes in place, the first (of set
+    // AFirstSet) at byte AAt and each AStep bytes behind the one before (a
+    // set's size): the bytes ASpan from the first field to the end of the
+    // last. AOld holds the fields as they are on file (AFieldSize bytes
+    // each). AWhole: the fields whose new bytes are on file. A write that
+    // stops short writes the old bytes of the field it stopped in back.
+    bool WriteFieldsInPlace(int32_t AFirstSet, int64_t AAt, int64_t AStep, int32_t ACount,
+                            int AFieldSize, const uint8_t* ASpan, const uint8_t* AOld,
+                            int32_t& AWhole);
     // Whose set header the last header read brought; 0 after a failed one.
     int32_t FHeaderSetNo = 0;
     QString FRefusal;
@@ -266,8 +286,14 @@ private:
     int64_t FAheadSize = 0;
     int64_t FReadEnd = -1;
     std::function<bool()> FReadCheck;
-    // The set bytes of the block in work of WriteTRIndices.
+    // The set bytes of the block in work of WriteTRIndices, and the old
+    // bytes of its index fields.
     std::vector<uint8_t> FIndexBlock;
+    std::vector<uint8_t> FOldFields;
+    // The set that ReindexedSetHeader gives (0: none) and where its header is
+    // in FIndexBlock (-1: the set header in memory).
+    int32_t FReindexedSetNo = 0;
+    int64_t FReindexedAt = -1;
 };
 
 } // namespace korvex

@@ -5,6 +5,7 @@
 #include "lib/online/file_being_written.h"
 #include "lib/ui/core/bd_timer.h"
 #include "tra/files/open_transient_file.h"
+#include "tra/files/tr_recording_identity.h"
 
 #include <algorithm>
 #include <exception>
@@ -55,6 +56,25 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
     std::unique_ptr<TTRBasicFile> file = OpenTransientFile(FFileName, exists);
     if (!file) // changed, or taken by another program, since it was chosen
         return Fail(TransientFileRefusalText(FFileName, exists));
+    // The recording re-indexed, as the run has left it: the set last
+    // re-indexed with its new index. Another recording written over the file
+    // in place, or the file cut shorter, stops the run before it writes
+    // again and before it says it is done.
+    TRecordingIdentity identity;
+    int64_t sizeAtStart = 0;
+    bool changed = false;
+    const auto held = [&] {
+        if (changed)
+            return false;
+        TRecordingIdentity now = TRRecordingIdentity(*file);
+        changed = file->File().Size() < sizeAtStart || !file->ReadRecordingHeader(now.Header) ||
+                  identity.HeldIn(now, file->File()) != THeldRecording::Same;
+        return !changed;
+    };
+    const auto failChanged = [&] {
+        return Fail(
+            ChangedWhileReadText(FFileName, QStringLiteral("the re-indexing is incomplete")));
+    };
     const auto flushed = [&] {
         if (file->File().FlushFileBuffers())
             return true;
@@ -83,6 +103,10 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
         if (!file->ReadFileHeader() || !file->CheckFormat())
             return Fail(QStringLiteral("Error reading ") + FFileName + QStringLiteral(".") +
                         QLatin1Char('\r') + file->ErrorText());
+        identity = TRRecordingIdentity(*file);
+        sizeAtStart = file->File().Size();
+        // Every block is looked at after it is read and before it is written.
+        file->SetReadCheck(held);
         // A block starts at one set and doubles up to kBlockBytes while blocks
         // take no longer than the event period (and halves when one takes
         // longer): a slow disk keeps the window answering, and a short range
@@ -102,8 +126,11 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
                     FOnIdle();
                 events.SetTime(kEventIntervalMS);
             }
-            if (FUserBreak.load())
-                return flushed() ? roHalted : roFailed;
+            if (FUserBreak.load()) {
+                if (!flushed())
+                    return roFailed;
+                return held() ? roHalted : failChanged();
+            }
             const int32_t count = int32_t(std::min<int64_t>(block, int64_t(AEndSet) - set + 1));
             TBdTimer took(FClock);
             took.SetTime(0);
@@ -112,10 +139,15 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
                 file->WriteTRIndices(int32_t(set), count, int32_t(index), writeFailed);
             if (done < count) {
                 FStoppedAt = int32_t(set + done);
+                if (!held())
+                    return failChanged();
                 return Fail((writeFailed ? QStringLiteral("Error writing set ")
                                          : QStringLiteral("Error reading set ")) +
                             QString::number(FStoppedAt) + QLatin1Char('\r') + file->ErrorText());
             }
+            const int32_t last = int32_t(set + count - 1);
+            if (const uint8_t* header = file->ReindexedSetHeader(last))
+                identity.TakeLastSet(file->GetSetPosition(last), header, file->SetHeaderSize());
             set += count;
             index += count;
             block = took.GetTimeDif() > kEventIntervalMS
@@ -125,6 +157,8 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
         FStoppedAt = int32_t(std::min<int64_t>(int64_t(AEndSet) + 1, kLargestNumber));
         if (!flushed())
             return roFailed;
+        if (!held())
+            return failChanged();
     } catch (const std::exception&) {
         FErrorText.clear();
         return roFailed;

@@ -6,10 +6,18 @@
 //
 // The sets are taken in blocks (one read of their headers, the index fields
 // set in memory, the bytes from the first index field to the last written
-// back; see TTRBasicFile::WriteTRIndices), so a kill leaves every index field
-// old or new and a run again gives the clean result. During the run the file
-// is held with an exclusive share lock, so no other program of the suite can
-// open it, and a file that the acquisition program is recording is refused.
+// back; see TTRBasicFile::WriteTRIndices), so a kill, or a write that stops
+// short, leaves every index field old or new and a run again gives the clean
+// result. During the run the file is held with an exclusive share lock, so no
+// other program of the suite can open it, and a file that the acquisition
+// program is recording is refused.
+//
+// The run checks the one recording identity (lib/online/file_being_written.h)
+// after every block is read and before it is written, and before it ends: the
+// file header, the first set and the set re-indexed last as the run left it.
+// Another recording written over the file in place (or the file cut shorter
+// than it was when the run began) fails the run with the changed-while-read
+// text before anything more is written.
 //
 // The run stays on the caller's thread. Between blocks it reports the set it
 // stands at every 250 ms (OnProgress) and otherwise, every 25 ms, lets the
@@ -58,7 +66,8 @@ public:
     // Re-indexes AStartSet .. AEndSet from AStartIndex. Halted: the sets
     // before StoppedAt are re-indexed and flushed to disk. Failed: ErrorText
     // is the text of the error box (empty for an exception, which shows
-    // none); the sets before StoppedAt are re-indexed.
+    // none); the sets before StoppedAt are re-indexed, unless the file was
+    // changed under the run (ChangedWhileReadText).
     TOutcome Execute(int32_t AStartSet, int32_t AEndSet, int32_t AStartIndex);
 
     const QString& ErrorText() const { return FErrorText; }

@@ -1,7 +1,7 @@
 // The TR index fields of a block of sets rewritten at once: the runs of
 // fields that share one write, the same bytes as a set-by-set rewrite for
 // both generations and for sets across block and page boundaries, a file cut
-// short and a write that stops half-way.
+// short before the run or under it, and writes that stop short.
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -138,28 +139,82 @@ TEST_P(TRIndexBlocks, AFileCutShortFailsAtTheFirstSetItDoesNotHold) {
     EXPECT_EQ(test::ReadFileBytes(FPath), expected);
 }
 
-TEST_P(TRIndexBlocks, AWriteThatStopsHalfWayKeepsTheSetsBeforeAndARunAgainMendsIt) {
-    const QByteArray expected = SetBySet(1, kSets, 1000);
+// A write stopped by a file-size limit at bounds inside index fields (one
+// that lies in a page, and one across a page boundary, which is written by
+// itself), at the start of a field and between two: the fields before the
+// bound are new, the field it falls in and all behind it old, and a run again
+// gives the whole run's bytes.
+TEST_P(TRIndexBlocks, AWriteThatStopsShortLeavesEveryFieldOldOrNewAndARunAgainMendsIt) {
+    const int64_t page = ::sysconf(_SC_PAGESIZE);
+    int32_t across = 1; // the first set whose index field straddles a page boundary
+    while (across < kSets && FieldAt(across) / page == (FieldAt(across) + 3) / page)
+        ++across;
+    ASSERT_LT(across, kSets) << "no index field straddles a page boundary";
+    struct TRow {
+        const char* Name;
+        int32_t Set;   // the bound lies in or behind the index field of this set
+        int64_t Into;  // bytes behind the field's start
+        int32_t Whole; // the sets that get their new index
+    };
+    const int64_t pageEdge = page - FieldAt(across) % page;
+    const TRow rows[] = {
+        {"one byte into a field", 200, 1, 199},
+        {"two bytes into a field", 200, 2, 199},
+        {"three bytes into a field", 200, 3, 199},
+        {"at the start of a field", 200, 0, 199},
+        {"in the set behind a field", 200, 9, 200},
+        {"one byte into a field across a page boundary", across, 1, across - 1},
+        {"at the page boundary inside that field", across, pageEdge, across - 1},
+    };
+    const QByteArray whole = SetBySet(1, kSets, 1000);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = FPath + QStringLiteral(".stopped");
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(FPath, path));
+        const auto file = OpenForWrite(path);
+        ASSERT_NE(file, nullptr);
+        bool writeFailed = false;
+        {
+            const test::TFileSizeLimit full(FieldAt(row.Set) + row.Into);
+            ASSERT_TRUE(full.Active());
+            EXPECT_EQ(file->WriteTRIndices(1, kSets, 1000, writeFailed), row.Whole);
+        }
+        EXPECT_TRUE(writeFailed);
+        EXPECT_FALSE(file->ErrorText().isEmpty());
+        const QByteArray expected = SetBySet(1, row.Whole, 1000);
+        EXPECT_EQ(test::ReadFileBytes(path), expected);
+        // A run again gives the clean result.
+        EXPECT_EQ(file->WriteTRIndices(1, kSets, 1000, writeFailed), kSets);
+        EXPECT_FALSE(writeFailed);
+        file->CloseFile();
+        EXPECT_EQ(test::ReadFileBytes(path), whole);
+    }
+}
+
+// A file cut shorter after a block was read and before it is written (as
+// the read check sees it) is not written past its end as it is then.
+TEST_P(TRIndexBlocks, NothingIsWrittenPastTheEndOfAFileCutUnderTheWrite) {
+    const int64_t cut = test::TraSetPosition(FFixture, 40) + 20;
+    const QByteArray expected = SetBySet(1, 39, 1000).left(cut);
     const auto file = OpenForWrite(FPath);
     ASSERT_NE(file, nullptr);
-    // The write stops in the middle of the index field of set 200.
-    const int64_t limit = FieldAt(200) + 2;
-    bool writeFailed = false;
-    {
-        const test::TFileSizeLimit full(limit);
-        ASSERT_TRUE(full.Active());
-        EXPECT_EQ(file->WriteTRIndices(1, kSets, 1000, writeFailed), 199);
-    }
-    EXPECT_TRUE(writeFailed);
-    EXPECT_FALSE(file->ErrorText().isEmpty());
-    const QByteArray after = test::ReadFileBytes(FPath);
-    EXPECT_EQ(after.left(limit), expected.left(limit));
-    EXPECT_EQ(after.mid(limit), FBefore.mid(limit));
-    // A run again gives the clean result.
-    EXPECT_EQ(file->WriteTRIndices(1, kSets, 1000, writeFailed), kSets);
+    bool once = false;
+    file->SetReadCheck([&] {
+        if (!std::exchange(once, true)) {
+            EXPECT_TRUE(QFile(FPath).resize(cut));
+        }
+        return true;
+    });
+    bool writeFailed = true;
+    EXPECT_EQ(file->WriteTRIndices(1, kSets, 1000, writeFailed), 39);
     EXPECT_FALSE(writeFailed);
+    EXPECT_EQ(file->ErrorText(), QStringLiteral("The header of set 40 cannot be read from ") +
+                                     FPath + QLatin1Char('.'));
     file->CloseFile();
-    EXPECT_EQ(test::ReadFileBytes(FPath), expected);
+    const QByteArray after = test::ReadFileBytes(FPath);
+    EXPECT_EQ(after.size(), cut);
+    EXPECT_EQ(after, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, TRIndexBlocks,

@@ -1,11 +1,14 @@
 // The re-indexing run on fixture files: the bytes of a run in blocks against
 // the fixture's own view of the index fields, progress and event processing
-// by time, a halt at a set boundary, and failures that keep the sets before
-// them re-indexed.
+// by time, a halt at a set boundary, failures that keep the sets before them
+// re-indexed, writes that stop short with every index field old or new, and a
+// recording written anew in place under the run.
 
 #include "apps/reindexer/reindexing/reindexer.h"
+#include "lib/online/file_being_written.h"
 #include "platform/rtl/binary.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/drive/write_over.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tra_fixture_writer.h"
@@ -100,25 +103,102 @@ TEST_P(ReindexerRun, ASetCutShortFailsWithItsNumberAndKeepsTheSetsBefore) {
     EXPECT_EQ(test::ReadFileBytes(FPath), Expected(2, 26, 100));
 }
 
-TEST_P(ReindexerRun, AWriteThatStopsHalfWayFailsAtItsSetAndARunAgainMendsIt) {
+// A file-size limit stops the block of sets 17 .. 32 inside the index field
+// of set 30 (or at its start): the run fails at set 30 with sets 2 .. 29
+// re-indexed and set 30's field old, and a run again is the whole run.
+TEST_P(ReindexerRun, AWriteThatStopsShortFailsAtItsSetWithEveryFieldOldOrNew) {
     Write(40, 64);
-    TReindexer run(FPath, &FStill);
-    // The block of sets 17 .. 32 is written up to the middle of set 30's field.
-    const int64_t limit = FieldAt(30) + 2;
-    {
-        const test::TFileSizeLimit full(limit);
-        ASSERT_TRUE(full.Active());
-        ASSERT_EQ(run.Execute(2, 40, 100), TReindexer::roFailed);
+    const QByteArray whole = Expected(2, 40, 100);
+    for (int64_t into : {0, 1, 2, 3}) {
+        SCOPED_TRACE(into);
+        ASSERT_TRUE(test::WriteTraFixture(FPath, FFixture));
+        TReindexer run(FPath, &FStill);
+        {
+            const test::TFileSizeLimit full(FieldAt(30) + into);
+            ASSERT_TRUE(full.Active());
+            ASSERT_EQ(run.Execute(2, 40, 100), TReindexer::roFailed);
+        }
+        EXPECT_TRUE(run.ErrorText().startsWith(QStringLiteral("Error writing set 30\r")))
+            << run.ErrorText().toStdString();
+        EXPECT_EQ(run.StoppedAt(), 30);
+        EXPECT_EQ(test::ReadFileBytes(FPath), Expected(2, 29, 100));
+        ASSERT_EQ(run.Execute(2, 40, 100), TReindexer::roCompleted)
+            << run.ErrorText().toStdString();
+        EXPECT_EQ(test::ReadFileBytes(FPath), whole);
     }
-    EXPECT_TRUE(run.ErrorText().startsWith(QStringLiteral("Error writing set 30\r")))
-        << run.ErrorText().toStdString();
-    EXPECT_EQ(run.StoppedAt(), 30);
-    const QByteArray after = test::ReadFileBytes(FPath);
-    const QByteArray expected = Expected(2, 40, 100);
-    EXPECT_EQ(after.left(limit), expected.left(limit));
-    EXPECT_EQ(after.mid(limit), FBefore.mid(limit));
-    ASSERT_EQ(run.Execute(2, 40, 100), TReindexer::roCompleted) << run.ErrorText().toStdString();
-    EXPECT_EQ(test::ReadFileBytes(FPath), expected);
+}
+
+// Another recording written over the file in place between two blocks of
+// the run (when the run lets its caller process events for the first or the
+// fourth time): by a writer that cuts the file first, or over the old bytes
+// as `dd conv=notrunc` does; a recording that begins otherwise, or one with
+// the same file header and first set whose later sets differ. The run fails
+// with the changed-while-read text, and the file holds the new recording
+// byte for byte: nothing of the old recording, no index of the run.
+TEST_P(ReindexerRun, ARecordingWrittenAnewInPlaceStopsTheRunBeforeItWritesAgain) {
+    struct TRow {
+        const char* Name;
+        bool SameBeginning; // the same file header and first set as the old one
+        bool OverInPlace;   // written over the old bytes without cutting the file
+        int AtIdle;
+    };
+    const TRow rows[] = {
+        {"another recording, cut first, after the first block", false, false, 1},
+        {"another recording, over in place, later", false, true, 4},
+        {"the same beginning, cut first, after the first block", true, false, 1},
+        {"the same beginning, over in place, after the first block", true, true, 1},
+        {"the same beginning, cut first, later", true, false, 4},
+        {"the same beginning, over in place, later", true, true, 4},
+    };
+    Write(3000, 64);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_TRUE(test::WriteTraFixture(FPath, FFixture));
+        TTraFixture fresh = FFixture;
+        for (size_t i = row.SameBeginning ? 1 : 0; i < fresh.Sets.size(); ++i) {
+            fresh.Sets[i].Time += 500;
+            fresh.Sets[i].TRIndex += 7;
+        }
+        const QString freshPath = FPath + QStringLiteral(".fresh");
+        ASSERT_TRUE(test::WriteTraFixture(freshPath, fresh));
+        const QByteArray freshBytes = test::ReadFileBytes(freshPath);
+        test::TStepClock clock(10);
+        TReindexer run(FPath, &clock);
+        int idle = 0;
+        run.SetOnIdle([&] {
+            if (++idle != row.AtIdle)
+                return;
+            EXPECT_TRUE(row.OverInPlace ? test::WriteOverInPlace(FPath, freshPath)
+                                        : test::WriteTraFixture(FPath, fresh));
+        });
+        ASSERT_EQ(run.Execute(1, 3000, 40000), TReindexer::roFailed);
+        EXPECT_GE(idle, row.AtIdle);
+        EXPECT_EQ(run.ErrorText(),
+                  ChangedWhileReadText(FPath, QStringLiteral("the re-indexing is incomplete")));
+        EXPECT_LT(run.StoppedAt(), 3000);
+        EXPECT_EQ(test::ReadFileBytes(FPath), freshBytes);
+    }
+}
+
+// The file cut shorter between two blocks: the run says the file was changed
+// and writes nothing past its end as it is then (the file keeps its length).
+TEST_P(ReindexerRun, AFileCutUnderTheRunIsToldAndNotGrownAgain) {
+    Write(3000, 64);
+    const int64_t cut = test::TraSetPosition(FFixture, 2000) + 20;
+    test::TStepClock clock(10);
+    TReindexer run(FPath, &clock);
+    int idle = 0;
+    QByteArray before;
+    run.SetOnIdle([&] {
+        if (++idle != 2)
+            return;
+        EXPECT_TRUE(QFile(FPath).resize(cut));
+        before = test::ReadFileBytes(FPath);
+    });
+    ASSERT_EQ(run.Execute(1, 3000, 40000), TReindexer::roFailed);
+    EXPECT_EQ(run.ErrorText(),
+              ChangedWhileReadText(FPath, QStringLiteral("the re-indexing is incomplete")));
+    EXPECT_EQ(test::ReadFileBytes(FPath), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothGenerations, ReindexerRun,

@@ -512,6 +512,34 @@ TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
     EXPECT_EQ(indices[5], 6); // the sets before stay re-indexed
 }
 
+// Another recording written over the file in place while the run pumps the
+// window's messages: the changed-while-read box and "Re-indexing failed!",
+// never the completed text, and the new recording as it was written.
+TEST_F(ListrumWindow, ARecordingWrittenAnewDuringTheRunIsToldAndNotReindexed) {
+    const QString path = WriteFile(QStringLiteral("anew.tra"), 40);
+    Browse(path);
+    TTraFixture fresh = FFixture;
+    for (test::TTraFixtureSet& set : fresh.Sets)
+        set.Time += 500;
+    test::TStepClock still(0); // only the first set reports; the second block pumps messages
+    FForm->SetTickClock(&still);
+    FBoxes.Push(mrYes);
+    FBoxes.Push(mrOk);
+    bool written = false;
+    QTimer::singleShot(0, FForm.get(), [&] { written = test::WriteTraFixture(path, fresh); });
+    FForm->BtnStart()->click();
+    ASSERT_TRUE(written);
+    ASSERT_EQ(FBoxes.Count(), 3);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The file '") + path +
+                                      QStringLiteral("' was changed while it was read: the "
+                                                     "re-indexing is incomplete."));
+    EXPECT_EQ(StatusText(), kFailed);
+    std::vector<int32_t> indices;
+    for (const test::TTraFixtureSet& set : fresh.Sets)
+        indices.push_back(set.TRIndex);
+    EXPECT_EQ(Indices(path), indices);
+}
+
 TEST_F(ListrumWindow, AFileOfMillionsOfSetsKeepsItsWholeRange) {
     // A sparse file: its header counts 12,345,678 sets, the last two written.
     FFixture = TTraFixture();
