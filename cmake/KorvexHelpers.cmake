@@ -100,6 +100,9 @@ function(korvex_test target)
         set(whole WHOLE_SHUFFLED)
     endif()
     korvex_discover_tests(${target} LABELS ${ARG_LABELS} ${whole})
+    if("threads" IN_LIST ARG_LABELS)
+        add_dependencies(korvex_thread_tests ${target})
+    endif()
 endfunction()
 
 # The CMakeLists.txt of an area folder is just korvex_area(): it includes every

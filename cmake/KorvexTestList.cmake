@@ -15,8 +15,18 @@ else()
     set(_korvex_mode cases)
 endif()
 
+# A program that is missing or cannot list its tests stands as one failing
+# test with the program's labels, so that a run of its label fails too rather
+# than passing without it.
+macro(_korvex_add_failing_test _korvex_test_name)
+    add_test("${_korvex_prefix}${_korvex_test_name}" ${ARGN})
+    if(_korvex_labels)
+        set_tests_properties("${_korvex_prefix}${_korvex_test_name}" PROPERTIES LABELS "${_korvex_labels}")
+    endif()
+endmacro()
+
 if(NOT EXISTS "${_korvex_exe}")
-    add_test("${_korvex_prefix}${_korvex_target}_NOT_BUILT" "${_korvex_target}_NOT_BUILT")
+    _korvex_add_failing_test("${_korvex_target}_NOT_BUILT" "${_korvex_target}_NOT_BUILT")
     return()
 endif()
 
@@ -32,7 +42,7 @@ if(NOT EXISTS "${_korvex_list}" OR "${_korvex_exe}" IS_NEWER_THAN "${_korvex_lis
     if(NOT _korvex_rc EQUAL 0)
         message(WARNING "${_korvex_target}: listing its tests failed (${_korvex_rc}): ${_korvex_err}")
         # A test that repeats the listing, so the failure shows in the results.
-        add_test("${_korvex_prefix}${_korvex_target}_LIST_FAILED" "${_korvex_exe}" --gtest_list_tests)
+        _korvex_add_failing_test("${_korvex_target}_LIST_FAILED" "${_korvex_exe}" --gtest_list_tests)
         return()
     endif()
 

@@ -138,15 +138,21 @@ bool FindTopTrash(const QString& Folder, dev_t Device, TTrash& Trash, QString& R
     }
     const QString base = top == QLatin1String("/") ? QString() : top;
     const QByteArray uid = QByteArray::number(qulonglong(::geteuid()));
-    // The administrator's shared Trash: a real folder with the sticky bit;
-    // anything else under that name is no Trash and is passed over.
+    // The administrator's shared Trash: a real folder with the sticky bit,
+    // made by root or by the owner of the top folder; anything else under
+    // that name (another user's folder on a disk anyone may write, who could
+    // rename the user's Trash folder away) is no Trash and is passed over.
+    const auto sharedTrash = [&st](const struct stat& AShared) {
+        return S_ISDIR(AShared.st_mode) && (AShared.st_mode & S_ISVTX) != 0 &&
+               (AShared.st_uid == 0 || AShared.st_uid == st.st_uid);
+    };
     struct stat shared {};
     if (::fstatat(topFolder.Get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) != 0) {
+        sharedTrash(shared)) {
         THandle sharedFolder(
             ::openat(topFolder.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (sharedFolder.Valid() && ::fstat(sharedFolder.Get(), &shared) == 0 &&
-            (shared.st_mode & S_ISVTX) != 0) {
+            sharedTrash(shared)) {
             const QString path = base + QStringLiteral("/.Trash/") + QString::fromLatin1(uid);
             switch (OpenOwnFolder(sharedFolder.Get(), uid, path, true, Trash.Folder, Reason)) {
             case TLook::Usable:

@@ -23,7 +23,7 @@ QString TKorvexIniFile::IniFilePath() {
     return path;
 }
 
-TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath()) {
+TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath(), true) {
     UseFileLayerForSettings();
 }
 

@@ -19,6 +19,10 @@
 
 #include <QFileInfo>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -34,12 +38,19 @@ constexpr int kFeatureWaitMS = 10000;
 // after it, anywhere in the process), they make every legacy-SSE instruction of
 // the step merge its result into them, one dependency more for each: a third
 // more time for a conversion on some processors. Nothing lives in those halves
-// across a call, so the step may clear them.
+// across a call, so the step may clear them. The intrinsic (rather than an
+// asm statement) tells the compiler which registers it changes.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ZeroUpperVectorHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
 void ClearUpperVectorHalves() {
 #if defined(__x86_64__)
     static const bool avx = __builtin_cpu_supports("avx");
     if (avx)
-        asm volatile("vzeroupper");
+        ZeroUpperVectorHalves();
 #endif
 }
 // How far back a pass that starts in mid-file looks for the last parametric set.
@@ -557,8 +568,7 @@ QString TDataSourceAET3::GetLastTimeString(bool IncludeMS) const {
     return FInfo ? AcqTimeString(FInfo->FLastTime, FInfo->FTimeBase, IncludeMS) : QString();
 }
 
-template <typename TReread>
-void TDataSourceAET3::ReadPageAgain(TReread AReread) {
+template <typename TReread> void TDataSourceAET3::ReadPageAgain(TReread AReread) {
     // (A pass whose end was checked has read what it read.)
     const bool inPass = FLastRead && !FEndOfFile && !FRecordingEnded && !FEndChecked;
     std::array<uint8_t, TAnySet::Size> kept{};

@@ -166,9 +166,9 @@ QByteArray Serialize(const TIniText& text) {
 
 // The file as read now; a missing or unreadable file reads as empty, so that
 // every value has its default.
-TIniText Load(const QString& fileName) {
+TIniText Load(const QString& fileName, TSettingsLinks links) {
     TLockedFileContent content;
-    if (!ReadSettingsFile(fileName, content))
+    if (!ReadSettingsFile(fileName, content, links))
         return {};
     return Parse(content);
 }
@@ -176,7 +176,8 @@ TIniText Load(const QString& fileName) {
 // One change of the file: read, Edit, write back atomically, under the file's
 // lock, so that programs writing the file at once keep each other's keys. A
 // file that exists but cannot be read is never written over.
-void Modify(const QString& fileName, const std::function<bool(TIniText&)>& edit) {
+void Modify(const QString& fileName, TSettingsLinks links,
+            const std::function<bool(TIniText&)>& edit) {
     const auto apply = [&](const TLockedFileContent& content, QByteArray& bytes) {
         TIniText text = Parse(content);
         if (!edit(text))
@@ -184,9 +185,11 @@ void Modify(const QString& fileName, const std::function<bool(TIniText&)>& edit)
         bytes = Serialize(text);
         return true;
     };
-    switch (UpdateLockedFile(fileName, fileName + QStringLiteral(".lock"), apply)) {
+    switch (UpdateLockedFile(fileName, fileName + QStringLiteral(".lock"), apply, links)) {
     case TLockedUpdateResult::Written:
     case TLockedUpdateResult::Unchanged:
+    // Another user's file is left as it is; the user was told when it was read.
+    case TLockedUpdateResult::Foreign:
         return;
     case TLockedUpdateResult::ReadFailed:
         throw EIniFileException(
@@ -219,13 +222,15 @@ void CheckNames(const QString& fileName, const QString& section, const QString& 
 EIniFileException::EIniFileException(const QString& message)
     : std::runtime_error(message.toStdString()), FMessage(message) {}
 
-TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {}
+TIniFile::TIniFile(const QString& fileName, bool usersOwnOnly)
+    : FFileName(fileName),
+      FLinks(usersOwnOnly ? TSettingsLinks::OwnFileOnly : TSettingsLinks::Any) {}
 
 TIniFile::~TIniFile() = default;
 
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& def) const {
-    const TIniText text = Load(FFileName);
+    const TIniText text = Load(FFileName, FLinks);
     const qsizetype i = text.FindKey(section, ident);
     return i < 0 ? def : text.Info[i].Value;
 }
@@ -252,7 +257,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     if (HasLineBreak(value))
         throw EIniFileException(
             QStringLiteral("Unable to write to %1: line break in value").arg(FFileName));
-    Modify(FFileName, [&](TIniText& text) {
+    Modify(FFileName, FLinks, [&](TIniText& text) {
         const qsizetype key = text.FindKey(section, ident);
         if (key >= 0) {
             // The key keeps its stored spelling.
@@ -289,19 +294,20 @@ void TIniFile::WriteFloat(const QString& section, const QString& ident, double v
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
-    return Load(FFileName).FindSection(section) >= 0;
+    return Load(FFileName, FLinks).FindSection(section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& ident) const {
-    return Load(FFileName).FindKey(section, ident) >= 0;
+    return Load(FFileName, FLinks).FindKey(section, ident) >= 0;
 }
 
 namespace {
 
 // The key lines of the first section of that name, in file order.
-QList<TLineInfo> SectionKeys(const QString& fileName, const QString& section) {
+QList<TLineInfo> SectionKeys(const QString& fileName, TSettingsLinks links,
+                             const QString& section) {
     QList<TLineInfo> keys;
-    const TIniText text = Load(fileName);
+    const TIniText text = Load(fileName, links);
     const qsizetype header = text.FindSection(section);
     if (header < 0)
         return keys;
@@ -315,14 +321,14 @@ QList<TLineInfo> SectionKeys(const QString& fileName, const QString& section) {
 
 QStringList TIniFile::ReadSection(const QString& section) const {
     QStringList names;
-    for (const TLineInfo& key : SectionKeys(FFileName, section))
+    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, section))
         names << key.Name;
     return names;
 }
 
 QStringList TIniFile::ReadSections() const {
     QStringList names;
-    for (const TLineInfo& info : Load(FFileName).Info)
+    for (const TLineInfo& info : Load(FFileName, FLinks).Info)
         if (info.Kind == TLineKind::Section)
             names << info.Name;
     return names;
@@ -330,13 +336,13 @@ QStringList TIniFile::ReadSections() const {
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const {
     QStringList lines;
-    for (const TLineInfo& key : SectionKeys(FFileName, section))
+    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, section))
         lines << key.Name + QLatin1Char('=') + key.Value;
     return lines;
 }
 
 void TIniFile::EraseSection(const QString& section) {
-    Modify(FFileName, [&](TIniText& text) {
+    Modify(FFileName, FLinks, [&](TIniText& text) {
         const qsizetype header = text.FindSection(section);
         if (header < 0)
             return false;
@@ -346,7 +352,7 @@ void TIniFile::EraseSection(const QString& section) {
 }
 
 void TIniFile::DeleteKey(const QString& section, const QString& ident) {
-    Modify(FFileName, [&](TIniText& text) {
+    Modify(FFileName, FLinks, [&](TIniText& text) {
         const qsizetype key = text.FindKey(section, ident);
         if (key < 0)
             return false;

@@ -11,6 +11,8 @@
 // other's keys. Lines are read as UTF-8 where valid, else as Windows-1252;
 // written lines are UTF-8.
 
+#include "platform/registry/lockedfile/locked_file.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +35,11 @@ private:
 
 class TIniFile {
 public:
-    explicit TIniFile(const QString& fileName);
+    // AUsersOwnOnly: the file holds the user's own settings, so that another
+    // user's file under the name (or behind another user's link) counts as
+    // none: it is neither read nor replaced, and the values have their
+    // defaults.
+    explicit TIniFile(const QString& fileName, bool usersOwnOnly = false);
     virtual ~TIniFile();
 
     const QString& FileName() const { return FFileName; }
@@ -67,6 +73,7 @@ public:
 
 private:
     QString FFileName;
+    TSettingsLinks FLinks;
 };
 
 } // namespace korvex

@@ -1,12 +1,12 @@
 #include "platform/wordproc/office_converter.h"
 
+#include "platform/shell/desktop/desktop_tools.h"
 #include "platform/wordproc/word_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -18,8 +18,10 @@
 namespace korvex {
 
 QString TOfficeConverter::Program() {
+    // Found as every program the suite starts is found: only in the absolute
+    // folders of PATH, never in the current folder.
     for (const QString& name : {QStringLiteral("soffice"), QStringLiteral("libreoffice")}) {
-        const QString path = QStandardPaths::findExecutable(name);
+        const QString path = FindProgramOnPath(name);
         if (!path.isEmpty()) {
             return path;
         }

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <exception>
 
 #include <sched.h>
 
@@ -29,11 +30,10 @@ QByteArray EncodePicturePng(const QImage& Image) {
         options.FilterUp = true;
         options.XPelsPerMeter = Image.dotsPerMeterX();
         options.YPelsPerMeter = Image.dotsPerMeterY();
-        const QByteArray bytes =
-            imaging::EncodePng(Image.format() == QImage::Format_RGB32
-                                   ? Image
-                                   : Image.convertToFormat(QImage::Format_RGB32),
-                               options);
+        const QByteArray bytes = imaging::EncodePng(
+            Image.format() == QImage::Format_RGB32 ? Image
+                                                   : Image.convertToFormat(QImage::Format_RGB32),
+            options);
         if (!bytes.isEmpty()) {
             return bytes;
         }
@@ -78,7 +78,17 @@ TPictureEncoder::~TPictureEncoder() {
 }
 
 void TPictureEncoder::Run(TJob& AJob) {
-    EncodePictureInto(std::move(AJob.Image), *AJob.Part);
+    // Nothing may leave a worker thread (it would end the process): a failure
+    // of the encoding becomes the part's error, which fails the document that
+    // holds the picture with its reason.
+    try {
+        EncodePictureInto(std::move(AJob.Image), *AJob.Part);
+    } catch (const std::exception& error) {
+        AJob.Part->Set({}, QStringLiteral("the picture cannot be encoded: %1")
+                               .arg(QString::fromLocal8Bit(error.what())));
+    } catch (...) {
+        AJob.Part->Set({}, QStringLiteral("the picture cannot be encoded"));
+    }
 }
 
 std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image) {

@@ -801,13 +801,28 @@ __attribute__((target("avx2"))) bool SumsOfWholeSamplesAvx2(const float* X, std:
 #endif
 
 // AData[i] = ASamples[i] as float (exact), vectorised for the widest
-// instructions the processor has.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void WidenSamples(const int16_t* ASamples, float* AData, int ACount) {
+// instructions the processor has. Each code is a function of its own, chosen
+// by BestFFTCode at the call: a dispatch through the loader (an ifunc, as
+// target_clones makes) runs before a sanitizer's runtime is set up.
+inline __attribute__((always_inline)) void WidenSamplesLoop(const int16_t* ASamples, float* AData,
+                                                            int ACount) {
     for (int i = 0; i < ACount; ++i)
         AData[i] = float(ASamples[i]);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void WidenSamplesAvx2(const int16_t* ASamples, float* AData,
+                                                      int ACount) {
+    WidenSamplesLoop(ASamples, AData, ACount);
+}
+#endif
+
+void WidenSamples(const int16_t* ASamples, float* AData, int ACount) {
+#if defined(__x86_64__)
+    if (BestFFTCode() != TFFTCode::Sse2)
+        return WidenSamplesAvx2(ASamples, AData, ACount);
+#endif
+    WidenSamplesLoop(ASamples, AData, ACount);
 }
 
 bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A) {
@@ -822,13 +837,36 @@ bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A)
 
 // X[i] = X[i] / Divisor in double, rounded to float, vectorised for the
 // widest instructions the processor has (each quotient rounded as the plain
-// division rounds it).
-#if defined(__x86_64__)
-__attribute__((target_clones("avx512f", "avx2", "default")))
-#endif
-void DivideAll(float* X, std::size_t Count, double Divisor) {
+// division rounds it), chosen at the call as WidenSamples is.
+inline __attribute__((always_inline)) void DivideAllLoop(float* X, std::size_t Count,
+                                                         double Divisor) {
     for (std::size_t i = 0; i < Count; ++i)
         X[i] = float(X[i] / Divisor);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void DivideAllAvx2(float* X, std::size_t Count, double Divisor) {
+    DivideAllLoop(X, Count, Divisor);
+}
+
+__attribute__((target("avx512f"))) void DivideAllAvx512(float* X, std::size_t Count,
+                                                        double Divisor) {
+    DivideAllLoop(X, Count, Divisor);
+}
+#endif
+
+void DivideAll(float* X, std::size_t Count, double Divisor) {
+#if defined(__x86_64__)
+    switch (BestFFTCode()) {
+    case TFFTCode::Avx512:
+        return DivideAllAvx512(X, Count, Divisor);
+    case TFFTCode::Avx2:
+        return DivideAllAvx2(X, Count, Divisor);
+    default:
+        break;
+    }
+#endif
+    DivideAllLoop(X, Count, Divisor);
 }
 
 } // namespace

@@ -3,14 +3,19 @@
 #include "platform/fileopen/input_file.h"
 #include "platform/fileopen/trusted_path.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QLockFile>
 #include <QThread>
 
+#include <QStringList>
+
 #include <cerrno>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -22,6 +27,30 @@ constexpr int64_t kMaxSettingsBytes = 16 * 1024 * 1024;
 
 std::mutex gUnreadableMutex;
 QString gUnreadable;
+
+// Tells once for each file that another user's settings file is not used.
+void TellForeignOnce(const QString& FileName) {
+    static std::mutex toldMutex;
+    static QStringList told;
+    {
+        std::scoped_lock lock(toldMutex);
+        if (told.contains(FileName))
+            return;
+        told << FileName;
+    }
+    qWarning("The settings file %s belongs to another user: it is neither read nor written, "
+             "and the settings have their defaults.",
+             qUtf8Printable(FileName));
+}
+
+// Whether the regular file Name in the folder Folder belongs to another user
+// than this one and root.
+bool OfAnotherUser(int Folder, const QByteArray& Name) {
+    struct stat st {};
+    if (::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return st.st_uid != ::geteuid() && st.st_uid != 0;
+}
 
 bool MadeUnreadable(const QString& FileName) {
     std::scoped_lock lock(gUnreadableMutex);
@@ -85,9 +114,17 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSet
     // Behind a link that another user put under the name lies no settings
     // file of the user's.
     TTrustedPath path;
-    if (Links == TSettingsLinks::OwnOnly &&
-        path.Resolve(QFile::encodeName(FileName)) == kErrorForeignLink)
-        return true;
+    if (Links != TSettingsLinks::Any) {
+        const int resolved = path.Resolve(QFile::encodeName(FileName));
+        if (resolved == kErrorForeignLink)
+            return true;
+        if (Links == TSettingsLinks::OwnFileOnly && resolved == 0 &&
+            OfAnotherUser(path.Folder(), path.Name())) {
+            Content.Foreign = true;
+            TellForeignOnce(FileName);
+            return true;
+        }
+    }
     const int error = ReadInputFile(FileName, kMaxSettingsBytes, Content.Bytes);
     // No file, or a link that leads nowhere: the writer puts a file in its
     // place (a link under the name is replaced, never written through).
@@ -102,7 +139,8 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSet
 }
 
 TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,
-                                     const TLockedFileEdit& Edit, int TimeoutMs) {
+                                     const TLockedFileEdit& Edit, TSettingsLinks Links,
+                                     int TimeoutMs) {
     const TSettingsFileWriter writer = Writer();
     if (!writer.Replace)
         return TLockedUpdateResult::WriteFailed;
@@ -114,8 +152,11 @@ TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& Loc
     // A link that another user put under the name is replaced by the new
     // settings alone: its target's content never comes into them.
     TLockedFileContent content;
-    if (!ReadSettingsFile(FileName, content, TSettingsLinks::OwnOnly))
+    if (!ReadSettingsFile(FileName, content,
+                          Links == TSettingsLinks::Any ? TSettingsLinks::OwnOnly : Links))
         return TLockedUpdateResult::ReadFailed;
+    if (content.Foreign)
+        return TLockedUpdateResult::Foreign;
     QByteArray bytes;
     if (!Edit(content, bytes))
         return TLockedUpdateResult::Unchanged;

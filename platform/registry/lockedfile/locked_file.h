@@ -25,6 +25,10 @@ namespace korvex {
 struct TLockedFileContent {
     bool Exists = false;
     QByteArray Bytes;
+    // Read as the user's own settings (TSettingsLinks::OwnOnly), the file
+    // under the name belongs to another user: it counts as no file, and an
+    // update leaves it as it is.
+    bool Foreign = false;
 };
 
 enum class TLockedUpdateResult {
@@ -33,6 +37,7 @@ enum class TLockedUpdateResult {
     NoLock,      // another program held the lock for the whole wait
     ReadFailed,  // the file exists but cannot be read; it was left as it was
     WriteFailed, // the lock or the new content could not be made; the file is as it was
+    Foreign,     // the file belongs to another user; it was left as it was
 };
 
 // How settings files reach the disk, handed in by the file layer.
@@ -55,18 +60,25 @@ bool MakeSettingsFolder(const QString& Folder);
 // Edit gets the current content and fills the replacement; False declines.
 using TLockedFileEdit = std::function<bool(const TLockedFileContent&, QByteArray&)>;
 
-// Reads FileName (a file that exists but cannot be read fails, never counts as
-// empty), applies Edit and replaces the file atomically, under the lock file
-// LockName. The lock is waited for up to TimeoutMs; a lock left by a program
-// that died is taken over.
-TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,
-                                     const TLockedFileEdit& Edit, int TimeoutMs = 5000);
-
 // Which links a read of a settings file goes through.
 enum class TSettingsLinks {
     Any,     // every link (an INI file that comes with a recording is an input)
     OwnOnly, // the user's own and root's; behind another user's there is no file
+    // As OwnOnly, and the file itself is the user's own or root's: another
+    // user's (planted in a folder that others may write) counts as no file
+    // and is not replaced (the user's own settings: the registry store and
+    // korvex.ini); the user is told so once (on the standard error).
+    OwnFileOnly,
 };
+
+// Reads FileName (a file that exists but cannot be read fails, never counts as
+// empty) through the user's own links (OwnOnly, or OwnFileOnly: then another
+// user's file is left as it is, Foreign), applies Edit and replaces the file
+// atomically, under the lock file LockName. The lock is waited for up to
+// TimeoutMs; a lock left by a program that died is taken over.
+TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,
+                                     const TLockedFileEdit& Edit, TSettingsLinks Links,
+                                     int TimeoutMs = 5000);
 
 // The content of FileName; False when it exists but cannot be read (a
 // folder, a FIFO or another file that is no regular file, a file larger

@@ -48,7 +48,7 @@ std::optional<QJsonObject> LoadStore() {
     TLockedFileContent content;
     // The store holds the user's settings alone: not what lies behind another
     // user's link under its name.
-    if (!ReadSettingsFile(TRegistry::StorePath(), content, TSettingsLinks::OwnOnly))
+    if (!ReadSettingsFile(TRegistry::StorePath(), content, TSettingsLinks::OwnFileOnly))
         return std::nullopt;
     return ParseStore(content);
 }
@@ -127,7 +127,7 @@ bool UpdateStore(const std::function<bool(QJsonObject&)>& edit) {
         return true;
     };
     return UpdateLockedFile(TRegistry::StorePath(), StoreDir() + QStringLiteral("/registry.lock"),
-                            apply) == TLockedUpdateResult::Written;
+                            apply, TSettingsLinks::OwnFileOnly) == TLockedUpdateResult::Written;
 }
 
 QStringList SplitKey(const QString& key) {

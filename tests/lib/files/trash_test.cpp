@@ -86,6 +86,9 @@ TEST(Trash, AFileOnASecondFileSystemGoesOnlyIntoATrashFolderOfTheUsersOwn) {
                     test::MakeFolderOf(Top + "/.Trash/" + uid, kSecondUser, 0777);
          },
          "/.Trash-" + uid + "/files/notes.txt", QString()},
+        {"a sticky shared Trash made by another user is passed over",
+         [](const QString& Top) { return test::MakeFolderOf(Top + "/.Trash", kSecondUser, 01777); },
+         "/.Trash-" + uid + "/files/notes.txt", QString()},
         {"a link to a sticky folder is no shared Trash",
          [](const QString& Top) {
              return test::MakeFolderOf(Top + "/elsewhere", 0, 01777) &&

@@ -247,6 +247,34 @@ TEST(IniFile, ALinkUnderTheNameIsReplacedNeverWrittenThrough) {
     }
 }
 
+// Another user's settings file in a folder that others may write is not the
+// user's: read as the user's own settings it gives the defaults and a write
+// leaves it as it is; as an input (an INI file that comes with a recording)
+// it is read.
+TEST(IniFile, AnotherUsersFileIsNotTakenForTheUsersOwnSettings) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root";
+    const QString dir = test::FreshDir();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    const QByteArray planted = "[Library]\nLibraryRoot=/srv/elsewhere\n";
+    const QString name = dir + "/korvex.ini";
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 64002, 64002), 0);
+    TIniFile own(name, true);
+    EXPECT_EQ(own.ReadString("Library", "LibraryRoot", "default"), "default");
+    EXPECT_FALSE(own.SectionExists("Library"));
+    own.WriteString("ZUNTEL", "InitialDir", "/data");
+    EXPECT_EQ(ReadText(name), planted);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 64002u);
+    EXPECT_EQ(TIniFile(name).ReadString("Library", "LibraryRoot", "default"), "/srv/elsewhere");
+}
+
 // A FIFO under the settings name neither blocks a reader nor is written over.
 TEST(IniFile, AFifoUnderTheNameGivesTheDefaultsAndIsLeftAlone) {
     const QString name = test::FreshDir() + "/korvex.ini";

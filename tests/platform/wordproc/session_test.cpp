@@ -211,6 +211,21 @@ TEST(WordSession, ConvertsALegacyDocumentWhenLibreOfficeIsThere) {
     EXPECT_EQ(arguments[7], legacy);
 }
 
+TEST(OfficeConverter, IsFoundOnlyInTheAbsoluteFoldersOfThePath) {
+    // Another user's "soffice" in the current folder, reached through a
+    // relative entry of PATH, is never the office program.
+    const QString folder = test::FreshDir();
+    const QString bin = FakeOffice(folder, WriteTemplate(folder));
+    test::TScopedCurrentFolder current(bin);
+    {
+        test::TScopedPath path({".", "../bin", ""});
+        EXPECT_TRUE(TOfficeConverter::Program().isEmpty());
+        EXPECT_FALSE(TOfficeConverter::Available());
+    }
+    test::TScopedPath path({".", bin});
+    EXPECT_EQ(TOfficeConverter::Program(), bin + "/soffice");
+}
+
 TEST(OfficeConverter, ArgumentsAreAListWithAbsolutePaths) {
     // A file name that starts with a dash stays a file name.
     const QStringList arguments = TOfficeConverter::Arguments("-rf.docx", "pdf", "out", "/tmp/p");

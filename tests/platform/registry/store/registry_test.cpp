@@ -187,5 +187,35 @@ TEST_F(RegistryStore, ALinkUnderTheStoresNameIsReplacedNeverWrittenThrough) {
     QFile::remove(target);
 }
 
+// Another user's store, planted under the name in a settings folder that
+// others may write, is neither read nor replaced: the settings have their
+// defaults, and the file stays another user's with its content.
+TEST_F(RegistryStore, AnotherUsersStoreIsNeitherReadNorReplaced) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file of another user needs root";
+    const QString store = TRegistry::StorePath();
+    QDir().mkpath(QFileInfo(store).path());
+    const QByteArray planted =
+        R"({"keys":{"Software":{"keys":{"Acme":{"data":{"Name":"planted"}}}}}})";
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+    }
+    ASSERT_TRUE(TRegistry(KEY_READ).OpenKey("Software\\Acme", false)) << "the user's own store";
+    ASSERT_EQ(::chown(QFile::encodeName(store).constData(), 64002, 64002), 0);
+    TRegistry reader(KEY_READ);
+    EXPECT_FALSE(reader.OpenKey("Software\\Acme", false)) << "the planted key is not taken";
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("Software\\Acme", true));
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), planted);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(store).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 64002u);
+    QFile::remove(store);
+}
+
 } // namespace
 } // namespace korvex
