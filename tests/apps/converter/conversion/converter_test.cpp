@@ -673,9 +673,10 @@ TEST_F(Converter, ARecordingWrittenOverBetweenTwoOutputFilesEndsTheConversion) {
         ASSERT_TRUE(converter.Setup(recording.PriPath()));
         QStringList statuses;
         converter.SetOnStatus([&](TWardexConverter*, const QString& Status) {
-            if (Status == QStringLiteral("Conversion completed.") && !statuses.contains(Status))
+            if (Status == QStringLiteral("Conversion completed.") && !statuses.contains(Status)) {
                 EXPECT_TRUE(
                     test::WriteOverInPlace(recording.PriPath(), test::FileBytes(other.PriPath())));
+            }
             statuses << Status;
         });
         EXPECT_FALSE(converter.Execute(SplitInfo()));
