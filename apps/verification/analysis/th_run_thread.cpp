@@ -15,6 +15,12 @@ namespace {
 constexpr int HeartbeatInterval = 1000;  // ms
 constexpr uint32_t WaitOnlineSleep = 50; // ms
 
+// AText as a sentence of its own: with a full stop at its end.
+QString Sentence(const QString& AText) {
+    const QString text = AText.trimmed();
+    return text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?') ? text : text + u'.';
+}
+
 } // namespace
 
 TThRunThread::TThRunThread(TProcessMode AProcessMode, TFileDataSource* ADataSource)
@@ -29,6 +35,11 @@ TThRunThread::~TThRunThread() {
 QString TThRunThread::ErrorText() const {
     std::scoped_lock lock(FErrorMutex);
     return FErrorText;
+}
+
+QString TThRunThread::AbortReason() const {
+    std::scoped_lock lock(FErrorMutex);
+    return FAbortReason;
 }
 
 void TThRunThread::CallStatus(bool AWaitOnline) {
@@ -92,9 +103,10 @@ void TThRunThread::Execute() {
                 SleepNow(WaitOnlineSleep, {});
         }
         // A set that the file names but that cannot be read ends the analysis
-        // short of the end of the data: said as such, never as a finished run.
-        // So does a recording that another was written over while it was
-        // read: its results may come from both, and no report is made of them.
+        // short of the end of the data: said as such, never as a finished run,
+        // and no report is made of the part that was read. So does a recording
+        // that another was written over while it was read: its results may
+        // come from both.
         if (FStatistics.ProcessResult == prErrorBreak && !FDataSource->ReadError().isEmpty()) {
             {
                 std::scoped_lock lock(FErrorMutex);
@@ -106,10 +118,15 @@ void TThRunThread::Execute() {
                                  : FDataSource->ReadError() +
                                        QStringLiteral("\rAnalysis processing aborted after set ") +
                                        FormatWithThousands(FDataSource->LastSetNo());
+                FAbortReason = Sentence(FDataSource->ReadError());
             }
             ShowAbortMessage();
+        } else if (FStatistics.ProcessResult == prErrorBreak) {
+            std::scoped_lock lock(FErrorMutex);
+            FAbortReason = QStringLiteral("The data source ended the analysis with an error.");
         }
     } catch (const std::exception& e) {
+        // An exception ends the analysis short of the end of the data as well.
         FStatistics.ProcessResult = prErrorBreak;
         {
             std::scoped_lock lock(FErrorMutex);
@@ -117,6 +134,8 @@ void TThRunThread::Execute() {
                          QString::fromUtf8(e.what()) +
                          QStringLiteral("\rAnalysis processing aborted after set ") +
                          FormatWithThousands(FDataSource->LastSetNo());
+            FAbortReason = Sentence(QStringLiteral("Unexpected Error occurred: ") +
+                                    QString::fromUtf8(e.what()));
         }
         ShowAbortMessage();
     }

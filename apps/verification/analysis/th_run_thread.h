@@ -39,7 +39,12 @@ public:
     // Read them after the thread's end (OnEndExecute or OnTerminate).
     const TRunStatistics& Statistics() const { return FStatistics; }
     TProcessResult ProcessResult() const { return FStatistics.ProcessResult; }
+    // The text of the box shown when the analysis was aborted; empty otherwise.
     QString ErrorText() const;
+    // Why the analysis ended before the end of the data (a set that cannot be
+    // read, an error of the source, an exception): one sentence ending in a
+    // full stop; empty when it reached the end of the data or was stopped.
+    QString AbortReason() const;
 
     int UpdOnlInterval = 1000; // ms
     int UpdOffInterval = 3000; // ms
@@ -64,8 +69,9 @@ private:
     TOnAnalyzing FOnStatus;
     TNotifyEvent FOnStartExecute;
     TNotifyEvent FOnEndExecute;
-    mutable std::mutex FErrorMutex; // guards FErrorText
+    mutable std::mutex FErrorMutex; // guards FErrorText and FAbortReason
     QString FErrorText;
+    QString FAbortReason;
 };
 
 } // namespace korvex

@@ -4,6 +4,7 @@
 #include "apps/verification/analysis/th_run_thread.h"
 #include "lib/dataflow/sets/data_set_generic.h"
 #include "lib/files/file.h"
+#include "lib/model/attributes/attribute_format.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -270,6 +271,11 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     EXPECT_EQ(run.Statistics().ProcessResult, prUserBreak);
     EXPECT_LT(run.Statistics().SetsProcessed, 60000);
     EXPECT_EQ(FResponder.Count(), 0);
+    // Said as stopped, never as finished.
+    ASSERT_GE(run.DataSource()->LastSetNo(), 1);
+    EXPECT_EQ(run.Status(), "Analysis stopped after set " +
+                                FormatWithThousands(run.DataSource()->LastSetNo()) +
+                                ": no report is written.");
 }
 
 // A client of the run's source that, at its first hit, writes the bytes of
@@ -299,12 +305,12 @@ private:
 TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
     struct TRow {
         const char* Name;
-        uint32_t Seed;  // of the file written over it: 1 is the recording's own
-        int64_t Sets;   // of that file
+        uint32_t Seed; // of the file written over it: 1 is the recording's own
+        int64_t Sets;  // of that file
         bool Changed;
     };
-    for (const TRow& row : {TRow{"another recording", 2, 60000, true},
-                            TRow{"merely grown", 1, 62000, false}}) {
+    for (const TRow& row :
+         {TRow{"another recording", 2, 60000, true}, TRow{"merely grown", 1, 62000, false}}) {
         SCOPED_TRACE(row.Name);
         FLog.Clear();
         FResponder.Clear();

@@ -259,6 +259,11 @@ TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {
     Click(FForm->BtnStop());
     EXPECT_FALSE(FForm->Run().Running());
     WaitForTheEnd();
+    // The status panel says that the analysis was stopped (at whichever set).
+    EXPECT_TRUE(FForm->StatusText().startsWith("Analysis stopped "))
+        << FForm->StatusText().toStdString();
+    EXPECT_TRUE(FForm->StatusText().endsWith(": no report is written."))
+        << FForm->StatusText().toStdString();
     EXPECT_EQ(FForm->Stages().Outcome().ReportFileName, QString());
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.txt"));
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
