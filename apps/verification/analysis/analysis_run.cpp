@@ -204,11 +204,11 @@ void TAnalysisRun::AnalysisFinished(QObject* AThread) {
             ? QStringLiteral("after set ") + FormatWithThousands(source->LastSetNo())
             : QStringLiteral("before its first set");
     if (const QString why = thread ? thread->AbortReason() : QString(); !why.isEmpty()) {
-        SetStatus(QStringLiteral("Analysis aborted %1: %2 No report is written.").arg(after, why));
+        SetStatus(QStringLiteral("Analysis aborted %1: %2; no report written").arg(after, why));
         return;
     }
     if (FStopped) {
-        SetStatus(QStringLiteral("Analysis stopped %1: no report is written.").arg(after));
+        SetStatus(QStringLiteral("Analysis stopped %1: no report written").arg(after));
         return;
     }
     SetStatus(QStringLiteral("Analysis execution finished."));

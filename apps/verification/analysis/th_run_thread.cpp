@@ -15,12 +15,6 @@ namespace {
 constexpr int HeartbeatInterval = 1000;  // ms
 constexpr uint32_t WaitOnlineSleep = 50; // ms
 
-// AText as a sentence of its own: with a full stop at its end.
-QString Sentence(const QString& AText) {
-    const QString text = AText.trimmed();
-    return text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?') ? text : text + u'.';
-}
-
 } // namespace
 
 TThRunThread::TThRunThread(TProcessMode AProcessMode, TFileDataSource* ADataSource)
@@ -118,12 +112,12 @@ void TThRunThread::Execute() {
                                  : FDataSource->ReadError() +
                                        QStringLiteral("\rAnalysis processing aborted after set ") +
                                        FormatWithThousands(FDataSource->LastSetNo());
-                FAbortReason = Sentence(FDataSource->ReadError());
+                FAbortReason = QStringLiteral("the next set cannot be read");
             }
             ShowAbortMessage();
         } else if (FStatistics.ProcessResult == prErrorBreak) {
             std::scoped_lock lock(FErrorMutex);
-            FAbortReason = QStringLiteral("The data source ended the analysis with an error.");
+            FAbortReason = QStringLiteral("the data source failed");
         }
     } catch (const std::exception& e) {
         // An exception ends the analysis short of the end of the data as well.
@@ -134,8 +128,7 @@ void TThRunThread::Execute() {
                          QString::fromUtf8(e.what()) +
                          QStringLiteral("\rAnalysis processing aborted after set ") +
                          FormatWithThousands(FDataSource->LastSetNo());
-            FAbortReason = Sentence(QStringLiteral("Unexpected Error occurred: ") +
-                                    QString::fromUtf8(e.what()));
+            FAbortReason = QStringLiteral("an unexpected error occurred");
         }
         ShowAbortMessage();
     }

@@ -41,9 +41,10 @@ public:
     TProcessResult ProcessResult() const { return FStatistics.ProcessResult; }
     // The text of the box shown when the analysis was aborted; empty otherwise.
     QString ErrorText() const;
-    // Why the analysis ended before the end of the data (a set that cannot be
-    // read, an error of the source, an exception): one sentence ending in a
-    // full stop; empty when it reached the end of the data or was stopped.
+    // Why the analysis ended before the end of the data, in a few words for
+    // the one-line status ("the next set cannot be read", "an unexpected
+    // error occurred"; the box says it in full); empty when it reached the
+    // end of the data or was stopped.
     QString AbortReason() const;
 
     int UpdOnlInterval = 1000; // ms

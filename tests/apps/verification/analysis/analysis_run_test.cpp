@@ -275,7 +275,7 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     ASSERT_GE(run.DataSource()->LastSetNo(), 1);
     EXPECT_EQ(run.Status(), "Analysis stopped after set " +
                                 FormatWithThousands(run.DataSource()->LastSetNo()) +
-                                ": no report is written.");
+                                ": no report written");
 }
 
 // A client of the run's source that, at its first hit, writes the bytes of

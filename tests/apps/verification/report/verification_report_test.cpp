@@ -1188,7 +1188,7 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
         ASSERT_GE(pages, 2) << QFileInfo(pri).size();
         const int64_t half = pages / 2;
         int64_t lastSet = 0; // the last set analysed
-        QString why;
+        QString box;         // the box's text before its last line
         switch (row.End) {
         case TEnd::CutInsidePage:
         case TEnd::CutAtPageEdge: {
@@ -1196,7 +1196,7 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
                 DataStart + half * PageSize + (row.End == TEnd::CutInsidePage ? PageSize / 2 : 0);
             ASSERT_TRUE(QFile::resize(pri, size));
             lastSet = half * 256;
-            why = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
+            box = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
                                  "bytes, before the end of the page that holds it (the file has "
                                  "been cut short).")
                       .arg(lastSet + 1)
@@ -1215,7 +1215,7 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
             // The sets behind the last one written, up to the end of its
             // page, are read: the page after it is not in the file.
             lastSet = pages * 256;
-            why = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
+            box = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
                                  "bytes, before the end of the page that holds it (the file has "
                                  "been cut short).")
                       .arg(lastSet + 1)
@@ -1229,14 +1229,16 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
                 TDataControl::New<TFailAtSet>(int32_t(lastSet))->SetDataServer(ARun.DataSource());
                 ARun.DataSource()->BuildClientLists();
             };
-            why = QStringLiteral("Unexpected Error occurred: Division by zero.");
+            box = QStringLiteral("Unexpected Error occurred.\rDivision by zero");
             break;
         }
         const auto outcome = Run(pri, config, row.System);
         FAfterStart = {};
         EXPECT_EQ(FStatus.toStdString(),
-                  QStringLiteral("Analysis aborted after set %1: %2 No report is written.")
-                      .arg(FormatWithThousands(lastSet), why)
+                  QStringLiteral("Analysis aborted after set %1: %2; no report written")
+                      .arg(FormatWithThousands(lastSet), row.End == TEnd::Exception
+                                                             ? "an unexpected error occurred"
+                                                             : "the next set cannot be read")
                       .toStdString());
         EXPECT_EQ(outcome.ReportFileName, QString());
         EXPECT_EQ(Bytes(report), reportBytes);
@@ -1245,9 +1247,9 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
         EXPECT_FALSE(QFileInfo::exists(stopped));
         // The box of the analysis, and no other.
         ASSERT_EQ(FResponder.Count(), 1);
-        EXPECT_TRUE(FResponder.Last().Text.endsWith("Analysis processing aborted after set " +
-                                                    FormatWithThousands(lastSet)))
-            << FResponder.Last().Text.toStdString();
+        EXPECT_EQ(FResponder.Last().Text.toStdString(),
+                  (box + "\rAnalysis processing aborted after set " + FormatWithThousands(lastSet))
+                      .toStdString());
         QFile::remove(pri);
     }
 }
