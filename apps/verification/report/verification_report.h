@@ -21,7 +21,8 @@
 // earlier report, under the name of a stopped one (".plk.stopped.docx",
 // ".sys.stopped.docx"), and say on their first page what they hold; the
 // result file gets the rows of what the document holds, and no summary line
-// is written for a channel or a system that is not whole.
+// is written for a channel or a system that is not whole. A channel that the
+// operator skips at its box is named on the first page and in the status.
 
 #include "apps/verification/report/config_document.h"
 #include "apps/verification/report/result_diagram.h"
