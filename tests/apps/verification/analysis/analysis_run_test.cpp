@@ -9,6 +9,7 @@
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format_settings.h"
+#include "tests/apps/verification/failing_control.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyrun/verification_run.h"
@@ -368,23 +369,6 @@ TEST(AnalysisProgress, TextWithThousandsSeparators) {
               "(online)");
 }
 
-// A data control that fails at a given set.
-class TFailingControl : public TDataControl {
-public:
-    explicit TFailingControl(int32_t ASetNo) : FSetNo(ASetNo) {}
-    TSetKindMask RequiredSetKinds() const override { return skmHit | skmParametric | skmStatus; }
-    void OnHitData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnParametricData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnStatusData(TDataSetGeneric* ASet) override { Check(ASet); }
-
-private:
-    void Check(TDataSetGeneric* ASet) {
-        if (ASet->DataSetNo() >= FSetNo)
-            throw std::runtime_error("Division by zero");
-    }
-    int32_t FSetNo;
-};
-
 // Runs the analysis thread on Source until it has ended and is gone.
 TRunStatistics RunToTheEnd(TFileDataSource& Source) {
     auto* thread = new TThRunThread(pmRun, &Source);
@@ -411,7 +395,7 @@ TEST_F(AnalysisRun, AnExceptionInTheAnalysisNamesTheSetWithThousandsSeparators) 
     bool exists = false;
     auto source = OpenPrimaryDataSource(path, exists);
     ASSERT_TRUE(source);
-    TDataControl::New<TFailingControl>(12345)->SetDataServer(source.get());
+    TDataControl::New<test::TFailingControl>(12345)->SetDataServer(source.get());
     source->BuildClientLists();
     source->Reset();
     const TRunStatistics statistics = RunToTheEnd(*source);

@@ -2,8 +2,7 @@
 #include "apps/verification/report/result_diagram.h"
 #include "apps/verification/report/verification_report.h"
 #include "apps/verification/report/verification_stages.h"
-#include "lib/dataflow/sets/data_set_generic.h"
-#include "lib/dataflow/tree/data_control.h"
+
 #include "lib/model/attributes/attribute_format.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -11,6 +10,7 @@
 #include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
 #include "resources/templates/builder/document_templates.h"
+#include "tests/apps/verification/failing_control.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyconfig/channel_verification.h"
@@ -99,6 +99,17 @@ protected:
         const QString path = FDir + "/channel.pri";
         EXPECT_TRUE(test::WriteChannelVerification(path, FDir + "/unused.docx"));
         return path;
+    }
+
+    // Channels 1 to ACount, set up as the report expects.
+    static std::vector<test::TVerifyChannelSetup> ReportedChannels(uint16_t ACount) {
+        std::vector<test::TVerifyChannelSetup> channels(ACount);
+        for (uint16_t c = 1; c <= ACount; ++c) {
+            channels[c - 1].Channel = c;
+            channels[c - 1].DurDisTime = 100;
+            channels[c - 1].RearmTime = 0.2f;
+        }
+        return channels;
     }
 
     // Channel 1 alone, set up as the report expects.
@@ -497,13 +508,7 @@ TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
 TEST_F(VerificationReport, AChannelWithoutHitsShowsItsLimitsAndNoneThatWereNotSet) {
     const QString pri = FDir + "/channel.pri";
     {
-        std::vector<test::TVerifyChannelSetup> channels(2);
-        for (uint16_t c = 1; c <= 2; ++c) {
-            channels[c - 1].Channel = c;
-            channels[c - 1].DurDisTime = 100;
-            channels[c - 1].RearmTime = 0.2f;
-        }
-        test::TVerificationRunWriter w(pri, channels);
+        test::TVerificationRunWriter w(pri, ReportedChannels(2));
         w.ChannelRun(1);
         ASSERT_TRUE(w.Finish());
     }
@@ -1012,13 +1017,7 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheChannelReportTellsAndLosesNothin
 TEST_F(VerificationReport, AStoppedReportWithASkippedChannelNamesWhatItHolds) {
     const QString pri = FDir + "/four.pri";
     {
-        std::vector<test::TVerifyChannelSetup> channels(4);
-        for (uint16_t c = 1; c <= 4; ++c) {
-            channels[c - 1].Channel = c;
-            channels[c - 1].DurDisTime = 100;
-            channels[c - 1].RearmTime = 0.2f;
-        }
-        test::TVerificationRunWriter w(pri, channels);
+        test::TVerificationRunWriter w(pri, ReportedChannels(4));
         for (uint16_t c = 1; c <= 4; ++c)
             w.ChannelRun(c);
         ASSERT_TRUE(w.Finish());
@@ -1118,22 +1117,6 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing
 // hit): tests 3, 5 and 6 fail as not evaluated and name why, and nothing
 // that was never computed shows as a number, in the report, the summary
 // line or the result file; the limits of the tests stand.
-// A data control that fails at a given set.
-class TFailAtSet : public TDataControl {
-public:
-    explicit TFailAtSet(int32_t ASetNo) : FSetNo(ASetNo) {}
-    TSetKindMask RequiredSetKinds() const override { return skmHit | skmParametric | skmStatus; }
-    void OnHitData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnParametricData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnStatusData(TDataSetGeneric* ASet) override { Check(ASet); }
-
-private:
-    void Check(TDataSetGeneric* ASet) {
-        if (ASet->DataSetNo() >= FSetNo)
-            throw std::runtime_error("Division by zero");
-    }
-    int32_t FSetNo;
-};
 
 // An analysis that ends before the end of the recording, after a whole run
 // of the same name: a recording cut inside a page or at a page edge (a copy
@@ -1188,50 +1171,51 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
         ASSERT_GE(pages, 2) << QFileInfo(pri).size();
         const int64_t half = pages / 2;
         int64_t lastSet = 0; // the last set analysed
-        QString box;         // the box's text before its last line
         switch (row.End) {
         case TEnd::CutInsidePage:
-        case TEnd::CutAtPageEdge: {
-            const int64_t size =
-                DataStart + half * PageSize + (row.End == TEnd::CutInsidePage ? PageSize / 2 : 0);
-            ASSERT_TRUE(QFile::resize(pri, size));
+        case TEnd::CutAtPageEdge:
+            ASSERT_TRUE(
+                QFile::resize(pri, DataStart + half * PageSize +
+                                       (row.End == TEnd::CutInsidePage ? PageSize / 2 : 0)));
             lastSet = half * 256;
-            box = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
-                                 "bytes, before the end of the page that holds it (the file has "
-                                 "been cut short).")
-                      .arg(lastSet + 1)
-                      .arg(pri)
-                      .arg(size);
             break;
-        }
         case TEnd::HeaderCountsMore: {
-            // LastPage (16 and 32 bits) and DataPages (16 and 32 bits).
+            // LastPage and DataPages, each in 16 and in 32 bits (little-endian).
+            auto twoMore = [&](int64_t AOffset, int ABytes) {
+                const std::vector<uint8_t> bytes = test::ReadFileBytes(pri, AOffset, ABytes);
+                uint32_t value = 0;
+                for (int i = ABytes - 1; i >= 0; --i)
+                    value = value << 8 | bytes[size_t(i)];
+                return value + 2;
+            };
             for (const int64_t offset : {0, 6})
-                ASSERT_TRUE(test::PatchU16(pri, offset,
-                                           uint16_t(test::ReadFileBytes(pri, offset, 1)[0] + 2)));
+                ASSERT_TRUE(test::PatchU16(pri, offset, uint16_t(twoMore(offset, 2))));
             for (const int64_t offset : {48, 52})
-                ASSERT_TRUE(test::PatchU32(pri, offset,
-                                           uint32_t(test::ReadFileBytes(pri, offset, 1)[0] + 2)));
+                ASSERT_TRUE(test::PatchU32(pri, offset, twoMore(offset, 4)));
             // The sets behind the last one written, up to the end of its
             // page, are read: the page after it is not in the file.
             lastSet = pages * 256;
-            box = QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
-                                 "bytes, before the end of the page that holds it (the file has "
-                                 "been cut short).")
-                      .arg(lastSet + 1)
-                      .arg(pri)
-                      .arg(QFileInfo(pri).size());
             break;
         }
         case TEnd::Exception:
             lastSet = half * 256 + 10;
             FAfterStart = [lastSet](TAnalysisRun& ARun) {
-                TDataControl::New<TFailAtSet>(int32_t(lastSet))->SetDataServer(ARun.DataSource());
+                TDataControl::New<test::TFailingControl>(int32_t(lastSet))
+                    ->SetDataServer(ARun.DataSource());
                 ARun.DataSource()->BuildClientLists();
             };
-            box = QStringLiteral("Unexpected Error occurred.\rDivision by zero");
             break;
         }
+        // The box's text before its last line.
+        const QString box =
+            row.End == TEnd::Exception
+                ? QStringLiteral("Unexpected Error occurred.\rDivision by zero")
+                : QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
+                                 "bytes, before the end of the page that holds it (the file has "
+                                 "been cut short).")
+                      .arg(lastSet + 1)
+                      .arg(pri)
+                      .arg(QFileInfo(pri).size());
         const auto outcome = Run(pri, config, row.System);
         FAfterStart = {};
         EXPECT_EQ(FStatus.toStdString(),
