@@ -194,9 +194,25 @@ void TAnalysisRun::AnalysisFinished(QObject* AThread) {
         SetStatus(thread->ErrorText());
         return;
     }
+    // Only an analysis that read the whole recording is reported: one that
+    // ended short of its end (a set that cannot be read, a recording cut
+    // short, an exception) or was stopped makes no report, and the report,
+    // result file and summary line of an earlier whole run stay as they are.
+    const TFileDataSource* source = FDataSource.get();
+    const QString after =
+        source && source->LastSetNo() >= 1
+            ? QStringLiteral("after set ") + FormatWithThousands(source->LastSetNo())
+            : QStringLiteral("before its first set");
+    if (const QString why = thread ? thread->AbortReason() : QString(); !why.isEmpty()) {
+        SetStatus(QStringLiteral("Analysis aborted %1: %2; no report written").arg(after, why));
+        return;
+    }
+    if (FStopped) {
+        SetStatus(QStringLiteral("Analysis stopped %1: no report written").arg(after));
+        return;
+    }
     SetStatus(QStringLiteral("Analysis execution finished."));
-    // A stopped run ends here: no report.
-    if (Error().isEmpty() && !FStopped && FReportStage) {
+    if (Error().isEmpty() && FReportStage) {
         FReportThread =
             StartSimpleThread([this](QObject* t) { ThreadDone(t); }, [this] { BuildReport(); });
         Track(FReportThread);

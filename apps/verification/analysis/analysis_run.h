@@ -5,6 +5,9 @@
 // through the verification control, and the report stage in a worker. The
 // configuration and report stages are injected (the configuration document and
 // the reports are separate parts); the window owns one run and shows its status.
+// Only an analysis that read the whole recording is reported: one that ended
+// short of its end or was stopped ends the run with a status that says where
+// and why, and the files of an earlier report stay as they are.
 //
 // Threads: Start, Stop, the hand-overs between the stages and every notification
 // run on the window thread; the stages run on their workers. Running is an atomic

@@ -461,6 +461,7 @@ void EvaluateTest7(TChannelData& D) {
 }
 
 void EvaluateChannel(TChannelData& D) {
+    D.Evaluated = true;
     EvaluateTest12(D);
     EvaluateTest3(D);
     EvaluateTest4(D, 1);

@@ -108,6 +108,7 @@ struct TChannelData {
     float PVMax = 0;
     TTestResult T7Passed = trNotTested;
     bool AllPassed = false;
+    bool Evaluated = false; // EvaluateChannel has set the limits and the verdicts
 
     TTest4FilterData& Block(TFilter AFilter) { return FilterData[size_t(AFilter - 1)]; }
     const TTest4FilterData& Block(TFilter AFilter) const { return FilterData[size_t(AFilter - 1)]; }

@@ -31,6 +31,11 @@ QString TThRunThread::ErrorText() const {
     return FErrorText;
 }
 
+QString TThRunThread::AbortReason() const {
+    std::scoped_lock lock(FErrorMutex);
+    return FAbortReason;
+}
+
 void TThRunThread::CallStatus(bool AWaitOnline) {
     if (FOnStatus)
         TThread::Synchronize([this, AWaitOnline] { FOnStatus(AWaitOnline); });
@@ -92,9 +97,10 @@ void TThRunThread::Execute() {
                 SleepNow(WaitOnlineSleep, {});
         }
         // A set that the file names but that cannot be read ends the analysis
-        // short of the end of the data: said as such, never as a finished run.
-        // So does a recording that another was written over while it was
-        // read: its results may come from both, and no report is made of them.
+        // short of the end of the data: said as such, never as a finished run,
+        // and no report is made of the part that was read. So does a recording
+        // that another was written over while it was read: its results may
+        // come from both.
         if (FStatistics.ProcessResult == prErrorBreak && !FDataSource->ReadError().isEmpty()) {
             {
                 std::scoped_lock lock(FErrorMutex);
@@ -106,10 +112,15 @@ void TThRunThread::Execute() {
                                  : FDataSource->ReadError() +
                                        QStringLiteral("\rAnalysis processing aborted after set ") +
                                        FormatWithThousands(FDataSource->LastSetNo());
+                FAbortReason = QStringLiteral("the next set cannot be read");
             }
             ShowAbortMessage();
+        } else if (FStatistics.ProcessResult == prErrorBreak) {
+            std::scoped_lock lock(FErrorMutex);
+            FAbortReason = QStringLiteral("the data source failed");
         }
     } catch (const std::exception& e) {
+        // An exception ends the analysis short of the end of the data as well.
         FStatistics.ProcessResult = prErrorBreak;
         {
             std::scoped_lock lock(FErrorMutex);
@@ -117,6 +128,7 @@ void TThRunThread::Execute() {
                          QString::fromUtf8(e.what()) +
                          QStringLiteral("\rAnalysis processing aborted after set ") +
                          FormatWithThousands(FDataSource->LastSetNo());
+            FAbortReason = QStringLiteral("an unexpected error occurred");
         }
         ShowAbortMessage();
     }

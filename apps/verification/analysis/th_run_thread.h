@@ -39,7 +39,13 @@ public:
     // Read them after the thread's end (OnEndExecute or OnTerminate).
     const TRunStatistics& Statistics() const { return FStatistics; }
     TProcessResult ProcessResult() const { return FStatistics.ProcessResult; }
+    // The text of the box shown when the analysis was aborted; empty otherwise.
     QString ErrorText() const;
+    // Why the analysis ended before the end of the data, in a few words for
+    // the one-line status ("the next set cannot be read", "an unexpected
+    // error occurred"; the box says it in full); empty when it reached the
+    // end of the data or was stopped.
+    QString AbortReason() const;
 
     int UpdOnlInterval = 1000; // ms
     int UpdOffInterval = 3000; // ms
@@ -64,8 +70,9 @@ private:
     TOnAnalyzing FOnStatus;
     TNotifyEvent FOnStartExecute;
     TNotifyEvent FOnEndExecute;
-    mutable std::mutex FErrorMutex; // guards FErrorText
+    mutable std::mutex FErrorMutex; // guards FErrorText and FAbortReason
     QString FErrorText;
+    QString FAbortReason;
 };
 
 } // namespace korvex

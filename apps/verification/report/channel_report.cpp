@@ -69,6 +69,18 @@ QString ReportedChannels(const std::vector<std::pair<QString, bool>>& APages, QS
     return QStringLiteral("channels %1").arg(ListText(runs)) + of;
 }
 
+// What the first page says of the channels skipped at their box: "Channel 2
+// is not in the report: it was skipped at its box."; empty when none was.
+QString SkippedNote(const QStringList& ASkipped) {
+    if (ASkipped.isEmpty())
+        return {};
+    if (ASkipped.size() == 1)
+        return QStringLiteral("Channel %1 is not in the report: it was skipped at its box.")
+            .arg(ASkipped.first());
+    return QStringLiteral("Channels %1 are not in the report: they were skipped at their boxes.")
+        .arg(ListText(ASkipped));
+}
+
 } // namespace
 
 void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
@@ -104,7 +116,8 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
     auto stop = [&] {
         QString inShort;
         const QString holds = ReportedChannels(pages, inShort);
-        Stopped(holds, work.KeepResult ? work.ResultDocument : nullptr, inShort);
+        Stopped(holds, work.KeepResult ? work.ResultDocument : nullptr, inShort,
+                SkippedNote(FSkipped));
     };
     if (!GoOn(QStringLiteral("files opened"))) {
         stop();
@@ -138,6 +151,10 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
                                               "ignored!\r\n"),
                                {chNo});
             AProcessor.ReadChannel(chNo);
+            // Its page shows the limits of the tests as every channel's does:
+            // the tests were not run, and their values are "n/a".
+            if (record.Channel == chNo)
+                EvaluateChannel(record);
         }
         FIncResult.clear();
         record.PelkPIdNo = row.IdNo;
@@ -174,8 +191,12 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
             // Each message starts its own line and is shown as it stands.
             const QString text = messages.join(QString()) +
                                  QStringLiteral("\r\nDo you want to continue with this channel?");
-            if (!ConfirmError(text))
+            // The operator leaves the channel out: the first page and the
+            // status name it.
+            if (!ConfirmError(text)) {
+                FSkipped << row.ChNo;
                 continue;
+            }
             messages.clear();
         }
 
@@ -200,6 +221,8 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
         if (record.Channel > 0)
             AppendSummaryLine(ChannelSummaryFileName);
     }
+    if (work.KeepResult && !FStopped && !FSkipped.isEmpty())
+        SetField(*work.ResultDocument, IncompleteField, SkippedNote(FSkipped), false);
     if (work.KeepResult)
         work.Present(APriFileName, false);
 }
@@ -234,6 +257,14 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     };
     auto filterInteger = [&](const char* Name, TFilter AFilter, int64_t Value) {
         measuredInteger(Name, swept(AFilter), Value, true);
+    };
+    // The limits of the tests are set by the evaluation: a channel that was
+    // never evaluated (not in the recording's setup) has none.
+    auto limit = [&](const char* Name, double Value, bool R, int Decimals = 1) {
+        measured(Name, D.Evaluated, Value, R, Decimals);
+    };
+    auto integerLimit = [&](const char* Name, int64_t Value, bool R) {
+        measuredInteger(Name, D.Evaluated, Value, R);
     };
     const bool test1 = D.Test1.Passed != trNotTested;
     const bool test2 = D.Test2.Passed != trNotTested;
@@ -289,14 +320,14 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     text("T3passed", VerdictText(D.T3Passed), true);
     measured("Dmaxd", test3, D.Dmaxd, true);
     measured("OffD", test3, D.OffD, true);
-    num("Dmaxa", D.Dmaxa, true);
+    limit("Dmaxa", D.Dmaxa, true);
     measured("Emaxd", test3, D.Emaxd, true);
     measured("OffE", test3, D.OffE, true);
-    num("Emaxa", D.Emaxa, true);
+    limit("Emaxa", D.Emaxa, true);
     measured("Cmaxd", test3, D.Cmaxd, true);
-    num("Cmin", D.Cmin, false, 0);
+    limit("Cmin", D.Cmin, false, 0);
     measured("OffC", test3, D.OffC, true, 0);
-    num("Cmaxa", D.Cmaxa, true);
+    limit("Cmaxa", D.Cmaxa, true);
     if (!GoOn(point(QStringLiteral("diagrams of test 3"))))
         return false;
     WriteResultLine(Format(QStringLiteral("Channel %2s"), {ARow.ChNo}));
@@ -323,14 +354,14 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     text("F1High", D.FilterHP1, false);
     filterInteger("HPts", 1, f1.Pts);
     filterInteger("LPts", 2, f2.Pts);
-    integer("HPtsmin", D.Ptsmin, false);
-    integer("Lptsmin", D.Ptsmin, false);
+    integerLimit("HPtsmin", D.Ptsmin, false);
+    integerLimit("Lptsmin", D.Ptsmin, false);
     filterNum("Rmaxd", 1, f1.R4maxd);
     filterNum("R2maxd", 2, f2.R4maxd);
-    num("Rmin", D.Rmin, true);
-    num("R2min", D.Rmin, true);
-    num("Rmaxa", D.Rmaxa, true);
-    num("R2maxa", D.Rmaxa, true);
+    limit("Rmin", D.Rmin, true);
+    limit("R2min", D.Rmin, true);
+    limit("Rmaxa", D.Rmaxa, true);
+    limit("R2maxa", D.Rmaxa, true);
     text("F2Low", D.FilterHP2, false);
     WriteResultLine(QStringLiteral("Frequency"));
     WriteResultLine(QStringLiteral("Freq(1)\tAmplitude(1)"));
@@ -356,11 +387,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     measured("CorrMax", test5, D.CorrFactorMax, true, 2);
     text("T5passed", VerdictText(D.T5Passed), true);
     measured("A5maxd", test5, D.A5maxd, true);
-    num("Amin", D.A5min, true);
-    num("A5maxa", D.A5maxa, true);
+    limit("Amin", D.A5min, true);
+    limit("A5maxa", D.A5maxa, true);
     measured("E5maxd", test5, D.E5maxd, true);
-    num("E5min", D.E5min, true);
-    num("E5maxa", D.E5maxa, true);
+    limit("E5min", D.E5min, true);
+    limit("E5maxa", D.E5maxa, true);
     WriteResultLine(QStringLiteral("Amplitude(test 5)"));
     diagram(8, 83, 20, false, Test5Steps,
             {Span(D.PCTD_5), Span(D.A5XCor), Span(D.A5X), Span(D.A5), Span(D.A5dev), {}}, D.A5maxa,
@@ -376,11 +407,11 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     text("T6Reason", reason(D.T6Gap), false);
     num("T2N", D.ThrToNoiseRatio, false);
     measured("RMSSmaxd", test6, D.RMSSmaxd, true);
-    num("RMSmin", D.RMSSmin, true);
-    num("RMSSmaxa", D.RMSSmaxa, true);
+    limit("RMSmin", D.RMSSmin, true);
+    limit("RMSSmaxa", D.RMSSmaxa, true);
     measured("Thrmaxd", test6, D.Thrmaxd, true);
-    num("Thrmin", D.Thrmin, true);
-    num("Thrmaxa", D.Thrmaxa, true);
+    limit("Thrmin", D.Thrmin, true);
+    limit("Thrmaxa", D.Thrmaxa, true);
     WriteResultLine(QStringLiteral("RMSS (test 6)"));
     diagram(10, 83, 20, true, Test6Steps,
             {Span(D.PCTD_6), Span(D.RMSSXCor), Span(D.RMSSX), Span(D.RMSS), Span(D.RMSSdev), {}},

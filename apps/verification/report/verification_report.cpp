@@ -61,13 +61,14 @@ bool TVerificationReport::GoOn(const QString& APoint) {
 }
 
 void TVerificationReport::Stopped(const QString& AHolds, TWordDocument* ADocument,
-                                  const QString& AShortHolds) {
+                                  const QString& AShortHolds, const QString& AAlso) {
     FStopped = true;
     FStoppedHolds = AShortHolds.isEmpty() ? AHolds : AShortHolds;
     if (ADocument && !AHolds.isEmpty())
         SetField(
             *ADocument, IncompleteField,
-            QStringLiteral("Incomplete report: it was stopped; %1 are in the report.").arg(AHolds),
+            QStringLiteral("Incomplete report: it was stopped; %1 are in the report.").arg(AHolds) +
+                (AAlso.isEmpty() ? QString() : u' ' + AAlso),
             false);
 }
 
@@ -102,9 +103,8 @@ void TVerificationReport::SetIntField(TWordDocument& ADoc, const QString& AName,
     SetField(ADoc, AName, QString::number(AValue), ARemember);
 }
 
-void TVerificationReport::SetMeasuredField(TWordDocument& ADoc, const QString& AName,
-                                           bool ATested, double AValue, bool ARemember,
-                                           int ADecimals) {
+void TVerificationReport::SetMeasuredField(TWordDocument& ADoc, const QString& AName, bool ATested,
+                                           double AValue, bool ARemember, int ADecimals) {
     if (ATested)
         SetField(ADoc, AName, AValue, ARemember, ADecimals);
     else

@@ -21,7 +21,8 @@
 // earlier report, under the name of a stopped one (".plk.stopped.docx",
 // ".sys.stopped.docx"), and say on their first page what they hold; the
 // result file gets the rows of what the document holds, and no summary line
-// is written for a channel or a system that is not whole.
+// is written for a channel or a system that is not whole. A channel that the
+// operator skips at its box is named on the first page and in the status.
 
 #include "apps/verification/report/config_document.h"
 #include "apps/verification/report/result_diagram.h"
@@ -150,9 +151,10 @@ private:
     bool GoOn(const QString& APoint);
     // The report was stopped and holds AHolds ("channels 1 to 1 of 64", empty:
     // nothing): the first page of ADocument, when given, says that it is
-    // incomplete, and the status says so too, with AShortHolds when given (the
-    // status panel has one line).
-    void Stopped(const QString& AHolds, TWordDocument* ADocument, const QString& AShortHolds = {});
+    // incomplete, followed by AAlso when given, and the status says so too,
+    // with AShortHolds when given (the status panel has one line).
+    void Stopped(const QString& AHolds, TWordDocument* ADocument, const QString& AShortHolds = {},
+                 const QString& AAlso = {});
     // Refuses a result file that is the PRI file APriFileName.
     // Opens the result file AFileName for appending once both outputs of the
     // run (it and the report document of ASystem) have been compared with the
@@ -174,6 +176,7 @@ private:
     QHash<QString, QString> FSummaryFiles;
     bool FStopped = false;
     QString FStoppedHolds; // what a stopped report holds
+    QStringList FSkipped;  // the configured channels skipped at their box, in order
     struct TDiagramInFlight;
     std::deque<std::shared_ptr<TDiagramInFlight>> FInFlight; // oldest first
     QStringList FIncResult;

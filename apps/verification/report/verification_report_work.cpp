@@ -1,6 +1,7 @@
 #include "apps/verification/report/verification_report_work.h"
 
 #include "apps/verification/analysis/analysis_run.h"
+#include "apps/verification/report/verify_text.h"
 #include "lib/files/file_utils.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/wordproc/word_error.h"
@@ -14,6 +15,7 @@ TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport
     Report.FDiagramErrors.clear();
     Report.FStopped = false;
     Report.FStoppedHolds.clear();
+    Report.FSkipped.clear();
     Report.FHoldResult = false;
     Report.FHeldLines.clear();
     Report.FSummaryFiles.clear();
@@ -53,15 +55,23 @@ TVerificationReport::TWork::~TWork() {
     Word.CloseWord();
     // Completed only with a whole, written document: every box answered
     // Cancel, a stop before the first page or a fault leaves none; a stopped
-    // report says what it holds.
+    // report says what it holds (with the number of channels skipped between
+    // its first and its last), any other the channels skipped at their box.
+    const QString skipped = Report.FSkipped.isEmpty()
+                                ? QString()
+                                : QStringLiteral("; %1 %2 skipped")
+                                      .arg(Report.FSkipped.size() == 1 ? QStringLiteral("channel")
+                                                                       : QStringLiteral("channels"),
+                                           ListText(Report.FSkipped));
     if (Report.FStopped && Written)
         Report.FRun.SetStatus(
             QStringLiteral("Report stopped: %1 are in the report").arg(Report.FStoppedHolds));
     else if (Report.FStopped && Report.FStoppedHolds.isEmpty())
-        Report.FRun.SetStatus(QStringLiteral("Report stopped: no report written"));
+        Report.FRun.SetStatus(QStringLiteral("Report stopped: no report written") + skipped);
     else
-        Report.FRun.SetStatus(Written ? QStringLiteral("Report completed")
-                                      : QStringLiteral("No report written"));
+        Report.FRun.SetStatus(
+            (Written ? QStringLiteral("Report completed") : QStringLiteral("No report written")) +
+            skipped);
 }
 
 } // namespace korvex

@@ -4,10 +4,12 @@
 #include "apps/verification/analysis/th_run_thread.h"
 #include "lib/dataflow/sets/data_set_generic.h"
 #include "lib/files/file.h"
+#include "lib/model/attributes/attribute_format.h"
 #include "lib/sources/primary_data_source.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format_settings.h"
+#include "tests/apps/verification/failing_control.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyrun/verification_run.h"
@@ -270,6 +272,11 @@ TEST_F(AnalysisRun, StopEndsTheAnalysisAndSkipsTheReport) {
     EXPECT_EQ(run.Statistics().ProcessResult, prUserBreak);
     EXPECT_LT(run.Statistics().SetsProcessed, 60000);
     EXPECT_EQ(FResponder.Count(), 0);
+    // Said as stopped, never as finished.
+    ASSERT_GE(run.DataSource()->LastSetNo(), 1);
+    EXPECT_EQ(run.Status(), "Analysis stopped after set " +
+                                FormatWithThousands(run.DataSource()->LastSetNo()) +
+                                ": no report written");
 }
 
 // A client of the run's source that, at its first hit, writes the bytes of
@@ -299,12 +306,12 @@ private:
 TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
     struct TRow {
         const char* Name;
-        uint32_t Seed;  // of the file written over it: 1 is the recording's own
-        int64_t Sets;   // of that file
+        uint32_t Seed; // of the file written over it: 1 is the recording's own
+        int64_t Sets;  // of that file
         bool Changed;
     };
-    for (const TRow& row : {TRow{"another recording", 2, 60000, true},
-                            TRow{"merely grown", 1, 62000, false}}) {
+    for (const TRow& row :
+         {TRow{"another recording", 2, 60000, true}, TRow{"merely grown", 1, 62000, false}}) {
         SCOPED_TRACE(row.Name);
         FLog.Clear();
         FResponder.Clear();
@@ -362,23 +369,6 @@ TEST(AnalysisProgress, TextWithThousandsSeparators) {
               "(online)");
 }
 
-// A data control that fails at a given set.
-class TFailingControl : public TDataControl {
-public:
-    explicit TFailingControl(int32_t ASetNo) : FSetNo(ASetNo) {}
-    TSetKindMask RequiredSetKinds() const override { return skmHit | skmParametric | skmStatus; }
-    void OnHitData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnParametricData(TDataSetGeneric* ASet) override { Check(ASet); }
-    void OnStatusData(TDataSetGeneric* ASet) override { Check(ASet); }
-
-private:
-    void Check(TDataSetGeneric* ASet) {
-        if (ASet->DataSetNo() >= FSetNo)
-            throw std::runtime_error("Division by zero");
-    }
-    int32_t FSetNo;
-};
-
 // Runs the analysis thread on Source until it has ended and is gone.
 TRunStatistics RunToTheEnd(TFileDataSource& Source) {
     auto* thread = new TThRunThread(pmRun, &Source);
@@ -405,7 +395,7 @@ TEST_F(AnalysisRun, AnExceptionInTheAnalysisNamesTheSetWithThousandsSeparators) 
     bool exists = false;
     auto source = OpenPrimaryDataSource(path, exists);
     ASSERT_TRUE(source);
-    TDataControl::New<TFailingControl>(12345)->SetDataServer(source.get());
+    TDataControl::New<test::TFailingControl>(12345)->SetDataServer(source.get());
     source->BuildClientLists();
     source->Reset();
     const TRunStatistics statistics = RunToTheEnd(*source);

@@ -2,12 +2,15 @@
 #include "apps/verification/report/result_diagram.h"
 #include "apps/verification/report/verification_report.h"
 #include "apps/verification/report/verification_stages.h"
+
+#include "lib/model/attributes/attribute_format.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
 #include "platform/wordproc/picture_encoder.h"
 #include "platform/wordproc/word_document.h"
 #include "resources/templates/builder/document_templates.h"
+#include "tests/apps/verification/failing_control.h"
 #include "tests/apps/verification/pump_until.h"
 #include "tests/support/test_env.h"
 #include "tests/support/verifyconfig/channel_verification.h"
@@ -98,6 +101,17 @@ protected:
         return path;
     }
 
+    // Channels 1 to ACount, set up as the report expects.
+    static std::vector<test::TVerifyChannelSetup> ReportedChannels(uint16_t ACount) {
+        std::vector<test::TVerifyChannelSetup> channels(ACount);
+        for (uint16_t c = 1; c <= ACount; ++c) {
+            channels[c - 1].Channel = c;
+            channels[c - 1].DurDisTime = 100;
+            channels[c - 1].RearmTime = 0.2f;
+        }
+        return channels;
+    }
+
     // Channel 1 alone, set up as the report expects.
     QString OneChannelRun(const QString& AName, const test::TChannelRunOptions& AOptions) {
         const QString path = FDir + "/" + AName;
@@ -175,18 +189,25 @@ protected:
         else
             run.SetPelkpDataFileName(APri);
         run.Start(ASystem);
+        // The analysis thread waits for the window thread before its first step.
+        if (FAfterStart)
+            FAfterStart(run);
         PumpUntil([&] { return run.CanClose(); });
         FStatus = run.Status();
         const auto outcome = stages.Outcome();
         // Completed only when a whole document was written; a stopped one
-        // says so, under a name of its own.
-        if (FStatus.startsWith("Report stopped: "))
+        // says so, under a name of its own; an analysis that did not read the
+        // whole recording makes none.
+        if (FStatus.startsWith("Analysis "))
+            EXPECT_EQ(outcome.ReportFileName, QString()) << FStatus.toStdString();
+        else if (FStatus.startsWith("Report stopped: "))
             EXPECT_EQ(outcome.ReportFileName.isEmpty(),
-                      FStatus == "Report stopped: no report written")
+                      FStatus.startsWith("Report stopped: no report written"))
                 << FStatus.toStdString();
         else
-            EXPECT_EQ(FStatus,
-                      outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed");
+            EXPECT_EQ(FStatus.section(';', 0, 0),
+                      outcome.ReportFileName.isEmpty() ? "No report written" : "Report completed")
+                << FStatus.toStdString();
         EXPECT_EQ(outcome.ReportFileName.endsWith(".stopped.docx"),
                   FStatus.startsWith("Report stopped: ") &&
                       FStatus != "Report stopped: no report written")
@@ -216,6 +237,8 @@ protected:
     QString FDir;
     QString FStatus; // of the last run
     QString FStopAt; // the stop point at which Stop is pressed
+    // Called once the run has started, before the analysis takes its first step.
+    std::function<void(TAnalysisRun&)> FAfterStart;
     QStringList FStopPoints; // the stop points the last report passed
     TReportSettings FSettings;
 };
@@ -345,6 +368,11 @@ TEST_F(VerificationReport, CancelInAChannelsBoxSkipsThatChannelOnly) {
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 1);
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
+    // The channel left out is named on the first page and in the status.
+    EXPECT_EQ(Fields(doc)[TVerificationReport::IncompleteField],
+              "Channel 1 is not in the report: it was skipped at its box.");
+    EXPECT_EQ(Fields(doc)["Chan"], "2");
+    EXPECT_EQ(FStatus, "Report completed; channel 1 skipped");
 }
 
 TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
@@ -473,6 +501,60 @@ TEST_F(VerificationReport, AChannelWithoutDataGetsItsPageButNoSummaryLine) {
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 3);
 }
 
+// A channel of the recording's setup without a single hit, and a channel
+// that the setup does not have: both get their page (OK at their box); the
+// first shows the limits of every test as a recorded channel's page does,
+// the second has none to show.
+TEST_F(VerificationReport, AChannelWithoutHitsShowsItsLimitsAndNoneThatWereNotSet) {
+    const QString pri = FDir + "/channel.pri";
+    {
+        test::TVerificationRunWriter w(pri, ReportedChannels(2));
+        w.ChannelRun(1);
+        ASSERT_TRUE(w.Finish());
+    }
+    test::TConfigFixture f;
+    f.ChannelRows << test::TConfigFixture::ChannelRow("2", "PB-0002")
+                  << test::TConfigFixture::ChannelRow("3", "PB-0003");
+    const auto outcome = Run(pri, Config(f), false);
+    ASSERT_EQ(FResponder.Count(), 2);
+    const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+    // The form fields of each page, in the order of the pages.
+    QList<QHash<QString, QString>> pages;
+    for (int i = 1; i <= doc.FormFieldCount(); ++i) {
+        if (doc.FormFieldName(i) == "q5VT")
+            pages.append(QHash<QString, QString>());
+        if (!pages.isEmpty())
+            pages.last()[doc.FormFieldName(i)] = doc.FormFieldResult(i);
+    }
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[1]["Chan"], "2");
+    // The limits of the tests (test 4 not run: the wider energy limit of a
+    // narrow filter does not apply; no squared energy).
+    const std::pair<const char*, const char*> limits[] = {
+        {"Dmaxa", "5.0"},  {"Emaxa", "5.0"},   {"Cmin", "1"},     {"Cmaxa", "5.0"},
+        {"HPtsmin", "5"},  {"Lptsmin", "5"},   {"Rmin", "2.0"},   {"R2min", "2.0"},
+        {"Rmaxa", "10.0"}, {"R2maxa", "10.0"}, {"Amin", "3.0"},   {"A5maxa", "1.0"},
+        {"E5min", "1.0"},  {"E5maxa", "5.0"},  {"RMSmin", "1.0"}, {"RMSSmaxa", "5.0"},
+        {"Thrmin", "1.0"}, {"Thrmaxa", "1.0"}};
+    for (const auto& [name, value] : limits) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pages[0][name], value); // the recorded channel's
+        EXPECT_EQ(pages[1][name], value);
+        EXPECT_EQ(pages[2][name], "n/a");
+    }
+    for (const char* verdict : {"T1passed", "T3passed", "T4passed", "T5passed", "T6passed"}) {
+        EXPECT_EQ(pages[1][verdict], "not tested") << verdict;
+        EXPECT_EQ(pages[2][verdict], "not tested") << verdict;
+    }
+    for (const char* value : {"Dmaxd", "FREQ", "HPts", "A5maxd", "RMSSmaxd", "CalAmp"}) {
+        EXPECT_EQ(pages[1][value], "n/a") << value;
+        EXPECT_EQ(pages[2][value], "n/a") << value;
+    }
+    // The channel of the setup has its summary line, with its limits.
+    EXPECT_EQ(LastSummary("pelkp.inc.txt")["Chan"], "2");
+    EXPECT_EQ(LastSummary("pelkp.inc.txt")["Rmaxa"], "10.0");
+}
+
 TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagrams) {
     const QString pri = SystemRun();
     test::TConfigFixture f;
@@ -524,7 +606,7 @@ TEST_F(VerificationReport, EveryBoxAnsweredCancelWritesNoReport) {
     EXPECT_EQ(outcome.ReportFileName, QString());
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
     EXPECT_TRUE(FLauncher.Requests().isEmpty());
-    EXPECT_EQ(FStatus, "No report written");
+    EXPECT_EQ(FStatus, "No report written; channels 1 and 2 skipped");
 }
 
 // The result rows of a diagram: the lines after its caption whose first
@@ -935,13 +1017,7 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheChannelReportTellsAndLosesNothin
 TEST_F(VerificationReport, AStoppedReportWithASkippedChannelNamesWhatItHolds) {
     const QString pri = FDir + "/four.pri";
     {
-        std::vector<test::TVerifyChannelSetup> channels(4);
-        for (uint16_t c = 1; c <= 4; ++c) {
-            channels[c - 1].Channel = c;
-            channels[c - 1].DurDisTime = 100;
-            channels[c - 1].RearmTime = 0.2f;
-        }
-        test::TVerificationRunWriter w(pri, channels);
+        test::TVerificationRunWriter w(pri, ReportedChannels(4));
         for (uint16_t c = 1; c <= 4; ++c)
             w.ChannelRun(c);
         ASSERT_TRUE(w.Finish());
@@ -960,7 +1036,8 @@ TEST_F(VerificationReport, AStoppedReportWithASkippedChannelNamesWhatItHolds) {
     const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
     EXPECT_EQ(doc.Text().count("Channel Verification Report"), 2);
     EXPECT_EQ(doc.FormFieldResult(3), "Incomplete report: it was stopped; channels 1 to 1 and 3 "
-                                      "to 3 of 4 are in the report.");
+                                      "to 3 of 4 are in the report. Channel 2 is not in the "
+                                      "report: it was skipped at its box.");
     const QStringList summary = ReadLines(FDir + "/data/pelkp.inc.txt");
     ASSERT_EQ(summary.size(), 3);
     EXPECT_EQ(summary[1].section('\t', 0, 0), "1");
@@ -1040,6 +1117,127 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing
 // hit): tests 3, 5 and 6 fail as not evaluated and name why, and nothing
 // that was never computed shows as a number, in the report, the summary
 // line or the result file; the limits of the tests stand.
+
+// An analysis that ends before the end of the recording, after a whole run
+// of the same name: a recording cut inside a page or at a page edge (a copy
+// broken off), a header that counts two pages more than the file holds, and
+// an exception in the analysis. No report is made: the earlier report, its
+// result file and the summary file stay byte for byte, no stopped report is
+// made, and the status says where and why the analysis ended.
+TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoReport) {
+    constexpr int64_t DataStart = 20480; // the pages of a PRI file begin here
+    constexpr int64_t PageSize = 8192;   // 256 sets
+    enum class TEnd { CutInsidePage, CutAtPageEdge, HeaderCountsMore, Exception };
+    struct TRow {
+        const char* Name;
+        bool System;
+        TEnd End;
+    };
+    const TRow rows[] = {
+        {"channel run cut inside a page", false, TEnd::CutInsidePage},
+        {"channel run cut at a page edge", false, TEnd::CutAtPageEdge},
+        {"channel run whose header counts more pages", false, TEnd::HeaderCountsMore},
+        {"channel run with an exception", false, TEnd::Exception},
+        {"system run cut inside a page", true, TEnd::CutInsidePage},
+        {"system run cut at a page edge", true, TEnd::CutAtPageEdge},
+        {"system run whose header counts more pages", true, TEnd::HeaderCountsMore},
+        {"system run with an exception", true, TEnd::Exception},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        // Three system runs in one file (the last one is reported) span pages.
+        const QString pri =
+            row.System ? SystemRuns(std::vector<test::TSystemRunOptions>(3)) : ChannelRun();
+        const QString config = Config(TwoChannels());
+        const QString kind = row.System ? ".sys" : ".plk";
+        const QString report = FDir + (row.System ? "/system" : "/channel") + kind + ".docx";
+        const QString stopped =
+            FDir + (row.System ? "/system" : "/channel") + kind + ".stopped.docx";
+        const QString resultFile = FDir + (row.System ? "/system" : "/channel") + kind + ".txt";
+        const QString summaryFile =
+            FDir + "/data/" + (row.System ? SystemSummaryFileName : ChannelSummaryFileName);
+        ASSERT_EQ(Run(pri, config, row.System).ReportFileName, report);
+        ASSERT_EQ(FStatus, "Report completed");
+        const QByteArray reportBytes = Bytes(report);
+        const QByteArray resultBytes = Bytes(resultFile);
+        const QByteArray summaryBytes = Bytes(summaryFile);
+        ASSERT_FALSE(reportBytes.isEmpty());
+        ASSERT_FALSE(resultBytes.isEmpty());
+        ASSERT_FALSE(summaryBytes.isEmpty());
+        FResponder.Clear();
+
+        // The pages of the recording (the writer writes each page whole).
+        const int64_t pages = (QFileInfo(pri).size() - DataStart) / PageSize;
+        ASSERT_GE(pages, 2) << QFileInfo(pri).size();
+        const int64_t half = pages / 2;
+        int64_t lastSet = 0; // the last set analysed
+        switch (row.End) {
+        case TEnd::CutInsidePage:
+        case TEnd::CutAtPageEdge:
+            ASSERT_TRUE(
+                QFile::resize(pri, DataStart + half * PageSize +
+                                       (row.End == TEnd::CutInsidePage ? PageSize / 2 : 0)));
+            lastSet = half * 256;
+            break;
+        case TEnd::HeaderCountsMore: {
+            // LastPage and DataPages, each in 16 and in 32 bits (little-endian).
+            auto twoMore = [&](int64_t AOffset, int ABytes) {
+                const std::vector<uint8_t> bytes = test::ReadFileBytes(pri, AOffset, ABytes);
+                uint32_t value = 0;
+                for (int i = ABytes - 1; i >= 0; --i)
+                    value = value << 8 | bytes[size_t(i)];
+                return value + 2;
+            };
+            for (const int64_t offset : {0, 6})
+                ASSERT_TRUE(test::PatchU16(pri, offset, uint16_t(twoMore(offset, 2))));
+            for (const int64_t offset : {48, 52})
+                ASSERT_TRUE(test::PatchU32(pri, offset, twoMore(offset, 4)));
+            // The sets behind the last one written, up to the end of its
+            // page, are read: the page after it is not in the file.
+            lastSet = pages * 256;
+            break;
+        }
+        case TEnd::Exception:
+            lastSet = half * 256 + 10;
+            FAfterStart = [lastSet](TAnalysisRun& ARun) {
+                TDataControl::New<test::TFailingControl>(int32_t(lastSet))
+                    ->SetDataServer(ARun.DataSource());
+                ARun.DataSource()->BuildClientLists();
+            };
+            break;
+        }
+        // The box's text before its last line.
+        const QString box =
+            row.End == TEnd::Exception
+                ? QStringLiteral("Unexpected Error occurred.\rDivision by zero")
+                : QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
+                                 "bytes, before the end of the page that holds it (the file has "
+                                 "been cut short).")
+                      .arg(lastSet + 1)
+                      .arg(pri)
+                      .arg(QFileInfo(pri).size());
+        const auto outcome = Run(pri, config, row.System);
+        FAfterStart = {};
+        EXPECT_EQ(FStatus.toStdString(),
+                  QStringLiteral("Analysis aborted after set %1: %2; no report written")
+                      .arg(FormatWithThousands(lastSet), row.End == TEnd::Exception
+                                                             ? "an unexpected error occurred"
+                                                             : "the next set cannot be read")
+                      .toStdString());
+        EXPECT_EQ(outcome.ReportFileName, QString());
+        EXPECT_EQ(Bytes(report), reportBytes);
+        EXPECT_EQ(Bytes(resultFile), resultBytes);
+        EXPECT_EQ(Bytes(summaryFile), summaryBytes);
+        EXPECT_FALSE(QFileInfo::exists(stopped));
+        // The box of the analysis, and no other.
+        ASSERT_EQ(FResponder.Count(), 1);
+        EXPECT_EQ(FResponder.Last().Text.toStdString(),
+                  (box + "\rAnalysis processing aborted after set " + FormatWithThousands(lastSet))
+                      .toStdString());
+        QFile::remove(pri);
+    }
+}
+
 TEST_F(VerificationReport, TestsWithoutAMeasuredFrequencyFailWithTheReasonAndNoNumbers) {
     test::TChannelRunOptions options;
     options.Test3TimeoutStep = 0;

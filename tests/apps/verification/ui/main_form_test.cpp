@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -259,6 +260,11 @@ TEST_F(QuorrelWindow, StopEndsTheAnalysisWithoutAReport) {
     Click(FForm->BtnStop());
     EXPECT_FALSE(FForm->Run().Running());
     WaitForTheEnd();
+    // The status panel says that the analysis was stopped (at whichever set).
+    EXPECT_TRUE(FForm->StatusText().startsWith("Analysis stopped "))
+        << FForm->StatusText().toStdString();
+    EXPECT_TRUE(FForm->StatusText().endsWith(": no report written"))
+        << FForm->StatusText().toStdString();
     EXPECT_EQ(FForm->Stages().Outcome().ReportFileName, QString());
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.txt"));
     EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.docx"));
@@ -292,6 +298,43 @@ TEST_F(QuorrelWindow, StopDuringTheReportSaysWhatTheReportHolds) {
     const QStringList cut = test::TextsCutIn(*FForm);
     EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
     EXPECT_TRUE(FForm->BtnSysStart()->isEnabled());
+}
+
+// A copy of the recording broken off inside a page, analysed after a whole
+// run of the same name: the window shows the box and then, whole in its one
+// line, where and why the analysis ended; the earlier report and result file
+// stay as they were.
+TEST_F(QuorrelWindow, ARecordingCutShortEndsTheRunWithoutAReport) {
+    const test::TScopedProgramFont font;
+    MakeForm();
+    Choose(FForm->GrpConfig(), FConfig);
+    Choose(FForm->GrpPelkp(), FPri);
+    Click(FForm->BtnStart());
+    WaitForTheEnd();
+    ASSERT_EQ(FForm->StatusText(), "Report completed");
+    const auto bytes = [](const QString& AName) {
+        QFile file(AName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray report = bytes(FDir + "/channel.plk.docx");
+    const QByteArray result = bytes(FDir + "/channel.plk.txt");
+    ASSERT_FALSE(report.isEmpty());
+    // Inside the second page of sets (a page of 8192 bytes from byte 20480).
+    ASSERT_GE(QFileInfo(FPri).size(), 20480 + 2 * 8192);
+    ASSERT_TRUE(QFile::resize(FPri, 20480 + 8192 + 1000));
+    FResponder.Clear();
+    Click(FForm->BtnStart());
+    WaitForTheEnd();
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_TRUE(FResponder.Last().Text.endsWith("Analysis processing aborted after set 256"));
+    EXPECT_EQ(FForm->StatusText(),
+              "Analysis aborted after set 256: the next set cannot be read; no report written");
+    const QStringList cut = test::TextsCutIn(*FForm);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+    EXPECT_EQ(bytes(FDir + "/channel.plk.docx"), report);
+    EXPECT_EQ(bytes(FDir + "/channel.plk.txt"), result);
+    EXPECT_FALSE(QFile::exists(FDir + "/channel.plk.stopped.docx"));
+    EXPECT_TRUE(FForm->BtnStart()->isEnabled());
 }
 
 TEST_F(QuorrelWindow, AConfigurationFaultIsShownAndNoRunStarts) {
