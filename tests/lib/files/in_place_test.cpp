@@ -7,6 +7,7 @@
 #include "lib/files/in_place.h"
 
 #include "lib/files/file.h"
+#include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "tests/support/user_folders.h"
 
@@ -95,6 +96,82 @@ TEST(InPlace, OnlyTheUsersOwnLinksAndRootsAreFollowed) {
         QFile restore(target);
         ASSERT_TRUE(restore.open(QIODevice::WriteOnly));
         restore.write("private recording");
+    }
+}
+
+// An append (a result or summary file that grows over runs) follows the same
+// links as a rewrite in place: the user's own and root's lead on, another
+// user's is refused, and so is a file of another user, writable or not, with
+// its owner; nothing is written through what is refused.
+TEST(InPlace, AnAppendFollowsTheSameLinksAndTakesOnlyTheUsersOwnFile) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a second user needs root";
+    const test::TGroupFolder folders(kFirstUser);
+    ASSERT_TRUE(folders.Ready());
+    const QString keep = folders.Private();
+    const QString group = folders.Group();
+    const QString target = keep + "/summary.txt";
+    const QString name = group + "/summary.txt";
+    const struct {
+        const char* Name;
+        std::function<bool()> Plant;
+        QString Appended;  // the file that takes the line; empty: refused
+        int Error;         // when refused
+        uid_t Owner = 0;   // of a file of another user
+    } rows[] = {
+        {"a new file", [] { return true; }, name, 0},
+        {"the user's own link", [&] { return test::MakeLinkOf(target, name, kFirstUser); }, target,
+         0},
+        {"root's link", [&] { return test::MakeLinkOf(target, name, 0); }, target, 0},
+        {"another member's link", [&] { return test::MakeLinkOf(target, name, kSecondUser); }, {},
+         kErrorForeignLink},
+        {"the user's own link to another member's link",
+         [&] {
+             return test::MakeLinkOf(target, group + "/second", kSecondUser) &&
+                    test::MakeLinkOf(group + "/second", name, kFirstUser);
+         },
+         {}, kErrorForeignLink},
+        {"another member's file open to all",
+         [&] {
+             return test::MakeFileOf(name, "theirs", kSecondUser) &&
+                    ::chmod(QFile::encodeName(name).constData(), 0666) == 0;
+         },
+         {}, kErrorForeignFile, kSecondUser},
+        {"another member's file", [&] { return test::MakeFileOf(name, "theirs", kSecondUser); },
+         {}, kErrorForeignFile, kSecondUser},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        for (const QString& planted : {name, group + "/second", target})
+            ::unlink(QFile::encodeName(planted).constData());
+        ASSERT_TRUE(test::MakeFileOf(target, "kept\n", kFirstUser));
+        ASSERT_TRUE(row.Plant());
+        int error = 0;
+        uid_t owner = 0;
+        {
+            test::TActAsUser user(kFirstUser);
+            ASSERT_TRUE(user.Active());
+            const int fd = OpenAppendOwnFile(name, error, &owner);
+            if (fd >= 0) {
+                EXPECT_EQ(::write(fd, "line\n", 5), 5);
+                ::close(fd);
+            }
+            EXPECT_EQ(fd >= 0, !row.Appended.isEmpty());
+        }
+        if (row.Appended.isEmpty()) {
+            EXPECT_EQ(error, row.Error);
+            if (row.Error == kErrorForeignFile) {
+                EXPECT_EQ(owner, row.Owner);
+                EXPECT_EQ(LinkTargetBytes(name), QByteArray("theirs"));
+            }
+            EXPECT_EQ(LinkTargetBytes(target), QByteArray("kept\n")) << "the target is untouched";
+            continue;
+        }
+        EXPECT_EQ(LinkTargetBytes(row.Appended),
+                  row.Appended == target ? QByteArray("kept\nline\n") : QByteArray("line\n"));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(row.Appended).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, kFirstUser);
     }
 }
 
