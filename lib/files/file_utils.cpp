@@ -250,8 +250,7 @@ int OpenAppendOwnFile(const QString& FileName, int& Error, uid_t* Owner) {
             // Another user's file that the system does not let the user
             // write is named as theirs too: that is what the user can act on.
             if ((Error == EACCES || Error == EPERM) &&
-                ::fstatat(path.Folder(), path.Name().constData(), &st, AT_SYMLINK_NOFOLLOW) ==
-                    0 &&
+                ::fstatat(path.Folder(), path.Name().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
                 Error = kErrorForeignFile;
                 if (Owner)

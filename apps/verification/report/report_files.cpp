@@ -80,8 +80,8 @@ QString UserNameOf(uid_t AUid) {
     passwd entry{};
     passwd* found = nullptr;
     char buffer[4096];
-    if (::getpwuid_r(AUid, &entry, buffer, sizeof buffer, &found) == 0 && found &&
-        found->pw_name && *found->pw_name)
+    if (::getpwuid_r(AUid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
         return QString::fromLocal8Bit(found->pw_name);
     return QStringLiteral("user id %1").arg(AUid);
 }
@@ -89,7 +89,8 @@ QString UserNameOf(uid_t AUid) {
 // Why AFileName cannot be appended to, in the words of an append.
 QString AppendRefusalText(const QString& AFileName, int AError, uid_t AOwner) {
     if (AError == kErrorForeignFile)
-        return QStringLiteral("%1 belongs to another user (%2).").arg(AFileName, UserNameOf(AOwner));
+        return QStringLiteral("%1 belongs to another user (%2).")
+            .arg(AFileName, UserNameOf(AOwner));
     if (AError == kErrorForeignLink) {
         const QString link = ForeignLinkOf(AFileName);
         return (link.isEmpty() ? AFileName : link) +

@@ -222,9 +222,9 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         if (D.Test5[size_t(j)].Failed)
             inputErrors << InputError(j, D.Test5[size_t(j)]);
     text(QStringLiteral("PAErrorString"),
-         test5               ? inputErrors.join(QStringLiteral(", "))
-         : D.PAXCount < 1    ? QStringLiteral("no parametric inputs")
-                             : NotAvailableText,
+         test5            ? inputErrors.join(QStringLiteral(", "))
+         : D.PAXCount < 1 ? QStringLiteral("no parametric inputs")
+                          : NotAvailableText,
          false);
     WriteResultLine(QStringLiteral("Test5"));
     WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),

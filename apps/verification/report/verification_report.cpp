@@ -371,12 +371,14 @@ void TVerificationReport::WriteSummaryLines() {
         if (file)
             why = QStringLiteral("%1: %2.").arg(name, file->errorString());
         failed.insert(line.FileName);
-        const auto left = std::count_if(lines.begin() + qsizetype(i), lines.end(),
-                                        [&](const TSummaryLine& L) { return L.FileName == line.FileName; });
-        ShowWarning((left == 1 ? QStringLiteral("The summary line of this report is not appended: ")
-                               : QStringLiteral("%1 summary lines of this report are not appended: ")
-                                     .arg(left)) +
-                    why);
+        const auto left =
+            std::count_if(lines.begin() + qsizetype(i), lines.end(),
+                          [&](const TSummaryLine& L) { return L.FileName == line.FileName; });
+        ShowWarning(
+            (left == 1
+                 ? QStringLiteral("The summary line of this report is not appended: ")
+                 : QStringLiteral("%1 summary lines of this report are not appended: ").arg(left)) +
+            why);
     }
 }
 

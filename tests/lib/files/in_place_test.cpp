@@ -115,30 +115,38 @@ TEST(InPlace, AnAppendFollowsTheSameLinksAndTakesOnlyTheUsersOwnFile) {
     const struct {
         const char* Name;
         std::function<bool()> Plant;
-        QString Appended;  // the file that takes the line; empty: refused
-        int Error;         // when refused
-        uid_t Owner = 0;   // of a file of another user
+        QString Appended; // the file that takes the line; empty: refused
+        int Error;        // when refused
+        uid_t Owner = 0;  // of a file of another user
     } rows[] = {
         {"a new file", [] { return true; }, name, 0},
         {"the user's own link", [&] { return test::MakeLinkOf(target, name, kFirstUser); }, target,
          0},
         {"root's link", [&] { return test::MakeLinkOf(target, name, 0); }, target, 0},
-        {"another member's link", [&] { return test::MakeLinkOf(target, name, kSecondUser); }, {},
+        {"another member's link",
+         [&] { return test::MakeLinkOf(target, name, kSecondUser); },
+         {},
          kErrorForeignLink},
         {"the user's own link to another member's link",
          [&] {
              return test::MakeLinkOf(target, group + "/second", kSecondUser) &&
                     test::MakeLinkOf(group + "/second", name, kFirstUser);
          },
-         {}, kErrorForeignLink},
+         {},
+         kErrorForeignLink},
         {"another member's file open to all",
          [&] {
              return test::MakeFileOf(name, "theirs", kSecondUser) &&
                     ::chmod(QFile::encodeName(name).constData(), 0666) == 0;
          },
-         {}, kErrorForeignFile, kSecondUser},
-        {"another member's file", [&] { return test::MakeFileOf(name, "theirs", kSecondUser); },
-         {}, kErrorForeignFile, kSecondUser},
+         {},
+         kErrorForeignFile,
+         kSecondUser},
+        {"another member's file",
+         [&] { return test::MakeFileOf(name, "theirs", kSecondUser); },
+         {},
+         kErrorForeignFile,
+         kSecondUser},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);

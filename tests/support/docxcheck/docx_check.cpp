@@ -80,8 +80,8 @@ QStringList ParagraphTexts(const QString& FileName) {
                 paragraphs << text;
         }
     }
-    EXPECT_FALSE(reader.hasError()) << FileName.toStdString() << ": "
-                                    << reader.errorString().toStdString();
+    EXPECT_FALSE(reader.hasError())
+        << FileName.toStdString() << ": " << reader.errorString().toStdString();
     return reader.hasError() ? QStringList() : paragraphs;
 }
 

@@ -411,9 +411,8 @@ TEST_F(VerificationReport, AResultFileIsAppendedThroughTheUsersOwnLinkOrNamedWit
     outcome = Run(pri, Config(TwoChannels()), false);
     EXPECT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text,
-              "The rows of this report are not written to a result file: " + result +
-                  ": Is a directory.");
+    EXPECT_EQ(FResponder.Last().Text, "The rows of this report are not written to a result file: " +
+                                          result + ": Is a directory.");
     EXPECT_EQ(ReadLines(elsewhere).size(), rows.size());
 }
 
@@ -1364,8 +1363,7 @@ TEST_F(VerificationReportSharedFolder, ASummaryFileIsAppendedThroughTheUsersOwnL
     } rows[] = {
         {"the user's own link", [&] { return test::MakeLinkOf(team, summary, test::kFirstUser); },
          QString()},
-        {"another user's link",
-         [&] { return test::MakeLinkOf(team, summary, test::kSecondUser); },
+        {"another user's link", [&] { return test::MakeLinkOf(team, summary, test::kSecondUser); },
          notAppended + summary + " is a link made by another user."},
         {"another user's file open to all",
          [&] {
