@@ -1325,9 +1325,9 @@ protected:
         ASSERT_TRUE(test::WriteConfigDocument(FConfigFile, TwoChannels()));
     }
 
-    // The two channels, in the measurement folder under AName.
-    QString SharedRun(const QString& AName) {
-        const QString pri = FData + "/" + AName;
+    // The two channels, in the measurement folder (or AFolder) under AName.
+    QString SharedRun(const QString& AName, const QString& AFolder = {}) {
+        const QString pri = (AFolder.isEmpty() ? FData : AFolder) + "/" + AName;
         EXPECT_TRUE(test::WriteChannelVerification(pri, FData + "/unused.docx"));
         return pri;
     }
@@ -1402,12 +1402,21 @@ TEST_F(VerificationReportSharedFolder, ASummaryFileIsAppendedThroughTheUsersOwnL
 }
 
 // A colleague's earlier run of the same name left their result file beside
-// the recording: it keeps its rows, this report's go beside it, a box says
-// whose the file is, and the report is written.
+// the recording, open to all or not, in the group folder or in a sticky one
+// (where a system with protected_regular refuses to open it at all): it
+// keeps its rows, this report's go beside it, a box says whose the file is,
+// and the report is written.
 TEST_F(VerificationReportSharedFolder, AnotherUsersResultFileKeepsItsRowsAndTheReportIsWritten) {
-    for (const mode_t mode : {mode_t(0666), mode_t(0644)}) {
-        SCOPED_TRACE(mode);
-        const QString pri = SharedRun(QStringLiteral("run%1.pri").arg(mode, 0, 8));
+    const QString sticky = FShared.Path() + "/sticky";
+    ASSERT_TRUE(test::MakeFolderOf(sticky, 0, 01777));
+    const struct {
+        mode_t Mode;
+        QString Folder;
+    } rows[] = {{0666, FData}, {0644, FData}, {0666, sticky}};
+    int n = 0;
+    for (const auto& [mode, folder] : rows) {
+        SCOPED_TRACE(folder.toStdString() + " " + std::to_string(mode));
+        const QString pri = SharedRun(QStringLiteral("run%1.pri").arg(++n), folder);
         const QString theirs = ChangeFileExt(pri, ".plk.txt");
         const QString beside = ChangeFileExt(pri, ".plk-2.txt");
         ASSERT_TRUE(test::MakeFileOf(theirs, "their rows\r\n", test::kSecondUser));
@@ -1427,7 +1436,7 @@ TEST_F(VerificationReportSharedFolder, AnotherUsersResultFileKeepsItsRowsAndTheR
         ASSERT_GT(rows.size(), 100);
         EXPECT_TRUE(rows[0].startsWith("PCTD\t"));
         EXPECT_EQ(OwnerOf(beside), test::kFirstUser);
-        EXPECT_EQ(ReadLines(FSummary + "/pelkp.inc.txt").size(), 3 + (mode == 0644 ? 2 : 0));
+        EXPECT_EQ(ReadLines(FSummary + "/pelkp.inc.txt").size(), 1 + 2 * n);
     }
 }
 
