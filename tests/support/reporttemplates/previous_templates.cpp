@@ -52,7 +52,7 @@ void RemoveFields(TDocxPackage& APackage, const QStringList& AFields) {
         if (paragraph.firstChildElement(QStringLiteral("w:r")).isNull())
             paragraph.parentNode().removeChild(paragraph);
     }
-    APackage.SetPart(MainPart, document.toByteArray(-1));
+    APackage.SetPart(MainPart, SerializeXmlPart(document));
 }
 
 QStringList FieldNames(const TDocxPackage& APackage) {
