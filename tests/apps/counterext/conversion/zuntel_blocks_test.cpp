@@ -107,9 +107,13 @@ TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
             EXPECT_EQ(run.ErrorText().toStdString(), "");
         } else {
             EXPECT_FALSE(done);
-            // The end of the file is no system error: no reason follows.
+            // The end of the file is no system error: the reason is the end.
             EXPECT_EQ(run.ErrorText().toStdString(),
-                      (path + QStringLiteral(": page %1 cannot be read.").arg(row.UnreadPage))
+                      (path + QStringLiteral(": page %1 cannot be read. The file ends after %2 "
+                                             "bytes, before the end of the page (it has been "
+                                             "cut short)")
+                                  .arg(row.UnreadPage)
+                                  .arg(row.CutAt))
                           .toStdString());
         }
         const QByteArray after = test::FileBytes(path);
