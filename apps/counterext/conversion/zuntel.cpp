@@ -175,8 +175,8 @@ bool TZuntel::Execute() {
     }
     if (!WriteChangedPages())
         return FailOnWrite();
-    // Written over since the last write-back, the file holds the converted
-    // pages of no recording.
+    // A file written over after the last write-back no longer begins as the
+    // recording converted: the run is not done.
     if (!StillTheRecordingRead())
         return FailChanged();
     if (!FlushFileBuffers())

@@ -170,7 +170,8 @@ const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool&
             uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1, TPrimaryPageBlock::MaxPages));
         if (FBlock->Fill(*this, FDataStartPos, Index, count) == 0) {
             // Behind the walk's last page lies another recording's set.
-            Refused = FChangedWhileRead = FBlock->Fault() == TBlockFault::Changed;
+            if (FBlock->Fault() == TBlockFault::Changed)
+                Refused = FChangedWhileRead = true;
             return nullptr;
         }
     }

@@ -15,6 +15,8 @@
 #include <QFile>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace korvex {
@@ -174,6 +176,30 @@ TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
     }
 }
 
+// What a run of the conversion of Path says when Change is made once while
+// it converts page AtPage (every page reports); Changed: Change was made.
+struct TChangedRun {
+    bool Done = false;
+    bool Changed = false;
+    bool Open = true;
+    std::string Error;
+};
+
+TChangedRun RunChangingAt(const QString& Path, int64_t AtPage,
+                          const std::function<bool()>& Change) {
+    test::TStepClock clock(300);
+    TZuntel run(Path, &clock);
+    TChangedRun result;
+    run.SetOnStatus([&](float) {
+        if (!result.Changed && (run.CurrentSetNo() - 1) / 256 == AtPage)
+            result.Changed = Change();
+    });
+    result.Done = run.Execute();
+    result.Open = run.IsOpen();
+    result.Error = run.ErrorText().toStdString();
+    return result;
+}
+
 // Another recording written over the file in place while the run holds a
 // block of it (as a copy that does not cut the file first writes it): the
 // run stops with the text of a pass whose file was changed while it was
@@ -212,20 +238,14 @@ TEST(ZuntelBlocks, ARecordingWrittenAnewInPlaceStopsTheRunAndKeepsItsBytes) {
         }
         const QByteArray anew = test::FileBytes(other);
 
-        test::TStepClock clock(300); // every page reports
-        TZuntel run(path, &clock);
-        bool written = false;
-        run.SetOnStatus([&](float) {
-            if (!written && (run.CurrentSetNo() - 1) / 256 == row.AtPage)
-                written = test::WriteOverInPlace(path, anew);
-        });
-        EXPECT_FALSE(run.Execute());
-        EXPECT_TRUE(written);
-        EXPECT_EQ(run.ErrorText().toStdString(),
-                  ("The file '" + path +
-                   "' was changed while it was read: the conversion is incomplete.")
-                      .toStdString());
-        EXPECT_FALSE(run.IsOpen());
+        const TChangedRun run =
+            RunChangingAt(path, row.AtPage, [&] { return test::WriteOverInPlace(path, anew); });
+        EXPECT_FALSE(run.Done);
+        EXPECT_TRUE(run.Changed);
+        EXPECT_EQ(run.Error, ("The file '" + path +
+                              "' was changed while it was read: the conversion is incomplete.")
+                                 .toStdString());
+        EXPECT_FALSE(run.Open);
         EXPECT_TRUE(test::FileBytes(path) == anew);
     }
 }
@@ -245,8 +265,7 @@ struct TCutRow {
 TEST(ZuntelBlocks, AFileCutShortUnderTheRunIsNotMadeLongerAgain) {
     const int64_t b = kBlockPages;
     const TCutRow rows[] = {
-        {"inside a page behind the page in work", b + 4, PageAt(b + 6, 1000), b + 6,
-         "rewritten"},
+        {"inside a page behind the page in work", b + 4, PageAt(b + 6, 1000), b + 6, "rewritten"},
         {"at a page edge before the page in work", b + 4, PageAt(b + 2), b + 2, "rewritten"},
         {"inside the first page of the block", b + 4, PageAt(b, 100), b, "rewritten"},
         {"at the edge of the next block", b - 1, PageAt(b), b, "read"},
@@ -260,22 +279,18 @@ TEST(ZuntelBlocks, AFileCutShortUnderTheRunIsNotMadeLongerAgain) {
         ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
         const QByteArray before = test::FileBytes(path);
 
-        test::TStepClock clock(300); // every page reports
-        TZuntel run(path, &clock);
-        bool cut = false;
-        run.SetOnStatus([&](float) {
-            if (!cut && (run.CurrentSetNo() - 1) / 256 == row.AtPage)
-                cut = QFile::resize(path, row.CutAt);
-        });
-        EXPECT_FALSE(run.Execute());
-        EXPECT_TRUE(cut);
-        EXPECT_EQ(run.ErrorText().toStdString(),
+        const TChangedRun run =
+            RunChangingAt(path, row.AtPage, [&] { return QFile::resize(path, row.CutAt); });
+        EXPECT_FALSE(run.Done);
+        EXPECT_TRUE(run.Changed);
+        EXPECT_EQ(run.Error,
                   (path + QStringLiteral(": page %1 cannot be %2. The file ends after %3 bytes, "
                                          "before the end of the page (it has been cut short)")
                               .arg(row.FailedPage)
                               .arg(QLatin1String(row.What))
                               .arg(row.CutAt))
                       .toStdString());
+        EXPECT_FALSE(run.Open);
         const QByteArray after = test::FileBytes(path);
         EXPECT_EQ(after.size(), row.CutAt);
         EXPECT_TRUE(after ==
