@@ -12,11 +12,12 @@
 // it are then on file whole, and the page it stopped in gets its old bytes
 // back (the bytes of the block as read), so that every page is old or new. A
 // kill gives no such chance: the system copies a write into the file in its
-// memory pages of 4 KiB, and a kill between two of them leaves the pages
-// before whole and new, those after it old, and the page it fell in torn at a
-// 4 KiB edge. No set (32 bytes, every page on a 4 KiB edge of the file) lies
-// across such an edge, so each set, and each field, is old or new; a pass
-// again over the file mends the torn page.
+// memory pages of 4 KiB, and a kill between two of them leaves the file's
+// pages before it whole and new, those after it old, and the 8 KiB page it
+// fell in torn at a 4 KiB edge, half new and half old. No set (32 bytes,
+// every page on a 4 KiB edge of the file) lies across such an edge, so each
+// set, and each field, is old or new; a pass again over the file mends the
+// torn page.
 //
 // The block writes back only over what it read: before each run of changed
 // pages goes back, the file's bytes under it are read again, and a run over
@@ -26,7 +27,9 @@
 // written, the rest not (CutShort), so that the write never makes the file
 // longer again. A block read behind the block before it brings the set in
 // front of its first page along, which must be that page's last set as the
-// walk left it; another one there is another recording too.
+// walk left it; another one there is another recording too. (A writer that
+// writes in the moment between the look and the write is not seen: nothing
+// short of a lock that such a writer keeps could tell.)
 //
 // Pages that were not changed are not written, with one exception that leaves
 // their bytes as they are: the bytes in front of a page's changed part (its
