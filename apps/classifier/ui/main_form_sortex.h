@@ -67,6 +67,11 @@ public:
     const QString& OutputFile() const { return FOutputFile; }
     const QString& ReportFileName() const { return FReportFileName; }
     const QString& SplitFileName() const { return FSplitFileName; }
+    // Where the last run's report and script lie: under their names after a
+    // whole run, else beside them under their stopped names; "Show Report
+    // File" and "Show Splitting File" open these.
+    const QString& ShownReport() const { return FShownReport; }
+    const QString& ShownSplit() const { return FShownSplit; }
     const QString& OnlineInfo() const { return FOnlineInfo; }
     // The whole status text (the panel may show it shortened).
     QString StatusText() const;
@@ -123,6 +128,8 @@ private:
     QString FOutputFile;
     QString FReportFileName;
     QString FSplitFileName;
+    QString FShownReport;
+    QString FShownSplit;
     std::unique_ptr<TRunClassifier> FRunClassifier;
     bool FDone = false;
     QString FRunError;

@@ -59,7 +59,8 @@ TEST(SortexDrive, AFileWrittenOverDuringTheRunEndsWithoutSuccess) {
     ASSERT_FALSE(run.Lines.isEmpty());
     EXPECT_EQ(run.Lines.last(),
               QStringLiteral("The file '%1' was changed while it was read: the outputs "
-                             "'%2/tones.txt', '%2/tones.txs' and '%2/tones.trf' are incomplete.")
+                             "'%2/tones.stopped.txt', '%2/tones.stopped.txs' and "
+                             "'%2/tones.stopped.trf' are incomplete.")
                   .arg(tra, dir));
 }
 

@@ -90,13 +90,18 @@ protected:
     }
 
     // Stop (confirmed), the end of the run waited for; the report's bytes.
+    // A stopped run's outputs lie beside their names, under the stopped names.
     QByteArray StopAndReadReport() {
         FBoxes.Push(dialogs::mrYes);
         QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
         EXPECT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
         EXPECT_EQ(FForm->StatusText(), kDone);
-        QFile report(FForm->ReportFileName());
-        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+        EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+        EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+        QFile report(FForm->ShownReport());
+        const QByteArray bytes = report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+        EXPECT_TRUE(bytes.contains("\r\nIncomplete: the run was stopped after set "));
+        return bytes;
     }
 
     // Both files chosen with the window's browse buttons, then Start; the
@@ -258,12 +263,17 @@ TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {
         EXPECT_LE(QFontMetrics(shown->font()).horizontalAdvance(line), shown->width());
     EXPECT_EQ(FForm->PnStatus()->toolTip(), FForm->StatusText());
     test::SaveWidgetImage(*FForm, QStringLiteral("sortex-refused-set"));
-    // The report still has its footer with the sets classified before.
-    QFile report(FForm->ReportFileName());
+    // The report of the sets classified before lies beside its name and ends
+    // with the set and the reason.
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray content = report.readAll();
-    EXPECT_TRUE(content.contains("Total sets processed:       2\r\n"));
-    EXPECT_TRUE(content.endsWith("<End of File>\r\n"));
+    EXPECT_TRUE(content.contains("Sets processed before the end:       2\r\n"));
+    EXPECT_TRUE(content.endsWith(
+        ("Incomplete: the run ended after set 2: " + QString(text).replace('\r', ' ') + "\r\n")
+            .toLatin1()));
 }
 
 // Another recording written over the TRA file in place while an offline run
@@ -279,15 +289,21 @@ TEST_F(SortexWindow, AFileWrittenOverDuringARunEndsItWithItsOutputsIncomplete) {
     const QString text =
         QStringLiteral("The file '%1' was changed while it was read: the outputs "
                        "'%2', '%3' and '%4' are incomplete.")
-            .arg(FTra, FForm->ReportFileName(), FForm->SplitFileName(), FForm->OutputFile());
+            .arg(FTra, StoppedOutputName(FForm->ReportFileName()),
+                 StoppedOutputName(FForm->SplitFileName()), StoppedOutputName(FForm->OutputFile()));
     ASSERT_EQ(FBoxes.Records().size(), 1);
     EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Records()[0].Text, text);
     EXPECT_EQ(FForm->RunError(), text);
     EXPECT_EQ(FForm->StatusText(), text);
-    QFile report(FForm->ReportFileName());
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+    EXPECT_TRUE(report.readAll().endsWith((": " + text + "\r\n").toLatin1()));
+    for (const QString& output :
+         {FForm->ReportFileName(), FForm->SplitFileName(), FForm->OutputFile()}) {
+        EXPECT_FALSE(QFileInfo::exists(output)) << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(StoppedOutputName(output))) << output.toStdString();
+    }
 }
 
 TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
@@ -300,9 +316,9 @@ TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
         QStringLiteral("/tones.trf has been denied.\r\rFile is write protected.")));
     EXPECT_EQ(FForm->StatusText(), QStringLiteral("Error: Write access to file ") + FDir +
                                        QStringLiteral("/tones.trf has been denied."));
-    QFile report(FForm->ReportFileName());
+    QFile report(StoppedOutputName(FForm->ReportFileName()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Total sets processed:       0\r\n"));
+    EXPECT_TRUE(report.readAll().contains("Sets processed before the end:       0\r\n"));
 }
 
 TEST_F(SortexWindow, ARecordingNamedLikeAnOutputIsNeverWrittenOver) {
@@ -423,9 +439,12 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
     EXPECT_EQ(FBoxes.Records().last().Text,
               QStringLiteral("Are you sure you to stop current classification process?"));
     EXPECT_EQ(FForm->StatusText(), kDone);
-    QFile report(FForm->ReportFileName());
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+    const QByteArray content = report.readAll();
+    EXPECT_TRUE(content.contains("\r\nIncomplete: the run was stopped after set "));
+    EXPECT_FALSE(content.contains("<End of File>"));
+    EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
 }
 
 TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
@@ -460,8 +479,9 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     }));
     EXPECT_TRUE(FForm->Running());
 
-    EXPECT_TRUE(StopAndReadReport().contains("Total sets processed:      10\r\n"));
-    TFeatureFile features(FForm->OutputFile());
+    EXPECT_TRUE(StopAndReadReport().contains("Sets processed before the end:      10\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(FForm->OutputFile()));
+    TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
     ASSERT_TRUE(features.OpenRead());
     EXPECT_TRUE(features.IsComplete());
     EXPECT_EQ(features.SetsOnFile(), 5);
@@ -505,13 +525,13 @@ TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
                                                      "[file recreated: started again at set 1]");
     }));
     const QByteArray text = StopAndReadReport();
-    EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("Sets processed before the end:       7\r\n"));
     EXPECT_TRUE(text.contains("; Low tone\r\n   [file recreated: started again at set 1]\r\n"
                               "       1;      901;"));
     EXPECT_TRUE(text.contains("       1;      901;"));
     EXPECT_TRUE(text.contains("       2;      902;"));
     // The new feature file holds the new sets only.
-    TFeatureFile features(FForm->OutputFile());
+    TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
     ASSERT_TRUE(features.OpenRead());
     EXPECT_EQ(features.SetsOnFile(), 2);
     TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
@@ -640,9 +660,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
         ASSERT_EQ(FBoxes.Records().size(), 1);
         EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtConfirmation);
 
-        // The feature file holds the new recording's sets, complete.
+        // The feature file holds the new recording's sets, complete, beside
+        // its name: the run was stopped.
         {
-            TFeatureFile features(FForm->OutputFile());
+            TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
             ASSERT_TRUE(features.OpenRead());
             EXPECT_TRUE(features.IsComplete());
             ASSERT_EQ(features.SetsOnFile(), row.NewSets);
@@ -654,7 +675,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
                 ASSERT_EQ(features.FeatureSet().Channel, set.Channel);
             }
         }
-        // A PRI source of the new recording finds the feature of every hit.
+        // A PRI source of the new recording finds the feature of every hit,
+        // once the stopped feature file has the name that the source looks for.
+        QFile::remove(FForm->OutputFile());
+        ASSERT_TRUE(QFile::rename(StoppedOutputName(FForm->OutputFile()), FForm->OutputFile()));
         {
             const QString pri = FDir + QStringLiteral("/tones.pri");
             test::TPriFixtureOptions options;
@@ -675,7 +699,7 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
             ASSERT_TRUE(QFile::remove(pri));
         }
         // The splitting script has one header and the new recording's lines.
-        QFile script(FForm->SplitFileName());
+        QFile script(FForm->ShownSplit());
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         const QByteArray lines = script.readAll();
         EXPECT_EQ(lines.count("Table Format:"), 1);
@@ -685,9 +709,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
                             .arg(set.Wave.Bin == 16 ? 1 : 2, 15)
                             .arg(set.TRIndex, 12)
                             .toLatin1();
-        EXPECT_TRUE(lines.contains("--\r\n" + expected + "\r\nTotal sets processed: " +
+        EXPECT_TRUE(lines.contains("--\r\n" + expected + "\r\nSets processed before the end: " +
                                    QByteArray::number(row.NewSets).rightJustified(7, ' ') +
-                                   "\r\n<End of File>\r\n"));
+                                   "\r\nIncomplete: the run was stopped after set " +
+                                   sets(row.NewSets).toLatin1() + ".\r\n"));
         FForm.reset();
         TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
                                      QStringLiteral("TRAFile"), QStringLiteral("<none>"));
