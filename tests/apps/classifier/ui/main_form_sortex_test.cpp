@@ -276,6 +276,82 @@ TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {
             .toLatin1()));
 }
 
+// A recording cut short after a whole run: the box names the set, the run is
+// not done, the whole report, script and feature file stay byte for byte, and
+// the partial ones lie beside them, the report and the script ending with the
+// set and the reason; Show Report File opens the partial report. A whole run
+// after it gives its outputs their names and leaves no stopped one.
+TEST_F(SortexWindow, ARecordingCutShortLeavesTheWholeOutputsOfAnEarlierRun) {
+    const test::TTraFixture tra = test::SortexSampleTra(60);
+    RunOn(tra);
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QStringList names = {FForm->ReportFileName(), FForm->SplitFileName(),
+                               FForm->OutputFile()};
+    std::vector<QByteArray> whole;
+    for (const QString& name : names)
+        whole.push_back(test::ReadFileBytes(name));
+
+    const int64_t cut = test::TraSetPosition(tra, 61) * 14 / 16;
+    ASSERT_TRUE(QFile(FTra).resize(cut));
+    int cutSet = 1;
+    while (test::TraSetPosition(tra, cutSet + 1) <= cut)
+        ++cutSet;
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    const QString text =
+        QStringLiteral("Error reading file ") + FTra + QStringLiteral(" at set %1").arg(cutSet);
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FForm->RunError(), text);
+    EXPECT_EQ(FForm->StatusText(), text);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(test::ReadFileBytes(names[int(i)]), whole[i]) << names[int(i)].toStdString();
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+    const QByteArray ended =
+        QStringLiteral("\r\nIncomplete: the run ended after set %1: ").arg(cutSet - 1).toLatin1() +
+        text.toLatin1() + "\r\n";
+    for (const QString& partial : {FForm->ShownReport(), FForm->ShownSplit()}) {
+        const QByteArray bytes = test::ReadFileBytes(partial);
+        EXPECT_TRUE(bytes.endsWith(ended)) << partial.toStdString();
+        EXPECT_FALSE(bytes.contains("<End of File>")) << partial.toStdString();
+    }
+    {
+        TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
+        ASSERT_TRUE(features.OpenRead());
+        EXPECT_EQ(features.SetsOnFile(), cutSet - 1);
+    }
+    TKorvexIniFile().WriteString(QStringLiteral("Shell"), QStringLiteral("TextEditor"),
+                                 QStringLiteral("editor"));
+    EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
+    TRecordingLauncher launcher;
+    {
+        TScopedShellLauncher scoped(launcher);
+        QTest::mouseClick(FForm->BtnShowReport(), Qt::LeftButton);
+    }
+    ASSERT_EQ(launcher.Requests().size(), 1);
+    EXPECT_EQ(launcher.Requests()[0].Arguments.last(), FForm->ShownReport());
+
+    // The recording whole again: the run takes the names.
+    ASSERT_TRUE(test::WriteTraFixture(FTra, tra));
+    FBoxes.Clear();
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    EXPECT_EQ(FForm->StatusText(), kDone);
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+    EXPECT_EQ(FForm->ShownReport(), FForm->ReportFileName());
+    EXPECT_EQ(test::ReadFileBytes(FForm->OutputFile()), whole[2]);
+    const QByteArray report = test::ReadFileBytes(FForm->ReportFileName());
+    EXPECT_TRUE(report.startsWith(
+        ("Report file originally created as " + FForm->ReportFileName() + "\r\n").toLatin1()));
+    EXPECT_TRUE(report.endsWith("Total sets processed:      60\r\n\r\n"
+                                "    Hits in class # 1:     30 50.0% (Low tone)\r\n"
+                                "    Hits in class # 2:     30 50.0% (High tone)\r\n\r\n"
+                                "<End of File>\r\n"));
+    for (const QString& name : names)
+        EXPECT_FALSE(QFileInfo::exists(StoppedOutputName(name))) << name.toStdString();
+}
+
 // Another recording written over the TRA file in place while an offline run
 // walks it: the run ends with the text that names its outputs incomplete, in
 // its box and in the status, never "Done.".
