@@ -98,6 +98,8 @@ public:
     // error box's text, or the one given by SetEndReason), or "Incomplete:
     // the run was stopped after set 4." for a Stop.
     QString IncompleteText() const;
+    // The sets walked before the end (of the recording walked last).
+    int EndedAfter() const { return FEndAfter.load(); }
     // The reason of an end that a handler of the run chose (OnDataStart or a
     // per-set handler returned False), when it shows no box of the run's.
     void SetEndReason(const QString& AReason);

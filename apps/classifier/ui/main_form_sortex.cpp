@@ -21,6 +21,7 @@
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "lib/ui/shell/shell_services.h"
+#include "platform/rtl/format.h"
 #include "tra/classrun/run_classifier.h"
 #include "tra/files/open_transient_file.h"
 
@@ -67,6 +68,12 @@ QString FolderOf(const QString& AFileName) {
 
 QString SortexTitle() {
     return ProgramTitle(TSuiteProgram::Sortex);
+}
+
+QString StoppedStatusText(int ASetsWalked) {
+    return QStringLiteral("Stopped after set ") +
+           rtl::Format(QStringLiteral("%0.0n"), {double(ASetsWalked)}) +
+           QStringLiteral(". Click on \"Show Report File\" for the results so far.");
 }
 
 QString WriteAccessDeniedText(const QString& AFileName) {
@@ -410,6 +417,7 @@ void TMainFormSortex::ThreadTerminate() {
     FFeatureFile.reset();
     if (FRunError.isEmpty() && FRunClassifier)
         FRunError = FRunClassifier->ErrorMsg();
+    FStoppedText.clear();
     if (FRunClassifier) {
         // The feature file lies where the report and the script lie, unless
         // its own last records could not be written.
@@ -421,8 +429,13 @@ void TMainFormSortex::ThreadTerminate() {
                 FRunError = refusal;
         FShownReport = FRunClassifier->FinalPath(FReportFileName);
         FShownSplit = FRunClassifier->FinalPath(FSplitFileName);
+        // A Stop (or a file still being written when stopped) is no whole run.
+        if (FRunError.isEmpty() && !FRunClassifier->EndedWhole())
+            FStoppedText = StoppedStatusText(FRunClassifier->EndedAfter());
     }
-    ShowStatus(FRunError.isEmpty() ? QStringLiteral("Done.") : FRunError);
+    ShowStatus(!FRunError.isEmpty()      ? FRunError
+               : !FStoppedText.isEmpty() ? FStoppedText
+                                         : QStringLiteral("Done."));
     FRunning = false;
     FDone = true;
     UpdateControls();
@@ -547,6 +560,8 @@ void TMainFormSortex::UpdateControls() {
     else if (!FRunError.isEmpty())
         // A run that failed or was refused keeps its error text.
         ShowStatus(FRunError);
+    else if (FDone && !FStoppedText.isEmpty())
+        ShowStatus(FStoppedText);
     else if (FDone)
         ShowStatus(QStringLiteral("Done. Click on \"Show Report File\" for results."));
     else

@@ -35,6 +35,10 @@ struct TFeatureSet;
 // Sortex's application title, "Korvex Classifier".
 QString SortexTitle();
 
+// The status after a run that was stopped after ASetsWalked sets: "Stopped
+// after set 4. Click on "Show Report File" for the results so far."
+QString StoppedStatusText(int ASetsWalked);
+
 // The box shown when the feature file cannot be created.
 QString WriteAccessDeniedText(const QString& AFileName);
 
@@ -130,6 +134,8 @@ private:
     QString FSplitFileName;
     QString FShownReport;
     QString FShownSplit;
+    // The status of the last run when it was stopped; empty otherwise.
+    QString FStoppedText;
     std::unique_ptr<TRunClassifier> FRunClassifier;
     bool FDone = false;
     QString FRunError;

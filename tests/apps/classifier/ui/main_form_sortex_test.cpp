@@ -95,7 +95,11 @@ protected:
         FBoxes.Push(dialogs::mrYes);
         QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
         EXPECT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
-        EXPECT_EQ(FForm->StatusText(), kDone);
+        // Never "Done." for a stopped run.
+        EXPECT_TRUE(FForm->StatusText().startsWith(QStringLiteral("Stopped after set ")))
+            << FForm->StatusText().toStdString();
+        EXPECT_TRUE(FForm->StatusText().endsWith(
+            QStringLiteral(". Click on \"Show Report File\" for the results so far.")));
         EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
         EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
         QFile report(FForm->ShownReport());
@@ -514,10 +518,18 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
     ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
     EXPECT_EQ(FBoxes.Records().last().Text,
               QStringLiteral("Are you sure you to stop current classification process?"));
-    EXPECT_EQ(FForm->StatusText(), kDone);
     QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray content = report.readAll();
+    // The status and the report's last line name the same set.
+    const QRegularExpression stopped(QStringLiteral("after set ([0-9,]+)\\."));
+    const QRegularExpressionMatch inStatus = stopped.match(FForm->StatusText());
+    ASSERT_TRUE(inStatus.hasMatch()) << FForm->StatusText().toStdString();
+    EXPECT_EQ(FForm->StatusText(),
+              StoppedStatusText(inStatus.captured(1).remove(QLatin1Char(',')).toInt()));
+    EXPECT_TRUE(content.endsWith(
+        ("\r\nIncomplete: the run was stopped after set " + inStatus.captured(1) + ".\r\n")
+            .toLatin1()));
     EXPECT_TRUE(content.contains("\r\nIncomplete: the run was stopped after set "));
     EXPECT_FALSE(content.contains("<End of File>"));
     EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
