@@ -403,29 +403,59 @@ TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
     EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
 }
 
+// Stopped in a fresh folder and after a whole run of the same name: the
+// outputs so far lie beside the names, the whole ones stay byte for byte.
 TEST(RunClassifier, AStopEndsTheRunWithTheCountsSoFarBesideTheNames) {
-    TRunFixture run(test::SortexSampleTra(50));
-    run.Runner.SetOnSetProcessed([&run](const TSortexResult& AResult) {
-        std::scoped_lock lock(run.Mutex);
-        run.Sets.push_back(AResult.SetNo);
-        // The window's Stop arrives while set 4 is in hand; it is finished.
-        if (AResult.SetNo == 4)
-            run.Runner.Terminate();
-        return true;
-    });
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
-    run.RunToEnd();
-    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
-    EXPECT_FALSE(run.Runner.EndedWhole());
-    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
-    EXPECT_TRUE(report.contains(QStringLiteral("Sets processed before the end:       4")));
-    EXPECT_EQ(report.last(), QStringLiteral("Incomplete: the run was stopped after set 4."));
-    const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
-    ASSERT_FALSE(script.isEmpty());
-    EXPECT_EQ(script.last(), QStringLiteral("Incomplete: the run was stopped after set 4."));
-    EXPECT_FALSE(QFileInfo::exists(run.Folder + QStringLiteral("/tones.txt")));
-    EXPECT_FALSE(QFileInfo::exists(run.Folder + QStringLiteral("/tones.txs")));
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after a whole run" : "in a fresh folder");
+        TRunFixture run(test::SortexSampleTra(50));
+        const QString report = run.Folder + QStringLiteral("/tones.txt");
+        const QString script = run.Folder + QStringLiteral("/tones.txs");
+        QByteArray wholeReport, wholeScript;
+        if (earlier) {
+            TRunClassifier whole;
+            ASSERT_TRUE(whole.LoadFromFile(run.Scf));
+            whole.TRClassifier().SetTextFile(report);
+            whole.TRClassifier().SetSplitFile(script);
+            whole.SetOnSetProcessed([](const TSortexResult&) { return true; });
+            ASSERT_TRUE(whole.SetupThread(run.Tra, false));
+            whole.Start();
+            whole.WaitFor();
+            ASSERT_TRUE(whole.EndedWhole());
+            wholeReport = test::ReadFileBytes(report);
+            wholeScript = test::ReadFileBytes(script);
+        }
+        run.Runner.SetOnSetProcessed([&run](const TSortexResult& AResult) {
+            std::scoped_lock lock(run.Mutex);
+            run.Sets.push_back(AResult.SetNo);
+            // The window's Stop arrives while set 4 is in hand; it is finished.
+            if (AResult.SetNo == 4)
+                run.Runner.Terminate();
+            return true;
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+        EXPECT_FALSE(run.Runner.EndedWhole());
+        const QStringList lines = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Sets processed before the end:       4")));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), QStringLiteral("Incomplete: the run was stopped after set 4."));
+        EXPECT_EQ(run.ReportAtEnd, lines);
+        const QStringList scriptLines =
+            ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
+        ASSERT_FALSE(scriptLines.isEmpty());
+        EXPECT_EQ(scriptLines.last(),
+                  QStringLiteral("Incomplete: the run was stopped after set 4."));
+        if (earlier) {
+            EXPECT_EQ(test::ReadFileBytes(report), wholeReport);
+            EXPECT_EQ(test::ReadFileBytes(script), wholeScript);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(report));
+            EXPECT_FALSE(QFileInfo::exists(script));
+        }
+    }
 }
 
 TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
