@@ -308,8 +308,8 @@ TEST_F(SortexWindow, ARecordingCutShortLeavesTheWholeOutputsOfAnEarlierRun) {
     EXPECT_EQ(FBoxes.Records()[0].Text, text);
     EXPECT_EQ(FForm->RunError(), text);
     EXPECT_EQ(FForm->StatusText(), text);
-    for (size_t i = 0; i < names.size(); ++i)
-        EXPECT_EQ(test::ReadFileBytes(names[int(i)]), whole[i]) << names[int(i)].toStdString();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(test::ReadFileBytes(names[i]), whole[i]) << names[i].toStdString();
     EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
     EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
     const QByteArray ended =
