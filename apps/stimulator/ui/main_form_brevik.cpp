@@ -3,9 +3,6 @@
 #include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
-#include "apps/stimulator/core/m200x_calibrator.h"
-#include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/info/btn_info.h"
@@ -588,6 +585,7 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
     I.Signals.LPT_SetPCTDto(0);
     THPFuncGen& gen = I.Gen;
     TfmHPInit detection(this);
+    FDetection = &detection;
     // The status follows the dialog: while it searches the status says so (and
     // then what the generator's search tells), and once the dialog shows the
     // search's end the status says the same, and the window is that of a
@@ -608,6 +606,7 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
                 UpdateControls();
             });
     detection.Execute(&gen);
+    FDetection = nullptr;
     FSession->SetSearching(false, false);
     // A dialog closed before any search began cancelled the search; after one
     // the status keeps what that search ended with.
@@ -790,6 +789,9 @@ QString TMainFormBrevik::TestTitle(const QPushButton* Button) const {
 void TMainFormBrevik::BtnBreakClick() {
     SetStatus(QStringLiteral("User Break detected."));
     FSession->Break();
+    // A detection breaks off as the dialog's Esc does: its search is cancelled.
+    if (FDetection && FDetection->SearchState() == TfmHPInit::ssSearching)
+        FDetection->done(QDialog::Rejected);
 }
 
 void TMainFormBrevik::ShowArbWaveList(TInstruments& I) {

@@ -247,6 +247,8 @@ private:
     // The status says that a setting was not taken.
     bool FSettingRefused = false;
     QPointer<TSysTamselWizard> FTestWizard;
+    // The detection dialog open now; none otherwise.
+    QPointer<TfmHPInit> FDetection;
     bool FActivated = false;
     bool FClosing = false;
     bool FCentred = false;

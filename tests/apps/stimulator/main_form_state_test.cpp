@@ -5,6 +5,7 @@
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/stimulator_session.h"
+#include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
 #include "tests/apps/stimulator/brevik_window_rig.h"
 #include "tests/support/shellfake/shell_fakes.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,6 +155,43 @@ TEST_F(BrevikWindow, StopIsNotOfferedForAnUpload) {
     EXPECT_TRUE(looked);
     EXPECT_FALSE(FForm->Running());
     EXPECT_NE(Status(), QStringLiteral("User Break detected."));
+    EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+    EXPECT_TRUE(FForm->BtnClose()->isEnabled());
+}
+
+// Stop during a detection's search breaks it off as the dialog's Esc does.
+TEST_F(BrevikWindow, StopDuringADetectionCancelsItsSearch) {
+    FSim.SetSilent(true);
+    MakeForm();
+    bool stopped = false;
+    FRig.OnPump = [&] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        if (stopped || !dialog || !FForm->FuncGen().ConnectionInterface().Reading())
+            return;
+        stopped = true;
+        ASSERT_TRUE(FForm->BtnBreak()->isEnabled());
+        FForm->BtnBreak()->click();
+    };
+    QTimer operatorTimer;
+    QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->BtnPrev()->isEnabled())
+            return;
+        if (!stopped && dialog->Page() == 1)
+            dialog->BtnNext()->click(); // "&Start"
+        // A search that went on to its end: the dialog is closed all the same.
+        else if (dialog->Page() == 2)
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else if (stopped)
+            dialog->BtnPrev()->click();
+    });
+    operatorTimer.start(1);
+    FForm->FormActivate();
+    operatorTimer.stop();
+    FRig.OnPump = nullptr;
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(FForm->FuncGen().Connected());
+    EXPECT_EQ(Status(), QStringLiteral("Func. Gen.: Search cancelled."));
     EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
     EXPECT_TRUE(FForm->BtnClose()->isEnabled());
 }
