@@ -339,13 +339,65 @@ void TStimulatorSession::RunTest(TInstruments& I, const QString& Title,
     EndTest(I);
 }
 
-void TStimulatorSession::BeginLink(TInstruments& I, bool Upload) {
-    FUpload = Upload;
+void TStimulatorSession::RunLink(TInstruments& I, int LinkNumber) {
+    FUpload = LinkNumber >= 1 && LinkNumber <= 4;
     BeginTest(I, QString());
+    THPFuncGen& gen = I.Gen;
+    switch (LinkNumber) {
+    case 0:
+        if (FWindow.Detect)
+            FWindow.Detect(I);
+        break;
+    case 1:
+        LoadSin2Wave(gen, true, false);
+        break;
+    case 2:
+        LoadSin2Wave(gen, true, true);
+        break;
+    case 3:
+        LoadDiracWave(gen, true);
+        break;
+    case 4:
+        LoadSinLowWave(gen, true);
+        break;
+    case 5: {
+        QString names;
+        if (gen.ArbWaveList(names))
+            Box(QStringLiteral("Waveforms: ") + names, TMsgDlgType::mtInformation);
+        break;
+    }
+    case 6:
+        gen.ArbWaveDeleteAll();
+        break;
+    case 7:
+        gen.SelfTest();
+        break;
+    case 8:
+        gen.GetError();
+        break;
+    default:
+        break;
+    }
+    EndTest(I);
 }
 
-void TStimulatorSession::EndLink(TInstruments& I) {
-    EndTest(I);
+void TStimulatorSession::AfterDetection(TInstruments& I) {
+    THPFuncGen& gen = I.Gen;
+    if (gen.Connected()) {
+        gen.SetOutputLoad(50);
+        // A catalogue that could not be read is no list of the generator's: the
+        // status tells why when the generator was lost.
+        QString names;
+        const bool listed = gen.ArbWaveList(names);
+        bool complete = true;
+        for (const char* wave : {"HIAMPV2", "LOAMPV2", "DIRAC", "SINLOW"})
+            complete = complete && names.contains(QLatin1String(wave), Qt::CaseInsensitive);
+        if (listed && !complete)
+            Box(QStringLiteral("Not all required waveforms are loaded into the function "
+                               "generator.\rPlease load them before using."),
+                TMsgDlgType::mtWarning);
+    }
+    I.Signals.ConnectToLPT();
 }
 
 void TStimulatorSession::RunSystemStep1(TInstruments& I, const QString& Title) {

@@ -92,6 +92,8 @@ struct TSessionWindow {
     std::function<void(TTestSignals& Signals, const QString& Title, const QString& Header)>
         TestBegins;
     std::function<void()> TestEnds;
+    // The detection dialog with its search ("Detect Now!").
+    std::function<void(TInstruments& I)> Detect;
     // The generator's voltage range, read while setting a function.
     std::function<void(float Low, float High)> RangeRead;
     // The generator's setting changed under a test: the boxes take Values.
@@ -139,9 +141,14 @@ public:
     // System step 1: the choice of its DC source, the search for a calibrator,
     // then the test with it or without.
     void RunSystemStep1(TInstruments& I, const QString& Title);
-    // A run without a title (a link); Upload: Stop is not offered meanwhile.
-    void BeginLink(TInstruments& I, bool Upload);
-    void EndLink(TInstruments& I);
+    // The link LinkNumber of the function-generator panel (0 "Detect Now!" ..
+    // 8 "Error Messages"), run as a run without a title; Stop is not offered
+    // during an upload.
+    void RunLink(TInstruments& I, int LinkNumber);
+    // After the detection dialog: a connected generator gets its output load
+    // and its catalogue is checked for the four waveforms of the tests; then
+    // the adapter is connected.
+    void AfterDetection(TInstruments& I);
     // Sets the output function S.Function with the values S, then the burst
     // mode S; a function the generator did not take says so in the status and
     // a box, and its burst mode is not sent.

@@ -1,6 +1,5 @@
 #include "apps/stimulator/ui/main_form_brevik.h"
 
-#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/ui/hp_init.h"
@@ -137,9 +136,10 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
     window.Changed = [this] { UpdateControls(); };
     window.RequestDone = [this] { AfterRequest(); };
     window.TestBegins = [this](TTestSignals& Signals, const QString& Title, const QString& Header) {
-        BeginTest(Signals, Title, Header);
+        OpenTestWizard(Signals, Title, Header);
     };
-    window.TestEnds = [this] { EndTest(); };
+    window.TestEnds = [this] { CloseTestWizard(); };
+    window.Detect = [this](TInstruments& I) { DetectDevices(I); };
     window.RangeRead = [this](float Low, float High) {
         FAmpMin = Low;
         FAmpMax = High;
@@ -612,21 +612,7 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
     // the status keeps what that search ended with.
     if (!gen.Connected() && detection.SearchState() == TfmHPInit::ssNone)
         SetStatus(SearchCancelled());
-    if (gen.Connected()) {
-        gen.SetOutputLoad(50);
-        // A catalogue that could not be read is no list of the generator's: the
-        // status tells why when the generator was lost.
-        QString names;
-        const bool listed = gen.ArbWaveList(names);
-        bool complete = true;
-        for (const char* wave : {"HIAMPV2", "LOAMPV2", "DIRAC", "SINLOW"})
-            complete = complete && names.contains(QLatin1String(wave), Qt::CaseInsensitive);
-        if (listed && !complete)
-            ShowWindowBox(QStringLiteral("Not all required waveforms are loaded into the function "
-                                         "generator.\rPlease load them before using."),
-                          TMsgDlgType::mtWarning);
-    }
-    I.Signals.ConnectToLPT();
+    FSession->AfterDetection(I);
     UpdateControls();
 }
 
@@ -722,8 +708,8 @@ void TMainFormBrevik::BtnTriggerClick() {
         [this](TInstruments& I, const TShown& S) { FSession->SetBurstMode(I, S, true); });
 }
 
-void TMainFormBrevik::BeginTest(TTestSignals& Signals, const QString& Title,
-                                const QString& Header) {
+void TMainFormBrevik::OpenTestWizard(TTestSignals& Signals, const QString& Title,
+                                     const QString& Header) {
     auto* wizard = new TSysTamselWizard(this, Signals);
     FTestWizard = wizard;
     wizard->BtnInfo()->hide();
@@ -741,7 +727,7 @@ void TMainFormBrevik::BeginTest(TTestSignals& Signals, const QString& Title,
     wizard->setEnabled(true);
 }
 
-void TMainFormBrevik::EndTest() {
+void TMainFormBrevik::CloseTestWizard() {
     if (FTestWizard) {
         FTestWizard->hide();
         delete FTestWizard.data();
@@ -794,54 +780,11 @@ void TMainFormBrevik::BtnBreakClick() {
         FDetection->done(QDialog::Rejected);
 }
 
-void TMainFormBrevik::ShowArbWaveList(TInstruments& I) {
-    QString names;
-    if (I.Gen.ArbWaveList(names))
-        ShowWindowBox(QStringLiteral("Waveforms: ") + names, TMsgDlgType::mtInformation);
-}
-
 void TMainFormBrevik::LbFunGenCtrlLinkClick(int LinkNumber) {
     // A link clicked during an exchange with the generator (a detection would
     // find the device busy, a command would be refused) runs once it has ended.
     Ask(LinkNames().value(LinkNumber), TInstrumentSequencer::skRun,
-        [this, LinkNumber](TInstruments& I, const TShown&) { RunLink(I, LinkNumber); });
-}
-
-void TMainFormBrevik::RunLink(TInstruments& I, int LinkNumber) {
-    FSession->BeginLink(I, LinkNumber >= 1 && LinkNumber <= 4);
-    THPFuncGen& gen = I.Gen;
-    switch (LinkNumber) {
-    case 0:
-        DetectDevices(I);
-        break;
-    case 1:
-        LoadSin2Wave(gen, true, false);
-        break;
-    case 2:
-        LoadSin2Wave(gen, true, true);
-        break;
-    case 3:
-        LoadDiracWave(gen, true);
-        break;
-    case 4:
-        LoadSinLowWave(gen, true);
-        break;
-    case 5:
-        ShowArbWaveList(I);
-        break;
-    case 6:
-        gen.ArbWaveDeleteAll();
-        break;
-    case 7:
-        gen.SelfTest();
-        break;
-    case 8:
-        gen.GetError();
-        break;
-    default:
-        break;
-    }
-    FSession->EndLink(I);
+        [this, LinkNumber](TInstruments& I, const TShown&) { FSession->RunLink(I, LinkNumber); });
 }
 
 void TMainFormBrevik::BtnSaveVACClick() {

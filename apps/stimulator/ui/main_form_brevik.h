@@ -198,21 +198,20 @@ private:
 
     void BuildWindow();
     QString TestTitle(const QPushButton* Button) const;
-    void BeginTest(TTestSignals& Signals, const QString& Title, const QString& Header);
-    void EndTest();
+    // The test wizard of the test that begins (Title, Header), and its end.
+    void OpenTestWizard(TTestSignals& Signals, const QString& Title, const QString& Header);
+    void CloseTestWizard();
     void BtnBreakClick();
     void BtnSaveVACClick();
     void CobFuncChange();
     void CobBurstClick();
     void DetectDevices(TInstruments& I);
-    void RunLink(TInstruments& I, int LinkNumber);
     // The boxes show the function and burst mode the generator was last set
     // to (the last ones known when the generator does not say).
     void ShowGeneratorSetting();
     // After a test that set the generator: the values it left it at.
     void ShowTestOutput(const TShown& Values);
     void BtnTriggerClick();
-    void ShowArbWaveList(TInstruments& I);
     void FuncGenStatus(const QString& Text);
     void SetStatus(const QString& Text);
     void ShowStatusText();
