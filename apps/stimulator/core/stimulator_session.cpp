@@ -190,8 +190,8 @@ bool TStimulatorSession::RefusedDuringTest(const QString& What) {
         FWindow.Status(
             rtl::Format(QStringLiteral("%s in progress: \"%s\" not carried out."), {test, What}));
     // A box that was chosen shows the generator's setting again.
-    if (FWindow.RequestDone)
-        FWindow.RequestDone();
+    if (FWindow.Refused)
+        FWindow.Refused();
     return true;
 }
 

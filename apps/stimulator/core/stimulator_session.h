@@ -86,8 +86,10 @@ struct TSessionWindow {
     TOptionChooser ChooseOption;
     // The busy state or what the boxes should show may have changed.
     std::function<void()> Changed;
-    // A request has been carried out, or refused.
+    // A request has been carried out.
     std::function<void()> RequestDone;
+    // A request was refused: the boxes show the generator's setting again.
+    std::function<void()> Refused;
     // A test begins with its wizard (Title, the generation's name), and ends.
     std::function<void(TTestSignals& Signals, const QString& Title, const QString& Header)>
         TestBegins;

@@ -135,6 +135,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
     };
     window.Changed = [this] { UpdateControls(); };
     window.RequestDone = [this] { AfterRequest(); };
+    window.Refused = [this] { ShowGeneratorSetting(); };
     window.TestBegins = [this](TTestSignals& Signals, const QString& Title, const QString& Header) {
         OpenTestWizard(Signals, Title, Header);
     };
