@@ -5,6 +5,7 @@
 #include "lib/files/sibling_file.h"
 #include "lib/files/sys_error.h"
 #include "platform/fileopen/input_file.h"
+#include "platform/fileopen/trusted_path.h"
 #include "platform/rtl/format.h"
 
 #include <QDir>
@@ -228,23 +229,49 @@ bool CopyFileTo(const QString& Source, const QString& Target, int* Error) {
         Error);
 }
 
-int OpenAppendOwnFile(const QString& FileName, int& Error) {
-    const std::shared_ptr<const TOutputFolder> folder = TOutputFolder::Open(FileName, Error);
-    if (!folder)
-        return -1;
-    // Opened as every input is: a FIFO under the name neither blocks nor is
-    // taken.
-    const int fd = OpenInputAt(folder->Handle(), folder->Name(),
-                               O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, Error);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
-        Error = EPERM;
+int OpenAppendOwnFile(const QString& FileName, int& Error, uid_t* Owner) {
+    const QByteArray name = QFile::encodeName(FileName);
+    // A name that becomes a link between the walk and the open is walked
+    // again, this often at most.
+    constexpr int Attempts = 3;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        TTrustedPath path;
+        if ((Error = path.Resolve(name)) != 0)
+            return -1;
+        // Opened as every input is: a FIFO under the name neither blocks nor
+        // is taken. O_NOFOLLOW: what the walk found to be no link is opened as
+        // it is.
+        const int fd = OpenInputAt(path.Folder(), path.Name(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, Error);
+        struct stat st {};
+        if (fd < 0) {
+            if (Error == ELOOP)
+                continue;
+            // Another user's file that the system does not let the user
+            // write is named as theirs too: that is what the user can act on.
+            if ((Error == EACCES || Error == EPERM) &&
+                ::fstatat(path.Folder(), path.Name().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode) && st.st_uid != ::geteuid()) {
+                Error = kErrorForeignFile;
+                if (Owner)
+                    *Owner = st.st_uid;
+            }
+            return -1;
+        }
+        if (::fstat(fd, &st) != 0) {
+            Error = errno;
+        } else if (st.st_uid != ::geteuid()) {
+            Error = kErrorForeignFile;
+            if (Owner)
+                *Owner = st.st_uid;
+        } else {
+            return fd;
+        }
         ::close(fd);
         return -1;
     }
-    return fd;
+    Error = ELOOP;
+    return -1;
 }
 
 QString NormalizedPath(const QString& FileName) {

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/types.h>
+
 class QIODevice;
 
 namespace korvex {
@@ -76,11 +78,16 @@ bool WriteWholeFile(const QString& FileName, const QByteArray& Bytes, int* Error
 bool CopyFileTo(const QString& Source, const QString& Target, int* Error = nullptr);
 
 // Opens FileName for appending at its end, creating it (as a plain create in
-// its folder would) when missing. A symbolic link under the name, a file owned
-// by another user and anything that is no regular file are refused: a file
-// that keeps growing over runs must stay the user's own even in a shared
-// folder. Returns the descriptor, or -1 with the system's reason in Error.
-int OpenAppendOwnFile(const QString& FileName, int& Error);
+// its folder would) when missing. The name is followed as a rewrite in place
+// follows it (in_place.h): the user's own links and root's lead on (a summary
+// file kept in a shared folder through a link of the user's), a link of
+// another user on the way is refused with kErrorForeignLink. A file owned by
+// another user is refused with kErrorForeignFile, Owner (when given) set to
+// its owner, whether the system would let the user write it or not, and
+// anything that is no regular file is refused too: a file that keeps growing
+// over runs must stay the user's own even in a shared folder. Returns the
+// descriptor, or -1 with the reason in Error.
+int OpenAppendOwnFile(const QString& FileName, int& Error, uid_t* Owner = nullptr);
 
 // The canonical absolute form of a path (symbolic links and "." / ".."
 // resolved as far as the path exists). When the file-name part holds "*" or

@@ -265,27 +265,42 @@ int TSiblingFile::TakeHandle() {
     return FPlaced ? std::exchange(FHandle, -1) : -1;
 }
 
+namespace {
+
+// The refusal of an output over the old file that Out has probed and that
+// another open of the suite holds: such a file cannot be deleted (as on a
+// system with mandatory sharing), so it may only be emptied in place. That is
+// for the user's own file only (any user who may read a file can hold a lock
+// on it), and only for a file with one name: a second link (a backup made
+// with hard links) would be emptied with it.
+int HeldOldFileRefusal(const TSiblingFile& Out) {
+    if (!Out.OldIsOwn())
+        return EACCES;
+    if (Out.OldStat().st_nlink != 1)
+        return kErrorSharingViolation;
+    return 0;
+}
+
+} // namespace
+
+int OutputFileRefusal(const QString& FileName) {
+    TSiblingFile out(FileName);
+    if (const int error = out.Probe(); error != 0)
+        return error;
+    const int old = out.OldHandle();
+    return old >= 0 && IsHeldByOthers(old) ? HeldOldFileRefusal(out) : 0;
+}
+
 int CreateOutputFile(const QString& FileName, int& Error,
                      std::shared_ptr<const TOutputFolder>* Folder) {
     TSiblingFile out(FileName);
     if ((Error = out.Probe()) != 0)
         return -1;
     const int old = out.OldHandle();
-    // A file that another open of the suite holds cannot be deleted (as on a
-    // system with mandatory sharing); it is emptied in place instead, which
-    // its share mode may refuse. That is for the user's own file only (any
-    // user who may read a file can hold a lock on it), and only for a file
-    // with one name: a second link (a backup made with hard links) would be
-    // emptied with it.
+    // A held file is emptied in place, as its share mode allows.
     if (old >= 0 && IsHeldByOthers(old)) {
-        if (!out.OldIsOwn()) {
-            Error = EACCES;
+        if ((Error = HeldOldFileRefusal(out)) != 0)
             return -1;
-        }
-        if (out.OldStat().st_nlink != 1) {
-            Error = kErrorSharingViolation;
-            return -1;
-        }
         if ((Error = AcquireShareLock(old, true, true, fsReadWrite)) != 0)
             return -1;
         if (::ftruncate(old, 0) != 0 || ::lseek(old, 0, SEEK_SET) != 0) {

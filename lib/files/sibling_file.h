@@ -110,6 +110,12 @@ private:
 int CreateOutputFile(const QString& FileName, int& Error,
                      std::shared_ptr<const TOutputFolder>* Folder = nullptr);
 
+// The errno value (or kErrorSharingViolation) with which CreateOutputFile
+// would refuse FileName before it makes anything; 0 when it would go ahead.
+// Nothing under the name is changed: a run that writes its output beside an
+// earlier one first learns whether it could take the name.
+int OutputFileRefusal(const QString& FileName);
+
 // Creates Folder/Prefix + six random characters + ".tmp" (O_EXCL, mode 0600,
 // close-on-exec); the descriptor, or -1 with errno set. An empty Folder is the
 // system's temporary folder.

@@ -15,6 +15,7 @@
 #include "lib/pri/setup/par_master.h"
 #include "lib/settings/ae_system_type.h"
 #include "lib/sources/companion_files.h"
+#include "lib/sources/primary_recording.h"
 #include "platform/rtl/binary.h"
 
 #include <QFileInfo>
@@ -60,31 +61,6 @@ constexpr bool kSearchAllSets = false;
 // the read-ahead block of the TRA files) the file's header and first set are
 // checked too, at the cost of two small positioned reads.
 constexpr uint32_t kCheckPages = 32;
-
-// The header fields that stay while a recording grows and tell it apart: the
-// format, the data offset, the hardware generation and the recording's tag.
-QByteArray HeaderIdentity(const TPrimaryFileHeader& AHeader) {
-    QByteArray id(9, '\0');
-    auto* p = reinterpret_cast<uint8_t*>(id.data());
-    rtl::PutU16(p, AHeader.Format);
-    rtl::PutU16(p + 2, AHeader.ParameterOffset);
-    rtl::PutU8(p + 4, AHeader.Hardware);
-    rtl::PutU32(p + 5, AHeader.FileTag);
-    return id;
-}
-
-// The sets that a header counts, as the reader takes its page counters.
-int64_t SetsCounted(const TPrimaryFileHeader& AHeader) {
-    const uint32_t lastPage =
-        Saturated16(AHeader.LastPage) != AHeader.LastPage16 ? AHeader.LastPage16 : AHeader.LastPage;
-    return int64_t(lastPage) * TPrimaryFilePage::SetsPerPage +
-           (int64_t(AHeader.LastSetWordIndex) + 15) / 16;
-}
-
-// Where set ASetNo lies in the file.
-int64_t SetPosition(int32_t ASetNo) {
-    return TPrimaryFilePage::DataStart + int64_t(ASetNo - 1) * TAnySet::Size;
-}
 
 TAttributes Range(std::initializer_list<std::pair<int, int>> ranges) {
     TAttributes a;
@@ -451,35 +427,11 @@ void TDataSourceAET3::HeaderRead() {
 }
 
 TRecordingIdentity TDataSourceAET3::RecordingIdentity() const {
-    TRecordingIdentity id;
-    if (!FPRIFile)
-        return id;
-    id.Header = HeaderIdentity(FPRIFile->Header());
-    id.FirstSet = FirstSetInFile(FPRIFile->SetsOnFile());
-    return id;
-}
-
-QByteArray TDataSourceAET3::FirstSetInFile(int32_t ASetsOnFile) const {
-    // Read beside the page buffer: the walk's position stays.
-    QByteArray first;
-    if (ASetsOnFile >= 2) {
-        first.resize(TAnySet::Size);
-        if (!FPRIFile->ReadAt(SetPosition(2), first.data(), TAnySet::Size))
-            first.clear();
-    }
-    return first;
+    return FPRIFile ? PrimaryRecordingIdentity(*FPRIFile) : TRecordingIdentity();
 }
 
 bool TDataSourceAET3::RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted) {
-    uint8_t raw[TPrimaryFileHeader::Size] = {};
-    if (!FPRIFile->ReadAt(0, raw, sizeof raw))
-        return false;
-    const TPrimaryFileHeader header = TPrimaryFileHeader::Read(raw);
-    if (ASetsCounted)
-        *ASetsCounted = SetsCounted(header);
-    ANow.Header = HeaderIdentity(header);
-    ANow.FirstSet = FirstSetInFile(int32_t(std::min<int64_t>(SetsCounted(header), 2)));
-    return true;
+    return PrimaryRecordingInFile(*FPRIFile, ANow, ASetsCounted);
 }
 
 bool TDataSourceAET3::RecordingReplaced() {
@@ -500,12 +452,12 @@ bool TDataSourceAET3::RecordingStillRead(const TAnySet& AAnchor, int32_t AAnchor
     if (AWholeExtent && FExtentHeld && sets < FPRIFile->SetsOnFile())
         return false;
     if (AAnchor && AAnchorSetNo >= 1)
-        FRecording.TakeLastSet(SetPosition(AAnchorSetNo), AAnchor.Data(), TAnySet::Size);
+        FRecording.TakeLastSet(PrimarySetPosition(AAnchorSetNo), AAnchor.Data(), TAnySet::Size);
     return true;
 }
 
 bool TDataSourceAET3::PageFollowsTheSetRead() {
-    FRecording.TakeLastSet(SetPosition(FBeforePageSetNo), FBeforePage.data(), TAnySet::Size);
+    FRecording.TakeLastSet(PrimarySetPosition(FBeforePageSetNo), FBeforePage.data(), TAnySet::Size);
     const uint8_t* now = FPRIFile->SetBeforePage();
     const THeldRecording held =
         now ? FRecording.LastSetIs(now) : FRecording.LastSetHeldIn(*FPRIFile);

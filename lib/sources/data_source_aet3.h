@@ -162,7 +162,6 @@ private:
     TRecordingIdentity RecordingIdentity() const;
     // ASetsCounted (when given): the sets that the header in the file counts.
     bool RecordingInFile(TRecordingIdentity& ANow, int64_t* ASetsCounted = nullptr);
-    QByteArray FirstSetInFile(int32_t ASetsOnFile) const;
     // Whether the file, its header just read again, no longer holds the
     // recording of the pass: the acquisition program made it anew in place
     // (another tag, first set or last set read, or fewer sets than were read),

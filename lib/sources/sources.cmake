@@ -4,6 +4,7 @@ korvex_library(korvex_sources
         companion_files.cpp
         file_data_source.cpp
         ae_data_source.cpp
+        primary_recording.cpp
         data_source_aet3.cpp
         data_source_aeq4.cpp
         primary_data_source.cpp

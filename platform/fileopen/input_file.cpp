@@ -78,6 +78,8 @@ QString InputErrorText(int Error) {
         return QStringLiteral("Not a regular file");
     case kErrorForeignLink:
         return QStringLiteral("A link made by another user");
+    case kErrorForeignFile:
+        return QStringLiteral("A file of another user");
     default:
         break;
     }

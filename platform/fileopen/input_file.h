@@ -19,6 +19,7 @@ namespace korvex {
 // Error codes of the file layer beside the errno values (outside their range).
 constexpr int kErrorNotRegularFile = 0x10021; // a FIFO, device or socket under the name
 constexpr int kErrorForeignLink = 0x10022;    // a link made by another user (trusted_path.h)
+constexpr int kErrorForeignFile = 0x10023;    // a file of another user where the user's own must be
 
 // Opens Name in the folder Folder (openat(2); AT_FDCWD for a path) with
 // Flags (the access mode, O_NOFOLLOW, ...; close-on-exec is added, and a file

@@ -580,6 +580,17 @@ QString TWordDocument::Text() const {
     return text;
 }
 
+void TWordDocument::InsertParagraphAtStart(const QString& Text) {
+    QDomElement body = Body();
+    QDomElement paragraph = FDocument.createElement(W_P);
+    const QString text = TextLines(Text).join(QChar(11));
+    if (!text.isEmpty()) {
+        paragraph.appendChild(MakeTextRun(FDocument, text, QDomElement()));
+    }
+    body.insertBefore(paragraph, body.firstChild());
+    FModified = true;
+}
+
 void TWordDocument::ClearContent() {
     QDomElement body = Body();
     const QDomElement section = BodySectionProperties();

@@ -103,6 +103,9 @@ public:
 
     // The text of the body's paragraphs, tables included, each paragraph ended by CR.
     QString Text() const;
+    // Puts a paragraph of plain text at the start of the body, before all of
+    // its content (a line break for each line end of Text).
+    void InsertParagraphAtStart(const QString& Text);
     // Deletes the whole content of the body; its last section's page settings
     // stay. The parts that only the content used (its pictures) go with it.
     void ClearContent();

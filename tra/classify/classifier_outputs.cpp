@@ -6,6 +6,8 @@
 
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
+#include "lib/files/sibling_file.h"
+#include "lib/files/sys_error.h"
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
@@ -42,6 +44,15 @@ QString WriteErrorText(const TFile& AStream) {
 
 } // namespace
 
+QString StoppedOutputName(const QString& AFileName) {
+    if (!Named(AFileName))
+        return AFileName;
+    const qsizetype slash = AFileName.lastIndexOf(u'/');
+    const qsizetype dot = AFileName.lastIndexOf(u'.');
+    const QString extension = dot > slash ? AFileName.mid(dot) : QString();
+    return ChangeFileExt(AFileName, QStringLiteral(".stopped") + extension);
+}
+
 QString OutputClash(const std::vector<TNamedFile>& AOutputs,
                     const std::vector<TNamedFile>& AInputs) {
     for (std::size_t i = 0; i < AOutputs.size(); ++i) {
@@ -61,13 +72,16 @@ QString OutputClash(const std::vector<TNamedFile>& AOutputs,
 
 namespace {
 
+QString CreateErrorText(const QString& AFileName, const QString& AReason) {
+    return QStringLiteral("Cannot create file ") + AFileName + QStringLiteral(": ") + AReason;
+}
+
 std::unique_ptr<TFile> CreateOutput(const QString& AFileName, QString& AError) {
     if (!Named(AFileName))
         return nullptr;
     auto stream = std::make_unique<TFile>(AFileName);
     if (!stream->OpenCreate()) {
-        AError = QStringLiteral("Cannot create file ") + AFileName + QStringLiteral(": ") +
-                 stream->GetErrorMessage();
+        AError = CreateErrorText(AFileName, stream->GetErrorMessage());
         return nullptr;
     }
     return stream;
@@ -103,17 +117,31 @@ bool TTRClassifier::DataStart() {
     CloseOutputs();
     FResultVector = std::make_unique<TLongintVector>(FNoOfClasses);
     // Checked before anything is created: an output never empties an input.
+    std::vector<TNamedFile> outputs = {{QStringLiteral("report file"), FReportFileName},
+                                       {QStringLiteral("splitting file"), FSplitFileName}};
+    if (TextPath() != FReportFileName && Named(FReportFileName))
+        outputs.push_back({QStringLiteral("report file"), TextPath()});
+    if (SplitPath() != FSplitFileName && Named(FSplitFileName))
+        outputs.push_back({QStringLiteral("splitting file"), SplitPath()});
     const QString clash = OutputClash(
-        {{QStringLiteral("report file"), FReportFileName},
-         {QStringLiteral("splitting file"), FSplitFileName}},
+        outputs,
         {{QStringLiteral("transient data file"), FSourceFile ? FSourceFile->FileName() : QString()},
          {QStringLiteral("classifier file"), FClassifierFile}});
     if (!clash.isEmpty())
         return ReportError(clash);
+    // Written beside an earlier output, whose name it takes at the end of a
+    // whole run, an output is refused at once when that name could not be
+    // taken then; both names are looked at before either output is made.
     QString error;
-    FTextStrm = CreateOutput(FReportFileName, error);
-    if (error.isEmpty())
-        FSplitStrm = CreateOutput(FSplitFileName, error);
+    for (const auto& [name, path] :
+         {std::pair{FReportFileName, TextPath()}, std::pair{FSplitFileName, SplitPath()}})
+        if (error.isEmpty() && Named(name) && path != name)
+            if (const int refusal = OutputFileRefusal(name); refusal != 0)
+                error = CreateErrorText(name, SysErrorMessage(refusal));
+    if (error.isEmpty() && Named(FReportFileName))
+        FTextStrm = CreateOutput(TextPath(), error);
+    if (error.isEmpty() && Named(FSplitFileName))
+        FSplitStrm = CreateOutput(SplitPath(), error);
     if (!error.isEmpty()) {
         CloseOutputs();
         return ReportError(error);
@@ -157,7 +185,7 @@ bool TTRClassifier::BeginSplitScriptAgain() {
     FSplitPending.clear();
     FSplitSets = 0;
     QString error;
-    FSplitStrm = CreateOutput(FSplitFileName, error);
+    FSplitStrm = CreateOutput(SplitPath(), error);
     if (!FSplitStrm)
         return ReportError(error);
     return WriteOutput(FSplitStrm.get(), LineBytes(SplitHeaderLines(HeaderBlock())));
@@ -222,8 +250,15 @@ bool TTRClassifier::FlushOutputs() {
     return ok;
 }
 
-bool TTRClassifier::DataEnd() {
-    const QString total = Line(QStringLiteral("Total sets processed: %7d"), {FTotalSets});
+bool TTRClassifier::DataEnd(const QString& AIncomplete) {
+    const bool whole = AIncomplete.isEmpty();
+    // The count of a run that ended early is no total of the file's sets.
+    const QString countFormat = whole ? QStringLiteral("Total sets processed: %7d")
+                                      : QStringLiteral("Sets processed before the end: %7d");
+    const QString total = Line(countFormat, {FTotalSets});
+    // The last line: "<End of File>" for a whole run, else what ended it.
+    const QString last = whole ? QStringLiteral("<End of File>")
+                               : QString(AIncomplete).replace(QLatin1Char('\r'), QLatin1Char(' '));
     // When the run has failed already, end lines that cannot be written are
     // not reported once more (most often it is the same full disk).
     const bool failedBefore = !FLastError.isEmpty();
@@ -243,14 +278,13 @@ bool TTRClassifier::DataEnd() {
                           {k, hits, 100.0 * hits / double(FTotalSets > 1 ? FTotalSets : 1),
                            rtl::AnsiToString(FClfDataList[k].Caption())});
         }
-        lines << QString() << QStringLiteral("<End of File>");
+        lines << QString() << last;
         ok = write(FTextStrm.get(), FTextPending, lines);
     }
     // The script gets its end lines even when the report could not take them;
     // it counts the sets of its own recording.
     ok = write(FSplitStrm.get(), FSplitPending,
-               {QString(), Line(QStringLiteral("Total sets processed: %7d"), {FSplitSets}),
-                QStringLiteral("<End of File>")}) &&
+               {QString(), Line(countFormat, {FSplitSets}), last}) &&
          ok;
     CloseOutputs();
     FResultVector.reset();

@@ -144,6 +144,10 @@ using TNamedFile = std::pair<QString, QString>;
 QString OutputClash(const std::vector<TNamedFile>& AOutputs,
                     const std::vector<TNamedFile>& AInputs);
 
+// The name of the output AFileName of a run that ended early, beside it:
+// "tones.txt" gives "tones.stopped.txt", "tones.trf" "tones.stopped.trf".
+QString StoppedOutputName(const QString& AFileName);
+
 // The stored content of a classifier with its reader and writer, and the
 // classification of the sets of a TRA file with it: the features of a set are
 // the dB spectra of half-overlapping Hamming windows of the samples behind the
@@ -229,14 +233,20 @@ public:
     const QString& LastError() const { return FLastError; }
 
     // Opens the report and the splitting script that have a name (created
-    // anew; others may read them meanwhile), writes their headers and clears
-    // the counts. False, reported (ReportError) with the file's name and the
-    // system's reason, when an output is the source or the classifier file,
-    // or cannot be created or written; no output is left open then.
+    // anew under their paths, see SetOutputPaths; others may read them
+    // meanwhile), writes their headers and clears the counts. False, reported
+    // (ReportError) with the file's name and the system's reason, when an
+    // output is the source or the classifier file, or cannot be created or
+    // written, or (written beside it) its name could not be taken; no output
+    // is left open then.
     bool DataStart();
-    // The end lines of the open outputs (the statistics so far); closes them.
-    // False, reported, when a line cannot be written.
-    bool DataEnd();
+    // The end lines of the open outputs; closes them. AIncomplete empty: the
+    // end of a whole run, the statistics, "Total sets processed" and "<End of
+    // File>". Otherwise the run ended early: the counts of the sets
+    // classified, and AIncomplete (which names the set and the reason) as the
+    // last line in place of those two. False, reported, when a line cannot be
+    // written.
+    bool DataEnd(const QString& AIncomplete = QString());
     // The set lines are kept in memory and written in blocks: when
     // FlushSetCount sets or FlushBytes bytes are held, when FlushIntervalMS
     // have passed since the last write, after the set that FlushAfterSet asked
@@ -264,6 +274,15 @@ public:
     void SetTextFile(const QString& AValue) { FReportFileName = AValue; }
     const QString& SplitFile() const { return FSplitFileName; }
     void SetSplitFile(const QString& AValue) { FSplitFileName = AValue; }
+    // Where the report and the script are written when not under their names
+    // (beside an earlier output; empty: under the name). Their first lines
+    // still name TextFile and SplitFile.
+    void SetOutputPaths(const QString& ATextPath, const QString& ASplitPath) {
+        FTextPath = ATextPath;
+        FSplitPath = ASplitPath;
+    }
+    const QString& TextPath() const { return FTextPath.isEmpty() ? FReportFileName : FTextPath; }
+    const QString& SplitPath() const { return FSplitPath.isEmpty() ? FSplitFileName : FSplitPath; }
 
     const TSortexResult& ResultRecord() const { return FResultRecord; }
     // Sets classified since DataStart, in all and of class 1-based AClass.
@@ -311,6 +330,8 @@ private:
     QString FClassifierFile;
     QString FReportFileName;
     QString FSplitFileName;
+    QString FTextPath;
+    QString FSplitPath;
     QString FLoadError;
 
     // Classification.

@@ -1,8 +1,23 @@
 #include "tra/classrun/run_classifier.h"
 
+#include "lib/files/file_names.h"
+#include "lib/files/file_utils.h"
+#include "lib/files/sys_error.h"
 #include "platform/rtl/format.h"
 
+#include <QFileInfo>
+
+#include <cerrno>
+
 namespace korvex {
+
+namespace {
+
+bool Named(const QString& AName) {
+    return !AName.isEmpty() && AName != QStringLiteral("<none>");
+}
+
+} // namespace
 
 TFeatureInfoRecord SortexFeatureInfo() {
     TFeatureInfoRecord info;
@@ -29,6 +44,17 @@ TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
     return set;
 }
 
+QString MoveOutput(const QString& AFrom, const QString& ATo) {
+    // A free name is taken by a rename; an earlier file under it is replaced.
+    int error = RenameNoReplace(AFrom, ATo);
+    if (error == EEXIST && CopyFileTo(AFrom, ATo, &error))
+        error = RemoveFile(AFrom);
+    if (error == 0)
+        return QString();
+    return QStringLiteral("Cannot move file ") + AFrom + QStringLiteral(" to ") + ATo +
+           QStringLiteral(": ") + SysErrorMessage(error);
+}
+
 TRunClassifier::TRunClassifier() {
     // A set that a recording made anew under the walk took away is no error.
     FClassifier.SetOnError([this](const QString& AText) {
@@ -45,12 +71,25 @@ bool TRunClassifier::SetupThread(const QString& AFileName, bool AOnline) {
     if (!TTRThread::SetupThread(AFileName, AOnline))
         return false;
     FClassifier.SetSource(SourceFile());
+    // An earlier output under one of the names (or a link there): the run
+    // writes beside them all, so that the outputs of a run lie together.
+    FBeside = false;
+    for (const QString& name :
+         QStringList{FClassifier.TextFile(), FClassifier.SplitFile()} + TTRThread::Outputs()) {
+        const QFileInfo info(name);
+        if (Named(name) && (info.exists() || info.isSymLink()))
+            FBeside = true;
+    }
+    FClassifier.SetOutputPaths(OutputPath(FClassifier.TextFile()),
+                               OutputPath(FClassifier.SplitFile()));
     // A report or script that cannot be created or written is no run.
     return FClassifier.DataStart();
 }
 
 bool TRunClassifier::ProcessSet(int ASetNo) {
-    if (!SourceFile()->ReadSetHeader(ASetNo)) {
+    // A set cut short is a read error, also where the classification would
+    // not reach its missing bytes (online the walk waits for them).
+    if (!SourceFile()->ReadSetHeader(ASetNo) || !SetIsInFile(*SourceFile(), ASetNo)) {
         // A file being recreated or restarted may lose its sets under the
         // walk: the set is skipped and the walk starts again.
         if (RestartRequested() || InvalidRequested() || SetLost(ASetNo))
@@ -76,10 +115,25 @@ bool TRunClassifier::ProcessSet(int ASetNo) {
 
 QStringList TRunClassifier::Outputs() const {
     QStringList outputs;
-    for (const QString& name : {FClassifier.TextFile(), FClassifier.SplitFile()})
-        if (!name.isEmpty())
-            outputs << name;
-    return outputs + TTRThread::Outputs();
+    for (const QString& name :
+         QStringList{FClassifier.TextFile(), FClassifier.SplitFile()} + TTRThread::Outputs())
+        if (Named(name))
+            outputs << StoppedOutputName(name);
+    return outputs;
+}
+
+QString TRunClassifier::OutputPath(const QString& AName) const {
+    return FBeside && Named(AName) ? StoppedOutputName(AName) : AName;
+}
+
+QString TRunClassifier::FinalPath(const QString& AName) const {
+    return FEndedWhole || !Named(AName) ? AName : StoppedOutputName(AName);
+}
+
+QString TRunClassifier::PlaceOutput(const QString& AName) const {
+    const QString from = OutputPath(AName);
+    const QString to = FinalPath(AName);
+    return from == to || !QFileInfo::exists(from) ? QString() : MoveOutput(from, to);
 }
 
 void TRunClassifier::SourceChanged() {
@@ -93,7 +147,13 @@ bool TRunClassifier::RecordingBegunAgain(const QString& ANote) {
 }
 
 void TRunClassifier::DoTerminate() {
-    FClassifier.DataEnd();
+    // A report or script that could not take its end lines is no whole one.
+    const bool whole = WalkedWhole();
+    const bool ended = FClassifier.DataEnd(whole ? QString() : IncompleteText());
+    FEndedWhole = whole && ended;
+    for (const QString& name : {FClassifier.TextFile(), FClassifier.SplitFile()})
+        if (const QString refusal = PlaceOutput(name); !refusal.isEmpty() && ErrorMsg().isEmpty())
+            ShowError(refusal);
     TTRThread::DoTerminate();
 }
 

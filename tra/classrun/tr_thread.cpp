@@ -54,8 +54,36 @@ QString TTRThread::Note() const {
     return FNote;
 }
 
+void TTRThread::SetEndReason(const QString& AReason) {
+    std::scoped_lock lock(FErrorMutex);
+    FEndReason = AReason;
+}
+
+QString TTRThread::IncompleteText() const {
+    const QString set = rtl::Format(QStringLiteral("%0.0n"), {double(FEndAfter.load())});
+    QString reason;
+    {
+        std::scoped_lock lock(FErrorMutex);
+        reason = FEndReason.isEmpty() ? FErrorMsg : FEndReason;
+    }
+    if (reason.isEmpty() && Terminated())
+        return QStringLiteral("Incomplete: the run was stopped after set ") + set +
+               QLatin1Char('.');
+    QString text = QStringLiteral("Incomplete: the run ended after set ") + set;
+    return reason.isEmpty() ? text + QLatin1Char('.') : text + QStringLiteral(": ") + reason;
+}
+
 void TTRThread::Execute() {
     SetThreadName(QStringLiteral("TTRThread"));
+    FWalkedWhole = false;
+    FFailedAt = 0;
+    const bool whole = Walk();
+    // The sets walked before the end; a set that ended the walk was not.
+    FEndAfter = FFailedAt > 0 ? FFailedAt - 1 : FSetNo.load();
+    FWalkedWhole = whole;
+}
+
+bool TTRThread::Walk() {
     FRestart = false;
     FInvalid = false;
     TBdTimer stopwatch(FClock);
@@ -63,13 +91,13 @@ void TTRThread::Execute() {
     FSetNo = 0;
     FLastValidSet = FSourceFile ? FSourceFile->SetsOnFile() : 0;
     if (!FSourceFile)
-        return;
+        return false;
     WatchSource();
     if (FOnDataStart) {
         DoDataStart();
         if (!FDataStart) {
             Terminate();
-            return;
+            return false;
         }
     }
     const QString recreatedNote = QStringLiteral(" [file recreated: started again at set 1]");
@@ -114,6 +142,8 @@ void TTRThread::Execute() {
             if (set == 1)
                 UpdateStatus();
             failed = !ProcessSet(set);
+            if (failed)
+                FFailedAt = set;
             // Its bytes were no longer the recording's: not walked. A set
             // walked is kept as it was read: the next checks compare it with
             // the file.
@@ -213,7 +243,7 @@ void TTRThread::Execute() {
                     DoDataStart();
                     if (!FDataStart) {
                         Terminate();
-                        return;
+                        return false;
                     }
                 }
                 if (!RecordingBegunAgain(againNote)) {
@@ -234,6 +264,10 @@ void TTRThread::Execute() {
                 SleepNow(StatusIntervalMS, [this](QObject*) { UpdateStatus(); });
         }
     } while (FOnline && !Terminated() && !failed);
+    // Whole: every set known walked in the recording opened, and nothing
+    // left to look at (a file made anew, a set lost under the walk).
+    return !failed && !Terminated() && !reopen && !awaitingNew && !FRecreated && !FLost &&
+           FSetNo.load() >= FLastValidSet.load();
 }
 
 TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {

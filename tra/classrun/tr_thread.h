@@ -88,6 +88,21 @@ public:
     // The open file; the worker reads it, and may replace it by the file under
     // the same name, while the thread runs.
     TTRBasicFile* SourceFile() const { return FSourceFile.get(); }
+    // After the run: whether the walk went through the whole file (offline
+    // to its last set with the recording unchanged, online until the file was
+    // no longer being written). False after an error, a Stop or a close, or a
+    // file changed under the walk.
+    bool WalkedWhole() const { return FWalkedWhole.load(); }
+    // For a run that ended early, the line that says so where its outputs
+    // end: "Incomplete: the run ended after set 40: " and the reason (the
+    // error box's text, or the one given by SetEndReason), or "Incomplete:
+    // the run was stopped after set 4." for a Stop.
+    QString IncompleteText() const;
+    // The sets walked before the end (of the recording walked last).
+    int EndedAfter() const { return FEndAfter.load(); }
+    // The reason of an end that a handler of the run chose (OnDataStart or a
+    // per-set handler returned False), when it shows no box of the run's.
+    void SetEndReason(const QString& AReason);
     // The files that the run writes from the walk, named when the file
     // changes under an offline walk (set before Start).
     void SetOutputs(const QStringList& AOutputs) { FOutputs = AOutputs; }
@@ -127,6 +142,8 @@ protected:
     bool ReadRefused() const { return FLost || FRecreated; }
     // Shows AText in an error box in the window thread and waits for it.
     void ShowError(const QString& AText);
+    // True when the header counts the set and the file holds all its bytes.
+    static bool SetIsInFile(TTRBasicFile& AFile, int ASetNo);
     bool RestartRequested() const { return FRestart.load(); }
     bool InvalidRequested() const { return FInvalid.load(); }
 
@@ -160,12 +177,12 @@ private:
     // last, and one of FWalkedSets when its number is a power of two.
     void TakeWalkedSet(int ASetNo, const uint8_t* AHeader);
     void DoDataStart();
+    // The walk of Execute; True when it went through the whole file.
+    bool Walk();
     // The header re-read that OnlineSuspend asked for, in the worker thread.
     void TakeSuspendRequest();
     // True when the name of the open file now names another file.
     static bool NamesAnotherFile(TTRBasicFile& AFile);
-    // True when the header counts the set and the file holds all its bytes.
-    static bool SetIsInFile(TTRBasicFile& AFile, int ASetNo);
     // Opens the file name of the run again; False (the old object kept) while
     // it cannot be opened.
     bool ReopenSource();
@@ -206,6 +223,12 @@ private:
     mutable std::mutex FErrorMutex;
     QString FErrorMsg;
     QString FNote;
+    QString FEndReason;
+    // How the walk ended: through the whole file, or after set FEndAfter.
+    std::atomic<bool> FWalkedWhole{false};
+    std::atomic<int> FEndAfter{0};
+    // Worker only: the set whose ProcessSet ended the walk (0: none).
+    int FFailedAt = 0;
     QString FFileName;
     QStringList FOutputs;
     bool FDataStart = false;

@@ -3,6 +3,7 @@
 #include "apps/classifier/ui/command_line.h"
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
+#include "lib/files/sibling_file.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
@@ -20,6 +21,7 @@
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "lib/ui/shell/shell_services.h"
+#include "platform/rtl/format.h"
 #include "tra/classrun/run_classifier.h"
 #include "tra/files/open_transient_file.h"
 
@@ -66,6 +68,12 @@ QString FolderOf(const QString& AFileName) {
 
 QString SortexTitle() {
     return ProgramTitle(TSuiteProgram::Sortex);
+}
+
+QString StoppedStatusText(int ASetsWalked) {
+    return QStringLiteral("Stopped after set ") +
+           rtl::Format(QStringLiteral("%0.0n"), {double(ASetsWalked)}) +
+           QStringLiteral(". Click on \"Show Report File\" for the results so far.");
 }
 
 QString WriteAccessDeniedText(const QString& AFileName) {
@@ -303,9 +311,13 @@ void TMainFormSortex::BtnStartClick() {
     }
     FDone = false;
     // Checked before anything is created: an output never empties an input.
+    // Under their names or beside them, under their stopped names.
     FRunError = OutputClash({{QStringLiteral("feature file"), FOutputFile},
                              {QStringLiteral("report file"), FReportFileName},
-                             {QStringLiteral("splitting file"), FSplitFileName}},
+                             {QStringLiteral("splitting file"), FSplitFileName},
+                             {QStringLiteral("feature file"), StoppedOutputName(FOutputFile)},
+                             {QStringLiteral("report file"), StoppedOutputName(FReportFileName)},
+                             {QStringLiteral("splitting file"), StoppedOutputName(FSplitFileName)}},
                             {{QStringLiteral("transient data file"), FTraFile},
                              {QStringLiteral("classifier file"), FClassifierFile}});
     if (!FRunError.isEmpty()) {
@@ -331,6 +343,9 @@ void TMainFormSortex::BtnStartClick() {
             [this](const TSortexResult& AResult) { return ThreadSetProcessed(AResult); });
         FRunClassifier->SetOnDataStart([this] { return ThreadDataStart(); });
         FRunClassifier->SetOnTerminate([this](QObject*) { ThreadTerminate(); });
+        // Named with the report and the script when the file changes under the
+        // run; written beside them when an earlier output is there.
+        FRunClassifier->SetOutputs({FOutputFile});
         started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
     }
     if (!started) {
@@ -338,9 +353,9 @@ void TMainFormSortex::BtnStartClick() {
         // taken by another program, or changed, since it was chosen says why.
         FRunError = FRunClassifier->ErrorMsg();
         if (FRunError.isEmpty()) {
-            FRunError = !loaded ? FClassifierFile +
-                                      QStringLiteral(" is no valid Korvex Classifier File.")
-                                : TraRefusalText(FTraFile);
+            FRunError =
+                !loaded ? FClassifierFile + QStringLiteral(" is no valid Korvex Classifier File.")
+                        : TraRefusalText(FTraFile);
             ErrorBox(FRunError, this);
         }
         FRunClassifier.reset();
@@ -348,18 +363,22 @@ void TMainFormSortex::BtnStartClick() {
         UpdateControls();
         return;
     }
-    FFeatureFile = std::make_unique<TFeatureFile>(FOutputFile);
-    // Named with the report and the script when the file changes under the
-    // run.
-    FRunClassifier->SetOutputs({FOutputFile});
+    // Beside the feature file of an earlier run when there is one.
+    FFeatureFile = std::make_unique<TFeatureFile>(FRunClassifier->OutputPath(FOutputFile));
     FRunClassifier->Start();
 }
 
 bool TMainFormSortex::ThreadDataStart() {
-    if (FFeatureFile && FFeatureFile->OpenCreate(SortexFeatureInfo()))
+    // Written beside an earlier feature file, it must be able to take that
+    // one's name at the end of a whole run.
+    const bool beside = FRunClassifier && FRunClassifier->OutputPath(FOutputFile) != FOutputFile;
+    if (FFeatureFile && (!beside || OutputFileRefusal(FOutputFile) == 0) &&
+        FFeatureFile->OpenCreate(SortexFeatureInfo()))
         return true;
     const QString text = WriteAccessDeniedText(FOutputFile);
     FRunError = text.section(QLatin1Char('\r'), 0, 0);
+    if (FRunClassifier)
+        FRunClassifier->SetEndReason(FRunError);
     ErrorBox(text, this);
     return false;
 }
@@ -375,6 +394,7 @@ bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
         return true;
     const QString text =
         QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
+    FRunClassifier->SetEndReason(text);
     RunInMainThread([this, &text] {
         FRunError = text;
         ShowStatus(text);
@@ -397,7 +417,25 @@ void TMainFormSortex::ThreadTerminate() {
     FFeatureFile.reset();
     if (FRunError.isEmpty() && FRunClassifier)
         FRunError = FRunClassifier->ErrorMsg();
-    ShowStatus(FRunError.isEmpty() ? QStringLiteral("Done.") : FRunError);
+    FStoppedText.clear();
+    if (FRunClassifier) {
+        // The feature file lies where the report and the script lie, unless
+        // its own last records could not be written.
+        const bool whole = FRunClassifier->EndedWhole() && FRunError.isEmpty();
+        const QString from = FRunClassifier->OutputPath(FOutputFile);
+        const QString to = whole ? FOutputFile : StoppedOutputName(FOutputFile);
+        if (from != to && QFileInfo::exists(from))
+            if (const QString refusal = MoveOutput(from, to); FRunError.isEmpty())
+                FRunError = refusal;
+        FShownReport = FRunClassifier->FinalPath(FReportFileName);
+        FShownSplit = FRunClassifier->FinalPath(FSplitFileName);
+        // A Stop (or a file still being written when stopped) is no whole run.
+        if (FRunError.isEmpty() && !FRunClassifier->EndedWhole())
+            FStoppedText = StoppedStatusText(FRunClassifier->EndedAfter());
+    }
+    ShowStatus(!FRunError.isEmpty()      ? FRunError
+               : !FStoppedText.isEmpty() ? FStoppedText
+                                         : QStringLiteral("Done."));
     FRunning = false;
     FDone = true;
     UpdateControls();
@@ -510,10 +548,8 @@ void TMainFormSortex::UpdateControls() {
     FBtnExit->setEnabled(!FRunning);
     FGrpTRAFile->SetEnabled(!FRunning && classifier);
     FBtnStart->setEnabled(FRunning || (classifier && tra && Chosen(FOutputFile)));
-    FBtnShowReport->setEnabled(FDone && Chosen(FReportFileName) &&
-                               QFileInfo(FReportFileName).isFile());
-    FBtnShowSplit->setEnabled(FDone && Chosen(FSplitFileName) &&
-                              QFileInfo(FSplitFileName).isFile());
+    FBtnShowReport->setEnabled(FDone && Chosen(FShownReport) && QFileInfo(FShownReport).isFile());
+    FBtnShowSplit->setEnabled(FDone && Chosen(FShownSplit) && QFileInfo(FShownSplit).isFile());
     FBtnStart->setText(FRunning ? QStringLiteral("&Stop") : QStringLiteral("&Start"));
     if (FRunning)
         return;
@@ -524,6 +560,8 @@ void TMainFormSortex::UpdateControls() {
     else if (!FRunError.isEmpty())
         // A run that failed or was refused keeps its error text.
         ShowStatus(FRunError);
+    else if (FDone && !FStoppedText.isEmpty())
+        ShowStatus(FStoppedText);
     else if (FDone)
         ShowStatus(QStringLiteral("Done. Click on \"Show Report File\" for results."));
     else
@@ -531,11 +569,11 @@ void TMainFormSortex::UpdateControls() {
 }
 
 void TMainFormSortex::BtnShowReportClick() {
-    OpenWithNotepad(this, FReportFileName);
+    OpenWithNotepad(this, FShownReport);
 }
 
 void TMainFormSortex::BtnShowSplitClick() {
-    OpenWithNotepad(this, FSplitFileName);
+    OpenWithNotepad(this, FShownSplit);
 }
 
 void TMainFormSortex::FormActivate() {

@@ -35,6 +35,10 @@ struct TFeatureSet;
 // Sortex's application title, "Korvex Classifier".
 QString SortexTitle();
 
+// The status after a run that was stopped after ASetsWalked sets: "Stopped
+// after set 4. Click on "Show Report File" for the results so far."
+QString StoppedStatusText(int ASetsWalked);
+
 // The box shown when the feature file cannot be created.
 QString WriteAccessDeniedText(const QString& AFileName);
 
@@ -67,6 +71,11 @@ public:
     const QString& OutputFile() const { return FOutputFile; }
     const QString& ReportFileName() const { return FReportFileName; }
     const QString& SplitFileName() const { return FSplitFileName; }
+    // Where the last run's report and script lie: under their names after a
+    // whole run, else beside them under their stopped names; "Show Report
+    // File" and "Show Splitting File" open these.
+    const QString& ShownReport() const { return FShownReport; }
+    const QString& ShownSplit() const { return FShownSplit; }
     const QString& OnlineInfo() const { return FOnlineInfo; }
     // The whole status text (the panel may show it shortened).
     QString StatusText() const;
@@ -123,6 +132,10 @@ private:
     QString FOutputFile;
     QString FReportFileName;
     QString FSplitFileName;
+    QString FShownReport;
+    QString FShownSplit;
+    // The status of the last run when it was stopped; empty otherwise.
+    QString FStoppedText;
     std::unique_ptr<TRunClassifier> FRunClassifier;
     bool FDone = false;
     QString FRunError;

@@ -5,6 +5,7 @@
 #include "lib/files/open_refusal.h"
 #include "lib/online/file_being_written.h"
 #include "lib/sources/primary_data_source.h"
+#include "lib/sources/primary_recording.h"
 #include "lib/ui/core/bd_timer.h"
 
 #include <QFileInfo>
@@ -45,6 +46,28 @@ QString TZuntel::SystemReason() const {
     return Error() != 0 ? QStringLiteral(" ") + GetErrorMessage() : QString();
 }
 
+QString TZuntel::PageReason(uint32_t PageIndex) const {
+    if (Error() != 0)
+        return SystemReason();
+    // A read that meets the end of the file is no system error.
+    if (const int64_t size = Size(); size < PagePosition(PageIndex) + PageSize)
+        return QStringLiteral(
+                   " The file ends after %1 bytes, before the end of the page (it has been cut "
+                   "short)")
+            .arg(size);
+    return QString();
+}
+
+bool TZuntel::FailChanged() {
+    return Fail(ChangedWhileReadText(FileName(), QStringLiteral("the conversion is incomplete")));
+}
+
+bool TZuntel::StillTheRecordingRead() {
+    TRecordingIdentity now;
+    return PrimaryRecordingInFile(*this, now) &&
+           FRecording.HeldIn(now, *this) == THeldRecording::Same;
+}
+
 bool TZuntel::OpenExclusive() {
     if (!QFileInfo(FileName()).isFile())
         return Fail(FileName() + QStringLiteral(" not found."));
@@ -65,9 +88,12 @@ bool TZuntel::OpenExclusive() {
                                    "converted now."));
     if (!ReadHeader())
         return Fail(FileName() + QStringLiteral(" is not a valid Primary Data File."));
+    // The recording that the run converts: every write-back and the end of
+    // the run check that the file still holds it.
+    FRecording = PrimaryRecordingIdentity(*this);
     ReadInBlocks();
     if (!ResetRead())
-        return Fail(FileName() + QStringLiteral(": page 0 cannot be read.") + SystemReason());
+        return Fail(FileName() + QStringLiteral(": page 0 cannot be read.") + PageReason(0));
     return true;
 }
 
@@ -81,10 +107,12 @@ bool TZuntel::FailOnPage(uint32_t PageIndex, const char* What) {
                 QStringLiteral(": page %1 cannot be %2.")
                     .arg(qulonglong(PageIndex))
                     .arg(QLatin1String(What)) +
-                SystemReason());
+                PageReason(PageIndex));
 }
 
 bool TZuntel::FailOnWrite() {
+    if (ChangedWhileRead())
+        return FailChanged();
     uint32_t page = 0;
     return FailOnPage(PageWriteFailed(page) ? page : FPageIndex, "rewritten");
 }
@@ -111,6 +139,9 @@ bool TZuntel::Execute() {
     for (;;) {
         TAnySet set;
         if (!FindSpecialSet(dsParametric, from, set)) {
+            // Behind the page that the walk left lies another recording.
+            if (ChangedWhileRead())
+                return FailChanged();
             // A page that the walk left could not be written back.
             if (uint32_t unwritten = 0; PageWriteFailed(unwritten))
                 return FailOnWrite();
@@ -144,6 +175,10 @@ bool TZuntel::Execute() {
     }
     if (!WriteChangedPages())
         return FailOnWrite();
+    // A file written over after the last write-back no longer begins as the
+    // recording converted: the run is not done.
+    if (!StillTheRecordingRead())
+        return FailChanged();
     if (!FlushFileBuffers())
         return Fail(FileName() + QStringLiteral(" cannot be flushed to disk.") + SystemReason());
     Close();

@@ -15,12 +15,24 @@
 // difference that keeps every page old or new: a write that stops short (a
 // full disk) leaves the page it stopped in with its old bytes, where a
 // rewrite page by page leaves its sets new up to where the write stopped. A
-// kill leaves every page old or new, or torn inside one write with each set
-// old or new; a run again mends both. During the run the file is held with
-// an exclusive share lock, so no other program of the suite can open it, and
-// a file that another program holds or that the acquisition program is
-// writing is refused.
+// kill leaves every page old or new, or torn at a 4 KiB edge inside one write
+// with each set old or new; a run again mends both. During the run the file
+// is held with an exclusive share lock, so no other program of the suite can
+// open it, and a file that another program holds or that the acquisition
+// program is writing is refused.
+//
+// A writer outside the suite may still write the file meanwhile. Before the
+// changes of a block go back, the run checks that the file still holds the
+// recording opened (the header's lasting fields and the first set, as every
+// pass over a recording does) and that the bytes under the changes and the
+// set in front of each block read are those the run read or left there; a
+// file written anew in place ends the run with the text of a pass whose file
+// was changed while it was read, and nothing of what the run read reaches
+// the file after that. Nor does a write-back make a file cut short meanwhile
+// longer again: only the pages that lie whole inside the file as it is then
+// are written.
 
+#include "lib/online/file_being_written.h"
 #include "lib/pri/file/primary_file_set.h"
 
 #include <QString>
@@ -51,7 +63,9 @@ public:
     // Runs the conversion. True when the file could be opened and the run
     // ended, also after a user break; False when the file is refused or cannot
     // be opened for writing, its header is invalid, a page cannot be read or
-    // rewritten, or the data cannot be flushed to disk (ErrorText tells why).
+    // rewritten (the file's error or its end tells why), the file holds
+    // another recording than the one opened, or the data cannot be flushed to
+    // disk (ErrorText tells why).
     // The file is closed again at the end.
     bool Execute();
 
@@ -65,6 +79,15 @@ public:
 private:
     bool Fail(const QString& Reason);
     QString SystemReason() const;
+    // The system's reason why page PageIndex cannot be read or rewritten: the
+    // file's error, or the file's end before the end of the page.
+    QString PageReason(uint32_t PageIndex) const;
+    // Fail with the text of a pass whose file another recording was written
+    // over.
+    bool FailChanged();
+    // Whether the file still begins as the recording opened (its header's
+    // lasting fields and first set).
+    bool StillTheRecordingRead() override;
     bool OpenExclusive();
     // Takes the sets of the buffered page behind its directory set as the
     // page's new content: the directory keeps the bytes it has on disk (the
@@ -80,6 +103,7 @@ private:
     std::atomic<bool> FUserBreak{false};
     const ITickClock* FClock;
     QString FErrorText;
+    TRecordingIdentity FRecording;
 };
 
 // Whether the data source of one of the two hardware generations accepts

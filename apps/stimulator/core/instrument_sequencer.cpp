@@ -17,8 +17,8 @@ TInstrumentSequencer::TInstrumentSequencer(TSequencerSetup Setup, QObject* Paren
                                                                    FPorts, FClock} {
     FGen->SetOnSendStatus(std::move(Setup.OnGenStatus));
     FSignals->SetOnTestMessage(std::move(Setup.OnTestMessage));
-    FSignals->SetPrinterPortLister(Setup.PrinterPorts ? std::move(Setup.PrinterPorts)
-                                                      : TPrinterPortLister(GetPrinterPorts));
+    if (Setup.PrinterPorts)
+        FSignals->SetPrinterPortLister(std::move(Setup.PrinterPorts));
     connect(FBurst.get(), &TBurstTrigger::TriggerOwed, this, &TInstrumentSequencer::RunNext);
     // The next action starts from the event loop, not from inside the one that
     // has just ended.

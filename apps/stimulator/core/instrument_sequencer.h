@@ -1,6 +1,7 @@
 #pragma once
 
-// The one way to the instruments of Brevik's window. The sequencer owns the
+// The one way to the instruments of Brevik's window (its session owns the
+// sequencer and lets the window only look at it). The sequencer owns the
 // function generator, the test signals with the marker adapter and the software
 // burst trigger, and hands them out only to the action it runs: whatever talks
 // to an instrument (a test, a manual setting, a link, an adapter button, the

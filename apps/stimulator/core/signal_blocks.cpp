@@ -7,8 +7,10 @@
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
 
+#include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +43,8 @@ const QString PortName = QStringLiteral("LPT1");
 TTestSignals::TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
                            const TStimClock* Clock)
     : FHPFuncGen(AHPFuncGen), FPort(std::move(APort)),
-      FClock(Clock ? Clock : &TStimClock::System()), FPrinterPorts(&GetPrinterPorts) {}
+      FClock(Clock ? Clock : &TStimClock::System()),
+      FPrinterPorts([this] { return GetPrinterPorts([this] { return FAbandoned; }); }) {}
 
 TTestSignals::~TTestSignals() {
     if (FPort)
@@ -532,12 +535,46 @@ QStringList PrinterPortsFromDeviceList(const QString& Devices) {
     return entries;
 }
 
-QStringList GetPrinterPorts() {
+QStringList GetPrinterPorts(const std::function<bool()>& Stop) {
+    // The print system is asked without holding up the window: its messages
+    // (timers, the operator's buttons) are processed while the look-up runs,
+    // and one that does not answer in time, or is not wanted any more (the
+    // program ends), is stopped and lists nothing.
     QProcess lpstat;
+    lpstat.setStandardInputFile(QProcess::nullDevice());
+    lpstat.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&lpstat, &QProcess::finished, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QObject::connect(&lpstat, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError Error) {
+        if (Error == QProcess::FailedToStart) {
+            ended = true;
+            loop.quit();
+        }
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (Stop && Stop())
+            loop.quit();
+    });
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
-    if (!lpstat.waitForFinished(2000))
+    limit.start(PrinterLookupLimitMs);
+    poll.start(20);
+    if (!ended && !(Stop && Stop()))
+        loop.exec();
+    if (!ended || lpstat.exitStatus() != QProcess::NormalExit) {
+        lpstat.kill();
+        lpstat.waitForFinished(1000);
         return {};
-    return PrinterPortsFromDeviceList(QString::fromLocal8Bit(lpstat.readAllStandardOutput()));
+    }
+    // A device list is a few lines per printer.
+    return PrinterPortsFromDeviceList(QString::fromLocal8Bit(lpstat.read(1024 * 1024)));
 }
 
 } // namespace korvex

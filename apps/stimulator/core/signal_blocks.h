@@ -30,7 +30,8 @@ enum TCancelDone { cdCancel, cdNextDone, cdDoneOnly };
 using TSysTamselTestMessage =
     std::function<bool(const QString& AMessage, TCancelDone ACancelDone, bool WaitForUserInput)>;
 
-// Lists the local printers as "port=printer name" entries.
+// Lists the local printers as "port=printer name" entries (by default
+// GetPrinterPorts, ended early once the test signals are abandoned).
 using TPrinterPortLister = std::function<QStringList()>;
 
 class TTestSignals {
@@ -152,9 +153,14 @@ private:
     QString FCannotOpenTold;
 };
 
+// How long the print system may take to list its printers.
+constexpr int PrinterLookupLimitMs = 2000;
 // The local printers known to the print system (lpstat -v), as "port=printer
-// name" entries, a parallel port as "LPT1:", "LPT2:", ...
-QStringList GetPrinterPorts();
+// name" entries, a parallel port as "LPT1:", "LPT2:", ... The window's
+// messages are processed meanwhile; a look-up that takes longer than
+// PrinterLookupLimitMs, or is ended early by Stop (asked every 20 ms), is
+// stopped and lists nothing.
+QStringList GetPrinterPorts(const std::function<bool()>& Stop = {});
 // The entries of the printers on parallel ports in a device list of the form
 // "device for NAME: parallel:/dev/lp0" (lpN and parportN are port N + 1).
 QStringList PrinterPortsFromDeviceList(const QString& Devices);

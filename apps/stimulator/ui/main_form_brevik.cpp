@@ -1,11 +1,7 @@
 #include "apps/stimulator/ui/main_form_brevik.h"
 
-#include "apps/stimulator/core/arb_waveforms.h"
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
-#include "apps/stimulator/core/m200x_calibrator.h"
-#include "apps/stimulator/core/stim_clock.h"
-#include "apps/stimulator/core/verification_run.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/info/btn_info.h"
@@ -52,19 +48,6 @@ namespace {
 using dialogs::TMsgDlgBtn;
 using dialogs::TMsgDlgType;
 
-enum TFunction {
-    fnSine,
-    fnSquare,
-    fnTriangle,
-    fnRamp,
-    fnNoise,
-    fnDC,
-    fnDirac,
-    fnSin2HiAmp,
-    fnSin2LoAmp,
-    fnSinLoAmp
-};
-
 const QString SystemGroup = QStringLiteral("System Verification:");
 const QString ChannelGroup = QStringLiteral("Channel Verification:");
 
@@ -82,27 +65,6 @@ int IntOf(const QLineEdit* Edit, int Default) {
 
 void ShowBox(const QString& Text, TMsgDlgType Type, QWidget* Parent) {
     LocalMessageDlg(Text, Type, {TMsgDlgBtn::mbOK}, 0, Parent);
-}
-
-// The manual function that a generator setting plays; -1 for none of them
-// (an arbitrary waveform of its own, or a setting not known).
-int ManualFunctionOf(const TGeneratorSetting& Setting) {
-    static const char* const shapes[] = {"SIN", "SQU", "TRI", "RAMP", "NOIS", "DC"};
-    for (int i = fnSine; i <= fnDC; ++i) {
-        if (Setting.Shape == QLatin1String(shapes[i]))
-            return i;
-    }
-    if (Setting.Shape != QStringLiteral("USER"))
-        return -1;
-    const std::pair<const char*, int> waveforms[] = {{"DIRAC", fnDirac},
-                                                     {"HIAMPV2", fnSin2HiAmp},
-                                                     {"LOAMPV2", fnSin2LoAmp},
-                                                     {"SINLOW", fnSinLoAmp}};
-    for (const auto& [name, function] : waveforms) {
-        if (Setting.UserWaveform.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-            return function;
-    }
-    return -1;
 }
 
 QString Link(int Number, const QString& Text) {
@@ -123,47 +85,6 @@ void Compact(QLayout* Layout) {
 
 } // namespace
 
-bool ReadAppInteger(const QString& Application, const QString& Name, int& Value) {
-    try {
-        TUserRegistry reg(Application);
-        if (!reg.OpenApplicationKey(false) || !reg.ValueExists(Name))
-            return false;
-        Value = reg.ReadInteger(Name);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int DefReadAppInteger(const QString& Application, const QString& Name, int Default) {
-    int value = Default;
-    return ReadAppInteger(Application, Name, value) ? value : Default;
-}
-
-bool WriteAppInteger(const QString& Application, const QString& Name, int Value) {
-    try {
-        TUserRegistry reg(Application);
-        if (!reg.OpenApplicationKey(true))
-            return false;
-        reg.WriteInteger(Name, Value);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-int ReadAcqSystemType() {
-    int value = -1;
-    try {
-        TUserRegistry reg(QStringLiteral("General Settings"));
-        if (reg.OpenApplicationSubKey(TUserRegistry::TGeneralSubKey::kAcq, false))
-            value = reg.DefReadInteger(QStringLiteral("SystemType"), -1);
-    } catch (...) {
-        value = -1;
-    }
-    return value == stKrym5 || value == stKrym6 ? value : int(stKrym6);
-}
-
 TSysTamselWizard::TSysTamselWizard(QWidget* AOwner, TTestSignals& ASignals)
     : TfmMSISetupSeq(AOwner), FTestInfo(new QLabel(this)), FSignals(&ASignals) {
     FTestInfo->setTextFormat(Qt::RichText);
@@ -177,13 +98,6 @@ void TSysTamselWizard::DoCancel() {
     TfmMSISetupSeq::DoCancel();
     FSignals->SetUserBreak(true);
     BtnCancel()->setEnabled(false);
-}
-
-QStringList TMainFormBrevik::FunctionNames() {
-    return {QStringLiteral("Sine wave"), QStringLiteral("Square"),     QStringLiteral("Triangle"),
-            QStringLiteral("Ramp"),      QStringLiteral("Noise"),      QStringLiteral("DC"),
-            QStringLiteral("Dirac"),     QStringLiteral("Sin²-HiAmp"), QStringLiteral("Sin²-LoAmp"),
-            QStringLiteral("Sin-LoAmp")};
 }
 
 QStringList TMainFormBrevik::LinkNames() {
@@ -211,7 +125,35 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
                                        bool Wait) {
         return WizardTestMessage(AMessage, ACancelDone, Wait);
     };
-    FSequencer = std::make_unique<TInstrumentSequencer>(std::move(instruments));
+    TSessionWindow window;
+    window.Shown = [this] { return Shown(); };
+    window.Status = [this](const QString& Text) { SetStatus(Text); };
+    window.Box = [this](const QString& Text, TMsgDlgType Type) { ShowWindowBox(Text, Type); };
+    window.ChooseOption = [this](const QString& Caption, const QString& Prompt,
+                                 const QStringList& Texts, int& Index) {
+        return FChooseOption(Caption, Prompt, Texts, Index);
+    };
+    window.Changed = [this] { UpdateControls(); };
+    window.RequestDone = [this] { AfterRequest(); };
+    window.Refused = [this] { ShowGeneratorSetting(); };
+    window.TestBegins = [this](TTestSignals& Signals, const QString& Title, const QString& Header) {
+        OpenTestWizard(Signals, Title, Header);
+    };
+    window.TestEnds = [this] { CloseTestWizard(); };
+    window.Detect = [this](TInstruments& I) { DetectDevices(I); };
+    window.RangeRead = [this](float Low, float High) {
+        FAmpMin = Low;
+        FAmpMax = High;
+        FAmp = Clamp(FAmp, FAmpMin, FAmpMax);
+    };
+    window.TestOutput = [this](const TShown& Values) { ShowTestOutput(Values); };
+    window.SettingTaken = [this](const QString& Text) {
+        // A status that still says an earlier setting was not taken follows the
+        // one taken now.
+        if (FSettingRefused)
+            SetStatus(QStringLiteral("Func. Gen.: ") + Text);
+    };
+    FSession = std::make_unique<TStimulatorSession>(std::move(instruments), std::move(window));
     FAppPath = FSetup.AppPath.isEmpty() ? TemplateFolder() + QLatin1Char('/') : FSetup.AppPath;
     FChooseOption = [](const QString& Caption, const QString& Prompt, const QStringList& Texts,
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
@@ -239,9 +181,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
 TMainFormBrevik::~TMainFormBrevik() {
     WriteApplicationString(ApplicationTitle(), QStringLiteral("LastDir"), FSaveFolder);
     delete FTestWizard.data();
-    FSequencer->Shutdown();
-    FTestRun.reset();
-    FSequencer.reset();
+    FSession.reset();
 }
 
 void TMainFormBrevik::BuildWindow() {
@@ -403,7 +343,9 @@ void TMainFormBrevik::BuildWindow() {
 
     // The tests; system step 1 first asks for its DC source.
     connect(FBtnSFTest, &QPushButton::clicked, this, [this] {
-        AskTest(FBtnSFTest, [this](TInstruments& I, const TShown& S) { BtnSFTestClick(I, S); });
+        AskTest(FBtnSFTest, [this](TInstruments& I, const TShown&) {
+            FSession->RunSystemStep1(I, TestTitle(FBtnSFTest));
+        });
     });
     using TProcedure = void (*)(TTestSignals&, const TShown&);
     const std::pair<QPushButton*, TProcedure> tests[] = {
@@ -416,7 +358,7 @@ void TMainFormBrevik::BuildWindow() {
     for (const auto& [button, procedure] : tests) {
         connect(button, &QPushButton::clicked, this, [this, button, procedure] {
             AskTest(button, [this, button, procedure](TInstruments& I, const TShown& S) {
-                RunTest(I, TestTitle(button), [&] { procedure(I.Signals, S); });
+                FSession->RunTest(I, TestTitle(button), [&] { procedure(I.Signals, S); });
             });
         });
     }
@@ -443,19 +385,8 @@ void TMainFormBrevik::BuildWindow() {
                 [command](TInstruments& I, const TShown&) { command(I.Signals); });
         });
     }
-    connect(FBtnLEDChk, &QPushButton::clicked, this, [this] {
-        // One check at a time: the button stays disabled from the press until
-        // the check has run, and a press meanwhile asks for no second one.
-        if (FLEDCheckAsked)
-            return;
-        FLEDCheckAsked = true;
-        FBtnLEDChk->setEnabled(false);
-        if (!Ask(FBtnLEDChk->text(), TInstrumentSequencer::skRequest,
-                 [this](TInstruments& I, const TShown&) { BtnLEDChkClick(I); })) {
-            FLEDCheckAsked = false;
-            FBtnLEDChk->setEnabled(true);
-        }
-    });
+    connect(FBtnLEDChk, &QPushButton::clicked, this,
+            [this] { FSession->AskLEDCheck(FBtnLEDChk->text()); });
     connect(FBtnTrigger, &QPushButton::clicked, this, [this] { BtnTriggerClick(); });
     connect(FBtnClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -466,6 +397,9 @@ QString TMainFormBrevik::FunctionName() const {
 
 void TMainFormBrevik::SetStatus(const QString& Text) {
     FStatusText = Text;
+    // ("Func. Gen.: Output function "Square" not set.", "... Burst mode ...")
+    FSettingRefused = Text.startsWith(QStringLiteral("Func. Gen.: ")) &&
+                      Text.endsWith(QStringLiteral(" not set."));
     ShowStatusText();
     Q_EMIT StatusChanged(Text);
 }
@@ -521,14 +455,13 @@ void TMainFormBrevik::closeEvent(QCloseEvent* Event) {
     // The burst stops and what waits is dropped; a running test breaks off, its
     // wizard closed, and the action under way ends within its bounded waits.
     FClosing = true;
-    FSequencer->Shutdown();
-    FTestWaiting.clear();
+    FSession->Shutdown();
     if (FTestWizard)
         FTestWizard->hide();
     QWidget::closeEvent(Event);
 }
 
-TMainFormBrevik::TShown TMainFormBrevik::Shown() const {
+TShown TMainFormBrevik::Shown() const {
     TShown s;
     s.Function = FFunctionIdx;
     s.Frq = FFrq;
@@ -545,72 +478,42 @@ TMainFormBrevik::TShown TMainFormBrevik::Shown() const {
     return s;
 }
 
-bool TMainFormBrevik::RefusedDuringTest(const QString& What) {
-    const QString test = !FTestWaiting.isEmpty() ? FTestWaiting : FRunning ? FTestStr : QString();
-    if (test.isEmpty())
-        return false;
-    SetStatus(rtl::Format(QStringLiteral("%s in progress: \"%s\" not carried out."), {test, What}));
-    // A box that was chosen shows the generator's setting again.
-    ShowGeneratorSetting();
-    return true;
-}
-
 bool TMainFormBrevik::Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request) {
-    return !RefusedDuringTest(What) && Queue(Kind, std::move(Request));
+    return FSession->Ask(What, Kind, std::move(Request));
 }
 
 void TMainFormBrevik::AskTest(QPushButton* Button, TRequest Procedure) {
-    const QString title = TestTitle(Button);
-    if (RefusedDuringTest(title))
-        return;
-    // A burst would send its triggers into the test's marked blocks; it stops
-    // now, and what it owes is not sent.
-    FSequencer->StopBurst();
-    FTestWaiting = title;
-    // (It may begin at once, inside Queue.)
-    UpdateControls();
-    // The test counts as asked until it begins (BeginTest), also while system
-    // step 1 chooses and looks for its DC source: what is asked meanwhile is
-    // refused, and Stop keeps the test from beginning.
-    if (!Queue(TInstrumentSequencer::skRun,
-               [this, Procedure = std::move(Procedure)](TInstruments& I, const TShown& S) {
-                   Procedure(I, S);
-                   FTestWaiting.clear();
-               }))
-        FTestWaiting.clear();
-}
-
-bool TMainFormBrevik::Queue(TInstrumentSequencer::TKind Kind, TRequest Request) {
-    const TShown shown = Shown();
-    const bool asked = FSequencer->Ask(
-        [this, shown, Request = std::move(Request)](TInstruments& I) {
-            // The adapter's delays as they were shown.
-            I.Signals.SetCntDelay(shown.CntDelay);
-            I.Signals.SetRMSDelay(shown.RMSDelay);
-            Request(I, shown);
-            AfterRequest();
-        },
-        Kind);
-    // A run that waits disables the tests and the links meanwhile.
-    UpdateControls();
-    return asked;
+    FSession->AskTest(TestTitle(Button), std::move(Procedure));
 }
 
 void TMainFormBrevik::AfterRequest() {
     // A box chosen meanwhile shows what is asked until it has been carried out.
-    if (FSequencer->Waiting() == 0)
+    if (Sequencer().Waiting() == 0)
         ShowGeneratorSetting();
     else
         UpdateControls();
 }
 
 void TMainFormBrevik::ShowGeneratorSetting() {
-    const TGeneratorSetting& setting = FSequencer->Gen().Setting();
+    const TGeneratorSetting& setting = Sequencer().Gen().Setting();
     const int function = ManualFunctionOf(setting);
-    if (function >= 0)
+    const QString unnamed = UnnamedFunctionOf(setting);
+    // A setting not known keeps what was shown last; one that plays none of
+    // the manual functions (the built-in waveform after "Delete all") is shown
+    // by its name after them.
+    if (function >= 0) {
         FShownFunction = function;
+        FShownUnnamed.clear();
+    } else if (!unnamed.isEmpty()) {
+        FShownUnnamed = unnamed;
+    }
     FShownBurstMode = BurstModeOf(setting, TBurstMode(FShownBurstMode));
-    FFunctionIdx = FShownFunction;
+    const int names = int(FunctionNames().size());
+    while (FCobFunc->count() > names)
+        FCobFunc->removeItem(FCobFunc->count() - 1);
+    if (!FShownUnnamed.isEmpty())
+        FCobFunc->addItem(FShownUnnamed);
+    FFunctionIdx = FShownUnnamed.isEmpty() ? FShownFunction : names;
     FCobFunc->setCurrentIndex(FFunctionIdx);
     FBurstMode = FShownBurstMode;
     FCobBurstMode->setCurrentIndex(FBurstMode);
@@ -618,35 +521,12 @@ void TMainFormBrevik::ShowGeneratorSetting() {
     UpdateControls();
 }
 
-void TMainFormBrevik::ShowTestOutput() {
-    const TGeneratorSetting& setting = FSequencer->Gen().Setting();
-    const int function = ManualFunctionOf(setting);
-    if (setting.Amplitude)
-        FAmp = Clamp(float(*setting.Amplitude), 0.001f, std::max(0.001f, FAmpMax));
-    if (setting.Frequency && *setting.Frequency > 0) {
-        const double f = *setting.Frequency;
-        switch (function) {
-        case fnDirac:
-            FDiracW = Clamp(float(DiracFreqToWidth(f)), 10.0f, 10000.0f);
-            break;
-        case fnSin2HiAmp:
-        case fnSin2LoAmp:
-            FFrq = Clamp(float(Sin2SignalFreq(f)), 1.0f, 2000000.0f);
-            break;
-        case fnNoise:
-        case fnDC:
-            break;
-        default:
-            if (function >= 0)
-                FFrq = Clamp(float(f), 1.0f, 2000000.0f);
-            break;
-        }
-    }
-    if (setting.Cycles)
-        FCycles = Clamp(*setting.Cycles, 1, 10000);
-    if (BurstModeOf(setting, bmContinuous) == bmBurstFG && setting.BurstRate &&
-        *setting.BurstRate > 0)
-        FTrigPer = Clamp(float(1.0 / *setting.BurstRate), 0.000001f, 10000.0f);
+void TMainFormBrevik::ShowTestOutput(const TShown& Values) {
+    FAmp = Values.Amp;
+    FDiracW = Values.DiracW;
+    FFrq = Values.Frq;
+    FCycles = Values.Cycles;
+    FTrigPer = Values.TrigPer;
     ShowGeneratorSetting();
 }
 
@@ -662,25 +542,28 @@ void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
 void TMainFormBrevik::UpdateControls() {
     // A test or a link that waits for its turn counts as running, and so does a
     // search; a detection whose dialog shows how its search ended is finished.
-    const bool searchEnded = FSearch != TfmHPInit::ssNone && FSearch != TfmHPInit::ssSearching;
-    const bool running = (FRunning && !searchEnded) || FSearch == TfmHPInit::ssSearching ||
-                         FSequencer->Waiting(TInstrumentSequencer::skRun) > 0 ||
-                         !FTestWaiting.isEmpty();
+    const bool running = FSession->Busy();
     const bool ready =
-        !running && FSequencer->Signals().LPT_Connected() && FSequencer->Gen().Connected();
+        !running && Sequencer().Signals().LPT_Connected() && Sequencer().Gen().Connected();
     SetChildControlsEnabled(FGbSystem, ready, true);
     SetChildControlsEnabled(FGbPelkp, ready, true);
     SetChildControlsEnabled(FGbParamAuto, !running, true);
-    FEdFrq->setText(QString::asprintf("%0.1f", double(FFrq) / 1000));
-    FEdFreqAuto->setText(QString::asprintf("%0.1f", double(FFrqAuto) / 1000));
-    FEdAmp->setText(QString::asprintf("%0.3f", double(FAmp)));
-    FEdOffs->setText(QString::asprintf("%0.2f", double(FOffs)));
-    FEdRMSDelay->setText(QString::number(FRMSDelay));
-    FEdCntDelay->setText(QString::number(FCntDelay));
-    FEdIntval->setText(QString::asprintf("%0.4f", double(FTrigPer)));
-    FEdCycles->setText(QString::number(FCycles));
-    FEdTrigCnt->setText(QString::number(FTrigCnt));
-    FEdDiracWidth->setText(QString::asprintf("%0.0f", double(FDiracW)));
+    // What the operator is typing into an edit stays until the edit is left
+    // (EdExit stores it); the others show the values.
+    const auto show = [](QLineEdit* Edit, const QString& Text) {
+        if (!Edit->isModified())
+            Edit->setText(Text);
+    };
+    show(FEdFrq, QString::asprintf("%0.1f", double(FFrq) / 1000));
+    show(FEdFreqAuto, QString::asprintf("%0.1f", double(FFrqAuto) / 1000));
+    show(FEdAmp, QString::asprintf("%0.3f", double(FAmp)));
+    show(FEdOffs, QString::asprintf("%0.2f", double(FOffs)));
+    show(FEdRMSDelay, QString::number(FRMSDelay));
+    show(FEdCntDelay, QString::number(FCntDelay));
+    show(FEdIntval, QString::asprintf("%0.4f", double(FTrigPer)));
+    show(FEdCycles, QString::number(FCycles));
+    show(FEdTrigCnt, QString::number(FTrigCnt));
+    show(FEdDiracWidth, QString::asprintf("%0.0f", double(FDiracW)));
     const int f = FFunctionIdx;
     FEdFrq->setEnabled(f != fnNoise && f != fnDC);
     FEdAmp->setEnabled(f != fnDC);
@@ -692,22 +575,27 @@ void TMainFormBrevik::UpdateControls() {
     FBtnTrigger->setEnabled(software);
     FEdTrigCnt->setEnabled(software);
     FChkCont->setEnabled(software);
+    FBtnLEDChk->setEnabled(!FSession->LEDCheckAsked());
     FLbFunGenCtrl->setEnabled(!running);
     FBtnClose->setEnabled(!running);
-    FBtnBreak->setEnabled(running);
+    // An upload runs to its end: Stop is not offered for it.
+    FBtnBreak->setEnabled(FSession->StopOffered());
 }
 
 void TMainFormBrevik::DetectDevices(TInstruments& I) {
     I.Signals.LPT_SetPCTDto(0);
     THPFuncGen& gen = I.Gen;
     TfmHPInit detection(this);
+    FDetection = &detection;
     // The status follows the dialog: while it searches the status says so (and
     // then what the generator's search tells), and once the dialog shows the
     // search's end the status says the same, and the window is that of a
     // finished search, also while the dialog stays open.
     connect(&detection, &TfmHPInit::SearchStateChanged, this,
             [this, &gen](TfmHPInit::TSearchState State, const QString& Text) {
-                FSearch = State;
+                FSession->SetSearching(State == TfmHPInit::ssSearching,
+                                       State != TfmHPInit::ssNone &&
+                                           State != TfmHPInit::ssSearching);
                 if (State == TfmHPInit::ssSearching) {
                     QString shown = Text;
                     shown.replace(QStringLiteral("\n\n"), QStringLiteral(". "));
@@ -719,26 +607,13 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
                 UpdateControls();
             });
     detection.Execute(&gen);
-    FSearch = TfmHPInit::ssNone;
+    FDetection = nullptr;
+    FSession->SetSearching(false, false);
     // A dialog closed before any search began cancelled the search; after one
     // the status keeps what that search ended with.
     if (!gen.Connected() && detection.SearchState() == TfmHPInit::ssNone)
         SetStatus(SearchCancelled());
-    if (gen.Connected()) {
-        gen.SetOutputLoad(50);
-        // A catalogue that could not be read is no list of the generator's: the
-        // status tells why when the generator was lost.
-        QString names;
-        const bool listed = gen.ArbWaveList(names);
-        bool complete = true;
-        for (const char* wave : {"HIAMPV2", "LOAMPV2", "DIRAC", "SINLOW"})
-            complete = complete && names.contains(QLatin1String(wave), Qt::CaseInsensitive);
-        if (listed && !complete)
-            ShowWindowBox(QStringLiteral("Not all required waveforms are loaded into the function "
-                                         "generator.\rPlease load them before using."),
-                          TMsgDlgType::mtWarning);
-    }
-    I.Signals.ConnectToLPT();
+    FSession->AfterDetection(I);
     UpdateControls();
 }
 
@@ -763,6 +638,8 @@ void TMainFormBrevik::ShowWindowBox(const QString& Text, TMsgDlgType Type) {
 }
 
 void TMainFormBrevik::EdExit(QLineEdit* Edit) {
+    // The edit shows what it stored.
+    Edit->setModified(false);
     if (Edit == FEdFrq) {
         FFrq = Clamp(FloatOf(Edit, 1) * 1000, 1.0f, FDiracMode ? 50000.0f : 2000000.0f);
     } else if (Edit == FEdCycles) {
@@ -789,6 +666,12 @@ void TMainFormBrevik::EdExit(QLineEdit* Edit) {
 }
 
 void TMainFormBrevik::CobFuncChange() {
+    // The entry that names what the generator plays besides the manual
+    // functions is nothing to set.
+    if (FCobFunc->currentIndex() < 0 || FCobFunc->currentIndex() >= FunctionNames().size()) {
+        ShowGeneratorSetting();
+        return;
+    }
     FFunctionIdx = FCobFunc->currentIndex();
     ApplyOutputFunction(FFunctionIdx);
 }
@@ -800,75 +683,15 @@ void TMainFormBrevik::ApplyOutputFunction(int Type) {
         [this, Type](TInstruments& I, const TShown& S) {
             TShown asked = S;
             asked.Function = Type;
-            SetOutputFunction(I, asked);
+            FSession->SetOutputFunction(I, asked);
         });
-}
-
-void TMainFormBrevik::SetOutputFunction(TInstruments& I, const TShown& S) {
-    THPFuncGen& gen = I.Gen;
-    const int type = S.Function;
-    double frequency = S.Frq;
-    gen.ClearRefusal();
-    gen.ShowDisplay();
-    bool set = true;
-    switch (type) {
-    case fnDirac:
-        frequency = DiracWidthToFreq(S.DiracW);
-        set = gen.ArbWaveSetActive(QStringLiteral("DIRAC"), true);
-        break;
-    case fnSin2HiAmp:
-    case fnSin2LoAmp:
-        set = gen.ArbWaveSetActive(
-            type == fnSin2HiAmp ? QStringLiteral("HIAMPV2") : QStringLiteral("LOAMPV2"), true);
-        frequency = Sin2WaveFreq(S.Frq);
-        break;
-    case fnSinLoAmp:
-        set = gen.ArbWaveSetActive(QStringLiteral("SINLOW"), true);
-        break;
-    default:
-        if (type >= fnSine && type <= fnDC)
-            set = gen.ApplyFunction(TApplyFunc(type));
-        break;
-    }
-    double low = 0;
-    double high = 0;
-    float amplitude = S.Amp;
-    if (gen.CurrentVoltageRange(low, high)) {
-        FAmpMin = float(low);
-        FAmpMax = float(high);
-        amplitude = Clamp(amplitude, FAmpMin, FAmpMax);
-        FAmp = Clamp(FAmp, FAmpMin, FAmpMax);
-    }
-    set = gen.SetAmp(amplitude) && set;
-    set = gen.SetFreq(frequency) && set;
-    // A refusal of a command without a handshake shows at the next handshake.
-    set = set && !gen.Refused();
-    if (!set && (gen.Connected() || gen.Lost())) {
-        // The box shows the function the generator was last set to.
-        const QString text = rtl::Format(QStringLiteral("Output function \"%s\" not set."),
-                                         {FunctionNames().value(type)});
-        const QString failure = gen.FailureText();
-        FuncGenStatus(text);
-        ShowWindowBox(
-            text + QLatin1Char('\r') +
-                (failure.isEmpty() ? QStringLiteral("The function was not taken.") : failure),
-            TMsgDlgType::mtError);
-    }
-    // A generator that refused the function keeps its burst mode: one box says
-    // what it did not take.
-    if (set)
-        SetBurstMode(I, S);
 }
 
 void TMainFormBrevik::ApplyBurstMode() {
     // The mode and its values as they are when asked, also when carried out
     // after an exchange.
     Ask(TBurstTrigger::ModeName(TBurstMode(FBurstMode)), TInstrumentSequencer::skRequest,
-        [this](TInstruments& I, const TShown& S) { SetBurstMode(I, S); });
-}
-
-void TMainFormBrevik::SetBurstMode(TInstruments& I, const TShown& S) {
-    I.Burst.ApplyBurstMode(TBurstMode(S.BurstMode), S.TrigPer, S.Cycles, S.TrigCnt, S.Endless);
+        [this](TInstruments& I, const TShown& S) { FSession->SetBurstMode(I, S); });
 }
 
 void TMainFormBrevik::CobBurstClick() {
@@ -878,91 +701,38 @@ void TMainFormBrevik::CobBurstClick() {
 }
 
 void TMainFormBrevik::TmrTriggerTimer() {
-    FSequencer->TriggerPeriod();
+    FSession->TriggerPeriod();
 }
 
 void TMainFormBrevik::BtnTriggerClick() {
-    Ask(FBtnTrigger->text(), TInstrumentSequencer::skRequest, [](TInstruments& I, const TShown& S) {
-        I.Burst.TriggerNow(TBurstMode(S.BurstMode), S.TrigPer, S.Cycles, S.TrigCnt, S.Endless);
-    });
+    Ask(FBtnTrigger->text(), TInstrumentSequencer::skRequest,
+        [this](TInstruments& I, const TShown& S) { FSession->SetBurstMode(I, S, true); });
 }
 
-void TMainFormBrevik::BtnLEDChkClick(TInstruments& I) {
-    I.Signals.LPT_LEDCheck();
-    FLEDCheckAsked = false;
-    FBtnLEDChk->setEnabled(true);
+void TMainFormBrevik::OpenTestWizard(TTestSignals& Signals, const QString& Title,
+                                     const QString& Header) {
+    auto* wizard = new TSysTamselWizard(this, Signals);
+    FTestWizard = wizard;
+    wizard->BtnInfo()->hide();
+    wizard->BtnPrev()->setEnabled(false);
+    wizard->BtnPrev()->hide();
+    wizard->LbTitle()->setText(Title);
+    wizard->LbTitle()->adjustSize();
+    wizard->LbHeader()->setText(Header);
+    wizard->LbHeader()->adjustSize();
+    // While the wizard is open it is the only window that takes input.
+    wizard->setWindowModality(Qt::ApplicationModal);
+    // A window that closes meanwhile breaks the test off at once.
+    if (!FClosing)
+        wizard->show();
+    wizard->setEnabled(true);
 }
 
-void TMainFormBrevik::AskSystemType(TInstruments& I) {
-    if (I.Signals.AESystemType() != stUnknown)
-        return;
-    const int preselection = Clamp(
-        DefReadAppInteger(ApplicationTitle(), QStringLiteral("SystemType"), ReadAcqSystemType()),
-        int(stKrym5), int(stKrym6));
-    int index = preselection - stKrym5;
-    if (!FChooseOption(QStringLiteral("Select system type"),
-                       QStringLiteral("Please select the system generation you would like to "
-                                      "verify"),
-                       {AESystemTypeName(stKrym5), AESystemTypeName(stKrym6)}, index) ||
-        index < 0 || index > 1)
-        index = preselection - stKrym5;
-    I.Signals.SetAESystemType(TAESystemType(index + stKrym5));
-    WriteAppInteger(ApplicationTitle(), QStringLiteral("SystemType"), index + stKrym5);
-}
-
-void TMainFormBrevik::BeginTest(TInstruments& I, const QString& Title) {
-    FRunning = true;
-    FTestWaiting.clear();
-    FSettingBeforeTest = I.Gen.Setting();
-    if (!Title.isEmpty()) {
-        AskSystemType(I);
-        auto* wizard = new TSysTamselWizard(this, I.Signals);
-        FTestWizard = wizard;
-        wizard->BtnInfo()->hide();
-        wizard->BtnPrev()->setEnabled(false);
-        wizard->BtnPrev()->hide();
-        wizard->LbTitle()->setText(Title);
-        wizard->LbTitle()->adjustSize();
-        wizard->LbHeader()->setText(
-            QStringLiteral("(") + AESystemTypeName(I.Signals.AESystemType()) + QStringLiteral(")"));
-        wizard->LbHeader()->adjustSize();
-        // While the wizard is open it is the only window that takes input.
-        wizard->setWindowModality(Qt::ApplicationModal);
-        // A window that closes meanwhile breaks the test off at once.
-        if (!FClosing)
-            wizard->show();
-        wizard->setEnabled(true);
-    }
-    FTestRun = std::make_unique<TTestRun>(I.Signals, &I.Burst);
-    const QString status = FTestRun->BeginTest(Title);
-    // A window that closes breaks off what begins meanwhile.
-    if (FClosing)
-        I.Signals.SetUserBreak(true);
-    FTestStr = Title;
-    if (!status.isEmpty())
-        SetStatus(status);
-    UpdateControls();
-}
-
-void TMainFormBrevik::EndTest(TInstruments& I) {
-    FRunning = false;
+void TMainFormBrevik::CloseTestWizard() {
     if (FTestWizard) {
         FTestWizard->hide();
         delete FTestWizard.data();
     }
-    const QString status = FTestRun ? FTestRun->EndTest() : QString();
-    FTestRun.reset();
-    if (!status.isEmpty())
-        SetStatus(status);
-    // The boxes show the test's last output: what it left the generator at.
-    if (!FTestStr.isEmpty() && I.Gen.Setting() != FSettingBeforeTest)
-        ShowTestOutput();
-    UpdateControls();
-    // A run that an instrument stopped says why, also where the tests are
-    // disabled afterwards (a lost generator waits for the next detection).
-    const QString& failure = I.Signals.InstrumentFailure();
-    if (!FTestStr.isEmpty() && !failure.isEmpty())
-        ShowWindowBox(FTestStr + QStringLiteral(" aborted.\r") + failure, TMsgDlgType::mtError);
 }
 
 bool TMainFormBrevik::WizardTestMessage(const QString& AMessage, TCancelDone ACancelDone,
@@ -970,7 +740,7 @@ bool TMainFormBrevik::WizardTestMessage(const QString& AMessage, TCancelDone ACa
     if (!FTestWizard || FClosing)
         return false;
     TSysTamselWizard* wizard = FTestWizard;
-    wizard->BtnCancel()->setEnabled(!FSequencer->Signals().UserBreak());
+    wizard->BtnCancel()->setEnabled(!Sequencer().Signals().UserBreak());
     wizard->BtnCancel()->setText(ACancelDone == cdCancel ? QStringLiteral("&Cancel")
                                                          : QStringLiteral("&Done"));
     wizard->BtnNext()->setEnabled(Wait && ACancelDone != cdDoneOnly);
@@ -1003,103 +773,19 @@ QString TMainFormBrevik::TestTitle(const QPushButton* Button) const {
     return group + suffix;
 }
 
-void TMainFormBrevik::RunTest(TInstruments& I, const QString& Title,
-                              const std::function<void()>& Procedure) {
-    BeginTest(I, Title);
-    Procedure();
-    EndTest(I);
-}
-
-void TMainFormBrevik::BtnSFTestClick(TInstruments& I, const TShown&) {
-    // A Stop pressed from here on (the search for the calibrator processes the
-    // window's messages) keeps the test from beginning.
-    I.Signals.SetUserBreak(false);
-    int choice = 0;
-    if (!FChooseOption(QStringLiteral("Select"),
-                       QStringLiteral("This test needs a calibrated DC source. Please select one "
-                                      "option:"),
-                       {QStringLiteral("Detect an M200x calibrator attached."),
-                        QStringLiteral("Use other DC voltage source with manual control.")},
-                       choice) ||
-        FClosing)
-        return;
-    std::unique_ptr<TM200xCalibrator> calibrator;
-    if (choice == 0) {
-        calibrator = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
-        const bool found = calibrator->Connect(false, true, false, QString(), QString());
-        if (I.Signals.UserBreak() || FClosing)
-            return;
-        if (!found) {
-            ShowWindowBox(
-                QStringLiteral("M200x calibrator not detected on any serial port.\rVerification "
-                               "cannot be performed."),
-                TMsgDlgType::mtError);
-            return;
-        }
-        ShowWindowBox(rtl::Format(QStringLiteral("%s detected on %s"),
-                                  {calibrator->IDDescription(), calibrator->Connection()}),
-                      TMsgDlgType::mtInformation);
-    }
-    RunTest(I, TestTitle(FBtnSFTest),
-            [&I, &calibrator] { I.Signals.SysStep1_TestProcSF(calibrator.get()); });
-}
-
 void TMainFormBrevik::BtnBreakClick() {
     SetStatus(QStringLiteral("User Break detected."));
-    // A test asked that has not begun yet does not begin.
-    if (FSequencer->Break() > 0)
-        FTestWaiting.clear();
-    UpdateControls();
-}
-
-void TMainFormBrevik::ShowArbWaveList(TInstruments& I) {
-    QString names;
-    if (I.Gen.ArbWaveList(names))
-        ShowWindowBox(QStringLiteral("Waveforms: ") + names, TMsgDlgType::mtInformation);
+    FSession->Break();
+    // A detection breaks off as the dialog's Esc does: its search is cancelled.
+    if (FDetection && FDetection->SearchState() == TfmHPInit::ssSearching)
+        FDetection->done(QDialog::Rejected);
 }
 
 void TMainFormBrevik::LbFunGenCtrlLinkClick(int LinkNumber) {
     // A link clicked during an exchange with the generator (a detection would
     // find the device busy, a command would be refused) runs once it has ended.
     Ask(LinkNames().value(LinkNumber), TInstrumentSequencer::skRun,
-        [this, LinkNumber](TInstruments& I, const TShown&) { RunLink(I, LinkNumber); });
-}
-
-void TMainFormBrevik::RunLink(TInstruments& I, int LinkNumber) {
-    BeginTest(I, QString());
-    THPFuncGen& gen = I.Gen;
-    switch (LinkNumber) {
-    case 0:
-        DetectDevices(I);
-        break;
-    case 1:
-        LoadSin2Wave(gen, true, false);
-        break;
-    case 2:
-        LoadSin2Wave(gen, true, true);
-        break;
-    case 3:
-        LoadDiracWave(gen, true);
-        break;
-    case 4:
-        LoadSinLowWave(gen, true);
-        break;
-    case 5:
-        ShowArbWaveList(I);
-        break;
-    case 6:
-        gen.ArbWaveDeleteAll();
-        break;
-    case 7:
-        gen.SelfTest();
-        break;
-    case 8:
-        gen.GetError();
-        break;
-    default:
-        break;
-    }
-    EndTest(I);
+        [this, LinkNumber](TInstruments& I, const TShown&) { FSession->RunLink(I, LinkNumber); });
 }
 
 void TMainFormBrevik::BtnSaveVACClick() {

@@ -7,15 +7,17 @@
 // sends generator commands. The window also copies the templates of a
 // verification's files next to a base name the operator chooses.
 //
-// The window holds no instrument: every control that talks to one asks the
-// instrument sequencer through Ask (or AskTest), with the values shown when it
-// was asked, and the sequencer runs it in turn. While a test runs or waits to
-// run, whatever else is asked is refused with a status text.
+// The window holds no instrument and no sequencer: every control that talks
+// to an instrument asks the session (Session().Ask or AskTest), which refuses
+// it while a test runs or waits to run and carries it out in turn with the
+// values shown when it was asked. The session runs the tests; the window shows
+// its state, its statuses and boxes, and the test wizard.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/instrument_ports.h"
 #include "apps/stimulator/core/instrument_sequencer.h"
 #include "apps/stimulator/core/signal_blocks.h"
+#include "apps/stimulator/core/stimulator_session.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
 #include "platform/dialogs/messages/message_service.h"
@@ -42,7 +44,6 @@ class TBtnHelp;
 class TBtnInfo;
 class TPanelStatus;
 class TStimClock;
-class TTestRun;
 
 // Where the window finds its instruments and templates (tests and the demo
 // set their own).
@@ -58,9 +59,6 @@ struct TBrevikSetup {
     TPrinterPortLister PrinterPorts;
 };
 
-// A selection among Texts (the selection dialog): True with the chosen Index.
-using TOptionChooser = std::function<bool(const QString& Caption, const QString& Prompt,
-                                          const QStringList& Texts, int& Index)>;
 // The save dialog: the chosen file name, empty when cancelled.
 using TSaveChooser =
     std::function<QString(QWidget* Parent, const QString& Folder, const QString& FileName)>;
@@ -118,12 +116,14 @@ public:
     bool DiracMode() const { return FDiracMode; }
     int RMSDelay() const { return FRMSDelay; }
     int CntDelay() const { return FCntDelay; }
-    bool Running() const { return FRunning; }
-    // The instruments, to look at; what talks to them asks the sequencer.
-    TInstrumentSequencer& Sequencer() { return *FSequencer; }
-    const THPFuncGen& FuncGen() const { return FSequencer->Gen(); }
-    const TTestSignals& TestSignals() const { return FSequencer->Signals(); }
-    const TBurstTrigger& BurstTrigger() const { return FSequencer->Burst(); }
+    bool Running() const { return FSession->Running(); }
+    // The one way to the instruments: what talks to them is asked here.
+    TStimulatorSession& Session() { return *FSession; }
+    // The instruments, to look at only.
+    const TInstrumentSequencer& Sequencer() const { return FSession->Sequencer(); }
+    const THPFuncGen& FuncGen() const { return Sequencer().Gen(); }
+    const TTestSignals& TestSignals() const { return Sequencer().Signals(); }
+    const TBurstTrigger& BurstTrigger() const { return Sequencer().Burst(); }
     TSysTamselWizard* TestWizard() const { return FTestWizard; }
     const QString& AppPath() const { return FAppPath; }
 
@@ -167,7 +167,7 @@ public:
     TBtnHelp* BtnHelp() const { return FBtnHelp; }
 
     // The manual functions in the order of the combo box.
-    static QStringList FunctionNames();
+    static QStringList FunctionNames() { return korvex::FunctionNames(); }
     // The links of the function-generator panel, numbered from 0.
     static QStringList LinkNames();
     // The status after a search that found no generator, and after one cancelled.
@@ -185,65 +185,33 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    // The values of the window as they are shown when something is asked; what
-    // is asked is carried out with them, also when it waits its turn.
-    struct TShown {
-        int Function = 0;
-        float Frq = 0;
-        float Amp = 0;
-        float DiracW = 0;
-        int BurstMode = 0;
-        float TrigPer = 0;
-        int Cycles = 1;
-        int TrigCnt = 1;
-        bool Endless = false;
-        float FrqAuto = 0;
-        int RMSDelay = 0;
-        int CntDelay = 0;
-    };
-    using TRequest = std::function<void(TInstruments& I, const TShown& S)>;
+    using TRequest = TStimulatorSession::TRequest;
     TShown Shown() const;
-    // The one entry of the controls that talk to an instrument: asks the
-    // sequencer for Request, named What in a status that refuses it while a test
-    // runs or waits. A run (a link) counts as running while it waits. False
-    // when it was refused (or the window closes).
+    // The one entry of the controls that talk to an instrument (the session's).
     bool Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request);
     // A test: the burst stops at once, and the test runs once the exchange
     // under way has ended.
     void AskTest(QPushButton* Button, TRequest Procedure);
-    // Hands Request to the sequencer with the values shown now; false once the
-    // window closes.
-    bool Queue(TInstrumentSequencer::TKind Kind, TRequest Request);
-    // True, with a status naming What, while a test runs or waits to run.
-    bool RefusedDuringTest(const QString& What);
     // The window after a request: the controls, and the boxes with what the
     // generator was last set to once no request waits.
     void AfterRequest();
 
     void BuildWindow();
     QString TestTitle(const QPushButton* Button) const;
-    void RunTest(TInstruments& I, const QString& Title, const std::function<void()>& Procedure);
-    void BeginTest(TInstruments& I, const QString& Title);
-    void EndTest(TInstruments& I);
-    void BtnSFTestClick(TInstruments& I, const TShown& S);
+    // The test wizard of the test that begins (Title, Header), and its end.
+    void OpenTestWizard(TTestSignals& Signals, const QString& Title, const QString& Header);
+    void CloseTestWizard();
     void BtnBreakClick();
     void BtnSaveVACClick();
     void CobFuncChange();
     void CobBurstClick();
     void DetectDevices(TInstruments& I);
-    // Carry out what ApplyOutputFunction, ApplyBurstMode and the links ask.
-    void SetOutputFunction(TInstruments& I, const TShown& S);
-    void SetBurstMode(TInstruments& I, const TShown& S);
-    void RunLink(TInstruments& I, int LinkNumber);
     // The boxes show the function and burst mode the generator was last set
     // to (the last ones known when the generator does not say).
     void ShowGeneratorSetting();
     // After a test that set the generator: the values it left it at.
-    void ShowTestOutput();
-    void BtnLEDChkClick(TInstruments& I);
+    void ShowTestOutput(const TShown& Values);
     void BtnTriggerClick();
-    void AskSystemType(TInstruments& I);
-    void ShowArbWaveList(TInstruments& I);
     void FuncGenStatus(const QString& Text);
     void SetStatus(const QString& Text);
     void ShowStatusText();
@@ -252,7 +220,7 @@ private:
     QString FunctionName() const;
 
     TBrevikSetup FSetup;
-    std::unique_ptr<TInstrumentSequencer> FSequencer;
+    std::unique_ptr<TStimulatorSession> FSession;
     float FFrqAuto = 200000;
     float FFrq = 200000;
     float FAmp = 0.1f;
@@ -272,19 +240,14 @@ private:
     // The function and burst mode the generator was known to be set to last.
     int FShownFunction = 0;
     int FShownBurstMode = 0;
-    bool FRunning = false;
-    // Where the search of the detection dialog open now stands (ssNone: no
-    // dialog, or no search begun in it).
-    TfmHPInit::TSearchState FSearch = TfmHPInit::ssNone;
-    QString FTestStr;
-    // The test asked that waits for its turn; empty when none does.
-    QString FTestWaiting;
+    // What the generator plays besides the manual functions ("SINC"); empty
+    // when it plays one of them.
+    QString FShownUnnamed;
+    // The status says that a setting was not taken.
+    bool FSettingRefused = false;
     QPointer<TSysTamselWizard> FTestWizard;
-    std::unique_ptr<TTestRun> FTestRun;
-    // The generator's setting when the running test began.
-    TGeneratorSetting FSettingBeforeTest;
-    // A LED check was asked and has not run yet.
-    bool FLEDCheckAsked = false;
+    // The detection dialog open now; none otherwise.
+    QPointer<TfmHPInit> FDetection;
     bool FActivated = false;
     bool FClosing = false;
     bool FCentred = false;
@@ -335,12 +298,5 @@ private:
     QCheckBox* FChkCont = nullptr;
     QPushButton* FBtnTrigger = nullptr;
 };
-
-// The program's settings: an integer value of the application key.
-bool ReadAppInteger(const QString& Application, const QString& Name, int& Value);
-int DefReadAppInteger(const QString& Application, const QString& Name, int Default);
-bool WriteAppInteger(const QString& Application, const QString& Name, int Value);
-// The acquisition program's "SystemType" when it is 3 or 4, else 4.
-int ReadAcqSystemType();
 
 } // namespace korvex

@@ -217,12 +217,13 @@ void TVerificationReport::BuildChannelReport(TDTVerifyPelkp& AProcessor,
         }
         pages[page].second = true;
         WriteHeldResultLines();
-        // Its failure raises the same text with the file and the reason.
         if (record.Channel > 0)
             AppendSummaryLine(ChannelSummaryFileName);
     }
-    if (work.KeepResult && !FStopped && !FSkipped.isEmpty())
-        SetField(*work.ResultDocument, IncompleteField, SkippedNote(FSkipped), false);
+    if (work.KeepResult && !FStopped && !FSkipped.isEmpty()) {
+        // A template without the field still names the channels left out.
+        SetLeadingNoticeField(*work.ResultDocument, IncompleteField, SkippedNote(FSkipped));
+    }
     if (work.KeepResult)
         work.Present(APriFileName, false);
 }
@@ -278,6 +279,14 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
         return AGap == egNone ? QString()
                               : QStringLiteral("Not evaluated: %1. ").arg(EvaluationGapText(AGap));
     };
+    // Why a test was not evaluated, also in a template without the field.
+    auto setReason = [&](const char* Name, int ATest, TEvaluationGap AGap) {
+        SetNoticeField(W, QLatin1String(Name), reason(AGap),
+                       QStringLiteral("Channel %1, test %2: Not evaluated: %3.")
+                           .arg(ARow.ChNo)
+                           .arg(ATest)
+                           .arg(EvaluationGapText(AGap)));
+    };
     auto point = [&](const QString& AStep) {
         return QStringLiteral("channel %1: %2").arg(ARow.ChNo, AStep);
     };
@@ -314,7 +323,7 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     measuredInteger("T2CH", test2, D.Test2.SumCascHits, false);
     text("T1passed", VerdictText(D.Test1.Passed), true);
     text("T2passed", VerdictText(D.Test2.Passed), true);
-    text("T3Reason", reason(D.T3Gap), false);
+    setReason("T3Reason", 3, D.T3Gap);
     text("F1Hi", D.FilterHP1, false);
     measured("FREQ", test3, D.Freq, true, 0);
     text("T3passed", VerdictText(D.T3Passed), true);
@@ -381,7 +390,7 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
         return false;
     // The band of the correction factor follows the measured frequency: it is
     // set only when the test is evaluated.
-    text("T5Reason", reason(D.T5Gap), false);
+    setReason("T5Reason", 5, D.T5Gap);
     measured("CorrFact", test5, D.CorrFactor5dB, true, 2);
     measured("CorrMin", test5, D.CorrFactorMin, true, 2);
     measured("CorrMax", test5, D.CorrFactorMax, true, 2);
@@ -404,7 +413,7 @@ bool TVerificationReport::ChannelPage(TDTVerifyPelkp& AProcessor, const TChData&
     if (!GoOn(point(QStringLiteral("test 6"))))
         return false;
     text("T6passed", VerdictText(D.T6Passed), true);
-    text("T6Reason", reason(D.T6Gap), false);
+    setReason("T6Reason", 6, D.T6Gap);
     num("T2N", D.ThrToNoiseRatio, false);
     measured("RMSSmaxd", test6, D.RMSSmaxd, true);
     limit("RMSmin", D.RMSSmin, true);

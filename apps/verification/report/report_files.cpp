@@ -2,6 +2,7 @@
 
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
+#include "lib/files/in_place.h"
 #include "lib/files/open_refusal.h"
 #include "platform/rtl/ansi.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace korvex {
@@ -71,11 +73,38 @@ QString SummaryFileBeside(const QString& AFileName, int ANumber) {
            (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 
-// Result and summary files grow over runs: they stay the user's own (no link,
-// no file of another user under the name).
-std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy) {
+namespace {
+
+// The account name of AUid, or "user id <number>" for an id without one.
+QString UserNameOf(uid_t AUid) {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(AUid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user id %1").arg(AUid);
+}
+
+// Why AFileName cannot be appended to, in the words of an append.
+QString AppendRefusalText(const QString& AFileName, int AError, uid_t AOwner) {
+    if (AError == kErrorForeignFile)
+        return QStringLiteral("%1 belongs to another user (%2).")
+            .arg(AFileName, UserNameOf(AOwner));
+    if (AError == kErrorForeignLink) {
+        const QString link = ForeignLinkOf(AFileName);
+        return (link.isEmpty() ? AFileName : link) +
+               QStringLiteral(" is a link made by another user.");
+    }
+    return OpenRefusalText(AFileName, AError);
+}
+
+} // namespace
+
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy, bool* AForeign) {
     int error = 0;
-    const int fd = OpenAppendOwnFile(AFileName, error);
+    uid_t owner = 0;
+    const int fd = OpenAppendOwnFile(AFileName, error, &owner);
     if (fd >= 0) {
         auto file = std::make_unique<QFile>(AFileName);
         // Unbuffered: a line that cannot be written (a full disk) fails at
@@ -87,7 +116,9 @@ std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy) {
         ::close(fd);
     }
     if (AWhy)
-        *AWhy = OpenRefusalText(AFileName, error);
+        *AWhy = AppendRefusalText(AFileName, error, owner);
+    if (AForeign)
+        *AForeign = error == kErrorForeignFile;
     return nullptr;
 }
 

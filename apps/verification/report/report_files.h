@@ -2,8 +2,9 @@
 
 // The text files of the reports, the result file beside the PRI file and the
 // summary file of the program: ANSI, each line ended by CR LF. Both grow over
-// runs and stay the user's own (no link, no file of another user under the
-// name).
+// runs and stay the user's own: a link under the name is followed only when
+// the user or root made it (as a rewrite in place follows it), and a file of
+// another user is never appended to.
 
 #include <QString>
 
@@ -17,8 +18,11 @@ namespace korvex {
 bool WriteAnsiLine(QFile& AFile, const QString& AText);
 // AFileName opened for appending, created when missing; nullptr when it
 // cannot be opened or is not the user's own plain file, with AWhy (when
-// given) the file's name and the system's reason ("<name>: <reason>.").
-std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy = nullptr);
+// given) the file's name and the reason ("<name>: <reason>.", "<name>
+// belongs to another user (<user>).", "<link> is a link made by another
+// user.") and AForeign (when given) set when the file is another user's.
+std::unique_ptr<QFile> OpenForAppend(const QString& AFileName, QString* AWhy = nullptr,
+                                     bool* AForeign = nullptr);
 // The row that stands for the step rows of a test that was not run.
 QString NotRunRow(int AColumns);
 // A text as one field of a tab-separated line: a tab, CR or LF (and any

@@ -211,7 +211,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
     // never set or measured.
     const bool test5 = D.T5passed != trNotTested;
     text(QStringLiteral("T5passed"), VerdictText(D.T5passed), true);
-    text(QStringLiteral("PALastA"), InputsText(D.PAXCount), false);
+    // "Inputs PA0 to PA3"; a setup without inputs has no last one, and its
+    // errors say why the test measured nothing.
+    text(QStringLiteral("PALastA"),
+         D.PAXCount > 0 ? QStringLiteral("PA%1").arg(D.PAXCount - 1) : NotAvailableText, false);
     SetMeasuredField(W, QStringLiteral("PDMaxA"), test5, D.PDMaxA, true);
     SetMeasuredField(W, QStringLiteral("PPMaxA"), test5, D.PPMaxA, true);
     QStringList inputErrors;
@@ -219,7 +222,10 @@ void TVerificationReport::BuildSystemReport(TDTVerifySystem& AProcessor,
         if (D.Test5[size_t(j)].Failed)
             inputErrors << InputError(j, D.Test5[size_t(j)]);
     text(QStringLiteral("PAErrorString"),
-         test5 ? inputErrors.join(QStringLiteral(", ")) : NotAvailableText, false);
+         test5            ? inputErrors.join(QStringLiteral(", "))
+         : D.PAXCount < 1 ? QStringLiteral("no parametric inputs")
+                          : NotAvailableText,
+         false);
     WriteResultLine(QStringLiteral("Test5"));
     WriteResultLine(Format(rtl::InvariantFormatSettings(), QStringLiteral("%4s\t%8s\t%8s\t%8s"),
                            {"PCTD", "Sh.Be", "Peak", "Average"}));

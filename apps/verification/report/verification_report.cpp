@@ -17,7 +17,9 @@
 #include "platform/wordproc/word_error.h"
 
 #include <QFile>
+#include <QSet>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,6 +27,23 @@
 #include <utility>
 
 namespace korvex {
+
+namespace {
+
+// The beside files tried for a summary or result file ("pelkp.inc-2.txt" to
+// "pelkp.inc-99.txt").
+constexpr int MaxBeside = 99;
+
+// False when the document has no such field (or it cannot be set).
+bool TrySetField(TWordDocument& ADoc, const QString& AName, const QString& AText) {
+    try {
+        return ADoc.SetFormFieldResult(AName, AText);
+    } catch (const EWordError&) {
+        return false;
+    }
+}
+
+} // namespace
 
 void TVerificationReport::Raise(const QString& AMessage) {
     throw std::runtime_error(AMessage.toStdString());
@@ -64,12 +83,12 @@ void TVerificationReport::Stopped(const QString& AHolds, TWordDocument* ADocumen
                                   const QString& AShortHolds, const QString& AAlso) {
     FStopped = true;
     FStoppedHolds = AShortHolds.isEmpty() ? AHolds : AShortHolds;
-    if (ADocument && !AHolds.isEmpty())
-        SetField(
-            *ADocument, IncompleteField,
-            QStringLiteral("Incomplete report: it was stopped; %1 are in the report.").arg(AHolds) +
-                (AAlso.isEmpty() ? QString() : u' ' + AAlso),
-            false);
+    if (!ADocument || AHolds.isEmpty())
+        return;
+    const QString text =
+        QStringLiteral("Incomplete report: it was stopped; %1 are in the report.").arg(AHolds) +
+        (AAlso.isEmpty() ? QString() : u' ' + AAlso);
+    SetLeadingNoticeField(*ADocument, IncompleteField, text);
 }
 
 void TVerificationReport::Remember(const QString& AName, const QString& AText) {
@@ -85,12 +104,28 @@ void TVerificationReport::Remember(const QString& AName, const QString& AText) {
 void TVerificationReport::SetField(TWordDocument& ADoc, const QString& AName, const QString& AText,
                                    bool ARemember) {
     // A template without the field is not a fault.
-    try {
-        ADoc.SetFormFieldResult(AName, AText);
-    } catch (const EWordError&) {
-    }
+    TrySetField(ADoc, AName, AText);
     if (ARemember)
         Remember(AName, AText.isEmpty() ? QStringLiteral("n/a") : AText);
+}
+
+void TVerificationReport::SetNoticeField(TWordDocument& ADoc, const QString& AName,
+                                         const QString& AText, const QString& ANotice) {
+    if (TrySetField(ADoc, AName, AText) || AText.isEmpty() || ANotice.isEmpty())
+        return;
+    (FHoldResult ? FHeldNotices : FNotices) << ANotice;
+}
+
+void TVerificationReport::SetLeadingNoticeField(TWordDocument& ADoc, const QString& AName,
+                                                const QString& AText) {
+    // Said before the notices of the pages.
+    if (!AText.isEmpty() && !TrySetField(ADoc, AName, AText))
+        FNotices.prepend(AText);
+}
+
+void TVerificationReport::PlaceNotices(TWordDocument& ADocument) {
+    for (auto it = FNotices.crbegin(); it != FNotices.crend(); ++it)
+        ADocument.InsertParagraphAtStart(*it);
 }
 
 void TVerificationReport::SetField(TWordDocument& ADoc, const QString& AName, double AValue,
@@ -120,20 +155,12 @@ void TVerificationReport::SetMeasuredIntField(TWordDocument& ADoc, const QString
 }
 
 void TVerificationReport::WriteResultLine(const QString& AText) {
-    if (FHoldResult) {
-        FHeldLines << AText;
-        return;
-    }
-    // A result file that cannot be written ends the report.
-    if (FStream && !WriteAnsiLine(*FStream, AText))
-        Raise(QStringLiteral("Error building report."));
+    (FHoldResult ? FHeldLines : FResultLines) << AText;
 }
 
 void TVerificationReport::WriteHeldResultLines() {
-    FHoldResult = false;
-    const QStringList lines = std::exchange(FHeldLines, {});
-    WriteResultLines(lines);
-    FHoldResult = true;
+    FResultLines << std::exchange(FHeldLines, {});
+    FNotices << std::exchange(FHeldNotices, {});
 }
 
 void TVerificationReport::WriteResultLines(const QStringList& ALines) {
@@ -250,22 +277,21 @@ QString TVerificationReport::SummaryValue(int AIndex) const {
     return value;
 }
 
-QString TVerificationReport::SummaryFileFor(const QString& AFileName, const QString& AHeader) {
+QString TVerificationReport::SummaryFileFor(const QString& AFileName, const QString& AHeader,
+                                            QString& AWhy) {
     if (const auto found = FSummaryFiles.constFind(AFileName); found != FSummaryFiles.cend())
         return found.value();
     // A summary file made by another layout keeps its lines; this report's
     // go beside it, under the first name that is new or has these fields.
-    constexpr int MaxBeside = 99;
     const QString first = FSettings.SummaryFolder + AFileName;
     for (int n = 1; n <= MaxBeside; ++n) {
         const QString name = n == 1 ? first : SummaryFileBeside(first, n);
-        QString why;
-        const auto file = OpenForAppend(name, &why);
+        const auto file = OpenForAppend(name, &AWhy);
         if (!file)
-            Raise(QStringLiteral("Error building report. ") + why);
+            return {};
         QString header;
-        if (file->size() > 0 && !ReadFirstLine(name, header, &why))
-            Raise(QStringLiteral("Error building report. ") + why);
+        if (file->size() > 0 && !ReadFirstLine(name, header, &AWhy))
+            return {};
         if (file->size() > 0 && header != AHeader)
             continue;
         if (n > 1)
@@ -275,29 +301,90 @@ QString TVerificationReport::SummaryFileFor(const QString& AFileName, const QStr
         FSummaryFiles.insert(AFileName, name);
         return name;
     }
-    Raise(QStringLiteral("Error building report. The summary file %1 and the %2 files beside it "
-                         "hold other fields than this report writes.")
-              .arg(first)
-              .arg(MaxBeside - 1));
+    AWhy = QStringLiteral("The summary file %1 and the %2 files beside it hold other fields than "
+                          "this report writes.")
+               .arg(first)
+               .arg(MaxBeside - 1);
+    return {};
 }
 
 void TVerificationReport::AppendSummaryLine(const QString& AFileName) {
     QStringList names;
     for (const QString& line : FIncResult)
         names << line.section(u'=', 0, 0);
-    const QString header = names.join(u'\t');
-    const QString fileName = SummaryFileFor(AFileName, header);
-    QString why;
-    const auto file = OpenForAppend(fileName, &why);
-    if (!file)
-        Raise(QStringLiteral("Error building report. ") + why);
-    if (file->size() == 0 && !WriteAnsiLine(*file, header))
-        Raise(QStringLiteral("Error building report."));
     QStringList values;
     for (int i = 0; i < FIncResult.size(); ++i)
         values << SummaryValue(i);
-    if (!WriteAnsiLine(*file, values.join(u'\t')))
-        Raise(QStringLiteral("Error building report."));
+    FSummaryLines.push_back({AFileName, names.join(u'\t'), values.join(u'\t')});
+}
+
+void TVerificationReport::WriteOutputFiles() {
+    WriteResultRows();
+    WriteSummaryLines();
+}
+
+void TVerificationReport::WriteResultRows() {
+    const QStringList lines = std::exchange(FResultLines, {});
+    if (FResultFileName.isEmpty() || lines.isEmpty())
+        return;
+    QString name = FResultFileName;
+    QString why;
+    bool foreign = false;
+    std::unique_ptr<QFile> file = OpenForAppend(name, &why, &foreign);
+    if (!file && foreign) {
+        // A colleague's result file (an earlier run in a shared measurement
+        // folder) keeps its rows; this report's go beside it.
+        const QString theirs = why;
+        for (int n = 2; n <= MaxBeside && !file && foreign; ++n) {
+            name = SummaryFileBeside(FResultFileName, n);
+            if (!IsInput(name))
+                file = OpenForAppend(name, &why, &foreign);
+        }
+        if (file)
+            ShowWarning(QStringLiteral("The result file %1 The rows of this report are appended "
+                                       "to %2.")
+                            .arg(theirs, name));
+    }
+    if (!file) {
+        ShowWarning(QStringLiteral("The rows of this report are not written to a result file: ") +
+                    why);
+        return;
+    }
+    for (const QString& line : lines)
+        if (!WriteAnsiLine(*file, line)) {
+            ShowWarning(QStringLiteral("The rows of this report are not all written to the result "
+                                       "file %1: %2.")
+                            .arg(name, file->errorString()));
+            return;
+        }
+}
+
+void TVerificationReport::WriteSummaryLines() {
+    const std::vector<TSummaryLine> lines = std::exchange(FSummaryLines, {});
+    // A summary file that fails is told once, with the lines it did not take.
+    QSet<QString> failed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TSummaryLine& line = lines[i];
+        if (failed.contains(line.FileName))
+            continue;
+        QString why;
+        const QString name = SummaryFileFor(line.FileName, line.Header, why);
+        std::unique_ptr<QFile> file = name.isEmpty() ? nullptr : OpenForAppend(name, &why);
+        if (file && (file->size() > 0 || WriteAnsiLine(*file, line.Header)) &&
+            WriteAnsiLine(*file, line.Values))
+            continue;
+        if (file)
+            why = QStringLiteral("%1: %2.").arg(name, file->errorString());
+        failed.insert(line.FileName);
+        const auto left =
+            std::count_if(lines.begin() + qsizetype(i), lines.end(),
+                          [&](const TSummaryLine& L) { return L.FileName == line.FileName; });
+        ShowWarning(
+            (left == 1
+                 ? QStringLiteral("The summary line of this report is not appended: ")
+                 : QStringLiteral("%1 summary lines of this report are not appended: ").arg(left)) +
+            why);
+    }
 }
 
 void TVerificationReport::ShowWarning(const QString& AText) {
@@ -326,11 +413,13 @@ void TVerificationReport::OpenResultFile(const QString& AFileName, const QString
     for (const bool stopped : {false, true})
         RefuseOutputOverInput(QStringLiteral("report"),
                               ReportDocumentName(APriFileName, ASystem, stopped), APriFileName);
-    // Not the template's failure: the text names the result file and why.
-    QString why;
-    FStream = OpenForAppend(AFileName, &why);
-    if (!FStream)
-        Raise(QStringLiteral("The result file cannot be opened. ") + why);
+    FResultFileName = AFileName;
+    FPriFileName = APriFileName;
+}
+
+bool TVerificationReport::IsInput(const QString& AFileName) const {
+    return SameFile(AFileName, FPriFileName) ||
+           (!FConfig.FConfigFileName.isEmpty() && SameFile(AFileName, FConfig.FConfigFileName));
 }
 
 } // namespace korvex

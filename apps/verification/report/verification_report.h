@@ -23,6 +23,14 @@
 // result file gets the rows of what the document holds, and no summary line
 // is written for a channel or a system that is not whole. A channel that the
 // operator skips at its box is named on the first page and in the status.
+//
+// The result rows and the summary lines are written once the document is
+// saved, so that neither file holds the lines of a report that was not
+// written, and neither costs the report: a result file of another user gets
+// its rows beside it ("run.plk-2.txt"), and a line that cannot be written is
+// told in a box. A template made before a field was added loses nothing the
+// reader must know: what such a field says (the report is incomplete, a test
+// was not evaluated and why) stands at the top of the first page instead.
 
 #include "apps/verification/report/config_document.h"
 #include "apps/verification/report/result_diagram.h"
@@ -35,8 +43,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
-
-class QFile;
+#include <vector>
 
 namespace korvex {
 
@@ -106,6 +113,10 @@ private:
     void RefuseOutputOverInput(const QString& AWhat, const QString& AOutputName,
                                const QString& APriFileName) const;
     void SetField(TWordDocument& ADoc, const QString& AName, const QString& AText, bool ARemember);
+    // A field that says what the reader must know; a template without it
+    // gets ANotice (when AText is not empty) at the top of the first page.
+    void SetNoticeField(TWordDocument& ADoc, const QString& AName, const QString& AText,
+                        const QString& ANotice);
     void SetField(TWordDocument& ADoc, const QString& AName, double AValue, bool ARemember,
                   int ADecimals);
     void SetIntField(TWordDocument& ADoc, const QString& AName, int64_t AValue, bool ARemember);
@@ -115,15 +126,19 @@ private:
     void SetMeasuredIntField(TWordDocument& ADoc, const QString& AName, bool ATested,
                              int64_t AValue, bool ARemember);
     void Remember(const QString& AName, const QString& AText);
-    // A line of the result file; held back while HoldResultLines is set.
+    // A line of the result file, written once the report is; held back while
+    // HoldResultLines is set.
     void WriteResultLine(const QString& AText);
     void WriteResultLines(const QStringList& ALines);
-    // From now on the result lines wait for WriteHeldResultLines (the rows of
-    // a channel whose page may still be stopped); DropHeldResultLines
-    // forgets them.
+    // From now on the result lines and the notices wait for
+    // WriteHeldResultLines (those of a channel whose page may still be
+    // stopped); DropHeldResultLines forgets them.
     void HoldResultLines() { FHoldResult = true; }
     void WriteHeldResultLines();
-    void DropHeldResultLines() { FHeldLines.clear(); }
+    void DropHeldResultLines() {
+        FHeldLines.clear();
+        FHeldNotices.clear();
+    }
     // Makes diagram ANumber, writes its rows and places its picture at its
     // placeholder's size; the picture is drawn on the window thread and
     // encoded while the report goes on. A diagram that cannot be drawn or
@@ -137,13 +152,29 @@ private:
     // first (each within a limit), and names those that failed.
     void SettleDiagrams(size_t AKeep);
     QString SummaryValue(int AIndex) const;
-    // Appends the remembered values under their names. A summary file whose
-    // first line names other fields is never appended to: the lines go to
-    // the first file beside it ("pelkp.inc-2.txt", ...) that is new or has
-    // the same names, and a box says so once per report.
+    // The remembered values under their names, as a line of the summary
+    // file AFileName once the report is written (WriteOutputFiles).
     void AppendSummaryLine(const QString& AFileName);
-    // The summary file that takes the lines of AHeader, chosen once per report.
-    QString SummaryFileFor(const QString& AFileName, const QString& AHeader);
+    // The summary file that takes the lines of AHeader, chosen once per
+    // report; empty with AWhy when none can. A summary file whose first line
+    // names other fields is never appended to: the lines go to the first file
+    // beside it ("pelkp.inc-2.txt", ...) that is new or has the same names,
+    // and a box says so once per report.
+    QString SummaryFileFor(const QString& AFileName, const QString& AHeader, QString& AWhy);
+    // After the document was saved: the result rows, then the summary lines.
+    // Neither costs the report: a result file of another user gets its rows
+    // in the first file beside it that is the user's own, with a box that
+    // names whose file it is; rows or lines that cannot be written are told
+    // in a box, once for each file.
+    void WriteOutputFiles();
+    void WriteResultRows();
+    void WriteSummaryLines();
+    // AText into the field AName of ADoc; without that field in the template,
+    // a notice before all others on the first page.
+    void SetLeadingNoticeField(TWordDocument& ADoc, const QString& AName, const QString& AText);
+    // The notices of the fields that the template lacks, at the top of the
+    // first page of ADocument.
+    void PlaceNotices(TWordDocument& ADocument);
     bool ConfirmError(const QString& AText);
     void ShowWarning(const QString& AText);
     // False once the report was stopped (APoint names the place, see
@@ -155,11 +186,13 @@ private:
     // with AShortHolds when given (the status panel has one line).
     void Stopped(const QString& AHolds, TWordDocument* ADocument, const QString& AShortHolds = {},
                  const QString& AAlso = {});
-    // Refuses a result file that is the PRI file APriFileName.
-    // Opens the result file AFileName for appending once both outputs of the
-    // run (it and the report document of ASystem) have been compared with the
-    // inputs, so that a refusal comes before anything is created.
+    // Takes AFileName as the result file once both outputs of the run (it
+    // and the report document of ASystem) have been compared with the inputs,
+    // so that a refusal comes before anything is created. The file is opened
+    // when the rows are written.
     void OpenResultFile(const QString& AFileName, const QString& APriFileName, bool ASystem);
+    // A file beside the result file that is none of the run's inputs.
+    bool IsInput(const QString& AFileName) const;
     // Fills the work document for one channel; false when the report was stopped.
     bool ChannelPage(TDTVerifyPelkp& AProcessor, const TChData& ARow, TWordDocument& AWork);
 
@@ -169,9 +202,21 @@ private:
     TDiagramRenderer FRenderer;
     TConfirm FConfirm;
     TStopPoint FStopPoint;
-    std::unique_ptr<QFile> FStream; // the open result file
+    QString FResultFileName;
+    QString FPriFileName;
+    QStringList FResultLines; // the rows to write once the report is written
     bool FHoldResult = false;
-    QStringList FHeldLines; // result lines not written yet
+    QStringList FHeldLines; // result lines of a page not in the report yet
+    // The notices of the fields that the template lacks, and those of the
+    // page not in the report yet.
+    QStringList FNotices;
+    QStringList FHeldNotices;
+    struct TSummaryLine {
+        QString FileName; // "pelkp.inc.txt"
+        QString Header;
+        QString Values;
+    };
+    std::vector<TSummaryLine> FSummaryLines; // to append once the report is written
     // The summary file of each summary file name, once chosen.
     QHash<QString, QString> FSummaryFiles;
     bool FStopped = false;

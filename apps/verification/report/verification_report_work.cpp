@@ -6,8 +6,6 @@
 #include "lib/ui/core/main_thread.h"
 #include "platform/wordproc/word_error.h"
 
-#include <QFile>
-
 namespace korvex {
 
 TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport) {
@@ -18,6 +16,11 @@ TVerificationReport::TWork::TWork(TVerificationReport& AReport) : Report(AReport
     Report.FSkipped.clear();
     Report.FHoldResult = false;
     Report.FHeldLines.clear();
+    Report.FResultLines.clear();
+    Report.FResultFileName.clear();
+    Report.FNotices.clear();
+    Report.FHeldNotices.clear();
+    Report.FSummaryLines.clear();
     Report.FSummaryFiles.clear();
     Report.FRun.SetStatus(QStringLiteral("Opening Word..."));
     if (!Word.StartWord(false))
@@ -32,6 +35,7 @@ void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASyst
     Report.FReportFileName = ReportDocumentName(APriFileName, ASystem, Report.FStopped);
     Report.RefuseOutputOverInput(QStringLiteral("report"), Report.FReportFileName, APriFileName);
     try {
+        Report.PlaceNotices(*ResultDocument);
         Word.EnableUpdate(true);
         Word.SetVisible(true);
         RunInMainThread([this] { Word.Present(*ResultDocument, Report.FReportFileName); });
@@ -40,12 +44,13 @@ void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASyst
         Report.FReportFileName.clear();
         Raise(QStringLiteral("Error building report."));
     }
+    // Only a report that was written has its rows and summary lines.
+    Report.WriteOutputFiles();
 }
 
 TVerificationReport::TWork::~TWork() {
     // The window thread may still be drawing for this report.
     Report.SettleDiagrams(0);
-    Report.FStream.reset();
     Word.DestroyDocument(WorkDocument, true);
     Word.DestroyDocument(ResultDocument, true);
     if (Word.Connected()) {

@@ -1,9 +1,8 @@
 #pragma once
 
 // The word processor and the documents of one report: it starts the word
-// processor and, at the end, closes the result file and the documents and
-// says whether a report was written. Shared by the channel and the system
-// report.
+// processor and, at the end, closes the documents and says whether a report
+// was written. Shared by the channel and the system report.
 
 #include "apps/verification/report/verification_report.h"
 #include "platform/wordproc/word_session.h"
@@ -29,7 +28,8 @@ struct TVerificationReport::TWork {
     // The finished document is saved next to the PRI file and shown; the
     // desktop's program is started from the window thread (the worker waits).
     // A stopped report is saved under the name of a stopped one, so that it
-    // never replaces a whole report.
+    // never replaces a whole report. Then the result rows and the summary
+    // lines are written.
     void Present(const QString& APriFileName, bool ASystem);
 };
 

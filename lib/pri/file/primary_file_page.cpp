@@ -56,6 +56,7 @@ void TPrimaryFilePage::ForgetPosition() {
     if (FBlock)
         FBlock->Clear();
     FPageWriteFailed = false;
+    FChangedWhileRead = false;
 }
 
 void TPrimaryFilePage::ComputeCounters() {
@@ -120,14 +121,14 @@ void TPrimaryFilePage::NewPage() {
 bool TPrimaryFilePage::ReadPageUpTo(uint32_t Index, uint32_t Limit) {
     if (!FHeaderValid || Index > Limit)
         return false;
-    bool writeFailed = false;
-    if (const uint8_t* held = FBlock ? BlockPage(Index, Limit, writeFailed) : nullptr) {
+    bool refused = false;
+    if (const uint8_t* held = FBlock ? BlockPage(Index, Limit, refused) : nullptr) {
         std::copy_n(held, PageSize, FDataPage.data());
     } else {
         // Read aside first: a short read (truncated file) must not leave half
         // a page in the buffer under the old page index.
         TDataPage page;
-        if (writeFailed || !ReadPageBytes(PagePosition(Index), page.data()))
+        if (refused || !ReadPageBytes(PagePosition(Index), page.data()))
             return false;
         FDataPage = page;
     }
@@ -156,19 +157,23 @@ bool TPrimaryFilePage::ReadPageBytes(int64_t Position, uint8_t* Buffer) {
     return Seek(Position, soBeginning) && Read(Buffer, PageSize);
 }
 
-const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed) {
+const uint8_t* TPrimaryFilePage::BlockPage(uint32_t Index, uint32_t Limit, bool& Refused) {
     if (!FBlock->Holds(Index)) {
         // The walk leaves the block: what it changed there goes to the file
         // before anything after it is read, as a page-by-page pass does.
         if (!WriteChangedPages()) {
-            WriteFailed = true;
+            Refused = true;
             return nullptr;
         }
         // None held: the page is read by itself.
         const uint32_t count =
             uint32_t(std::min<int64_t>(int64_t(Limit) - Index + 1, TPrimaryPageBlock::MaxPages));
-        if (FBlock->Fill(*this, FDataStartPos, Index, count) == 0)
+        if (FBlock->Fill(*this, FDataStartPos, Index, count) == 0) {
+            // Behind the walk's last page lies another recording's set.
+            if (FBlock->Fault() == TBlockFault::Changed)
+                Refused = FChangedWhileRead = true;
             return nullptr;
+        }
     }
     std::copy_n(FBlock->SetBefore(Index), TAnySet::Size, FSetBeforePage.data());
     FSetBeforePageRead = true;
@@ -182,6 +187,7 @@ void TPrimaryFilePage::ReadInBlocks() {
     else
         FBlock = std::make_unique<TPrimaryPageBlock>();
     FPageWriteFailed = false;
+    FChangedWhileRead = false;
 }
 
 bool TPrimaryFilePage::ChangeCurrentPage(int From) {
@@ -189,8 +195,11 @@ bool TPrimaryFilePage::ChangeCurrentPage(int From) {
         FBlock->Change(FPageIndex, FDataPage.data(), From);
         return true;
     }
-    // A page read by itself is written by itself, in one write.
-    if (Seek(PagePosition(FPageIndex) + From, soBeginning) &&
+    // A page read by itself is written by itself, in one write, and only
+    // while the file still holds it whole: the write never lengthens a file
+    // cut short meanwhile.
+    if (Size() >= PagePosition(FPageIndex) + PageSize &&
+        Seek(PagePosition(FPageIndex) + From, soBeginning) &&
         Write(FDataPage.data() + From, PageSize - From))
         return true;
     FPageWriteFailed = true;
@@ -202,12 +211,21 @@ bool TPrimaryFilePage::WriteChangedPages() {
     if (!FBlock || !FBlock->Changed())
         return true;
     uint32_t page = 0;
-    if (FBlock->WriteBack(*this, page))
+    if (!StillTheRecordingRead()) {
+        // Nothing of the block goes to a file that holds another recording.
+        page = FBlock->FirstChangedPage();
+        FBlock->Clear();
+        FChangedWhileRead = true;
+    } else if (FBlock->WriteBack(*this, page)) {
         return true;
-    // The reason is that of the write that failed, not of the repair after it.
-    const int error = FError;
-    FBlock->PutBackStoppedPage(*this);
-    FError = error;
+    } else if (FBlock->Fault() == TBlockFault::Changed) {
+        FChangedWhileRead = true;
+    } else {
+        // The reason is that of the write that failed, not of the repair after it.
+        const int error = FError;
+        FBlock->PutBackStoppedPage(*this);
+        FError = error;
+    }
     FPageWriteFailed = true;
     FFailedWritePage = page;
     return false;

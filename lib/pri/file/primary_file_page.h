@@ -127,8 +127,15 @@ protected:
     // change of a page of the block is then kept with the block and written
     // back when a read leaves the block, or by WriteChangedPages. A failed
     // write-back fails the read that needed it: PageWriteFailed then tells
-    // which page could not be written whole (the error tells why); it and the
-    // pages after it keep their old bytes.
+    // which page could not be written whole (the error tells why, or the
+    // file's end lies before the end of that page: it has been cut short, and
+    // nothing was written behind its end); it and the pages after it keep
+    // their old bytes. Before the changes of a block go back the pass is
+    // asked whether the file still holds its recording
+    // (StillTheRecordingRead), and the block checks that its bytes under the
+    // changes and the set in front of each block it reads are those the walk
+    // read or left there: when not, nothing more is written or read and
+    // ChangedWhileRead tells it.
     void ReadInBlocks();
     bool ChangeCurrentPage(int From);
     bool WriteChangedPages();
@@ -136,6 +143,10 @@ protected:
         Page = FFailedWritePage;
         return FPageWriteFailed;
     }
+    bool ChangedWhileRead() const { return FChangedWhileRead; }
+    // Asked before the changes of a block are written back; False when the
+    // file no longer holds the recording that the pass read.
+    virtual bool StillTheRecordingRead() { return true; }
     // Byte position of page Index (64-bit).
     int64_t PagePosition(uint32_t Index) const {
         return int64_t(FDataStartPos) + int64_t(PageSize) * Index;
@@ -166,12 +177,14 @@ private:
     bool ReadPageBytes(int64_t Position, uint8_t* Buffer);
     // The bytes of page Index in the block, which is filled first from Index
     // on (up to Limit) when it does not hold the page, after its changes are
-    // written back; nullptr when the block cannot hold the page, WriteFailed
-    // when that is because the changes could not be written.
-    const uint8_t* BlockPage(uint32_t Index, uint32_t Limit, bool& WriteFailed);
+    // written back; nullptr when the block cannot hold the page.
+    // Refused when the read must not be made by itself either: the changes
+    // could not be written, or the file holds another recording.
+    const uint8_t* BlockPage(uint32_t Index, uint32_t Limit, bool& Refused);
     std::unique_ptr<TPrimaryPageBlock> FBlock;
     bool FPageWriteFailed = false;
     uint32_t FFailedWritePage = 0;
+    bool FChangedWhileRead = false;
     std::array<uint8_t, TAnySet::Size> FSetBeforePage{};
     bool FSetBeforePageRead = false;
     void ForgetPosition();

@@ -6,7 +6,8 @@
 namespace korvex {
 
 TPrimaryPageBlock::TPrimaryPageBlock()
-    : FRead(size_t(SetSize + BlockBytes)), FNew(size_t(BlockBytes)), FFrom(MaxPages, -1) {}
+    : FRead(size_t(SetSize + BlockBytes)), FNew(size_t(BlockBytes)), FFrom(MaxPages, -1),
+      FTail(size_t(SetSize)), FCheck(size_t(BlockBytes)) {}
 
 void TPrimaryPageBlock::Clear() {
     FCount = 0;
@@ -15,7 +16,10 @@ void TPrimaryPageBlock::Clear() {
 }
 
 uint32_t TPrimaryPageBlock::Fill(TFile& File, int64_t DataStart, uint32_t First, uint32_t Count) {
+    // A block right behind the pages held: the set in front of it is known.
+    const bool follows = FCount > 0 && DataStart == FDataStart && First == FFirst + FCount;
     Clear();
+    FFault = TBlockFault::None;
     THandleStream* stream = File.Stream();
     if (stream == nullptr || DataStart < SetSize)
         return 0;
@@ -24,8 +28,15 @@ uint32_t TPrimaryPageBlock::Fill(TFile& File, int64_t DataStart, uint32_t First,
     FFirst = First;
     const int64_t start = PagePosition(First) - SetSize;
     const int64_t got = stream->ReadAt(start, FRead.data(), SetSize + int64_t(Count) * PageSize);
-    if (got > SetSize)
-        FCount = uint32_t(std::min<int64_t>((got - SetSize) / PageSize, Count));
+    if (got <= SetSize)
+        return 0;
+    if (follows && std::memcmp(FRead.data(), FTail.data(), size_t(SetSize)) != 0) {
+        FFault = TBlockFault::Changed;
+        return 0;
+    }
+    FCount = uint32_t(std::min<int64_t>((got - SetSize) / PageSize, Count));
+    if (FCount > 0)
+        std::memcpy(FTail.data(), Page(FFirst + FCount) - SetSize, size_t(SetSize));
     return FCount;
 }
 
@@ -42,10 +53,37 @@ void TPrimaryPageBlock::Change(uint32_t Index, const uint8_t* Bytes, int From) {
     if (FFrom[i] < 0)
         ++FChanges;
     FFrom[i] = From;
+    if (i + 1 == FCount && From <= PageSize - SetSize)
+        std::memcpy(FTail.data(), page + PageSize - SetSize, size_t(SetSize));
+}
+
+uint32_t TPrimaryPageBlock::FirstChangedPage() const {
+    uint32_t i = 0;
+    while (i + 1 < FCount && FFrom[i] < 0)
+        ++i;
+    return FFirst + i;
+}
+
+bool TPrimaryPageBlock::StillAsRead(TFile& File, int64_t Begin, int64_t& Size) {
+    const int64_t at = PagePosition(FFirst) + Begin;
+    if (!File.ReadAt(at, FCheck.data(), Size)) {
+        // Short of the end of the run: the file has been cut short (or the
+        // read failed: the file's error tells why). Only the pages whole
+        // inside the file as it is now may be written.
+        const int64_t inside = File.Size() - at;
+        if (File.Error() != 0 || inside >= Size)
+            return false;
+        const int64_t whole = (std::max<int64_t>(Begin + inside, 0) / PageSize) * PageSize;
+        Size = std::max<int64_t>(whole - Begin, 0);
+        if (Size > 0 && !File.ReadAt(at, FCheck.data(), Size))
+            return false;
+    }
+    return std::memcmp(FCheck.data(), FRead.data() + SetSize + Begin, size_t(Size)) == 0;
 }
 
 bool TPrimaryPageBlock::WriteBack(TFile& File, uint32_t& FailedPage) {
     FStopFrom = FStopEnd = 0;
+    FFault = TBlockFault::None;
     for (uint32_t i = 0; i < FCount && FChanges > 0;) {
         if (FFrom[i] < 0) {
             ++i;
@@ -55,9 +93,18 @@ bool TPrimaryPageBlock::WriteBack(TFile& File, uint32_t& FailedPage) {
         while (end < FCount && FFrom[end] >= 0)
             ++end;
         const int64_t begin = int64_t(i) * PageSize + FFrom[i];
-        const int64_t size = int64_t(end) * PageSize - begin;
+        const int64_t whole = int64_t(end) * PageSize - begin;
+        int64_t size = whole;
+        if (!StillAsRead(File, begin, size)) {
+            // Nothing of the run goes over bytes that another writer put
+            // there: no byte of what was read here reaches them.
+            FailedPage = FFirst + i;
+            FFault = File.Error() != 0 ? TBlockFault::WriteFailed : TBlockFault::Changed;
+            Clear();
+            return false;
+        }
         const int64_t at = PagePosition(FFirst) + begin;
-        if (!File.Seek(at, soBeginning) || !File.Write(FNew.data() + begin, size)) {
+        if (size > 0 && (!File.Seek(at, soBeginning) || !File.Write(FNew.data() + begin, size))) {
             // A write that stopped short left the file position behind the
             // last byte it wrote: the pages before that byte are on file whole.
             const int64_t stop = std::clamp<int64_t>(File.FilePos(), at, at + size);
@@ -68,6 +115,15 @@ bool TPrimaryPageBlock::WriteBack(TFile& File, uint32_t& FailedPage) {
             FStopEnd = std::max(stop, FStopFrom);
             FStopOld.assign(old + (FStopFrom - PagePosition(FailedPage)),
                             old + (FStopEnd - PagePosition(FailedPage)));
+            FFault = TBlockFault::WriteFailed;
+            Clear();
+            return false;
+        }
+        if (size < whole) {
+            // The file ends inside the run: the pages behind its end are not
+            // written, which would make it longer again.
+            FailedPage = uint32_t((at + size - FDataStart) / PageSize);
+            FFault = TBlockFault::CutShort;
             Clear();
             return false;
         }

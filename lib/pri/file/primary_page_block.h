@@ -6,11 +6,30 @@
 // consecutive changed pages, one write each, instead of a read and a write
 // for every page.
 //
-// What a kill leaves: the bytes of a page lie inside one write, as a write of
-// that page alone would place them. A write that stops short ends at some
-// byte; the pages before it are then on file whole, and the page it stopped
-// in gets its old bytes back (the bytes of the block as read), so that every
-// page is old or new.
+// What a write-back leaves: the bytes of a page lie inside one write, as a
+// write of that page alone would place them. A write that stops short and
+// returns (a full disk, a file too large) ends at some byte; the pages before
+// it are then on file whole, and the page it stopped in gets its old bytes
+// back (the bytes of the block as read), so that every page is old or new. A
+// kill gives no such chance: the system copies a write into the file in its
+// memory pages of 4 KiB, and a kill between two of them leaves the file's
+// pages before it whole and new, those after it old, and the 8 KiB page it
+// fell in torn at a 4 KiB edge, half new and half old. No set (32 bytes,
+// every page on a 4 KiB edge of the file) lies across such an edge, so each
+// set, and each field, is old or new; a pass again over the file mends the
+// torn page.
+//
+// The block writes back only over what it read: before each run of changed
+// pages goes back, the file's bytes under it are read again, and a run over
+// bytes that are no longer those read (another recording written over the
+// file) is not written (Changed). Nor does it write past the file's end as it
+// is then: of a file cut short, the pages that lie whole inside it are
+// written, the rest not (CutShort), so that the write never makes the file
+// longer again. A block read behind the block before it brings the set in
+// front of its first page along, which must be that page's last set as the
+// walk left it; another one there is another recording too. (A writer that
+// writes in the moment between the look and the write is not seen: nothing
+// short of a lock that such a writer keeps could tell.)
 //
 // Pages that were not changed are not written, with one exception that leaves
 // their bytes as they are: the bytes in front of a page's changed part (its
@@ -23,6 +42,9 @@
 #include <vector>
 
 namespace korvex {
+
+// Why the last Fill or WriteBack stopped short.
+enum class TBlockFault { None, WriteFailed, CutShort, Changed };
 
 class TPrimaryPageBlock {
 public:
@@ -43,7 +65,9 @@ public:
     // pages that begin at byte DataStart (at least SetSize), together with
     // the set in front of page First, in one read, and holds the pages that
     // came whole. Forgets what it held before, changes not written included.
-    // Returns the pages held.
+    // Returns the pages held; none (Fault Changed) when First follows the
+    // pages held before and the set in front of it is no longer the last set
+    // of page First - 1 as the block read or changed it.
     uint32_t Fill(TFile& File, int64_t DataStart, uint32_t First, uint32_t Count);
     bool Holds(uint32_t Index) const { return Index >= FFirst && Index - FFirst < FCount; }
     // The bytes of page Index as read (Holds(Index)), and the set in front of
@@ -55,10 +79,15 @@ public:
     // Index (Holds(Index)), written by the next WriteBack.
     void Change(uint32_t Index, const uint8_t* Bytes, int From);
     bool Changed() const { return FChanges > 0; }
+    // The first page changed (Changed()).
+    uint32_t FirstChangedPage() const;
     // Writes the changed pages back and forgets the changes. False when a
-    // write fails: FailedPage is the first page not written whole, and the
-    // file's error tells why.
+    // run is not written whole: FailedPage is the first page not written
+    // whole, and Fault tells why (WriteFailed: the file's error tells why;
+    // CutShort: the file ends before the end of FailedPage; Changed: the
+    // file's bytes under the run are not those read, none of it is written).
     bool WriteBack(TFile& File, uint32_t& FailedPage);
+    TBlockFault Fault() const { return FFault; }
     // After a failed WriteBack: puts the bytes as read back where the write
     // that stopped had replaced part of the failed page, so that the page is
     // old again. When that write fails too, the page stays as the stopped
@@ -69,6 +98,11 @@ public:
     void Clear();
 
 private:
+    // Whether the file still holds the bytes as read under Size bytes from
+    // byte Begin of the block's pages; a file cut short inside them shortens
+    // Size to the pages whole inside it (from Begin on). False when the
+    // bytes differ or cannot be read.
+    bool StillAsRead(TFile& File, int64_t Begin, int64_t& Size);
     int64_t PagePosition(uint32_t Index) const { return FDataStart + int64_t(PageSize) * Index; }
     int64_t FDataStart = 0;
     uint32_t FFirst = 0;
@@ -80,6 +114,12 @@ private:
     std::vector<uint8_t> FNew;
     std::vector<int> FFrom;
     uint32_t FChanges = 0;
+    TBlockFault FFault = TBlockFault::None;
+    // The last set of the last page held, as the file holds it once the
+    // changes are written back: what the next block finds in front of it.
+    std::vector<uint8_t> FTail;
+    // The file's bytes under a run, read again before it is written.
+    std::vector<uint8_t> FCheck;
     // The part of the failed page that the last WriteBack replaced: bytes
     // FStopFrom .. FStopEnd - 1 of the file (none when equal), and the bytes
     // as read for them.

@@ -321,8 +321,7 @@ TDocxPackage BuildSystemReportTemplate() {
     b.AddHeading({t("Test 5: parametric inputs\tResult: "), f(QStringLiteral("T5passed"))},
                  VerdictColumn);
     // The limits of every input, then each input's measured values.
-    // "Inputs: PA0 to PA3", or "Inputs: no parametric inputs".
-    b.AddParagraph({t("Inputs: "), f(QStringLiteral("PALastA"))}, Kept);
+    b.AddParagraph({t("Inputs PA0 to "), f(QStringLiteral("PALastA"))}, Kept);
     b.AddParagraph({t("Limits: deviation [mV] "), f(QStringLiteral("PDMaxA")),
                     t(", peak to peak [mV] "), f(QStringLiteral("PPMaxA"))},
                    Kept);

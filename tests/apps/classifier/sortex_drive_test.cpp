@@ -59,8 +59,42 @@ TEST(SortexDrive, AFileWrittenOverDuringTheRunEndsWithoutSuccess) {
     ASSERT_FALSE(run.Lines.isEmpty());
     EXPECT_EQ(run.Lines.last(),
               QStringLiteral("The file '%1' was changed while it was read: the outputs "
-                             "'%2/tones.txt', '%2/tones.txs' and '%2/tones.trf' are incomplete.")
+                             "'%2/tones.stopped.txt', '%2/tones.stopped.txs' and "
+                             "'%2/tones.stopped.trf' are incomplete.")
                   .arg(tra, dir));
+}
+
+// The recording cut short after a whole run: exit status 1, the read error as
+// the last line, the whole outputs byte for byte and the partial ones beside
+// them under their stopped names.
+TEST(SortexDrive, ARecordingCutShortEndsWithoutSuccessAndKeepsTheWholeOutputs) {
+    const QString dir = test::FreshDir();
+    const QString scf = dir + QStringLiteral("/tones.scf");
+    const QString tra = dir + QStringLiteral("/tones.tra");
+    const test::TTraFixture fixture = test::SortexSampleTra(60);
+    ASSERT_TRUE(test::WriteScf(scf, test::SortexSampleScf()));
+    ASSERT_TRUE(test::WriteTraFixture(tra, fixture));
+    ASSERT_EQ(Drive({scf, tra}).Exit, 0);
+    QStringList outputs, stopped;
+    std::vector<QByteArray> whole;
+    for (const char* extension : {".txt", ".txs", ".trf"}) {
+        outputs << dir + QStringLiteral("/tones") + QLatin1String(extension);
+        stopped << dir + QStringLiteral("/tones.stopped") + QLatin1String(extension);
+        whole.push_back(test::ReadFileBytes(outputs.last()));
+    }
+    ASSERT_TRUE(QFile(tra).resize(test::TraSetPosition(fixture, 61) * 14 / 16));
+    const test::TToolRun run = Drive({scf, tra});
+    EXPECT_EQ(run.Exit, 1) << run.Error.toStdString();
+    ASSERT_FALSE(run.Lines.isEmpty());
+    EXPECT_TRUE(run.Lines.last().startsWith(QStringLiteral("Error reading file ") + tra +
+                                            QStringLiteral(" at set ")))
+        << run.Lines.last().toStdString();
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        EXPECT_EQ(test::ReadFileBytes(outputs[i]), whole[size_t(i)]) << outputs[i].toStdString();
+        EXPECT_TRUE(QFileInfo(stopped[i]).isFile()) << stopped[i].toStdString();
+    }
+    EXPECT_TRUE(
+        test::ReadFileBytes(stopped[0]).endsWith(": " + run.Lines.last().toLatin1() + "\r\n"));
 }
 
 TEST(SortexDrive, AFileThatIsNoClassifierEndsWithoutSuccess) {

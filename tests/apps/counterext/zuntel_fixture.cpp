@@ -34,11 +34,12 @@ bool WriteZuntelFixture(const QString& Path, const TZuntelFixture& Fixture,
 
 bool WriteZuntelLayout(const QString& Path, int64_t Sets,
                        const std::vector<int64_t>& ParametricSetNos,
-                       const std::vector<uint16_t>& Pcta, uint16_t OldPctd) {
+                       const std::vector<uint16_t>& Pcta, uint16_t OldPctd, uint32_t FileTag) {
     if (Pcta.size() != ParametricSetNos.size())
         return false;
     TPriFixtureOptions options;
     options.Hardware = 1;
+    options.FileTag = FileTag;
     TPriFixtureWriter writer(Path, options);
     size_t next = 0; // the next parametric set to write
     int64_t time = 100;

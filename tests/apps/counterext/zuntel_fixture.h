@@ -31,10 +31,12 @@ bool WriteZuntelFixture(const QString& Path, const TZuntelFixture& Fixture,
 // A file of Sets sets, directories included, whose parametric sets stand at
 // the set numbers ParametricSetNos (rising, none in a directory slot) with
 // the PCTA values Pcta (one each) and PCTD OldPctd; hits fill the other
-// slots. False on a writer failure or a set number that no set can take.
+// slots; FileTag is the recording's tag. False on a writer failure or a set
+// number that no set can take.
 bool WriteZuntelLayout(const QString& Path, int64_t Sets,
                        const std::vector<int64_t>& ParametricSetNos,
-                       const std::vector<uint16_t>& Pcta, uint16_t OldPctd = 0xBEEF);
+                       const std::vector<uint16_t>& Pcta, uint16_t OldPctd = 0xBEEF,
+                       uint32_t FileTag = 0);
 
 // Before as a conversion leaves it when it converts the pages before page
 // UpToPage: the PCTD words of the parametric sets ParametricSetNos (PCTA

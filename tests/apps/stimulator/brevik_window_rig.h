@@ -73,7 +73,7 @@ protected:
             return adapter;
         };
         setup.AppPath = FTemplates + QLatin1Char('/');
-        setup.PrinterPorts = [] { return QStringList(); };
+        setup.PrinterPorts = FPrinterPorts;
         FForm = std::make_unique<TMainFormBrevik>(setup);
         FSim.AttachAdapter(FAdapter);
         FForm->SetOptionChooser(
@@ -154,14 +154,15 @@ protected:
         Q_EMIT Edit->editingFinished();
     }
 
-    // Runs Action through the window's sequencer (at once when it is idle) and
-    // waits until it has run.
+    // Runs Action through the window's one way to its instruments (at once when
+    // it is idle) and waits until it has run.
     void OnInstruments(const std::function<void(TInstruments&)>& Action) {
         bool ran = false;
-        ASSERT_TRUE(FForm->Sequencer().Ask([&](TInstruments& I) {
-            Action(I);
-            ran = true;
-        }));
+        ASSERT_TRUE(FForm->Session().Ask(QString(), TInstrumentSequencer::skRequest,
+                                         [&](TInstruments& I, const TShown&) {
+                                             Action(I);
+                                             ran = true;
+                                         }));
         ASSERT_TRUE(test::WaitUntil([&] { return ran; }));
     }
     // The generator has taken every command sent so far.
@@ -188,6 +189,8 @@ protected:
     int FOptionAnswer = 1;
     int FSourceAnswer = 0;
     QStringList FComPorts;
+    // The local printers; empty: the print system's list.
+    TPrinterPortLister FPrinterPorts = [] { return QStringList(); };
     std::unique_ptr<TMainFormBrevik> FForm;
 };
 

@@ -637,7 +637,8 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
         // it a little after the window has ended.
         EXPECT_TRUE(test::WaitUntil([&] { return !calibrator.RangeLocked(); }))
             << calibrator.Commands().mid(calibrator.CommandCount() - 8).join(' ').toStdString();
-        EXPECT_FALSE(FForm->Sequencer().Ask([](TInstruments&) {}));
+        EXPECT_FALSE(FForm->Session().Ask(QString(), TInstrumentSequencer::skRequest,
+                                          [](TInstruments&, const TShown&) {}));
         FSim.AttachAdapter(nullptr);
         FForm.reset();
         FSim.SetMisbehaviour(TMisbehaviour::kNone);

@@ -297,6 +297,24 @@ TEST(WordDocument, AppendsPagesWithSectionBreaks) {
     EXPECT_EQ(parts.size(), 6);
 }
 
+// A paragraph put at the start stands before all content, also before pages
+// appended just before, and leaves the fields and pictures where they were.
+TEST(WordDocument, AParagraphAtTheStartStandsBeforeAllContent) {
+    TWordDocument page(TwoPictures(), "page.docx", true);
+    TWordDocument result(TwoPictures());
+    result.ClearContent();
+    page.SetFormFieldResult("Chan", "1");
+    result.AppendContent(page, false);
+    result.AppendContent(page, true);
+    result.InsertParagraphAtStart("Incomplete report\nsecond line");
+    EXPECT_TRUE(result.SetFormFieldResult("Chan", "7"));
+    const TWordDocument again = Reopened(result);
+    EXPECT_EQ(again.Text(),
+              QString("Incomplete report") + QChar(11) + "second line\rPage 7\r  \rPage 1\r  \r");
+    EXPECT_EQ(again.InlinePictureCount(), 4);
+    EXPECT_EQ(again.FormFieldCount(), 2);
+}
+
 // A report's document starts as its template with the content cleared: the
 // template's pictures go with the content, so that the pages appended bring
 // the only pictures of the package.

@@ -49,4 +49,40 @@ void ExpectSoundDocx(const QString& FileName) {
     ExpectWellFormedParts(FileName);
 }
 
+QStringList ParagraphTexts(const QString& FileName) {
+    const TDocxPackage package = TDocxPackage::FromFile(FileName);
+    QXmlStreamReader reader(package.Part(QStringLiteral("word/document.xml")));
+    QStringList paragraphs;
+    QString text;
+    int depth = 0; // of the paragraphs open (a text box holds paragraphs of its own)
+    int runs = 0;  // of the runs open: a tab there is text, in the paragraph's
+                   // properties a tab stop
+    while (!reader.atEnd()) {
+        reader.readNext();
+        const QStringView name = reader.qualifiedName();
+        if (reader.isStartElement()) {
+            if (name == u"w:p") {
+                if (depth++ == 0)
+                    text.clear();
+            } else if (name == u"w:r") {
+                ++runs;
+            } else if (name == u"w:t" && runs > 0) {
+                text += reader.readElementText();
+            } else if (name == u"w:tab" && runs > 0) {
+                text += u'\t';
+            } else if ((name == u"w:br" || name == u"w:cr") && runs > 0) {
+                text += u'\n';
+            }
+        } else if (reader.isEndElement()) {
+            if (name == u"w:r")
+                --runs;
+            else if (name == u"w:p" && --depth == 0)
+                paragraphs << text;
+        }
+    }
+    EXPECT_FALSE(reader.hasError())
+        << FileName.toStdString() << ": " << reader.errorString().toStdString();
+    return reader.hasError() ? QStringList() : paragraphs;
+}
+
 } // namespace korvex::test

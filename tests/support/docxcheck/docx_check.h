@@ -4,6 +4,7 @@
 // parts by a plain XML reader rather than the layer's own parser.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,5 +19,11 @@ void ExpectWellFormedParts(const QString& FileName);
 
 // Both checks; unzip's only when it is installed.
 void ExpectSoundDocx(const QString& FileName);
+
+// The text of every paragraph of the document's body (those in tables too),
+// in document order, read from "word/document.xml" by a plain XML reader: the
+// texts of its runs, a tab as a tab and a line break as a line feed. Empty
+// with a test failure when the part cannot be read.
+QStringList ParagraphTexts(const QString& FileName);
 
 } // namespace korvex::test

@@ -354,5 +354,19 @@ TEST(ClassifierData, SettingsAndNames) {
     EXPECT_EQ(classifier.SplitFileName(), QStringLiteral("r.txs"));
 }
 
+// A run that ends early leaves its outputs beside their names.
+TEST(ClassifierData, StoppedOutputNames) {
+    struct TRow {
+        const char *Name, *Stopped;
+    };
+    for (const TRow& row : {TRow{"/data/run.1/test.txt", "/data/run.1/test.stopped.txt"},
+                            TRow{"/data/run.1/test.trf", "/data/run.1/test.stopped.trf"},
+                            TRow{"/data/run.1/test", "/data/run.1/test.stopped"},
+                            TRow{"test.stopped.txs", "test.stopped.stopped.txs"},
+                            TRow{"<none>", "<none>"}, TRow{"", ""}})
+        EXPECT_EQ(StoppedOutputName(QString::fromUtf8(row.Name)), QString::fromUtf8(row.Stopped))
+            << row.Name;
+}
+
 } // namespace
 } // namespace korvex

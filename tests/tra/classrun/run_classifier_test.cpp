@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <atomic>
@@ -94,7 +95,7 @@ public:
         Runner.SetOnTimeUpdate([this](float, const QString& AStatus) { Statuses << AStatus; });
         Runner.SetOnTerminate([this](QObject*) {
             // The window learns of the end only when the footers are there.
-            ReportAtEnd = ReportLines(Folder + QStringLiteral("/tones.txt"));
+            ReportAtEnd = ReportLines(Runner.FinalPath(Folder + QStringLiteral("/tones.txt")));
             Terminated = true;
         });
     }
@@ -250,10 +251,96 @@ TEST(RunClassifier, ARefusedSetEndsTheRunWithItsTextAndTheCountsSoFar) {
     EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
     EXPECT_EQ(run.Boxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
     EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
-    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       2")));
+    // The report of the sets before lies beside its name and ends with what
+    // ended the run, in place of the end of a whole one.
+    EXPECT_FALSE(QFileInfo::exists(run.Folder + QStringLiteral("/tones.txt")));
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
+    EXPECT_FALSE(report.contains(QStringLiteral("Total sets processed:       2")));
+    EXPECT_TRUE(report.contains(QStringLiteral("Sets processed before the end:       2")));
     EXPECT_TRUE(report.contains(QStringLiteral("    Hits in class # 2:      1 50.0% (High tone)")));
-    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.last().toStdString(),
+              ("Incomplete: the run ended after set 2: " + QString(text).replace('\r', ' '))
+                  .toStdString());
+    EXPECT_FALSE(report.contains(QStringLiteral("<End of File>")));
+}
+
+// A recording cut short after a whole run of the same name: the run ends at
+// the first set cut, and its report and script, which end with that set and
+// the reason in place of a whole run's end, lie beside the whole ones, which
+// stay byte for byte.
+TEST(RunClassifier, ARecordingCutShortLeavesTheWholeOutputsOfAnEarlierRun) {
+    const test::TTraFixture tra = test::SortexSampleTra(60);
+    const int64_t size = test::TraSetPosition(tra, 61);
+    struct TRow {
+        const char* Name;
+        int64_t Cut;
+    };
+    const TRow rows[] = {
+        {"at 14/16 of its length", size * 14 / 16},
+        {"at half its length", size / 2},
+        {"inside the header of set 41", test::TraSetPosition(tra, 41) + 3},
+        {"at the end of set 20", test::TraSetPosition(tra, 21)},
+        {"one byte short", size - 1},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRunFixture run(tra);
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        ASSERT_TRUE(run.Runner.EndedWhole());
+        const QString report = run.Folder + QStringLiteral("/tones.txt");
+        const QString script = run.Folder + QStringLiteral("/tones.txs");
+        const QByteArray wholeReport = test::ReadFileBytes(report);
+        const QByteArray wholeScript = test::ReadFileBytes(script);
+        ASSERT_TRUE(wholeReport.endsWith("<End of File>\r\n"));
+
+        ASSERT_TRUE(QFile(run.Tra).resize(row.Cut));
+        // The first set that is not all in the file.
+        int cutSet = 1;
+        while (test::TraSetPosition(tra, cutSet + 1) <= row.Cut)
+            ++cutSet;
+        TRunClassifier again;
+        ASSERT_TRUE(again.LoadFromFile(run.Scf));
+        again.TRClassifier().SetTextFile(report);
+        again.TRClassifier().SetSplitFile(script);
+        int classified = 0;
+        again.SetOnSetProcessed([&classified](const TSortexResult&) {
+            ++classified;
+            return true;
+        });
+        ASSERT_TRUE(again.SetupThread(run.Tra, false));
+        again.Start();
+        again.WaitFor();
+        EXPECT_FALSE(again.EndedWhole());
+        EXPECT_EQ(classified, cutSet - 1);
+        ASSERT_EQ(run.Boxes.Records().size(), 1);
+        const QString text = run.Boxes.Records()[0].Text;
+        EXPECT_TRUE(text.contains(QStringLiteral(" at set %1").arg(cutSet))) << text.toStdString();
+
+        EXPECT_EQ(test::ReadFileBytes(report), wholeReport);
+        EXPECT_EQ(test::ReadFileBytes(script), wholeScript);
+        const QString ended =
+            QStringLiteral("Incomplete: the run ended after set %1: ").arg(cutSet - 1) +
+            QString(text).replace(QLatin1Char('\r'), QLatin1Char(' '));
+        const QStringList partial = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
+        ASSERT_GE(partial.size(), 2);
+        EXPECT_EQ(partial.last().toStdString(), ended.toStdString());
+        EXPECT_TRUE(partial.contains(
+            QStringLiteral("Sets processed before the end: %1").arg(cutSet - 1, 7)));
+        EXPECT_EQ(partial.filter(QStringLiteral("; Low tone")).size() +
+                      partial.filter(QStringLiteral("; High tone")).size(),
+                  cutSet - 1);
+        const QStringList partialScript =
+            ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
+        ASSERT_GE(partialScript.size(), 2);
+        EXPECT_EQ(partialScript.last().toStdString(), ended.toStdString());
+        EXPECT_EQ(ScriptIndices(partialScript).size(), size_t(cutSet - 1));
+        for (const QStringList& lines : {partial, partialScript}) {
+            EXPECT_FALSE(lines.contains(QStringLiteral("<End of File>")));
+            EXPECT_TRUE(lines.filter(QStringLiteral("Total sets processed")).isEmpty());
+        }
+    }
 }
 
 TEST(RunClassifier, AnOutputThatIsAnInputOrCannotBeCreatedIsNoRun) {
@@ -316,23 +403,59 @@ TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
     EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
 }
 
-TEST(RunClassifier, AStopEndsTheRunWithACompleteFooter) {
-    TRunFixture run(test::SortexSampleTra(50));
-    run.Runner.SetOnSetProcessed([&run](const TSortexResult& AResult) {
-        std::scoped_lock lock(run.Mutex);
-        run.Sets.push_back(AResult.SetNo);
-        // The window's Stop arrives while set 4 is in hand; it is finished.
-        if (AResult.SetNo == 4)
-            run.Runner.Terminate();
-        return true;
-    });
-    ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
-    run.RunToEnd();
-    EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
-    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       4")));
-    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+// Stopped in a fresh folder and after a whole run of the same name: the
+// outputs so far lie beside the names, the whole ones stay byte for byte.
+TEST(RunClassifier, AStopEndsTheRunWithTheCountsSoFarBesideTheNames) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after a whole run" : "in a fresh folder");
+        TRunFixture run(test::SortexSampleTra(50));
+        const QString report = run.Folder + QStringLiteral("/tones.txt");
+        const QString script = run.Folder + QStringLiteral("/tones.txs");
+        QByteArray wholeReport, wholeScript;
+        if (earlier) {
+            TRunClassifier whole;
+            ASSERT_TRUE(whole.LoadFromFile(run.Scf));
+            whole.TRClassifier().SetTextFile(report);
+            whole.TRClassifier().SetSplitFile(script);
+            whole.SetOnSetProcessed([](const TSortexResult&) { return true; });
+            ASSERT_TRUE(whole.SetupThread(run.Tra, false));
+            whole.Start();
+            whole.WaitFor();
+            ASSERT_TRUE(whole.EndedWhole());
+            wholeReport = test::ReadFileBytes(report);
+            wholeScript = test::ReadFileBytes(script);
+        }
+        run.Runner.SetOnSetProcessed([&run](const TSortexResult& AResult) {
+            std::scoped_lock lock(run.Mutex);
+            run.Sets.push_back(AResult.SetNo);
+            // The window's Stop arrives while set 4 is in hand; it is finished.
+            if (AResult.SetNo == 4)
+                run.Runner.Terminate();
+            return true;
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4}));
+        EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
+        EXPECT_FALSE(run.Runner.EndedWhole());
+        const QStringList lines = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
+        EXPECT_TRUE(lines.contains(QStringLiteral("Sets processed before the end:       4")));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_EQ(lines.last(), QStringLiteral("Incomplete: the run was stopped after set 4."));
+        EXPECT_EQ(run.ReportAtEnd, lines);
+        const QStringList scriptLines =
+            ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
+        ASSERT_FALSE(scriptLines.isEmpty());
+        EXPECT_EQ(scriptLines.last(),
+                  QStringLiteral("Incomplete: the run was stopped after set 4."));
+        if (earlier) {
+            EXPECT_EQ(test::ReadFileBytes(report), wholeReport);
+            EXPECT_EQ(test::ReadFileBytes(script), wholeScript);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(report));
+            EXPECT_FALSE(QFileInfo::exists(script));
+        }
+    }
 }
 
 TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
@@ -380,15 +503,17 @@ TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {
     EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 6}));
 
     // The report goes on below the earlier lines; one header, one footer.
-    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
     EXPECT_EQ(report.count(QStringLiteral("Table Format:")), 1);
-    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:      11")));
-    EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Sets processed before the end:      11")));
+    // Stopped while the file is still written: the run is no whole one.
+    EXPECT_EQ(report.last(), QStringLiteral("Incomplete: the run was stopped after set 6."));
+    EXPECT_FALSE(QFileInfo::exists(run.Folder + QStringLiteral("/tones.txt")));
     // The splitting script holds the recording walked since the restart.
-    const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+    const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
     EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
     EXPECT_EQ(ScriptIndices(script), (std::vector<int>{101, 102, 103, 104, 105, 106}));
-    EXPECT_TRUE(script.contains(QStringLiteral("Total sets processed:       6")));
+    EXPECT_TRUE(script.contains(QStringLiteral("Sets processed before the end:       6")));
 }
 
 // The sets of a new recording: TR indices from 901 on, so that they are told
@@ -425,8 +550,8 @@ TEST(RunClassifier, ARecordingRecreatedUnderItsNameIsWalkedFromItsFirstSet) {
     EXPECT_TRUE(run.Boxes.Records().isEmpty());
     EXPECT_EQ(run.Sets, (std::vector<int>{1, 2, 3, 4, 5, 1, 2}));
     EXPECT_EQ(run.Indices, (std::vector<int>{101, 102, 103, 104, 105, 901, 902}));
-    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-    EXPECT_TRUE(report.contains(QStringLiteral("Total sets processed:       7")));
+    const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
+    EXPECT_TRUE(report.contains(QStringLiteral("Sets processed before the end:       7")));
 }
 
 TEST(RunClassifier, AnotherFileUnderTheNameOrAShorterFileStartsTheWalkAgain) {
@@ -548,7 +673,7 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
         const char* Name;
         test::TTraGeneration Generation;
         TFresh Fresh;
-        bool Messages; // Invalid and Running (all new sets) before the next look
+        bool Messages;          // Invalid and Running (all new sets) before the next look
         bool Shortened = false; // said to be shortened, not recreated
     };
     using test::TTraGeneration;
@@ -575,10 +700,10 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
          TFresh::ShorterRemake, true},
         {"current format, a shorter remake, invalid and running", TTraGeneration::Krym4,
          TFresh::ShorterRemake, true},
-        {"older format, a shorter remake, no message", TTraGeneration::Tov3,
-         TFresh::ShorterRemake, false},
-        {"older format, cut to 6 sets, invalid and running", TTraGeneration::Tov3,
-         TFresh::CutShort, true, true},
+        {"older format, a shorter remake, no message", TTraGeneration::Tov3, TFresh::ShorterRemake,
+         false},
+        {"older format, cut to 6 sets, invalid and running", TTraGeneration::Tov3, TFresh::CutShort,
+         true, true},
         {"current format, cut to 6 sets, no message", TTraGeneration::Krym4, TFresh::CutShort,
          false, true},
     };
@@ -614,8 +739,9 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
             }
         }
         const int freshSets = int(fresh.Sets.size());
-        const QString note =
-            row.Shortened ? QStringLiteral(" [file shortened: started again at set 1]") : kRecreatedNote;
+        const QString note = row.Shortened
+                                 ? QStringLiteral(" [file shortened: started again at set 1]")
+                                 : kRecreatedNote;
         TRunFixture run(old);
         if (row.Generation == TTraGeneration::Tov3)
             UseOlderFormat(run);
@@ -658,7 +784,7 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
             for (const test::TTraFixtureSet& set : recording->Sets)
                 times.push_back(set.Time);
         EXPECT_EQ(run.Times, times);
-        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
         const QString noteLine = QStringLiteral("   ") + note.trimmed();
         EXPECT_EQ(report.count(noteLine), 1);
         const qsizetype at = report.indexOf(noteLine);
@@ -667,10 +793,10 @@ TEST(RunClassifier, ARecordingRecreatedInPlaceIsWalkedFromItsFirstSet) {
         ASSERT_LT(at + 1, report.size());
         EXPECT_TRUE(report[at + 1].startsWith(
             QStringLiteral("       1; %1;").arg(fresh.Sets[0].TRIndex, 8)));
-        EXPECT_TRUE(
-            report.contains(QStringLiteral("Total sets processed: %1").arg(10 + freshSets, 7)));
+        EXPECT_TRUE(report.contains(
+            QStringLiteral("Sets processed before the end: %1").arg(10 + freshSets, 7)));
         // The splitting script holds the new recording alone.
-        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
         EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
         EXPECT_EQ(ScriptIndices(script), std::vector<int>(indices.begin() + 10, indices.end()));
     }
@@ -746,10 +872,24 @@ TEST(RunClassifier, AFileWrittenOverDuringAnOfflineRunEndsItIncomplete) {
         EXPECT_TRUE(run.Terminated);
         EXPECT_EQ(run.DataStarts, 1);
         const std::vector<TSeenSet> seen = Seen(run);
-        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
-        EXPECT_TRUE(
-            report.contains(QStringLiteral("Total sets processed: %1").arg(seen.size(), 7)));
-        EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+        // A file that grew is walked whole; one changed ends the run early.
+        const bool whole = row.Change == TChange::Grown;
+        EXPECT_EQ(run.Runner.EndedWhole(), whole);
+        const QStringList report =
+            ReportLines(run.Folder + (whole ? QStringLiteral("/tones.txt")
+                                            : QStringLiteral("/tones.stopped.txt")));
+        EXPECT_TRUE(report.contains((whole ? QStringLiteral("Total sets processed: %1")
+                                           : QStringLiteral("Sets processed before the end: %1"))
+                                        .arg(seen.size(), 7)));
+        ASSERT_FALSE(report.isEmpty());
+        if (whole) {
+            EXPECT_EQ(report.last(), QStringLiteral("<End of File>"));
+        } else {
+            EXPECT_TRUE(report.last().startsWith(QStringLiteral("Incomplete: the run ended after "
+                                                                "set ")))
+                << report.last().toStdString();
+            EXPECT_TRUE(report.last().endsWith(run.Runner.ErrorMsg()));
+        }
         if (row.Change == TChange::Grown) {
             EXPECT_TRUE(run.Boxes.Records().isEmpty());
             EXPECT_TRUE(run.Runner.ErrorMsg().isEmpty());
@@ -757,8 +897,8 @@ TEST(RunClassifier, AFileWrittenOverDuringAnOfflineRunEndsItIncomplete) {
             continue;
         }
         const QString text = QStringLiteral("The file '%1' was changed while it was read: the "
-                                            "outputs '%2/tones.txt' and '%2/tones.txs' are "
-                                            "incomplete.")
+                                            "outputs '%2/tones.stopped.txt' and "
+                                            "'%2/tones.stopped.txs' are incomplete.")
                                  .arg(run.Tra, run.Folder);
         ASSERT_EQ(run.Boxes.Records().size(), 1);
         EXPECT_EQ(run.Boxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
@@ -901,16 +1041,16 @@ TEST(RunClassifier, ARecordingMadeAnewInsideItsKnownSetsIsNeverTakenForTheOld) {
         EXPECT_LT(walked, 3000);
         EXPECT_TRUE(seen == SetsOf(old, walked) + SetsOf(fresh, 3002))
             << "walked " << walked << ", " << seen.size() << " sets";
-        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.txt"));
+        const QStringList report = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txt"));
         EXPECT_EQ(report.count(kRecreatedNote.trimmed().prepend(QStringLiteral("   "))), 1);
-        EXPECT_TRUE(
-            report.contains(QStringLiteral("Total sets processed: %1").arg(walked + 3002, 7)));
-        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.txs"));
+        EXPECT_TRUE(report.contains(
+            QStringLiteral("Sets processed before the end: %1").arg(walked + 3002, 7)));
+        const QStringList script = ReportLines(run.Folder + QStringLiteral("/tones.stopped.txs"));
         EXPECT_EQ(script.count(QStringLiteral("Table Format:")), 1);
         std::vector<int> indices(3002);
         std::iota(indices.begin(), indices.end(), 1);
         EXPECT_EQ(ScriptIndices(script), indices);
-        EXPECT_TRUE(script.contains(QStringLiteral("Total sets processed:    3002")));
+        EXPECT_TRUE(script.contains(QStringLiteral("Sets processed before the end:    3002")));
     }
 }
 

@@ -90,13 +90,22 @@ protected:
     }
 
     // Stop (confirmed), the end of the run waited for; the report's bytes.
+    // A stopped run's outputs lie beside their names, under the stopped names.
     QByteArray StopAndReadReport() {
         FBoxes.Push(dialogs::mrYes);
         QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
         EXPECT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
-        EXPECT_EQ(FForm->StatusText(), kDone);
-        QFile report(FForm->ReportFileName());
-        return report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+        // Never "Done." for a stopped run.
+        EXPECT_TRUE(FForm->StatusText().startsWith(QStringLiteral("Stopped after set ")))
+            << FForm->StatusText().toStdString();
+        EXPECT_TRUE(FForm->StatusText().endsWith(
+            QStringLiteral(". Click on \"Show Report File\" for the results so far.")));
+        EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+        EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+        QFile report(FForm->ShownReport());
+        const QByteArray bytes = report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
+        EXPECT_TRUE(bytes.contains("\r\nIncomplete: the run was stopped after set "));
+        return bytes;
     }
 
     // Both files chosen with the window's browse buttons, then Start; the
@@ -258,12 +267,93 @@ TEST_F(SortexWindow, ARefusedSetEndsTheRunWithItsTextNotWithDone) {
         EXPECT_LE(QFontMetrics(shown->font()).horizontalAdvance(line), shown->width());
     EXPECT_EQ(FForm->PnStatus()->toolTip(), FForm->StatusText());
     test::SaveWidgetImage(*FForm, QStringLiteral("sortex-refused-set"));
-    // The report still has its footer with the sets classified before.
-    QFile report(FForm->ReportFileName());
+    // The report of the sets classified before lies beside its name and ends
+    // with the set and the reason.
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     const QByteArray content = report.readAll();
-    EXPECT_TRUE(content.contains("Total sets processed:       2\r\n"));
-    EXPECT_TRUE(content.endsWith("<End of File>\r\n"));
+    EXPECT_TRUE(content.contains("Sets processed before the end:       2\r\n"));
+    EXPECT_TRUE(content.endsWith(
+        ("Incomplete: the run ended after set 2: " + QString(text).replace('\r', ' ') + "\r\n")
+            .toLatin1()));
+}
+
+// A recording cut short after a whole run: the box names the set, the run is
+// not done, the whole report, script and feature file stay byte for byte, and
+// the partial ones lie beside them, the report and the script ending with the
+// set and the reason; Show Report File opens the partial report. A whole run
+// after it gives its outputs their names and leaves no stopped one.
+TEST_F(SortexWindow, ARecordingCutShortLeavesTheWholeOutputsOfAnEarlierRun) {
+    const test::TTraFixture tra = test::SortexSampleTra(60);
+    RunOn(tra);
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QStringList names = {FForm->ReportFileName(), FForm->SplitFileName(),
+                               FForm->OutputFile()};
+    std::vector<QByteArray> whole;
+    for (const QString& name : names)
+        whole.push_back(test::ReadFileBytes(name));
+
+    const int64_t cut = test::TraSetPosition(tra, 61) * 14 / 16;
+    ASSERT_TRUE(QFile(FTra).resize(cut));
+    int cutSet = 1;
+    while (test::TraSetPosition(tra, cutSet + 1) <= cut)
+        ++cutSet;
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    const QString text =
+        QStringLiteral("Error reading file ") + FTra + QStringLiteral(" at set %1").arg(cutSet);
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FForm->RunError(), text);
+    EXPECT_EQ(FForm->StatusText(), text);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(test::ReadFileBytes(names[i]), whole[i]) << names[i].toStdString();
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+    const QByteArray ended =
+        QStringLiteral("\r\nIncomplete: the run ended after set %1: ").arg(cutSet - 1).toLatin1() +
+        text.toLatin1() + "\r\n";
+    for (const QString& partial : {FForm->ShownReport(), FForm->ShownSplit()}) {
+        const QByteArray bytes = test::ReadFileBytes(partial);
+        EXPECT_TRUE(bytes.endsWith(ended)) << partial.toStdString();
+        EXPECT_FALSE(bytes.contains("<End of File>")) << partial.toStdString();
+    }
+    {
+        TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
+        ASSERT_TRUE(features.OpenRead());
+        EXPECT_EQ(features.SetsOnFile(), cutSet - 1);
+    }
+    TKorvexIniFile().WriteString(QStringLiteral("Shell"), QStringLiteral("TextEditor"),
+                                 QStringLiteral("editor"));
+    EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
+    TRecordingLauncher launcher;
+    {
+        TScopedShellLauncher scoped(launcher);
+        QTest::mouseClick(FForm->BtnShowReport(), Qt::LeftButton);
+    }
+    ASSERT_EQ(launcher.Requests().size(), 1);
+    EXPECT_EQ(launcher.Requests()[0].Arguments.last(), FForm->ShownReport());
+
+    // The recording whole again: the run takes the names.
+    ASSERT_TRUE(test::WriteTraFixture(FTra, tra));
+    FBoxes.Clear();
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    EXPECT_EQ(FForm->StatusText(), kDone);
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+    EXPECT_EQ(FForm->ShownReport(), FForm->ReportFileName());
+    EXPECT_EQ(test::ReadFileBytes(FForm->OutputFile()), whole[2]);
+    const QByteArray report = test::ReadFileBytes(FForm->ReportFileName());
+    EXPECT_TRUE(report.startsWith(
+        ("Report file originally created as " + FForm->ReportFileName() + "\r\n").toLatin1()));
+    EXPECT_TRUE(report.endsWith("Total sets processed:      60\r\n\r\n"
+                                "    Hits in class # 1:     30 50.0% (Low tone)\r\n"
+                                "    Hits in class # 2:     30 50.0% (High tone)\r\n\r\n"
+                                "<End of File>\r\n"));
+    for (const QString& name : names)
+        EXPECT_FALSE(QFileInfo::exists(StoppedOutputName(name))) << name.toStdString();
 }
 
 // Another recording written over the TRA file in place while an offline run
@@ -279,15 +369,21 @@ TEST_F(SortexWindow, AFileWrittenOverDuringARunEndsItWithItsOutputsIncomplete) {
     const QString text =
         QStringLiteral("The file '%1' was changed while it was read: the outputs "
                        "'%2', '%3' and '%4' are incomplete.")
-            .arg(FTra, FForm->ReportFileName(), FForm->SplitFileName(), FForm->OutputFile());
+            .arg(FTra, StoppedOutputName(FForm->ReportFileName()),
+                 StoppedOutputName(FForm->SplitFileName()), StoppedOutputName(FForm->OutputFile()));
     ASSERT_EQ(FBoxes.Records().size(), 1);
     EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Records()[0].Text, text);
     EXPECT_EQ(FForm->RunError(), text);
     EXPECT_EQ(FForm->StatusText(), text);
-    QFile report(FForm->ReportFileName());
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+    EXPECT_TRUE(report.readAll().endsWith((": " + text + "\r\n").toLatin1()));
+    for (const QString& output :
+         {FForm->ReportFileName(), FForm->SplitFileName(), FForm->OutputFile()}) {
+        EXPECT_FALSE(QFileInfo::exists(output)) << output.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(StoppedOutputName(output))) << output.toStdString();
+    }
 }
 
 TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
@@ -300,9 +396,9 @@ TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
         QStringLiteral("/tones.trf has been denied.\r\rFile is write protected.")));
     EXPECT_EQ(FForm->StatusText(), QStringLiteral("Error: Write access to file ") + FDir +
                                        QStringLiteral("/tones.trf has been denied."));
-    QFile report(FForm->ReportFileName());
+    QFile report(StoppedOutputName(FForm->ReportFileName()));
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Total sets processed:       0\r\n"));
+    EXPECT_TRUE(report.readAll().contains("Sets processed before the end:       0\r\n"));
 }
 
 TEST_F(SortexWindow, ARecordingNamedLikeAnOutputIsNeverWrittenOver) {
@@ -422,10 +518,21 @@ TEST_F(SortexWindow, AStopAsksAndEndsWithTheCountsSoFar) {
     ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
     EXPECT_EQ(FBoxes.Records().last().Text,
               QStringLiteral("Are you sure you to stop current classification process?"));
-    EXPECT_EQ(FForm->StatusText(), kDone);
-    QFile report(FForm->ReportFileName());
+    QFile report(FForm->ShownReport());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().endsWith("<End of File>\r\n"));
+    const QByteArray content = report.readAll();
+    // The status and the report's last line name the same set.
+    const QRegularExpression stopped(QStringLiteral("after set ([0-9,]+)\\."));
+    const QRegularExpressionMatch inStatus = stopped.match(FForm->StatusText());
+    ASSERT_TRUE(inStatus.hasMatch()) << FForm->StatusText().toStdString();
+    EXPECT_EQ(FForm->StatusText(),
+              StoppedStatusText(inStatus.captured(1).remove(QLatin1Char(',')).toInt()));
+    EXPECT_TRUE(content.endsWith(
+        ("\r\nIncomplete: the run was stopped after set " + inStatus.captured(1) + ".\r\n")
+            .toLatin1()));
+    EXPECT_TRUE(content.contains("\r\nIncomplete: the run was stopped after set "));
+    EXPECT_FALSE(content.contains("<End of File>"));
+    EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
 }
 
 TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
@@ -460,8 +567,9 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     }));
     EXPECT_TRUE(FForm->Running());
 
-    EXPECT_TRUE(StopAndReadReport().contains("Total sets processed:      10\r\n"));
-    TFeatureFile features(FForm->OutputFile());
+    EXPECT_TRUE(StopAndReadReport().contains("Sets processed before the end:      10\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(FForm->OutputFile()));
+    TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
     ASSERT_TRUE(features.OpenRead());
     EXPECT_TRUE(features.IsComplete());
     EXPECT_EQ(features.SetsOnFile(), 5);
@@ -505,13 +613,13 @@ TEST_F(SortexWindow, ARecordingRecreatedUnderItsNameIsClassifiedAnew) {
                                                      "[file recreated: started again at set 1]");
     }));
     const QByteArray text = StopAndReadReport();
-    EXPECT_TRUE(text.contains("Total sets processed:       7\r\n"));
+    EXPECT_TRUE(text.contains("Sets processed before the end:       7\r\n"));
     EXPECT_TRUE(text.contains("; Low tone\r\n   [file recreated: started again at set 1]\r\n"
                               "       1;      901;"));
     EXPECT_TRUE(text.contains("       1;      901;"));
     EXPECT_TRUE(text.contains("       2;      902;"));
     // The new feature file holds the new sets only.
-    TFeatureFile features(FForm->OutputFile());
+    TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
     ASSERT_TRUE(features.OpenRead());
     EXPECT_EQ(features.SetsOnFile(), 2);
     TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"), QStringLiteral("TRAFile"),
@@ -640,9 +748,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
         ASSERT_EQ(FBoxes.Records().size(), 1);
         EXPECT_EQ(FBoxes.Records()[0].Type, dialogs::TMsgDlgType::mtConfirmation);
 
-        // The feature file holds the new recording's sets, complete.
+        // The feature file holds the new recording's sets, complete, beside
+        // its name: the run was stopped.
         {
-            TFeatureFile features(FForm->OutputFile());
+            TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
             ASSERT_TRUE(features.OpenRead());
             EXPECT_TRUE(features.IsComplete());
             ASSERT_EQ(features.SetsOnFile(), row.NewSets);
@@ -654,7 +763,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
                 ASSERT_EQ(features.FeatureSet().Channel, set.Channel);
             }
         }
-        // A PRI source of the new recording finds the feature of every hit.
+        // A PRI source of the new recording finds the feature of every hit,
+        // once the stopped feature file has the name that the source looks for.
+        QFile::remove(FForm->OutputFile());
+        ASSERT_TRUE(QFile::rename(StoppedOutputName(FForm->OutputFile()), FForm->OutputFile()));
         {
             const QString pri = FDir + QStringLiteral("/tones.pri");
             test::TPriFixtureOptions options;
@@ -675,7 +787,7 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
             ASSERT_TRUE(QFile::remove(pri));
         }
         // The splitting script has one header and the new recording's lines.
-        QFile script(FForm->SplitFileName());
+        QFile script(FForm->ShownSplit());
         ASSERT_TRUE(script.open(QIODevice::ReadOnly));
         const QByteArray lines = script.readAll();
         EXPECT_EQ(lines.count("Table Format:"), 1);
@@ -685,9 +797,10 @@ TEST_F(SortexWindow, ARecordingMadeAnewBeginsTheFeatureFileAnew) {
                             .arg(set.Wave.Bin == 16 ? 1 : 2, 15)
                             .arg(set.TRIndex, 12)
                             .toLatin1();
-        EXPECT_TRUE(lines.contains("--\r\n" + expected + "\r\nTotal sets processed: " +
+        EXPECT_TRUE(lines.contains("--\r\n" + expected + "\r\nSets processed before the end: " +
                                    QByteArray::number(row.NewSets).rightJustified(7, ' ') +
-                                   "\r\n<End of File>\r\n"));
+                                   "\r\nIncomplete: the run was stopped after set " +
+                                   sets(row.NewSets).toLatin1() + ".\r\n"));
         FForm.reset();
         TKorvexIniFile().WriteString(QStringLiteral("MessageCommunication"),
                                      QStringLiteral("TRAFile"), QStringLiteral("<none>"));

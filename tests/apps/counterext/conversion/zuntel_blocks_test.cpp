@@ -15,6 +15,8 @@
 #include <QFile>
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace korvex {
@@ -107,9 +109,13 @@ TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
             EXPECT_EQ(run.ErrorText().toStdString(), "");
         } else {
             EXPECT_FALSE(done);
-            // The end of the file is no system error: no reason follows.
+            // The end of the file is no system error: the reason is the end.
             EXPECT_EQ(run.ErrorText().toStdString(),
-                      (path + QStringLiteral(": page %1 cannot be read.").arg(row.UnreadPage))
+                      (path + QStringLiteral(": page %1 cannot be read. The file ends after %2 "
+                                             "bytes, before the end of the page (it has been "
+                                             "cut short)")
+                                  .arg(row.UnreadPage)
+                                  .arg(row.CutAt))
                           .toStdString());
         }
         const QByteArray after = test::FileBytes(path);
@@ -167,6 +173,128 @@ TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
         TZuntel again(path);
         ASSERT_TRUE(again.Execute()) << again.ErrorText().toStdString();
         EXPECT_TRUE(test::FileBytes(path) == test::ConvertedBytes(before, setNos, pcta));
+    }
+}
+
+// What a run of the conversion of Path says when Change is made once while
+// it converts page AtPage (every page reports); Changed: Change was made.
+struct TChangedRun {
+    bool Done = false;
+    bool Changed = false;
+    bool Open = true;
+    std::string Error;
+};
+
+TChangedRun RunChangingAt(const QString& Path, int64_t AtPage,
+                          const std::function<bool()>& Change) {
+    test::TStepClock clock(300);
+    TZuntel run(Path, &clock);
+    TChangedRun result;
+    run.SetOnStatus([&](float) {
+        if (!result.Changed && (run.CurrentSetNo() - 1) / 256 == AtPage)
+            result.Changed = Change();
+    });
+    result.Done = run.Execute();
+    result.Open = run.IsOpen();
+    result.Error = run.ErrorText().toStdString();
+    return result;
+}
+
+// Another recording written over the file in place while the run holds a
+// block of it (as a copy that does not cut the file first writes it): the
+// run stops with the text of a pass whose file was changed while it was
+// read, and the file holds the other recording byte for byte: nothing of the
+// recording read reaches it, converted or not.
+TEST(ZuntelBlocks, ARecordingWrittenAnewInPlaceStopsTheRunAndKeepsItsBytes) {
+    struct TRow {
+        const char* Name;
+        int64_t AtPage;     // written over while the run converts this page
+        bool SameBeginning; // the same header and first set, other sets behind
+    };
+    const int64_t b = kBlockPages;
+    const TRow rows[] = {
+        {"another tag, inside the first block", 5, false},
+        {"another tag, at the last page of a block", b - 1, false},
+        {"another tag, at the first page of the next block", b, false},
+        {"the same beginning, inside the first block", 5, true},
+        {"the same beginning, in the second block", b + 3, true},
+    };
+    const int64_t sets = 3 * b * 256;
+    const std::vector<int64_t> setNos = EverySet(3, 37, sets);
+    const std::vector<uint16_t> pcta = WrappingPcta(setNos.size());
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString dir = test::FreshDir();
+        const QString path = dir + QStringLiteral("/anew.pri");
+        const QString other = dir + QStringLiteral("/other.pri");
+        ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
+        if (row.SameBeginning) {
+            ASSERT_TRUE(test::WriteZuntelLayout(other, sets, setNos,
+                                                test::ClimbingPcta(int(setNos.size()), 100, 7000)));
+        } else {
+            const std::vector<int64_t> otherNos = EverySet(4, 41, sets);
+            ASSERT_TRUE(test::WriteZuntelLayout(other, sets, otherNos,
+                                                WrappingPcta(otherNos.size()), 0xBEEF, 7));
+        }
+        const QByteArray anew = test::FileBytes(other);
+
+        const TChangedRun run =
+            RunChangingAt(path, row.AtPage, [&] { return test::WriteOverInPlace(path, anew); });
+        EXPECT_FALSE(run.Done);
+        EXPECT_TRUE(run.Changed);
+        EXPECT_EQ(run.Error, ("The file '" + path +
+                              "' was changed while it was read: the conversion is incomplete.")
+                                 .toStdString());
+        EXPECT_FALSE(run.Open);
+        EXPECT_TRUE(test::FileBytes(path) == anew);
+    }
+}
+
+struct TCutRow {
+    const char* Name;
+    int64_t AtPage;     // cut while the run converts this page
+    int64_t CutAt;      // the file's new length
+    int64_t FailedPage; // the first page not converted
+    const char* What;   // "read" or "rewritten"
+};
+
+// The file cut short while the run holds a block of it: the write-back
+// writes the pages that lie whole inside the file as it is then and no byte
+// behind its end, so that the file stays as short as it was cut, and the run
+// names the page and the file's end as the reason.
+TEST(ZuntelBlocks, AFileCutShortUnderTheRunIsNotMadeLongerAgain) {
+    const int64_t b = kBlockPages;
+    const TCutRow rows[] = {
+        {"inside a page behind the page in work", b + 4, PageAt(b + 6, 1000), b + 6, "rewritten"},
+        {"at a page edge before the page in work", b + 4, PageAt(b + 2), b + 2, "rewritten"},
+        {"inside the first page of the block", b + 4, PageAt(b, 100), b, "rewritten"},
+        {"at the edge of the next block", b - 1, PageAt(b), b, "read"},
+    };
+    const int64_t sets = 3 * b * 256;
+    const std::vector<int64_t> setNos = EverySet(3, 37, sets);
+    const std::vector<uint16_t> pcta = WrappingPcta(setNos.size());
+    for (const TCutRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/cut.pri");
+        ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
+        const QByteArray before = test::FileBytes(path);
+
+        const TChangedRun run =
+            RunChangingAt(path, row.AtPage, [&] { return QFile::resize(path, row.CutAt); });
+        EXPECT_FALSE(run.Done);
+        EXPECT_TRUE(run.Changed);
+        EXPECT_EQ(run.Error,
+                  (path + QStringLiteral(": page %1 cannot be %2. The file ends after %3 bytes, "
+                                         "before the end of the page (it has been cut short)")
+                              .arg(row.FailedPage)
+                              .arg(QLatin1String(row.What))
+                              .arg(row.CutAt))
+                      .toStdString());
+        EXPECT_FALSE(run.Open);
+        const QByteArray after = test::FileBytes(path);
+        EXPECT_EQ(after.size(), row.CutAt);
+        EXPECT_TRUE(after ==
+                    test::ConvertedBytes(before.left(row.CutAt), setNos, pcta, row.FailedPage));
     }
 }
 

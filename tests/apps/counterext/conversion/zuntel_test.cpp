@@ -190,7 +190,9 @@ TEST(Zuntel, RefusedFilesAreLeftAlone) {
              ASSERT_TRUE(f.resize(f.size() - 100));
          },
          // Pages before the unreadable one stay converted.
-         QStringLiteral("cannot be read."), false},
+         QStringLiteral("cannot be read. The file ends after 53148 bytes, before the end of the "
+                        "page (it has been cut short)"),
+         false},
     };
     for (const TRefusalRow& row : rows) {
         SCOPED_TRACE(row.Name);

@@ -246,6 +246,38 @@ TEST_F(ZuntelWindow, ARunShowsItsProgressAndEndsWithConversionDone) {
     test::SaveWidgetImage(*FForm, QStringLiteral("zuntel_done"));
 }
 
+// Another recording written over the file in place while the run converts
+// it (here one that begins as the recording read: the same header and first
+// set): the run ends with an error box that says so and leaves the other
+// recording as it was written; it never says "Conversion done.".
+TEST_F(ZuntelWindow, ARecordingWrittenAnewDuringTheRunIsToldNotDone) {
+    const QString path = WriteFixture(QStringLiteral("anew.pri"));
+    const QString other = FDir + QStringLiteral("/other.pri");
+    test::TZuntelFixture fixture;
+    fixture.Pcta = test::ClimbingPcta(20, 100, 7000);
+    fixture.HitsBetween = 80;
+    ASSERT_TRUE(test::WriteZuntelFixture(other, fixture));
+    const QByteArray anew = FileBytes(other);
+    Browse(path);
+    test::TStepClock clock(300); // every page reports
+    FForm->SetTickClock(&clock);
+    FBoxes.Push(mrOk);
+    FBoxes.SetDefaultAnswer(mrOk);
+    bool written = false;
+    QTimer::singleShot(0, FForm.get(), [&] { written = test::WriteOverInPlace(path, anew); });
+    FForm->BtnStart()->click();
+
+    EXPECT_TRUE(written);
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Last().Text,
+              QStringLiteral("The file '") + path +
+                  QStringLiteral("' was changed while it was read: the conversion is incomplete."));
+    EXPECT_TRUE(FileBytes(path) == anew);
+    EXPECT_FALSE(FForm->Running());
+    EXPECT_EQ(StatusText(), kStartText);
+}
+
 TEST_F(ZuntelWindow, StopAsksAndEndsWithConversionAborted) {
     const QString path = WriteFixture(QStringLiteral("stop.pri"));
     Browse(path);

@@ -2,7 +2,7 @@
 #include "apps/verification/report/result_diagram.h"
 #include "apps/verification/report/verification_report.h"
 #include "apps/verification/report/verification_stages.h"
-
+#include "lib/files/file_utils.h"
 #include "lib/model/attributes/attribute_format.h"
 #include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -12,12 +12,17 @@
 #include "resources/templates/builder/document_templates.h"
 #include "tests/apps/verification/failing_control.h"
 #include "tests/apps/verification/pump_until.h"
+#include "tests/support/docxcheck/docx_check.h"
+#include "tests/support/other_user.h"
+#include "tests/support/reporttemplates/previous_templates.h"
 #include "tests/support/test_env.h"
+#include "tests/support/user_folders.h"
 #include "tests/support/verifyconfig/channel_verification.h"
 #include "tests/support/verifyrun/verification_run.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -394,39 +399,48 @@ TEST_F(VerificationReport, StopDuringTheReportKeepsThePagesDoneSoFar) {
     EXPECT_EQ(ReadLines(FDir + "/data/pelkp.inc.txt").size(), 2);
 }
 
-TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenEndsTheReport) {
+// A summary file that cannot be written never costs the report: a box names
+// the file, the reason and the lines that are not in it.
+TEST_F(VerificationReport, ASummaryFileThatCannotBeWrittenIsToldAndTheReportIsWritten) {
     const QString pri = ChannelRun();
     QFile blocker(FDir + "/data/blocked");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     FSettings.SummaryFolder = FDir + "/data/blocked/";
     const auto outcome = Run(pri, Config(TwoChannels()), false);
-    EXPECT_EQ(outcome.ReportFileName, QString());
+    EXPECT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text,
-              "Error building report. " + FDir + "/data/blocked/pelkp.inc.txt: Not a directory.");
+    EXPECT_EQ(FResponder.Last().Text, "2 summary lines of this report are not appended: " + FDir +
+                                          "/data/blocked/pelkp.inc.txt: Not a directory.");
+    EXPECT_GT(ReadLines(FDir + "/channel.plk.txt").size(), 100);
 }
 
-// A result file that cannot be opened is named with the system's reason: a
-// link under its name in the user's own folder is not followed.
-TEST_F(VerificationReport, AResultFileThatCannotBeOpenedIsNamedWithTheReason) {
+// The result file is appended through a link of the user's own (it leads
+// where the user keeps the results); a result file that cannot be taken is
+// named with the system's reason, and the report is written without its rows.
+TEST_F(VerificationReport, AResultFileIsAppendedThroughTheUsersOwnLinkOrNamedWithTheReason) {
     const QString pri = ChannelRun();
     const QString result = FDir + "/channel.plk.txt";
     const QString elsewhere = FDir + "/elsewhere.txt";
-    {
-        QFile target(elsewhere);
-        ASSERT_TRUE(target.open(QIODevice::WriteOnly));
-        target.write("kept");
-    }
+    ASSERT_TRUE(WriteBytes(elsewhere, "kept\r\n"));
     ASSERT_TRUE(QFile::link(elsewhere, result));
-    const auto outcome = Run(pri, Config(TwoChannels()), false);
-    EXPECT_EQ(outcome.ReportFileName, QString());
+    auto outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
+    EXPECT_EQ(FResponder.Count(), 0);
+    const QStringList rows = ReadLines(elsewhere);
+    ASSERT_GT(rows.size(), 100);
+    EXPECT_EQ(rows[0], "kept");
+    EXPECT_TRUE(rows[1].startsWith("PCTD\t"));
+    EXPECT_TRUE(QFileInfo(result).isSymLink());
+
+    ASSERT_TRUE(QFile::remove(result));
+    ASSERT_TRUE(QDir().mkdir(result));
+    outcome = Run(pri, Config(TwoChannels()), false);
+    EXPECT_EQ(outcome.ReportFileName, FDir + "/channel.plk.docx");
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "The result file cannot be opened. " + result +
-                                          ": Too many levels of symbolic links.");
-    QFile target(elsewhere);
-    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
-    EXPECT_EQ(target.readAll(), QByteArray("kept"));
+    EXPECT_EQ(FResponder.Last().Text, "The rows of this report are not written to a result file: " +
+                                          result + ": Is a directory.");
+    EXPECT_EQ(ReadLines(elsewhere).size(), rows.size());
 }
 
 // The result file beside the PRI file, when it is the PRI file itself (a hard
@@ -583,8 +597,8 @@ TEST_F(VerificationReport, SystemReportFillsTheConfigurationTableAndEightDiagram
         fields[doc.FormFieldName(i)] = doc.FormFieldResult(i);
     EXPECT_EQ(fields["P4maxd"], "n/a");
     EXPECT_EQ(fields["AGID"], "AG-4711");
-    EXPECT_EQ(fields["PALastA"], "PA0 to PA3");
-    EXPECT_TRUE(doc.Text().contains("\rInputs: PA0 to PA3\r"));
+    EXPECT_EQ(fields["PALastA"], "PA3");
+    EXPECT_TRUE(doc.Text().contains("\rInputs PA0 to PA3\r"));
     const QStringList result = ReadLines(FDir + "/system.sys.txt");
     EXPECT_EQ(result.value(0), "Test 1-3");
     EXPECT_TRUE(result.contains("Test 4"));
@@ -1271,6 +1285,8 @@ TEST_F(VerificationReport, TestsWithoutAMeasuredFrequencyFailWithTheReasonAndNoN
         "\rNot evaluated: no frequency measured. Filter HP 25 kHz, frequency [kHz] n/a\r"));
     EXPECT_TRUE(doc.Text().contains("\rNot evaluated: no frequency measured. Correction factor "
                                     "[dB] n/a (allowed n/a to n/a)\r"));
+    // The template has the fields: nothing more is said at the top.
+    EXPECT_TRUE(doc.Text().startsWith("Channel Verification Report\r"));
 
     // The diagrams of tests 3, 5 and 6 are "n/a", with one "n/a" row each.
     for (const auto& [picture, width] :
@@ -1392,21 +1408,233 @@ TEST_F(VerificationReport, ASummaryFileOfAnotherLayoutIsLeftAndTheLinesGoBesideI
     EXPECT_EQ(Bytes(first), old);
 }
 
-// A system without parametric inputs says so, not "PA0 to PA-1".
+// The last input is "PA" and its number; a system without parametric inputs
+// has none ("n/a", never "PA-1"), and the inputs' errors say why test 5
+// measured nothing.
 TEST_F(VerificationReport, ASystemWithoutParametricInputsSaysSo) {
-    for (const auto& [inputs, text] :
-         {std::pair{0, "no parametric inputs"}, std::pair{1, "PA0"}, std::pair{4, "PA0 to PA3"}}) {
-        SCOPED_TRACE(inputs);
-        const QString pri = FDir + QStringLiteral("/inputs%1.pri").arg(inputs);
+    const struct {
+        int Inputs;
+        const char* Last;
+        const char* Errors;
+    } rows[] = {{0, "n/a", "no parametric inputs"}, {1, "PA0", ""}, {4, "PA3", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Inputs);
+        const QString pri = FDir + QStringLiteral("/inputs%1.pri").arg(row.Inputs);
         test::TSystemRunOptions options;
-        options.PaxInputs = inputs;
+        options.PaxInputs = row.Inputs;
         ASSERT_TRUE(test::WriteSystemRun(pri, options));
         const auto outcome = Run(pri, Config(test::TConfigFixture{}), true);
         ASSERT_FALSE(outcome.ReportFileName.isEmpty());
         const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
-        EXPECT_EQ(Fields(doc)["PALastA"], text);
-        EXPECT_TRUE(doc.Text().contains(QStringLiteral("\rInputs: %1\r").arg(text)));
+        EXPECT_EQ(Fields(doc)["PALastA"], row.Last);
+        EXPECT_EQ(Fields(doc)["PAErrorString"], row.Errors);
+        EXPECT_TRUE(doc.Text().contains(QStringLiteral("\rInputs PA0 to %1\r").arg(row.Last)));
         EXPECT_FALSE(doc.Text().contains("PA-1"));
+    }
+}
+
+// A site's templates as the previous builder made them, without the fields
+// added since: the inputs read "Inputs PA0 to PA3", and what those fields
+// would say (the report is incomplete, a test was not evaluated and why)
+// stands at the top of the first page, read back from the saved documents.
+TEST_F(VerificationReport, ATemplateOfThePreviousBuilderLosesNothingTheReaderMustKnow) {
+    QString error;
+    ASSERT_TRUE(test::WritePreviousReportTemplates(FSettings.ProgramFolder, error))
+        << error.toStdString();
+    const QStringList reasons = {"Channel 1, test 3: Not evaluated: no frequency measured.",
+                                 "Channel 1, test 5: Not evaluated: no frequency measured.",
+                                 "Channel 1, test 6: Not evaluated: no frequency measured."};
+    // Channel 1 measures no frequency; channel 2 is whole but for test 7.
+    const QString pri = FDir + "/gaps.pri";
+    const QString config = FDir + "/gaps.cfg.docx";
+    ASSERT_TRUE(test::WriteChannelVerificationWithGaps(pri, config));
+    FStopAt = "channel 2";
+    auto outcome = Run(pri, config, false);
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/gaps.plk.stopped.docx");
+    test::ExpectSoundDocx(outcome.ReportFileName);
+    EXPECT_EQ(test::ParagraphTexts(outcome.ReportFileName).mid(0, 5),
+              QStringList{"Incomplete report: it was stopped; channels 1 to 1 of 2 are in the "
+                          "report."} +
+                  reasons + QStringList{"Channel Verification Report"});
+    FStopAt.clear();
+    outcome = Run(pri, config, false);
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/gaps.plk.docx");
+    QStringList paragraphs = test::ParagraphTexts(outcome.ReportFileName);
+    EXPECT_EQ(paragraphs.mid(0, 4), reasons + QStringList{"Channel Verification Report"});
+    EXPECT_EQ(paragraphs.filter("Not evaluated").size(), 3) << "the page itself has no field";
+
+    const QString system = SystemRun();
+    outcome = Run(system, Config(test::TConfigFixture{}), true);
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.docx");
+    paragraphs = test::ParagraphTexts(outcome.ReportFileName);
+    EXPECT_EQ(paragraphs.value(0), "System Verification Report");
+    EXPECT_TRUE(paragraphs.contains("Inputs PA0 to PA3"));
+    FStopAt = "input PA2";
+    outcome = Run(system, Config(test::TConfigFixture{}), true);
+    ASSERT_EQ(outcome.ReportFileName, FDir + "/system.sys.stopped.docx");
+    paragraphs = test::ParagraphTexts(outcome.ReportFileName);
+    EXPECT_EQ(paragraphs.value(0), "Incomplete report: it was stopped; system tests 1 to 4 and PA0 "
+                                   "to PA1 of test 5 are in the report.");
+    EXPECT_EQ(paragraphs.value(1), "System Verification Report");
+    EXPECT_TRUE(paragraphs.contains("Inputs PA0 to PA3"));
+}
+
+// A report that cannot be saved leaves the result file and the summary file
+// as they were: neither holds lines of a report that was not written.
+TEST_F(VerificationReport, AReportThatIsNotWrittenAddsNoRowsAndNoSummaryLines) {
+    const QString pri = ChannelRun();
+    const QString config = Config(TwoChannels());
+    ASSERT_FALSE(Run(pri, config, false).ReportFileName.isEmpty());
+    const QByteArray rows = Bytes(FDir + "/channel.plk.txt");
+    const QByteArray summary = Bytes(FDir + "/data/pelkp.inc.txt");
+    ASSERT_FALSE(rows.isEmpty());
+    ASSERT_TRUE(QFile::remove(FDir + "/channel.plk.docx"));
+    ASSERT_TRUE(QDir().mkdir(FDir + "/channel.plk.docx"));
+    EXPECT_EQ(Run(pri, config, false).ReportFileName, QString());
+    ASSERT_EQ(FResponder.Count(), 1);
+    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+    EXPECT_EQ(Bytes(FDir + "/channel.plk.txt"), rows);
+    EXPECT_EQ(Bytes(FDir + "/data/pelkp.inc.txt"), summary);
+}
+
+// A measurement folder shared with a colleague: a group folder that every
+// member writes (setgid, not sticky), holding the recording, its document and
+// the templates, and beside it the user's summary folder and a folder of the
+// team's summaries. The report runs as the user kFirstUser; the colleague
+// kSecondUser has planted files and links. Skipped without root.
+class VerificationReportSharedFolder : public VerificationReport {
+protected:
+    void SetUp() override {
+        if (!test::CanChangeUser())
+            GTEST_SKIP() << "a second user needs root";
+        VerificationReport::SetUp();
+        ASSERT_FALSE(FShared.Path().isEmpty());
+        FData = FShared.Path() + "/measurements";
+        FSummary = FShared.Path() + "/summary";
+        FTeam = FShared.Path() + "/team";
+        ASSERT_TRUE(test::MakeFolderOf(FData, 0, 02777));
+        ASSERT_TRUE(test::MakeFolderOf(FSummary, 0, 02777));
+        ASSERT_TRUE(test::MakeFolderOf(FTeam, test::kFirstUser, 0755));
+        WriteDocumentTemplates(FShared.Path() + "/program");
+        FSettings.ProgramFolder = FShared.Path() + "/program/";
+        FSettings.SummaryFolder = FSummary + "/";
+        FConfigFile = FData + "/run.cfg.docx";
+        ASSERT_TRUE(test::WriteConfigDocument(FConfigFile, TwoChannels()));
+    }
+
+    // The two channels, in the measurement folder (or AFolder) under AName.
+    QString SharedRun(const QString& AName, const QString& AFolder = {}) {
+        const QString pri = (AFolder.isEmpty() ? FData : AFolder) + "/" + AName;
+        EXPECT_TRUE(test::WriteChannelVerification(pri, FData + "/unused.docx"));
+        return pri;
+    }
+
+    // The report of APri, made by the user.
+    TVerificationStages::TOutcome RunAsUser(const QString& APri) {
+        test::TActAsUser user(test::kFirstUser);
+        EXPECT_TRUE(user.Active());
+        return Run(APri, FConfigFile, false);
+    }
+
+    static uid_t OwnerOf(const QString& APath) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(APath).constData(), &st);
+        return st.st_uid;
+    }
+
+    test::TSharedFolder FShared;
+    QString FData, FSummary, FTeam, FConfigFile;
+};
+
+// The summary file may be the user's own link (to the team's summaries): its
+// lines are appended through it. Another user's link or file under the name
+// is refused with a box that says whose, and the report is written.
+TEST_F(VerificationReportSharedFolder, ASummaryFileIsAppendedThroughTheUsersOwnLinkOnly) {
+    const QString summary = FSummary + "/pelkp.inc.txt";
+    const QString team = FTeam + "/pelkp.inc.txt";
+    const QString notAppended = "2 summary lines of this report are not appended: ";
+    const struct {
+        const char* Case;
+        std::function<bool()> Plant;
+        QString Box; // empty: appended through the link
+    } rows[] = {
+        {"the user's own link", [&] { return test::MakeLinkOf(team, summary, test::kFirstUser); },
+         QString()},
+        {"another user's link", [&] { return test::MakeLinkOf(team, summary, test::kSecondUser); },
+         notAppended + summary + " is a link made by another user."},
+        {"another user's file open to all",
+         [&] {
+             return test::MakeFileOf(summary, "theirs", test::kSecondUser) &&
+                    ::chmod(QFile::encodeName(summary).constData(), 0666) == 0;
+         },
+         notAppended + summary + " belongs to another user (user id 64002)."},
+        {"another user's file",
+         [&] { return test::MakeFileOf(summary, "theirs", test::kSecondUser); },
+         notAppended + summary + " belongs to another user (user id 64002)."},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Case);
+        QFile::remove(summary);
+        QFile::remove(team);
+        ASSERT_TRUE(row.Plant());
+        const QString pri = SharedRun(QStringLiteral("run%1.pri").arg(++n));
+        const int boxes = FResponder.Count();
+        const auto outcome = RunAsUser(pri);
+        EXPECT_EQ(outcome.ReportFileName, ChangeFileExt(pri, ".plk.docx"));
+        EXPECT_GT(ReadLines(ChangeFileExt(pri, ".plk.txt")).size(), 100);
+        if (row.Box.isEmpty()) {
+            EXPECT_EQ(FResponder.Count(), boxes);
+            EXPECT_TRUE(QFileInfo(summary).isSymLink());
+            EXPECT_EQ(ReadLines(team).size(), 3);
+            EXPECT_EQ(OwnerOf(team), test::kFirstUser);
+            continue;
+        }
+        ASSERT_EQ(FResponder.Count(), boxes + 1);
+        EXPECT_EQ(FResponder.Last().Text, row.Box);
+        EXPECT_FALSE(QFileInfo::exists(team)) << "nothing was written through the link";
+        if (!QFileInfo(summary).isSymLink()) {
+            EXPECT_EQ(Bytes(summary), QByteArray("theirs"));
+        }
+    }
+}
+
+// A colleague's earlier run of the same name left their result file beside
+// the recording, open to all or not, in the group folder or in a sticky one
+// (where a system with protected_regular refuses to open it at all): it
+// keeps its rows, this report's go beside it, a box says whose the file is,
+// and the report is written.
+TEST_F(VerificationReportSharedFolder, AnotherUsersResultFileKeepsItsRowsAndTheReportIsWritten) {
+    const QString sticky = FShared.Path() + "/sticky";
+    ASSERT_TRUE(test::MakeFolderOf(sticky, 0, 01777));
+    const struct {
+        mode_t Mode;
+        QString Folder;
+    } rows[] = {{0666, FData}, {0644, FData}, {0666, sticky}};
+    int n = 0;
+    for (const auto& [mode, folder] : rows) {
+        SCOPED_TRACE(folder.toStdString() + " " + std::to_string(mode));
+        const QString pri = SharedRun(QStringLiteral("run%1.pri").arg(++n), folder);
+        const QString theirs = ChangeFileExt(pri, ".plk.txt");
+        const QString beside = ChangeFileExt(pri, ".plk-2.txt");
+        ASSERT_TRUE(test::MakeFileOf(theirs, "their rows\r\n", test::kSecondUser));
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), mode), 0);
+        const int boxes = FResponder.Count();
+        const auto outcome = RunAsUser(pri);
+        EXPECT_EQ(outcome.ReportFileName, ChangeFileExt(pri, ".plk.docx"));
+        EXPECT_EQ(FStatus, "Report completed");
+        ASSERT_EQ(FResponder.Count(), boxes + 1);
+        EXPECT_EQ(FResponder.Last().Text,
+                  "The result file " + theirs +
+                      " belongs to another user (user id 64002). The rows of this report are "
+                      "appended to " +
+                      beside + ".");
+        EXPECT_EQ(Bytes(theirs), QByteArray("their rows\r\n"));
+        const QStringList rows = ReadLines(beside);
+        ASSERT_GT(rows.size(), 100);
+        EXPECT_TRUE(rows[0].startsWith("PCTD\t"));
+        EXPECT_EQ(OwnerOf(beside), test::kFirstUser);
+        EXPECT_EQ(ReadLines(FSummary + "/pelkp.inc.txt").size(), 1 + 2 * n);
     }
 }
 

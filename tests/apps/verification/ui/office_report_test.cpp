@@ -579,7 +579,7 @@ TEST_F(OfficeReports, TheSystemReportPrintsAsItsTemplateWithTheMeasuredValueBesi
                               SystemTests);
     const QString text = PageTexts(Pdf(report)).join(u' ');
     EXPECT_TRUE(
-        text.contains("Inputs: PA0 to PA3 Limits: deviation [mV] 25.0, peak to peak [mV] 5.0"))
+        text.contains("Inputs PA0 to PA3 Limits: deviation [mV] 25.0, peak to peak [mV] 5.0"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("PA0 30.0")) << text.toStdString();
     EXPECT_TRUE(text.contains("Errors: PA0 failed")) << text.toStdString();
@@ -788,8 +788,8 @@ TEST_F(OfficeReports, TestsThatCouldNotBeEvaluatedOrRunPrintWhy) {
     const QString systemReport = Report(system, true);
     ASSERT_FALSE(systemReport.isEmpty());
     const QString systemText = PageTexts(Pdf(systemReport)).join(u' ');
-    EXPECT_TRUE(systemText.contains("Inputs: no parametric inputs Limits:"))
-        << systemText.toStdString();
+    EXPECT_TRUE(systemText.contains("Inputs PA0 to n/a Limits:")) << systemText.toStdString();
+    EXPECT_TRUE(systemText.contains("Errors: no parametric inputs")) << systemText.toStdString();
     EXPECT_FALSE(systemText.contains("PA-1")) << systemText.toStdString();
 }
 

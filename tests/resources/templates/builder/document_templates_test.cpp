@@ -331,7 +331,7 @@ TFilledReports FillReports(const QString& folder) {
     table.AddRow();
     table.AddRow();
     table.SetCellText(3, 4, "PA4-7");
-    system->SetFormFieldResult("PALastA", "PA0 to PA7");
+    system->SetFormFieldResult("PALastA", "PA7");
     const QString systemFile = QDir(folder).filePath("run.sys.docx");
     system->SaveAs(systemFile, &ReplaceFileThroughDevice);
     session.EnableUpdate(true);
