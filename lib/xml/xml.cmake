@@ -10,4 +10,5 @@ korvex_library(korvex_xml
         xml_stream.cpp
         xml_doc_props.cpp
         xml_file_doc_prop.cpp
-    LINKS korvex_files korvex_version korvex_messages korvex_shell korvex_rtl Qt6::Core Qt6::Xml)
+    LINKS korvex_files korvex_version korvex_messages korvex_shell korvex_rtl korvex_xmltext
+          Qt6::Core Qt6::Xml)

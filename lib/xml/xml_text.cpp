@@ -1,5 +1,7 @@
 #include "lib/xml/xml_text.h"
 
+#include "platform/xmltext/xml_escape.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNamedNodeMap>
@@ -9,86 +11,14 @@
 
 namespace korvex {
 
-namespace {
-
-// XML 1.0 holds TAB, LF, CR and the characters from U+0020 on, except lone
-// surrogates, U+FFFE and U+FFFF; not even a reference can carry the others. A
-// vertical tab or a form feed (which pasted office text brings) becomes a line
-// break, any other such character the replacement character U+FFFD, which marks
-// the place of a lost character where dropping it would hide the loss.
-// AIndex is advanced over a surrogate pair, which is kept whole.
-enum class TCharFit { Keep, LineBreak, Replace };
-
-TCharFit CharFit(const QString& AText, qsizetype& AIndex) {
-    const char16_t c = AText[AIndex].unicode();
-    if (c == u'\t' || c == u'\n' || c == u'\r')
-        return TCharFit::Keep;
-    if (c == 0x0B || c == 0x0C)
-        return TCharFit::LineBreak;
-    if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c))
-        return TCharFit::Replace;
-    if (QChar::isHighSurrogate(c)) {
-        if (AIndex + 1 < AText.size() && QChar::isLowSurrogate(AText[AIndex + 1].unicode())) {
-            ++AIndex;
-            return TCharFit::Keep;
-        }
-        return TCharFit::Replace;
-    }
-    return TCharFit::Keep;
-}
-
-} // namespace
-
 QString XMLCharsOnly(const QString& AText) {
-    QString out;
-    out.reserve(AText.size());
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const qsizetype first = i;
-        switch (CharFit(AText, i)) {
-        case TCharFit::Keep:
-            out += QStringView(AText).mid(first, i - first + 1);
-            break;
-        case TCharFit::LineBreak:
-            out += u'\n';
-            break;
-        case TCharFit::Replace:
-            out += QChar(QChar::ReplacementCharacter);
-            break;
-        }
-    }
-    return out;
+    return XmlCarriable(AText);
 }
 
 namespace {
 
 void Escape(QString& AOut, const QString& AText, bool AAttribute) {
-    for (QChar c : XMLCharsOnly(AText)) {
-        switch (c.unicode()) {
-        case u'&':
-            AOut += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            AOut += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            AOut += QStringLiteral("&gt;");
-            break;
-        case u'"':
-            AOut += AAttribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
-            break;
-        case u'\r':
-            AOut += QStringLiteral("&#xd;");
-            break;
-        case u'\n':
-            AOut += AAttribute ? QStringLiteral("&#xa;") : QStringLiteral("\n");
-            break;
-        case u'\t':
-            AOut += AAttribute ? QStringLiteral("&#x9;") : QStringLiteral("\t");
-            break;
-        default:
-            AOut += c;
-        }
-    }
+    AppendXmlEscaped(AOut, AText, AAttribute);
 }
 
 // A comment cannot hold "--" nor end with "-": a blank goes between.

@@ -1,6 +1,6 @@
 #include "platform/wordproc/office_converter.h"
 
-#include "platform/shell/desktop/desktop_tools.h"
+#include "platform/shell/folders/program_path.h"
 #include "platform/wordproc/word_error.h"
 
 #include <QDir>

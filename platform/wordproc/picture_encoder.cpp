@@ -61,8 +61,9 @@ int TPictureEncoder::UsableProcessors() {
     return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-TPictureEncoder::TPictureEncoder(int AThreads)
+TPictureEncoder::TPictureEncoder(int AThreads, TEncode AEncode)
     : FThreadCount(std::clamp(AThreads > 0 ? AThreads : UsableProcessors(), 1, 8)),
+      FEncode(AEncode ? AEncode : EncodePictureInto),
       // Enough waiting pictures to keep every thread busy, and no more.
       FCapacity(size_t(2 * FThreadCount)) {}
 
@@ -82,7 +83,7 @@ void TPictureEncoder::Run(TJob& AJob) {
     // of the encoding becomes the part's error, which fails the document that
     // holds the picture with its reason.
     try {
-        EncodePictureInto(std::move(AJob.Image), *AJob.Part);
+        FEncode(std::move(AJob.Image), *AJob.Part);
     } catch (const std::exception& error) {
         AJob.Part->Set({}, QStringLiteral("the picture cannot be encoded: %1")
                                .arg(QString::fromLocal8Bit(error.what())));

@@ -35,9 +35,12 @@ void EncodePictureInto(QImage Image, TDeferredPart& APart);
 
 class TPictureEncoder {
 public:
+    // How a picture is encoded on a thread (EncodePictureInto; a test's own).
+    using TEncode = void (*)(QImage Image, TDeferredPart& APart);
+
     // AThreads 0: one thread for each processor the program may run on (at
     // least one, at most eight).
-    explicit TPictureEncoder(int AThreads = 0);
+    explicit TPictureEncoder(int AThreads = 0, TEncode AEncode = EncodePictureInto);
     ~TPictureEncoder();
     TPictureEncoder(const TPictureEncoder&) = delete;
     TPictureEncoder& operator=(const TPictureEncoder&) = delete;
@@ -59,9 +62,10 @@ private:
         std::shared_ptr<TDeferredPart> Part;
     };
     void Work();
-    static void Run(TJob& AJob);
+    void Run(TJob& AJob);
 
     int FThreadCount = 1;
+    TEncode FEncode;
     std::mutex FMutex; // guards FQueue, FStopping and FThreads
     std::condition_variable FQueued;
     std::condition_variable FTaken;

@@ -120,7 +120,8 @@ QDomElement MakeTextRun(QDomDocument& Document, const QString& Text,
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == u'\t' || Text[i] == QChar(11)) {
+        // A form feed is a line break too, as the XML text rule has it.
+        if (Text[i] == u'\t' || Text[i] == QChar(11) || Text[i] == QChar(12)) {
             appendText(start, i);
             run.appendChild(Document.createElement(Text[i] == u'\t' ? QStringLiteral("w:tab")
                                                                     : QStringLiteral("w:br")));

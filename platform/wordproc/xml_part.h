@@ -11,8 +11,11 @@
 // more than 256 deep.
 //
 // Every text and attribute value that the layer writes as XML, from a tree
-// or element by element, goes through AppendXmlEscaped: what XML cannot
-// carry never reaches a part, whatever the text came from.
+// or element by element, goes through AppendXmlEscaped (platform/xmltext, the
+// one escaper of every XML the suite writes): what XML cannot carry never
+// reaches a part, whatever the text came from.
+
+#include "platform/xmltext/xml_escape.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -29,18 +32,6 @@ namespace korvex {
 // The declaration that begins every XML part the layer writes.
 inline constexpr char XmlDeclaration[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
-
-// Text as XML can carry it: each character that XML does not allow (the
-// controls U+0000 to U+001F but tab, line feed and carriage return; U+FFFE
-// and U+FFFF; a surrogate that is not half of a pair) becomes U+FFFD, the
-// replacement character. A pair (a character beyond U+FFFF) stays.
-QString XmlCarriable(QStringView Text);
-
-// Text or an attribute value as XML in UTF-8, carriable as above: "&", "<"
-// and ">" escaped, and in a value "\"" too. A value keeps its tabs and line
-// breaks as character references, which a reader would fold to blanks; a
-// text keeps its carriage returns so, which a reader would make line feeds.
-void AppendXmlEscaped(QByteArray& Out, QStringView Text, bool Attribute);
 
 // An element's attributes by name and value, in the order the tree gives them.
 using TXmlAttributes = QList<std::pair<QString, QString>>;

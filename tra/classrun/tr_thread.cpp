@@ -426,8 +426,15 @@ void TTRThread::UpdateStatus() {
 }
 
 void TTRThread::DoTimeUpdate() {
-    if (FOnTimeUpdate)
-        FOnTimeUpdate(float(FLastProgress), FLastStatus);
+    if (!FOnTimeUpdate)
+        return;
+    // The window gets a text of its own rather than one that shares its
+    // characters with the worker's: what the window keeps of it is then freed
+    // by the window alone, never by whichever thread lets go last (a hand-over
+    // through Qt's reference counts, which ThreadSanitizer cannot see where
+    // Qt's own code takes the last reference).
+    const QString status(FLastStatus.constData(), FLastStatus.size());
+    FOnTimeUpdate(float(FLastProgress), status);
 }
 
 void TTRThread::ShowError(const QString& AText) {

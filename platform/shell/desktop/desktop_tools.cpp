@@ -1,7 +1,7 @@
 #include "platform/shell/desktop/desktop_tools.h"
 
-#include "platform/shell/desktop/watched_process.h"
 #include "platform/fileopen/input_file.h"
+#include "platform/shell/desktop/watched_process.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,21 +89,6 @@ bool QueryDesktopTool(const QString& Program, const QStringList& Arguments, QObj
         result.Output = QString::fromUtf8(End.Output);
         Done(result);
     });
-}
-
-QString FindProgramOnPath(const QString& Name) {
-    if (Name.isEmpty() || Name.contains(u'/'))
-        return {};
-    const QStringList folders =
-        qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
-    for (const QString& folder : folders) {
-        if (QDir::isRelativePath(folder))
-            continue;
-        const QFileInfo info(QDir(folder).filePath(Name));
-        if (info.isFile() && info.isExecutable())
-            return info.absoluteFilePath();
-    }
-    return {};
 }
 
 bool QueryDefaultApplication(const QString& MimeType, QObject* Context, TApplicationAnswer Done) {

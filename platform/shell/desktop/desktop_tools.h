@@ -6,6 +6,8 @@
 // folder; tests put fake tools on the path. The tools and viewers run while
 // the window goes on: their answers come back through its event loop.
 
+#include "platform/shell/folders/program_path.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -34,10 +36,6 @@ constexpr int DesktopToolLimitMs = 5000;
 // ended after DesktopToolLimitMs is stopped and did not run.
 bool QueryDesktopTool(const QString& Program, const QStringList& Arguments, QObject* Context,
                       TToolAnswer Done);
-
-// The absolute path of the program Name on the search path ($PATH; relative
-// entries, which would mean the current folder, are skipped); "" when none.
-QString FindProgramOnPath(const QString& Name);
 
 // The desktop entry (such as "org.gnome.TextEditor.desktop") that opens files
 // of MimeType itself, asked as QueryDesktopTool does: "" when no program is

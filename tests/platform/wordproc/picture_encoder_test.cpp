@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,29 @@ QImage Coloured(int AIndex) {
     image.fill(QColor::fromHsv((AIndex * 37) % 360, 200, 200));
     image.setPixelColor(AIndex % 300, AIndex % 80, Qt::black);
     return image;
+}
+
+// A picture whose encoding fails on a thread (here by an exception) fails its
+// part with the reason; the process and the other pictures go on.
+TEST(PictureEncoder, AnEncodingThatFailsOnAThreadFailsItsPictureWithTheReason) {
+    TPictureEncoder encoder(2, [](QImage Image, TDeferredPart& APart) {
+        if (Image.width() == 1)
+            throw std::runtime_error("no room for the rows");
+        EncodePictureInto(std::move(Image), APart);
+    });
+    QImage small(1, 1, QImage::Format_RGB32);
+    small.fill(Qt::white);
+    const auto failed = encoder.Encode(small);
+    const auto good = encoder.Encode(Coloured(1));
+    try {
+        (void)failed->Bytes(QStringLiteral("word/media/image1.png"));
+        ADD_FAILURE() << "a failed picture gave bytes";
+    } catch (const EWordError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The part \"word/media/image1.png\" cannot be "
+                                                  "stored: the picture cannot be encoded: no room "
+                                                  "for the rows"));
+    }
+    EXPECT_FALSE(good->Bytes(QStringLiteral("word/media/image2.png")).isEmpty());
 }
 
 TEST(PictureEncoder, EveryPictureComesBackAsItsPngAlsoWhenTheEncoderEnds) {

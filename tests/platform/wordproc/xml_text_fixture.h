@@ -44,8 +44,8 @@ inline std::vector<TXmlTextCase> XmlTextCases() {
         {"U+0001 to U+0008",
          Utf16({0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}) + QStringLiteral("end"),
          QString(8, r) + QStringLiteral("end")},
-        // U+000B is the layer's own line break in results and cells.
-        {"form feed U+000C", Utf16({u'p', 0x0C, u'q'}), QString(u'p') + r + u'q'},
+        // U+000B and U+000C are line breaks: the layer's own in results and
+        // cells, a line feed elsewhere (XmlText.AVerticalTabAndAFormFeedAreLineBreaks).
         {"U+000E to U+001F", low, QString(low.size(), r)},
         {"U+FFFE and U+FFFF", Utf16({u'x', 0xFFFE, u'y', 0xFFFF}), QString(u'x') + r + u'y' + r},
         {"lone high surrogate", Utf16({u'x', 0xD800, u'y'}), QString(u'x') + r + u'y'},

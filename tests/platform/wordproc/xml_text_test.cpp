@@ -55,6 +55,26 @@ TEST(XmlText, WhatXmlCannotCarryBecomesTheReplacementCharacter) {
     EXPECT_EQ(e.text(), "e\r\nf");
 }
 
+// The one rule of every XML the suite writes: a vertical tab or a form feed
+// is a line break. Escaped, it is a line feed; in a field result or a cell,
+// the layer's own line break.
+TEST(XmlText, AVerticalTabAndAFormFeedAreLineBreaks) {
+    const QString text = test::Utf16({u'p', 0x0B, u'q', 0x0C, u'r'});
+    EXPECT_EQ(XmlCarriable(text), QStringLiteral("p\nq\nr"));
+    QByteArray xml = "<e>";
+    AppendXmlEscaped(xml, text, false);
+    EXPECT_EQ(xml, "<e>p\nq\nr");
+    QString value;
+    AppendXmlEscaped(value, text, true);
+    EXPECT_EQ(value, QStringLiteral("p&#xa;q&#xa;r"));
+    TWordDocument document(test::EmptyTextDocument(1));
+    document.SetFormFieldResult(test::FieldName(0), text);
+    document.Table(1).SetCellText(1, 1, text);
+    const QString lines = test::Utf16({u'p', 0x0B, u'q', 0x0B, u'r'});
+    EXPECT_EQ(Shown(document.FormFieldResult(1)), Shown(lines));
+    EXPECT_EQ(Shown(document.Table(1).CellText(1, 1)), Shown(lines));
+}
+
 struct TWritePath {
     const char* Name;
     std::function<TDocxPackage()> Make;

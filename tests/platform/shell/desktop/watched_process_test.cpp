@@ -15,6 +15,7 @@
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 
@@ -51,6 +52,18 @@ TProcessStart Script(const QString& Path, const QByteArray& Body) {
 bool Gone(qint64 Pid) {
     // Collected: not even a zombie is left under the number.
     return !QFile::exists(QStringLiteral("/proc/%1").arg(Pid));
+}
+
+// Still running: neither gone nor ended and waiting to be collected by
+// whoever took it over.
+bool Running(qint64 Pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(Pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() && text[close + 2] != 'Z' &&
+           text[close + 2] != 'X';
 }
 
 TEST(WatchedProcess, TellsHowEachProgramEnded) {
@@ -132,6 +145,48 @@ TEST(WatchedProcess, OutputIsBoundedAndAToolIsStoppedAtItsLimit) {
     EXPECT_TRUE(hung->End->TimedOut);
     EXPECT_FALSE(hung->End->Succeeded());
     EXPECT_EQ(hung->End->Output, "partial\n");
+}
+
+// A tool stopped at its time limit takes its own children with it: the whole
+// session it was started in ends.
+TEST(WatchedProcess, AToolStoppedAtItsLimitLeavesNoChildOfItsOwnRunning) {
+    const QString dir = test::FreshDir();
+    TProcessStart hang = Script(dir + "/hang", "sleep 60 &\necho $! > \"$0.child.tmp\"\n"
+                                               "mv \"$0.child.tmp\" \"$0.child\"\nwait\n");
+    hang.TimeLimitMs = 3000;
+    const auto hung = Start(hang);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return QFile::exists(hang.Program + ".child"); }, kEndLimitMs));
+    QFile pidFile(hang.Program + ".child");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const qint64 child = pidFile.readAll().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(Running(child));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung->End.has_value(); }, kEndLimitMs));
+    EXPECT_TRUE(hung->End->TimedOut);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Running(child); }, kEndLimitMs))
+        << "the tool's own child still runs";
+}
+
+// No descriptor of this program beyond the standard ones reaches a started
+// program (an instrument's port, a file being written), also one opened
+// without close-on-exec.
+TEST(WatchedProcess, NoDescriptorOfTheProgramReachesAStartedOne) {
+    const QString dir = test::FreshDir();
+    const int open = ::open(QFile::encodeName(dir).constData(), O_RDONLY);
+    ASSERT_GE(open, 0);
+    constexpr int kHeld = 200;
+    ASSERT_EQ(::dup2(open, kHeld), kHeld);
+    ::close(open);
+    TProcessStart start =
+        Script(dir + "/fds", "for fd in 3 4 5 6 7 8 9 " + QByteArray::number(kHeld) +
+                                 "; do [ -e /proc/$$/fd/$fd ] && echo \"open $fd\"; done\n"
+                                 "echo done\n");
+    start.ReadOutput = true;
+    const auto told = Start(start);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return told->End.has_value(); }, kEndLimitMs));
+    ::close(kHeld);
+    EXPECT_EQ(told->End->Output, "done\n");
 }
 
 // A program that ends is collected at once; its asker, when it has gone, is
