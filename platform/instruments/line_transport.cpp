@@ -111,19 +111,34 @@ bool TLineTransport::Fill(int TimeOutMS, bool& Error) {
     return false;
 }
 
-bool TLineTransport::FillUntil(int64_t Deadline, bool& Error) {
+TLineTransport::TFill TLineTransport::FillUntil(int64_t Deadline) {
     for (;;) {
+        if (Abandoned())
+            return TFill::fAbandoned;
         // One look at the device also when the time is up already.
         const int64_t left = std::max<int64_t>(Deadline - SteadyMS(), 0);
         const int slice = int(std::min<int64_t>(left, FOnWaiting ? WaitingSliceMS : 1 << 30));
-        if (Fill(slice, Error))
-            return true;
-        if (Error || left == 0)
-            return false;
+        bool error = false;
+        if (Fill(slice, error))
+            return TFill::fData;
+        if (error)
+            return TFill::fError;
+        if (left == 0)
+            return TFill::fDeadline;
         if (FOnWaiting)
             FOnWaiting();
     }
 }
+
+namespace {
+
+TReadStatus StatusOf(bool Abandoned, bool Error) {
+    if (Abandoned)
+        return TReadStatus::rsAbandoned;
+    return Error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
+}
+
+} // namespace
 
 TReadResult TLineTransport::ReadLine(const QByteArray& Terminator, int TimeOutMS) {
     TReadResult result;
@@ -141,15 +156,17 @@ TReadResult TLineTransport::ReadLine(const QByteArray& Terminator, int TimeOutMS
             return result;
         }
         searched = FPending.size();
-        bool error = false;
-        if (FPending.size() > MaxReplyLength) {
-            error = true;
-        } else if (FillUntil(deadline, error)) {
-            continue;
+        TFill fill = TFill::fError;
+        if (FPending.size() <= MaxReplyLength) {
+            fill = FillUntil(deadline);
+            if (fill == TFill::fData)
+                continue;
         }
-        result.Status = error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
-        // A reply that ran over the bound is no reply: none of it is handed out.
-        result.Data = FPending.size() > MaxReplyLength ? QByteArray() : FPending;
+        result.Status = StatusOf(fill == TFill::fAbandoned, fill == TFill::fError);
+        // A reply that ran over the bound is no reply, nor is one given up: none
+        // of it is handed out.
+        if (result.Status != TReadStatus::rsAbandoned && FPending.size() <= MaxReplyLength)
+            result.Data = FPending;
         FPending.clear();
         return result;
     }
@@ -161,10 +178,11 @@ TReadResult TLineTransport::ReadBytes(int Count, int TimeOutMS) {
         return result;
     const int64_t deadline = SteadyMS() + std::max(TimeOutMS, 0);
     while (FPending.size() < Count) {
-        bool error = false;
-        if (!FillUntil(deadline, error)) {
-            result.Status = error ? TReadStatus::rsIOError : TReadStatus::rsTimeOut;
-            result.Data = FPending;
+        const TFill fill = FillUntil(deadline);
+        if (fill != TFill::fData) {
+            result.Status = StatusOf(fill == TFill::fAbandoned, fill == TFill::fError);
+            if (result.Status != TReadStatus::rsAbandoned)
+                result.Data = FPending;
             FPending.clear();
             return result;
         }

@@ -4,7 +4,8 @@
 // terminator, read a number of bytes. Every read tells a complete reply, a
 // time-out (with whatever arrived before it) and an I/O error apart. A read ends
 // by its time-out counted from its start, however the device sends, and a reply
-// longer than MaxReplyLength is an I/O error.
+// longer than MaxReplyLength is an I/O error. A read that its owner gives up (the
+// program ends) ends at once as abandoned.
 
 #include <QByteArray>
 
@@ -13,12 +14,13 @@
 
 namespace korvex::instruments {
 
-enum class TReadStatus { rsData, rsTimeOut, rsIOError };
+// rsAbandoned: the read was given up while it waited (see SetAbandoned).
+enum class TReadStatus { rsData, rsTimeOut, rsIOError, rsAbandoned };
 
 struct TReadResult {
     TReadStatus Status = TReadStatus::rsIOError;
     // The bytes read: with rsData up to and including the terminator; with
-    // rsTimeOut whatever arrived before the time-out.
+    // rsTimeOut whatever arrived before the time-out; nothing otherwise.
     QByteArray Data;
 
     bool Ok() const { return Status == TReadStatus::rsData; }
@@ -52,6 +54,10 @@ public:
     // Called while a read waits for the device, at least every WaitingSliceMS
     // (the window's messages are processed there); none: the read just waits.
     void SetOnWaiting(std::function<void()> Value) { FOnWaiting = std::move(Value); }
+    // Asked before a read waits and after every call of the waiting handler:
+    // once it holds, the read ends at once with rsAbandoned, and what arrived
+    // of the reply is dropped. None: no read is given up.
+    void SetAbandoned(std::function<bool()> Value) { FAbandoned = std::move(Value); }
 
 protected:
     TLineTransport() = default;
@@ -71,12 +77,15 @@ protected:
     int FWriteTimeOutMS = 100;
 
 private:
+    enum class TFill { fData, fDeadline, fError, fAbandoned };
     // Waits for more input until Deadline (steady clock, ms), in slices when a
-    // waiting handler is set; false on the deadline (Error clear) or on an error.
-    bool FillUntil(int64_t Deadline, bool& Error);
+    // waiting handler is set, or until the read is abandoned.
+    TFill FillUntil(int64_t Deadline);
+    bool Abandoned() const { return FAbandoned && FAbandoned(); }
 
     int FFd = -1;
     std::function<void()> FOnWaiting;
+    std::function<bool()> FAbandoned;
 };
 
 } // namespace korvex::instruments

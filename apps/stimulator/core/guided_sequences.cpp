@@ -106,7 +106,7 @@ void TTestSignals::SetDCStep(TM200xCalibrator* Calib, int Step, bool Prompt, flo
         if (CheckInstrument(Calib))
             return;
         // A program that ends asks nothing: the value stays as it was read.
-        if (FAbandoned) {
+        if (Abandoned()) {
             FUserBreak = true;
             return;
         }
@@ -150,11 +150,16 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
     if (Broken())
         return;
 
+    // A flag step whose marker did not reach the adapter is the last one.
     const auto announce = [this](const QString& Text) {
+        if (RunFailed())
+            return false;
         FProgress += Done + Br + Text;
         ShowProgress();
+        return true;
     };
-    announce(QStringLiteral("Enabling recording ..."));
+    if (!announce(QStringLiteral("Enabling recording ...")))
+        return;
     LPT_SetPCTDto(mk::FlagSteps.First);
     Wait(100);
     LPT_SetRecordEnable(true);
@@ -172,7 +177,8 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
         {"Alarm", &TTestSignals::LPT_SetWarning, &TTestSignals::LPT_SetAlarm},
     };
     for (const TFlagStep& f : flags) {
-        announce(QStringLiteral("Enabling Led %1 ...").arg(QLatin1String(f.Name)));
+        if (!announce(QStringLiteral("Enabling Led %1 ...").arg(QLatin1String(f.Name))))
+            return;
         LPT_IncPCTD2x();
         Wait(100);
         if (f.Off)
@@ -180,7 +186,8 @@ void TTestSignals::SysStep1_TestProcSF(TM200xCalibrator* M200xCalib) {
         (this->*f.On)(true);
         Wait(200);
     }
-    announce(QStringLiteral("Disabling Leds ..."));
+    if (!announce(QStringLiteral("Disabling Leds ...")))
+        return;
     LPT_SetRecordEnable(false);
     LPT_SetPCTDto(mk::NoMarker);
     Wait(100);
@@ -292,6 +299,9 @@ void TTestSignals::SysStep2_TestProcPulser() {
         !DoTestMessage(StepByStep + second + next, cdCancel, true))
         return;
     PulserMarkerBlock(mk::PulserSteps.Value(0));
+    // A pulser step whose marker did not reach the adapter is the last one.
+    if (RunFailed())
+        return;
 
     const QString minimum =
         IsKrym5() ? QStringLiteral("7. Turn front panel knob <b>Amp.</b> to minimum (left "
@@ -302,6 +312,8 @@ void TTestSignals::SysStep2_TestProcPulser() {
     if (!DoTestMessage(StepByStep + minimum + next, cdCancel, true) || !WaitPulserSettling())
         return;
     PulserMarkerBlock(mk::PulserSteps.Value(1));
+    if (RunFailed())
+        return;
 
     const QString remote =
         IsKrym5() ? QStringLiteral("8. Set switch <b>Amp.</b> to <b>Rem.</b> (up)<br><br>")
@@ -311,6 +323,8 @@ void TTestSignals::SysStep2_TestProcPulser() {
     if (!DoTestMessage(StepByStep + remote + next, cdCancel, true) || !WaitPulserSettling())
         return;
     PulserMarkerBlock(mk::PulserSteps.Value(2));
+    if (RunFailed())
+        return;
 
     DoTestMessage(QStringLiteral("Pulser Verification complete.<br><br><b>Stop Pulsing</b> in "
                                  "Acquisition."),
@@ -432,6 +446,9 @@ void TTestSignals::ChanStep3_TestProcPulseThrough() {
     LPT_SetPCTDto(mk::PulseThrough);
     LPT_SetRecordEnable(true);
     Wait(1000);
+    // Pulsing without its marker at the adapter would not be found again.
+    if (RunFailed())
+        return;
     const int n = IsKrym5() ? 6 : 5;
     const QString pulsing =
         StepByStep +

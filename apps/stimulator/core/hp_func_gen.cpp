@@ -128,7 +128,7 @@ bool THPFuncGen::ApplyFunction(TApplyFunc AppFunc) {
     FLastWaveform.clear();
     const bool result =
         SendCommand(QStringLiteral("FUNC:SHAP ") + QLatin1String(ShapeNames[AppFunc]));
-    Clock().DelayMS(GetSetupDelay().diArbSelect, true);
+    Delay(GetSetupDelay().diArbSelect, true);
     SetOutput(true);
     return result;
 }
@@ -151,7 +151,7 @@ bool THPFuncGen::ApplyFunction(TApplyFunc AppFunc, double FreqHz, double AmpV, d
     }
     FLastWaveform.clear();
     const bool result = SendCommand(command);
-    Clock().DelayMS(GetSetupDelay().diApplyAll, true);
+    Delay(GetSetupDelay().diApplyAll, true);
     SetOutput(true);
     return result;
 }
@@ -174,13 +174,13 @@ bool THPFuncGen::SetDC(double OffsetV) {
 
 bool THPFuncGen::SetFreq(double FreqHz) {
     const bool result = SendCommand(Num(QStringLiteral("FREQ %.8g"), FreqHz), true);
-    Clock().DelayMS(GetSetupDelay().diFrequency, false);
+    Delay(GetSetupDelay().diFrequency, false);
     return result;
 }
 
 bool THPFuncGen::SetAmp(double AmpV) {
     const bool result = SendCommand(Num(QStringLiteral("SOUR:VOLT %.6g"), AmpV), true);
-    Clock().DelayMS(GetSetupDelay().diAmplitude, false);
+    Delay(GetSetupDelay().diAmplitude, false);
     return result;
 }
 
@@ -257,7 +257,7 @@ bool THPFuncGen::ArbWaveSetActive(const QString& Name, bool Output) {
     SendStatusMessage(QStringLiteral("Output waveform..."));
     result = SendCommand(QStringLiteral("FUNC:SHAP USER")) && result;
     FLastWaveform = Name;
-    Clock().DelayMS(GetSetupDelay().diArbSelect, true);
+    Delay(GetSetupDelay().diArbSelect, true);
     if (Output)
         SetOutput(true);
     QuickOPC();

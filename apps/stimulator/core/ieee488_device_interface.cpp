@@ -8,6 +8,9 @@
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/format.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace korvex {
 
 using namespace instruments;
@@ -40,13 +43,15 @@ TIEEE488DeviceInterface::~TIEEE488DeviceInterface() {
 
 bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
                                       const QString& ComPort) {
-    // The old device would be closed under the read that waits.
-    if (FReading)
+    // The old device would be closed under the read that waits; a program that
+    // ends searches for nothing.
+    if (FReading || Closed())
         return false;
     FConnecting = true;
     FLost = false;
     FLostReason.clear();
     FLostCommand.clear();
+    FOwedReplies = 0;
     // A search after a successful one waits no longer than the first.
     FTimeOut = IdentifyTimeOut;
     FSessionTimeOut = 100;
@@ -121,6 +126,12 @@ int TIEEE488DeviceInterface::ReplyTimeOut() const {
 
 void TIEEE488DeviceInterface::WatchWaits(TLineTransport& Transport) {
     Transport.SetOnWaiting([this] { FOwner->Clock().Pump(); });
+    // The window that closes while a reply is awaited ends the wait at once.
+    Transport.SetAbandoned([this] { return !FReadBegunClosed && Closed(); });
+}
+
+bool TIEEE488DeviceInterface::Closed() const {
+    return FPorts.Gate && FPorts.Gate->Closed();
 }
 
 void TIEEE488DeviceInterface::MarkLost(const QString& Reason) {
@@ -239,6 +250,10 @@ bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
     TLineTransport* t = Transport();
     if (!t || FLost || FReading)
         return false;
+    // Behind a closed gate only the lines of a command that leaves the instrument
+    // at rest go out (a handshake names its command).
+    if (Closed() && !FOwner->LeavesAtRest(FCommand))
+        return false;
     // A USB message ends with the transfer's end flag; a line end marks it for a
     // device file that stands in for a USB instrument as well.
     QByteArray data = rtl::StringToAnsi(Text);
@@ -252,21 +267,56 @@ bool TIEEE488DeviceInterface::WriteLine(const QString& Text, bool LineEnd) {
     return sent;
 }
 
+TReadResult TIEEE488DeviceInterface::ReadClosed(TLineTransport& Transport) {
+    const QByteArray terminator = rtl::StringToAnsi(FTerminator);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ClosedReplyTimeOut);
+    const auto left = [&deadline] {
+        return int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now())
+                                            .count()));
+    };
+    // The replies to reads given up come first: the one awaited is the next.
+    while (FOwedReplies > 0) {
+        TReadResult owed = Transport.ReadLine(terminator, left());
+        if (!owed.Ok())
+            return owed;
+        --FOwedReplies;
+    }
+    return Transport.ReadLine(terminator, std::min(left(), ReplyTimeOut()));
+}
+
 QString TIEEE488DeviceInterface::ReadLine() {
     TLineTransport* t = Transport();
     if (!t || FLost || FReading)
         return {};
+    // Behind the closed gate only the reply to a command that leaves the
+    // instrument at rest is awaited, and briefly.
+    const bool closed = Closed();
+    if (closed && !FOwner->LeavesAtRest(FCommand))
+        return {};
     TReadResult r;
     {
         FReading = true;
+        FReadBegunClosed = closed;
         TFlagGuard guard{FReading};
-        r = t->ReadLine(rtl::StringToAnsi(FTerminator), ReplyTimeOut());
+        r = closed ? ReadClosed(*t) : t->ReadLine(rtl::StringToAnsi(FTerminator), ReplyTimeOut());
     }
     if (FDisconnectPending) {
         FDisconnectPending = false;
         Disconnect();
         return {};
     }
+    // Given up because the program ends: the device did not fail, and its reply
+    // still comes.
+    if (r.Status == TReadStatus::rsAbandoned) {
+        ++FOwedReplies;
+        return {};
+    }
+    // The program ends: a device that does not answer in time is not lost, so
+    // that the rest of what leaves it at rest still goes out.
+    if (closed)
+        return r.Ok() ? rtl::AnsiToString(r.Data) : QString();
     if (r.Status == TReadStatus::rsIOError) {
         MarkLost(ConnectionFailed);
         return {};

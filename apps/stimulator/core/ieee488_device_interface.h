@@ -11,6 +11,13 @@
 // every later write and read fails at once, until the next Connect. Every read
 // processes the window's messages while it waits; a write or read asked for from
 // inside those messages is refused, as it would mix with the reply awaited.
+//
+// Every line and every read passes the gate of the ports (TInstrumentGate):
+// once it is closed, only the lines of a command that leaves the instrument at
+// rest go out (TIEEE488Instrument::LeavesAtRest), only their replies are waited
+// for, at most ClosedReplyTimeOut, a reply wait under way ends at once (its
+// reply, still owed, is dropped when it comes) and nothing is searched for. A
+// device is not lost behind the closed gate.
 
 #include "apps/stimulator/core/instrument_ports.h"
 
@@ -23,6 +30,7 @@
 namespace korvex {
 
 namespace instruments {
+struct TReadResult;
 class TLineTransport;
 class TSerialPort;
 class TUsbTmcTransport;
@@ -52,7 +60,7 @@ public:
     void Disconnect();
 
     // False when the device did not take the line (it is then lost), and at once
-    // for a lost device.
+    // for a lost device and for a line that the closed gate holds back.
     bool WriteLine(const QString& Text, bool LineEnd);
     // The reply up to the terminator, terminator included; on a serial port or a
     // USB device whatever arrived before the time-out; empty on a time-out over
@@ -86,6 +94,9 @@ public:
 
     // The reply time-out on a serial port while searching.
     static constexpr int IdentifyTimeOut = 1000;
+    // The longest wait for a reply behind the closed gate, the replies owed
+    // included: what leaves an instrument at rest must not hold the end up.
+    static constexpr int ClosedReplyTimeOut = 300;
 
     // Sees every piece of text that goes out (for diagnostics).
     void SetWriteTrace(std::function<void(const QByteArray&)> Trace) {
@@ -104,6 +115,10 @@ private:
     void WatchWaits(instruments::TLineTransport& Transport);
     // Marks a connected device lost (not while searching).
     void MarkLost(const QString& Reason);
+    // The gate of the ports is closed: the program ends.
+    bool Closed() const;
+    // A read behind the closed gate (see ClosedReplyTimeOut).
+    instruments::TReadResult ReadClosed(instruments::TLineTransport& Transport);
 
     TIEEE488Instrument* FOwner;
     TInstrumentPorts FPorts;
@@ -124,6 +139,10 @@ private:
     // A read waits; a disconnect asked for meanwhile is done when it returns.
     bool FReading = false;
     bool FDisconnectPending = false;
+    // The read under way began behind the closed gate: it is not given up.
+    bool FReadBegunClosed = false;
+    // Replies to reads given up when the gate closed, which the device still sends.
+    int FOwedReplies = 0;
     QString FTerminator = QStringLiteral("\n");
     std::function<void(const QByteArray&)> FWriteTrace;
 };

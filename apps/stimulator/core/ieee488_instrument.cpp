@@ -165,8 +165,17 @@ bool TIEEE488Instrument::Wait() {
 }
 
 bool TIEEE488Instrument::WaitOPC() {
-    FClock->DelayMS(250, true);
+    Delay(250, true);
     return QuickOPC();
+}
+
+void TIEEE488Instrument::Delay(int MS, bool Pump) const {
+    const std::shared_ptr<TInstrumentGate>& gate = FIntf->Ports().Gate;
+    FClock->DelayMS(MS, Pump, [&gate] { return gate && gate->Closed(); });
+}
+
+bool TIEEE488Instrument::LeavesAtRest(const QString&) const {
+    return false;
 }
 
 bool TIEEE488Instrument::SendCmdReset() {

@@ -44,6 +44,10 @@ public:
     virtual bool DisplayMessage(const QString& AMessage);
     virtual bool DisplayOff();
     virtual bool ShowDisplay();
+    // Whether Command leaves the instrument at rest or reads back that it is, so
+    // that it still goes out once the program ends (see TInstrumentGate); none
+    // does here.
+    virtual bool LeavesAtRest(const QString& Command) const;
 
     bool SendCommand(const QString& ACommand, bool UseOPC = false);
     bool SendCommandOnOff(const QString& ACommand, bool IsOn, bool UseOPC = false);
@@ -122,6 +126,9 @@ protected:
     void NoteFailure(const QString& Text);
     // A box of the instrument's own; none once it is quiet.
     void Tell(const QString& Text, dialogs::TMsgDlgType Type) const;
+    // Waits MS ms on the instrument's clock (with Pump the window's messages are
+    // processed); ends at once when the program ends.
+    void Delay(int MS, bool Pump) const;
     // Numbers sent to and read from the instrument: "." as decimal separator.
     static QString Num(const QString& Fmt, double Value);
     static bool ParseNumber(const QString& Text, double& Value);

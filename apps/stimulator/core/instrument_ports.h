@@ -1,9 +1,10 @@
 #pragma once
 
-// Where the stimulator looks for its instruments and its marker adapter. The
-// serial ports keep the instruments' names "COM1", "COM2", ...; each name stands
-// for a device file of the configured list.
+// Where the stimulator looks for its instruments and its marker adapter, and the
+// gate in front of them. The serial ports keep the instruments' names "COM1",
+// "COM2", ...; each name stands for a device file of the configured list.
 
+#include "apps/stimulator/core/instrument_gate.h"
 #include "platform/instruments/network_scan.h"
 #include "platform/instruments/usbtmc.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 namespace korvex {
 
@@ -25,6 +27,9 @@ struct TInstrumentPorts {
     instruments::TNetworkLister Networks;
     // The ppdev device of the marker adapter.
     QString MarkerDevice = QStringLiteral("/dev/parport0");
+    // The gate of every instrument made from these ports or a copy of them (the
+    // copies share it): closed, they take nothing but what leaves them at rest.
+    std::shared_ptr<TInstrumentGate> Gate = std::make_shared<TInstrumentGate>();
 
     // COM1 to COM9 on /dev/ttyS0 to /dev/ttyS8.
     static TInstrumentPorts Defaults();

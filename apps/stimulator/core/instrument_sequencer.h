@@ -14,10 +14,11 @@
 // actions in the order asked, then the triggers that the software burst owes.
 // One action runs at a time, and between two the window's event loop runs.
 //
-// Closing stops the burst, drops what waits and abandons a running test (its
-// waits end at once and it plays nothing more, TTestSignals::Abandon); the
-// action under way ends within its own bounded reply waits, and nothing starts
-// after.
+// Closing stops the burst, drops what waits and closes the gate of the
+// instruments (TInstrumentGate), which every instrument made from the ports it
+// hands out shares, the calibrator of a test too: from then on nothing plays,
+// whatever the action under way goes on to do; its reply wait and its waits end
+// at once, it breaks off, and nothing starts after.
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/instrument_ports.h"

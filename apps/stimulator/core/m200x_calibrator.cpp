@@ -4,6 +4,15 @@
 
 namespace korvex {
 
+namespace {
+
+const QString VoltsFormat = QStringLiteral("OUT %.6f V");
+const QString MilliampsFormat = QStringLiteral("OUT %.6f mA");
+const QString RangeLockCommand = QStringLiteral("RANGELCK");
+const QString OutputQuery = QStringLiteral("OUT?");
+
+} // namespace
+
 TM200xCalibrator::TM200xCalibrator(TInstrumentPorts Ports, const TStimClock* Clock)
     : TIEEE488Instrument(std::move(Ports), Clock) {
     FIDReq = QStringLiteral("M2000,M2001");
@@ -38,6 +47,11 @@ bool TM200xCalibrator::ShowDisplay() {
     return false;
 }
 
+bool TM200xCalibrator::LeavesAtRest(const QString& Command) const {
+    return Command == Num(VoltsFormat, 0) || Command == Num(MilliampsFormat, 0) ||
+           Command == RangeLockCommand + QStringLiteral(" OFF") || Command == OutputQuery;
+}
+
 bool TM200xCalibrator::SetDC(const QString& Fmt, double Value, bool Sync) {
     bool result = SendCommand(Num(Fmt, Value), Sync);
     if (Sync)
@@ -46,15 +60,15 @@ bool TM200xCalibrator::SetDC(const QString& Fmt, double Value, bool Sync) {
 }
 
 bool TM200xCalibrator::SetDC_V(double V, bool Sync) {
-    return SetDC(QStringLiteral("OUT %.6f V"), V, Sync);
+    return SetDC(VoltsFormat, V, Sync);
 }
 
 bool TM200xCalibrator::SetDC_mA(double mA, bool Sync) {
-    return SetDC(QStringLiteral("OUT %.6f mA"), mA, Sync);
+    return SetDC(MilliampsFormat, mA, Sync);
 }
 
 float TM200xCalibrator::GetOutputValue() {
-    const QString query = QStringLiteral("OUT?");
+    const QString& query = OutputQuery;
     if (!SendCommand(query))
         return 0;
     // The value comes with its unit ("-2.500000,V"); an error entry in its place
@@ -75,7 +89,7 @@ bool TM200xCalibrator::SetOutput(bool Active) {
 }
 
 bool TM200xCalibrator::SetRangeLock(bool SetLock) {
-    return SendCommandOnOff(QStringLiteral("RANGELCK"), SetLock, true);
+    return SendCommandOnOff(RangeLockCommand, SetLock, true);
 }
 
 } // namespace korvex

@@ -18,6 +18,9 @@ public:
     bool DisplayMessage(const QString& AMessage) override;
     bool DisplayOff() override;
     bool ShowDisplay() override;
+    // Its output set to zero, its range unlocked, and the output read back (that
+    // the zero was taken).
+    bool LeavesAtRest(const QString& Command) const override;
 
     bool SetDC_V(double V, bool Sync);
     bool SetDC_mA(double mA, bool Sync);

@@ -6,6 +6,7 @@
 #include "apps/stimulator/marker_table.h"
 #include "platform/dialogs/messages/message_service.h"
 #include "platform/rtl/format.h"
+#include "platform/shell/folders/program_path.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -44,7 +45,10 @@ TTestSignals::TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::
                            const TStimClock* Clock)
     : FHPFuncGen(AHPFuncGen), FPort(std::move(APort)),
       FClock(Clock ? Clock : &TStimClock::System()),
-      FPrinterPorts([this] { return GetPrinterPorts([this] { return FAbandoned; }); }) {}
+      FGate(AHPFuncGen && AHPFuncGen->ConnectionInterface().Ports().Gate
+                ? AHPFuncGen->ConnectionInterface().Ports().Gate
+                : std::make_shared<TInstrumentGate>()),
+      FPrinterPorts([this] { return GetPrinterPorts([this] { return Abandoned(); }); }) {}
 
 TTestSignals::~TTestSignals() {
     if (FPort)
@@ -67,16 +71,24 @@ bool TTestSignals::CheckInstrument(const TIEEE488Instrument* Instrument) {
     return true;
 }
 
-bool TTestSignals::GeneratorFailed() {
-    if (!CheckInstrument(FHPFuncGen))
+bool TTestSignals::RunFailed() {
+    if (!CheckInstrument(FHPFuncGen) && !FAdapterFailed)
         return false;
-    if (FLPTByte & RecordEnableBit)
+    // The adapter may still record where a byte that ended recording was lost.
+    if ((FLPTByte | FPortByte) & RecordEnableBit)
         LPT_SetRecordEnable(false);
     return true;
 }
 
+bool TTestSignals::Trigger() {
+    if (RunFailed())
+        return false;
+    return FHPFuncGen->TriggerSingle();
+}
+
 void TTestSignals::ClearInstrumentFailure() {
     FInstrumentFailure.clear();
+    FAdapterFailed = false;
     if (FHPFuncGen)
         FHPFuncGen->ClearRefusal();
 }
@@ -115,7 +127,7 @@ bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
         else
             cause = rtl::Format(
                 QStringLiteral("Cannot read the peak value of the waveform \"%s\"."), {Waveform});
-        if (!FAbandoned)
+        if (!Abandoned())
             MessageDlg(cause + QStringLiteral("\rThe amplitude variation is stopped."),
                        TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     }
@@ -124,11 +136,11 @@ bool TTestSignals::AmplitudeLimit(const QString& Waveform, float& Limit) {
 
 void TTestSignals::Wait(int MS, bool Pump) {
     // Once abandoned nothing is waited for: the program ends.
-    FClock->DelayMS(MS, Pump, [this] { return FAbandoned; });
+    FClock->DelayMS(MS, Pump, [this] { return Abandoned(); });
 }
 
 void TTestSignals::Abandon() {
-    FAbandoned = true;
+    FGate->Close();
     FUserBreak = true;
 }
 
@@ -151,7 +163,8 @@ bool TTestSignals::DoTestMessage(const QString& AMessage, TCancelDone ACancelDon
 // ---- Adapter ----
 
 bool TTestSignals::ConnectToLPT() {
-    if (!FPort)
+    // A program that ends opens nothing and shows no box.
+    if (!FPort || Abandoned())
         return false;
     FPort->Close();
     const instruments::TMarkerOpen opened = FPort->Open();
@@ -192,6 +205,8 @@ bool TTestSignals::ConnectToLPT() {
         return fail(QStringLiteral("Failed to connect to Endtest Adapter on LPT1.\rCheck cable "
                                    "connection on printer port."),
                     TMsgDlgType::mtError);
+    FPortByte = ProbeByte;
+    FAdapterFailed = false;
     return true;
 }
 
@@ -199,10 +214,43 @@ bool TTestSignals::LPT_Connected() const {
     return FPort && FPort->IsOpen();
 }
 
+void TTestSignals::AdapterFailed(uint8_t b) {
+    FAdapterFailed = true;
+    FUserBreak = true;
+    if (!FInstrumentFailure.isEmpty())
+        return;
+    const QString adapter =
+        QStringLiteral("Endtest Adapter on LPT1") +
+        (FPort->DevicePath().isEmpty() ? QString()
+                                       : QStringLiteral(" (%1)").arg(FPort->DevicePath()));
+    const QString byte =
+        QStringLiteral("0x") + QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    FInstrumentFailure =
+        FMarker >= 0
+            ? rtl::Format(QStringLiteral("The marker %d did not reach the %s: it did not take "
+                                         "the byte %s."),
+                          {FMarker, adapter, byte})
+            : rtl::Format(QStringLiteral("The %s did not take the byte %s."), {adapter, byte});
+}
+
 unsigned TTestSignals::LPTWrite(uint8_t b) {
     if (!LPT_Connected())
         return 0;
-    const unsigned written = unsigned(FPort->Write(b));
+    // Once the program ends, or once the adapter has failed in this run, nothing
+    // more may be recorded: only recording goes off, in a byte with the flags as
+    // the adapter holds them (the remembered byte may have moved on meanwhile)
+    // and the counter lines at rest. A clock line left high moves the counter
+    // once more in it: nothing is recorded under that value.
+    if (Abandoned() || FAdapterFailed) {
+        if ((b & RecordEnableBit) || !(FPortByte & RecordEnableBit))
+            return 0;
+        b = FPortByte & (AlarmBit | WarningBit | SP0Bit | SP1Bit);
+    }
+    const unsigned written = unsigned(std::max(FPort->Write(b), 0));
+    if (written > 0)
+        FPortByte = b;
+    else if (!Abandoned() && !FAdapterFailed)
+        AdapterFailed(b);
     if (FCntDelay > 0 && (b & ControlBit))
         Wait(FCntDelay, false);
     return written;
@@ -219,6 +267,7 @@ void TTestSignals::LPT_SetRecordEnable(bool Yes) {
 void TTestSignals::LPT_SetPCTDto(int CtrValue) {
     if (!LPT_Connected() || CtrValue < 0)
         return;
+    FMarker = CtrValue;
     // No set may be recorded while the counter runs through the values below n.
     if (FLPTByte & RecordEnableBit) {
         LPT_SetRecordEnable(false);
@@ -238,6 +287,8 @@ void TTestSignals::LPT_SetPCTDto(int CtrValue) {
 void TTestSignals::LPT_IncPCTD2x() {
     if (!LPT_Connected())
         return;
+    if (FMarker >= 0)
+        FMarker += 2;
     const uint8_t a = FLPTByte & 0xF1;
     LPTWrite(a + 4);
     LPTWrite(a + 6);
@@ -300,12 +351,6 @@ void TTestSignals::LPT_LEDCheck() {
 // ---- Signal primitives ----
 
 bool TTestSignals::InitDirac(int APCTD) {
-    // A program that ends plays no more pulses; recording goes off.
-    if (FAbandoned) {
-        if (FLPTByte & RecordEnableBit)
-            LPT_SetRecordEnable(false);
-        return false;
-    }
     if (!GeneratorConnected()) {
         // A block broken off by a lost generator ends here too: nothing more may
         // be recorded under its marker.
@@ -313,12 +358,12 @@ bool TTestSignals::InitDirac(int APCTD) {
             LPT_SetRecordEnable(false);
         return false;
     }
-    // A generator that failed already, or fails the burst mode, plays no pulse:
-    // the marker is not set and nothing is recorded.
-    if (GeneratorFailed())
+    // A run that failed already, or a generator that fails the burst mode, plays
+    // no pulse: the marker is not set and nothing is recorded.
+    if (RunFailed())
         return false;
     FHPFuncGen->TriggerModeSingle(true, 1);
-    if (GeneratorFailed())
+    if (RunFailed())
         return false;
     LPT_SetRecordEnable(false);
     Wait(50);
@@ -329,14 +374,15 @@ bool TTestSignals::InitDirac(int APCTD) {
     if (FHPFuncGen->LastWaveform().compare(QStringLiteral("DIRAC"), Qt::CaseInsensitive) != 0)
         FHPFuncGen->ArbWaveSetActive(QStringLiteral("DIRAC"), true);
     FHPFuncGen->SetFreq(12500); // a 200 ns pulse
-    if (GeneratorFailed())
+    if (RunFailed())
         return false;
     Wait(50);
-    FHPFuncGen->TriggerSingle();
+    const bool played = Trigger();
     Wait(50);
     LPT_SetRecordEnable(false);
     Wait(50);
-    return !CheckInstrument(FHPFuncGen);
+    // A pulse that the program's end held back did not play either.
+    return played && !RunFailed();
 }
 
 void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) {
@@ -348,14 +394,14 @@ void TTestSignals::DiracSteps(float AAmplitude, float AFrequency, int Triggers) 
     FHPFuncGen->SetFreq(AFrequency);
     FHPFuncGen->SetAmp(AAmplitude);
     Wait(50);
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     LPT_SetRecordEnable(true);
     Wait(20);
-    FHPFuncGen->TriggerSingle();
+    Trigger();
     Wait(50);
     // No step for a burst that did not play.
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     LPT_SetRecordEnable(false);
     LPT_IncPCTD2x();
@@ -370,7 +416,7 @@ void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
     LPT_SetPCTDto(mk::DurationSteps.First);
     FHPFuncGen->SetSinFreq(AFrequency, AAmplitude, 0);
     FHPFuncGen->TriggerModeSingle(true, 1);
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     LPT_SetRecordEnable(true);
     const float factor = 2.1147f;
@@ -378,9 +424,9 @@ void TTestSignals::DurationVariation(float AAmplitude, float AFrequency) {
     for (int k = 0; k < mk::DurationSteps.Count; ++k) {
         const double cycles = std::trunc(double(width) * double(AFrequency) * 1e-6) + 1;
         FHPFuncGen->TriggerModeSingle(true, int(std::min(cycles, 50000.0)));
-        FHPFuncGen->TriggerSingle();
+        Trigger();
         Wait(int(std::trunc(width / 1000.0f)) + 100);
-        if (GeneratorFailed())
+        if (RunFailed())
             break;
         LPT_IncPCTD2x();
         Wait(50);
@@ -403,17 +449,17 @@ void TTestSignals::FrequencyVariation(float AAmplitude) {
     FHPFuncGen->SetAmp(AAmplitude);
     FHPFuncGen->TriggerModeSingle(true, 1);
     Wait(100);
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     LPT_SetRecordEnable(true);
     float f = float(Sin2WaveFreq(2000000.0f));
     for (int j = 0; j < mk::FrequencySteps.Count; ++j) {
         FHPFuncGen->SetFreq(f);
         Wait(20);
-        FHPFuncGen->TriggerSingle();
+        Trigger();
         f = f * 0.9f;
         Wait(50);
-        if (GeneratorFailed())
+        if (RunFailed())
             break;
         LPT_IncPCTD2x();
         if (Broken())
@@ -441,7 +487,7 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
     FHPFuncGen->SetFreq(f);
     Wait(100);
     a = a * g;
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     LPT_SetRecordEnable(true);
     bool switched = false;
@@ -451,10 +497,10 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
             FHPFuncGen->SetAmp(a);
             if (i > 95)
                 Wait(20);
-            FHPFuncGen->TriggerSingle();
+            Trigger();
             a = a * g * g; // +2 dB
             Wait(50);
-            if (GeneratorFailed())
+            if (RunFailed())
                 return;
             if (!switched && a > 0.1f * limit) {
                 // The low waveform cannot reach the next levels: the high one takes over.
@@ -462,7 +508,7 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
                 LPT_SetRecordEnable(false);
                 Wait(400);
                 FHPFuncGen->ArbWaveSetActive(QStringLiteral("HIAMPV2"), false);
-                if (GeneratorFailed() || !AmplitudeLimit(QStringLiteral("HIAMPV2"), limit))
+                if (RunFailed() || !AmplitudeLimit(QStringLiteral("HIAMPV2"), limit))
                     return;
                 Wait(200);
                 LPT_SetRecordEnable(true);
@@ -472,7 +518,7 @@ void TTestSignals::AmplitudeVariation(float AFrequency) {
         if (Broken())
             break;
     }
-    if (GeneratorFailed())
+    if (RunFailed())
         return;
     FHPFuncGen->SetAmp(0.05);
     InitDirac(mk::EndOfTest);
@@ -490,6 +536,10 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
     Wait(600);
     LPT_IncPCTD2x();
     LPT_SetRecordEnable(false);
+    // The reference without a signal must have reached the adapter before the
+    // signal plays.
+    if (RunFailed())
+        return;
     float a = 0.05f;
     FHPFuncGen->SetSinFreq(AFrequency, a, 0);
     FHPFuncGen->TriggerModeSingle(false, 1);
@@ -498,7 +548,7 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
         Wait(50);
         if (FRMSDelay >= 1)
             Wait(FRMSDelay);
-        if (GeneratorFailed())
+        if (RunFailed())
             break;
         LPT_SetRecordEnable(true);
         Wait(600);
@@ -508,6 +558,10 @@ void TTestSignals::ContinuousVariation(float AFrequency) {
         if (Broken())
             break;
     }
+    // The continuous signal plays until the generator bursts again: a run that
+    // the adapter stopped, whose end pulse does not play, silences it here.
+    if (FAdapterFailed && !CheckInstrument(FHPFuncGen) && !Abandoned())
+        FHPFuncGen->TriggerModeSingle(true, 1);
     Wait(100);
     InitDirac(mk::EndOfTest);
 }
@@ -540,6 +594,10 @@ QStringList GetPrinterPorts(const std::function<bool()>& Stop) {
     // (timers, the operator's buttons) are processed while the look-up runs,
     // and one that does not answer in time, or is not wanted any more (the
     // program ends), is stopped and lists nothing.
+    // Found as every program the suite starts is found, never in the current folder.
+    const QString program = FindProgramOnPath(QStringLiteral("lpstat"));
+    if (program.isEmpty())
+        return {};
     QProcess lpstat;
     lpstat.setStandardInputFile(QProcess::nullDevice());
     lpstat.setStandardErrorFile(QProcess::nullDevice());
@@ -563,7 +621,7 @@ QStringList GetPrinterPorts(const std::function<bool()>& Stop) {
         if (Stop && Stop())
             loop.quit();
     });
-    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-v")});
+    lpstat.start(program, {QStringLiteral("-v")});
     limit.start(PrinterLookupLimitMs);
     poll.start(20);
     if (!ended && !(Stop && Stop()))

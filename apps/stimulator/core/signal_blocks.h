@@ -5,7 +5,14 @@
 // the signal primitives that each play one marked block on the function
 // generator, and the guided test sequences built from them. Every marker value
 // comes from the counter-marker table shared with the verification analysis.
+//
+// A marker that does not reach the adapter fails the run as a command that the
+// generator did not take does: the run breaks off, the adapter takes nothing
+// more but the byte that ends recording, and nothing more is triggered. Every
+// bus trigger of the primitives goes through Trigger, which plays nothing once
+// the run has failed, and every byte through LPTWrite.
 
+#include "apps/stimulator/core/instrument_gate.h"
 #include "lib/settings/ae_system_type.h"
 #include "platform/instruments/marker_port.h"
 
@@ -37,7 +44,8 @@ using TPrinterPortLister = std::function<QStringList()>;
 class TTestSignals {
 public:
     // AHPFuncGen is not owned. APort is the marker adapter's port (owned); Clock
-    // is not owned, nullptr: the system's.
+    // is not owned, nullptr: the system's. The adapter and the waits share the
+    // generator's gate (its ports'); without a generator they have their own.
     TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
                  const TStimClock* Clock = nullptr);
     virtual ~TTestSignals();
@@ -47,6 +55,11 @@ public:
     // Adapter.
     bool ConnectToLPT();
     bool LPT_Connected() const;
+    // The one way a byte reaches the adapter (the probe of a connect aside): 0
+    // when the port is closed, when the byte did not go out (that fails the run,
+    // see InstrumentFailure) and when it is held back: once the gate is closed or
+    // the adapter has failed in this run, a byte goes out only to end recording
+    // (the flags as the adapter holds them, the counter lines at rest).
     unsigned LPTWrite(uint8_t b);
     void LPT_SetRecordEnable(bool Yes);
     void LPT_SetPCTDto(int CtrValue);
@@ -79,18 +92,22 @@ public:
     uint8_t LPTByte() const { return FLPTByte; }
     bool UserBreak() const { return FUserBreak; }
     // What failed an instrument during the run: lost ("Function Generator lost
-    // on COM1: no reply.") or a command refused (its refusal text); empty when
-    // nothing did. A failed instrument breaks the run off.
+    // on COM1: no reply."), a command refused (its refusal text) or a marker that
+    // did not reach the adapter ("The marker 166 did not reach the Endtest
+    // Adapter on LPT1 (/dev/parport0)."); empty when nothing did. A failed
+    // instrument breaks the run off.
     const QString& InstrumentFailure() const { return FInstrumentFailure; }
     // Forgets the failure of the last run, and the refusals the generator has
-    // noted so far.
+    // noted so far: the adapter takes every byte again.
     void ClearInstrumentFailure();
     void SetUserBreak(bool Value) { FUserBreak = Value; }
-    // The program ends: the running test breaks off at its next break test,
-    // its waits end at once, it plays no more pulses (recording goes off) and
-    // asks the operator nothing; what leaves an instrument at rest (the
+    // The program ends: the gate closes (see TInstrumentGate), so that whatever
+    // still runs plays nothing more, and the running test breaks off at its next
+    // break test, its waits ending at once; it asks the operator nothing and
+    // shows no box. What leaves an instrument at rest (recording off, the
     // calibrator at zero and unlocked) still goes out.
     void Abandon();
+    bool Abandoned() const { return FGate->Closed(); }
     int RMSDelay() const { return FRMSDelay; }
     void SetRMSDelay(int Value) { FRMSDelay = Value; }
     int CntDelay() const { return FCntDelay; }
@@ -116,9 +133,16 @@ private:
     // Notes a lost instrument or one that refused a command, and breaks the run
     // off; false when the instrument is neither.
     bool CheckInstrument(const TIEEE488Instrument* Instrument);
-    // CheckInstrument of the generator, with recording disabled when it failed:
-    // nothing may be recorded under a marker whose signal does not play.
-    bool GeneratorFailed();
+    // The generator (CheckInstrument) or the adapter failed in this run; then
+    // recording is disabled: nothing may be recorded under a marker whose signal
+    // does not play.
+    bool RunFailed();
+    // One bus trigger, unless the run has failed: a command that the generator
+    // did not take, or a marker that the adapter did not, leaves a signal that is
+    // not the one its marker names. True when the trigger went out.
+    bool Trigger();
+    // Notes that the open adapter did not take b.
+    void AdapterFailed(uint8_t b);
     // The limit of the amplitude block for the active waveform: 10 x its peak-to-
     // peak value. False, with the run broken off, when the peak cannot be read.
     bool AmplitudeLimit(const QString& Waveform, float& Limit);
@@ -136,9 +160,15 @@ private:
     THPFuncGen* FHPFuncGen;
     std::unique_ptr<instruments::IMarkerPort> FPort;
     const TStimClock* FClock;
+    std::shared_ptr<TInstrumentGate> FGate;
     uint8_t FLPTByte = 0xF0;
+    // The byte that the adapter took last (after a connect its probe).
+    uint8_t FPortByte = 0xF0;
+    // The counter value set last or being set; -1 while none is.
+    int FMarker = -1;
+    // The adapter did not take a byte in this run.
+    bool FAdapterFailed = false;
     bool FUserBreak = false;
-    bool FAbandoned = false;
     int FRMSDelay = 0;
     int FCntDelay = 0;
     TAESystemType FAESystemType = stUnknown;

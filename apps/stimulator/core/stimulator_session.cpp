@@ -168,8 +168,11 @@ bool TStimulatorSession::Busy() const {
 }
 
 bool TStimulatorSession::StopOffered() const {
-    // An upload is one command to the generator that cannot be cut short.
-    return Busy() && BusyState() != bsUpload;
+    // A link runs to its end (an upload is one command to the generator that
+    // cannot be cut short, the others a few short exchanges), so Stop is not
+    // offered for one; a test, a test asked for and a search break off.
+    const TBusyState state = BusyState();
+    return Busy() && state != bsUpload && state != bsLink;
 }
 
 QString TStimulatorSession::TestAsked() const {

@@ -85,14 +85,27 @@ protected:
         FForm->show();
     }
 
-    // The first activation, with "&Start" pressed in the detection dialog.
+    // The first activation, with "&Start" pressed in the detection dialog. The
+    // search waits 100 ms for the identification on the network, which a loaded
+    // machine may let pass: after a failed search "&Retry" and "&Start" are
+    // pressed again, a few times at most.
     void Detect() {
-        QTimer::singleShot(0, qApp, [] {
+        int retries = 0;
+        QTimer operatorTimer;
+        QObject::connect(&operatorTimer, &QTimer::timeout, [&retries] {
             auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            dialog->BtnNext()->click();
+            if (!dialog)
+                return;
+            if (dialog->Page() == 1 && dialog->BtnNext()->isEnabled()) {
+                dialog->BtnNext()->click();
+            } else if (dialog->Page() == 2 && dialog->BtnPrev()->isEnabled() && retries < 5) {
+                ++retries;
+                dialog->BtnPrev()->click();
+            }
         });
+        operatorTimer.start(1);
         FForm->FormActivate();
+        operatorTimer.stop();
         ASSERT_TRUE(FForm->FuncGen().Connected());
         FSim.ClearLog();
     }

@@ -9,6 +9,7 @@
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/rtl/format.h"
 #include "tests/apps/stimulator/signals_rig.h"
+#include "tests/support/acqsim/wait_until.h"
 #include "tests/support/instsim/trace_log.h"
 
 #include <gtest/gtest.h>
@@ -412,6 +413,165 @@ TEST(StimSequences, ACommandThatDidNotReachTheGeneratorFailsItsStep) {
             }
             EXPECT_EQ(boxes.Count(), 0);
         }
+    }
+}
+
+// A marker that does not reach the adapter fails its step, in every test and at
+// several markers of each: the adapter takes no byte more once its counter has
+// held a value (unplugged there), or drops only the next one (a glitch). The
+// step ends aborted naming the marker that the byte dropped was for (the next
+// one when it was the first of a counter step); after the byte dropped nothing
+// is triggered, recording is not enabled again and no flag changes, and an
+// adapter that takes bytes again ends recording; the calibrator still ends at
+// zero and unlocked.
+TEST(StimSequences, AMarkerThatDidNotReachTheAdapterFailsItsStep) {
+    struct TRow {
+        const char* Name;
+        bool Calibrator;
+        std::vector<bool> Answers;
+        std::function<void(TSequenceRig&)> Run;
+        // The counter value from which the adapter fails, and the marker named.
+        std::vector<std::pair<int, int>> Markers;
+    };
+    const TRow rows[] = {
+        {"system step 1",
+         true,
+         {true, true},
+         [](auto& r) { r.Signals->SysStep1_TestProcSF(r.Calib.get()); },
+         {{mk::VersionHigh, mk::VersionHigh},
+          {mk::FlagSteps.First, mk::FlagSteps.First},
+          {mk::FlagSteps.Value(3), mk::FlagSteps.Value(3)},
+          {mk::DCSteps.First, mk::DCSteps.First},
+          {mk::DCSteps.Value(7), mk::DCSteps.Value(7)}}},
+        {"system step 2",
+         false,
+         {true, true, true, true, true},
+         [](auto& r) { r.Signals->SysStep2_TestProcPulser(); },
+         {{mk::PulserSteps.Value(0), mk::PulserSteps.Value(0)},
+          {mk::PulserSteps.Value(1), mk::PulserSteps.Value(1)},
+          {mk::PulserSteps.Value(2), mk::PulserSteps.Value(2)}}},
+        {"channel step 1",
+         false,
+         {true, true, false},
+         [](auto& r) { r.Signals->ChanStep1_TestProcEndTest(200000); },
+         {{mk::VersionMarker(0), mk::VersionMarker(0)},
+          {mk::CascadeTest + 2, mk::CascadeTest + 2},
+          {mk::DurationSteps.Value(1), mk::DurationSteps.Value(2)},
+          {mk::FrequencySteps.Value(1), mk::FrequencySteps.Value(2)},
+          {mk::ContinuousSteps.Value(2), mk::ContinuousSteps.Value(2)}}},
+        {"channel step 2",
+         false,
+         {true, true, false},
+         [](auto& r) { r.Signals->ChanStep2_TestProcEndTestFilter2(); },
+         {{mk::FrequencyCode, mk::FrequencyCode},
+          {mk::FrequencySteps.First, mk::FrequencySteps.First},
+          {mk::FrequencySteps.Value(18), mk::FrequencySteps.Value(19)},
+          {mk::FrequencySteps.Last(), mk::FrequencySteps.PastLast()}}},
+        {"channel step 3",
+         false,
+         {true, false},
+         [](auto& r) { r.Signals->ChanStep3_TestProcPulseThrough(); },
+         {{mk::PulseThrough, mk::PulseThrough}}},
+    };
+    for (const TRow& row : rows) {
+        for (const auto& [from, marker] : row.Markers) {
+            for (const bool glitch : {false, true}) {
+                SCOPED_TRACE(testing::Message() << row.Name << ", from " << from
+                                                << (glitch ? ", one byte dropped" : ""));
+                dialogs::TScriptedResponder boxes;
+                dialogs::TScopedMessageService scope(boxes);
+                TSequenceRig rig(stKrym6, true, row.Calibrator);
+                rig.Answers.assign(row.Answers.begin(), row.Answers.end());
+                rig.Adapter->StopTakingAt(from, glitch);
+                TTestRun run(*rig.Signals, nullptr);
+                run.BeginTest(QStringLiteral("Step"));
+                row.Run(rig);
+                const QString failure = rig.Signals->InstrumentFailure();
+                EXPECT_TRUE(QRegularExpression(
+                                QStringLiteral("^The marker %1 did not reach the Endtest Adapter "
+                                               "on LPT1 \\(/dev/parport0\\): it did not take the "
+                                               "byte 0x[0-9A-F]{2}\\.$")
+                                    .arg(marker))
+                                .match(failure)
+                                .hasMatch())
+                    << failure.toStdString();
+                EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. ") + failure);
+                EXPECT_GE(rig.Adapter->Dropped(), 1);
+                const QStringList lines = rig.Trace.Lines();
+                qsizetype at = 0;
+                while (at < lines.size() && !lines[at].contains(QStringLiteral("dropped 0x")))
+                    ++at;
+                ASSERT_LT(at, lines.size());
+                for (const QString& line : lines.mid(at + 1)) {
+                    EXPECT_FALSE(line.contains(QStringLiteral("trg PCTD=")) ||
+                                 line.contains(QStringLiteral("rec on ")) ||
+                                 line.contains(QStringLiteral("flags active")))
+                        << line.toStdString();
+                }
+                // One unplugged keeps what it had last.
+                if (glitch)
+                    EXPECT_FALSE(rig.Adapter->State().Recording);
+                EXPECT_LE(rig.Kinds.count(cdNextDone), 1) << "the next channel is offered";
+                EXPECT_EQ(rig.Kinds.count(cdDoneOnly), 0) << "pulsing is asked for";
+                if (rig.CalSim) {
+                    EXPECT_TRUE(test::WaitUntil([&] { return !rig.CalSim->RangeLocked(); }));
+                    EXPECT_EQ(rig.CalSim->DCOutput(), 0.0);
+                }
+                EXPECT_EQ(boxes.Count(), 0);
+            }
+        }
+    }
+}
+
+// A frequency that the generator refuses (-113 to the handshake of FREQ) in the
+// frequency block, at its first, a middle and its last step, is not triggered:
+// the step stops before that step's *TRG, naming the command.
+TEST(StimSequences, AFrequencyTheGeneratorRefusedIsNotTriggered) {
+    QStringList normal;
+    {
+        TSequenceRig rig(stKrym6, true, false);
+        rig.Answers = {true, true, false};
+        rig.Signals->ChanStep2_TestProcEndTestFilter2();
+        normal = rig.Sim.Commands();
+    }
+    // The FREQ commands of the block's steps: after its waveform is made active,
+    // all but the end pulse's.
+    QList<qsizetype> steps;
+    for (qsizetype i = normal.indexOf(QStringLiteral("FUNC:USER HIAMPV2")); i < normal.size();
+         ++i) {
+        if (normal[i].startsWith(QStringLiteral("FREQ ")) &&
+            normal[i] != QStringLiteral("FREQ 12500"))
+            steps.append(i);
+    }
+    ASSERT_EQ(steps.size(), mk::FrequencySteps.Count);
+    for (const int j : {0, mk::FrequencySteps.Count / 2, mk::FrequencySteps.Count - 1}) {
+        SCOPED_TRACE(testing::Message() << "step " << j);
+        const qsizetype at = steps[j];
+        ASSERT_EQ(normal.value(at + 1), QStringLiteral("*OPC?"));
+        int replies = 0;
+        for (qsizetype i = 0; i < at; ++i)
+            replies += normal[i].endsWith(QLatin1Char('?')) ? 1 : 0;
+        dialogs::TScriptedResponder boxes;
+        dialogs::TScopedMessageService scope(boxes);
+        TSequenceRig rig(stKrym6, true, false);
+        rig.Answers = {true, true, false};
+        rig.Sim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kError, replies);
+        TTestRun run(*rig.Signals, nullptr);
+        run.BeginTest(QStringLiteral("Step"));
+        rig.Signals->ChanStep2_TestProcEndTestFilter2();
+        const QStringList c = rig.Sim.Commands();
+        ASSERT_GT(c.size(), at);
+        EXPECT_EQ(c[at], normal[at]);
+        EXPECT_FALSE(c.mid(at).contains(QStringLiteral("*TRG")))
+            << c.mid(at).join(' ').toStdString();
+        EXPECT_EQ(rig.TriggersAt(mk::FrequencySteps.Value(j)), 0);
+        const QString failure = rig.Signals->InstrumentFailure();
+        EXPECT_TRUE(failure.endsWith(QStringLiteral(" answered \"") + normal[at] +
+                                     QStringLiteral("\" with -113,\"Undefined header\".")))
+            << failure.toStdString();
+        EXPECT_EQ(run.EndTest(), QStringLiteral("Step aborted. ") + failure);
+        EXPECT_FALSE(rig.Adapter->State().Recording);
+        EXPECT_EQ(boxes.Count(), 0);
     }
 }
 

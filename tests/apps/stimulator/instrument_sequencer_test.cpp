@@ -3,10 +3,12 @@
 // that one has ended, and the one under way sends what it sends alone; the
 // software burst's owed triggers come after the requests, an endless burst owes
 // one at most, a bounded one sends all it was asked for; Stop drops the runs
-// that wait, and a shut-down sequencer drops what waits and starts nothing.
+// that wait, and a shut-down sequencer drops what waits and starts nothing; a
+// test under way when it shuts down plays nothing more and ends at once.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/instrument_sequencer.h"
+#include "apps/stimulator/core/m200x_calibrator.h"
 #include "apps/stimulator/core/verification_run.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -30,19 +33,25 @@ using TMisbehaviour = TScpiSimulator::TMisbehaviour;
 // whose adapter is the fake one; the waits run on the rig's virtual clock, and
 // every message pump of a wait lets the test act (OnPumped), processes the
 // events, as the window's does, and lets a reply that the simulator holds go:
-// with replies held, every reply wait pumps at least once.
+// with replies held, every reply wait pumps at least once. The operator
+// messages of a test go to OnMessage (none: refused); a calibrator is looked
+// for on ComPorts.
 struct TSequencerRig : test::TStimRig {
     TScpiSimulator Sim{TScpiSimulator::TKind::k33220A};
     test::TFakeMarkerAdapter* Adapter = nullptr; // owned by the sequencer's test signals
     std::unique_ptr<TInstrumentSequencer> Seq;
     std::function<void()> OnPumped;
+    TSysTamselTestMessage OnMessage;
 
-    TSequencerRig() {
+    explicit TSequencerRig(const QStringList& ComPorts = {}) {
         const uint16_t port = Sim.ListenTcp();
         Sim.Start();
         TSequencerSetup setup;
-        setup.Ports = Ports({}, port);
+        setup.Ports = Ports(ComPorts, port);
         setup.Clock = &StimClock;
+        setup.OnTestMessage = [this](const QString& Text, TCancelDone Kind, bool Wait) {
+            return OnMessage && OnMessage(Text, Kind, Wait);
+        };
         auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&Clock);
         Adapter = adapter.get();
         setup.MarkerPort = std::move(adapter);
@@ -350,6 +359,148 @@ TEST(StimSequencer, StopDropsTheRunsThatWaitAndAShutDownStartsNothing) {
         EXPECT_EQ(rig.Seq->Ask([&](TInstruments&) { ran << QStringLiteral("late"); }),
                   !row.Shutdown);
         EXPECT_EQ(boxes.Count(), 0);
+    }
+}
+
+// The window closes (the sequencer shuts down) while a test runs, inside a
+// reply wait of the generator or the calibrator whose reply is 100 or 250 ms
+// (and once 9.5 s) late, at moments spread over channel step 1, channel step 2
+// and system step 1
+// with its calibrator (the replies are late from the moment on): from the close
+// on the generator gets no line at all, the calibrator only what sets it to
+// zero, reads it back and unlocks its range, the adapter only the byte that
+// ends recording;
+// the run ends aborted without a box, and the action under way returns within
+// 2 s of the close, counting the program's waits on the rig's clock with the
+// time that passed.
+TEST(StimSequencer, ATestClosedAtAnyMomentPlaysNothingMoreAndEndsWithin2s) {
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    struct TStep {
+        const char* Name;
+        bool Calibrator;
+        std::function<void(TTestSignals&, TM200xCalibrator*)> Run;
+        // Test time (ms on the rig's clock from the start of the run) from which
+        // the replies are late and the window closes in the next reply wait.
+        std::vector<int> Moments;
+    };
+    const TStep steps[] = {
+        {"channel step 1",
+         false,
+         [](TTestSignals& S, TM200xCalibrator*) { S.ChanStep1_TestProcEndTest(200000); },
+         {300, 2700, 7800, 12000, 16500, 21000, 33000, 42000}},
+        {"channel step 2",
+         false,
+         [](TTestSignals& S, TM200xCalibrator*) { S.ChanStep2_TestProcEndTestFilter2(); },
+         {300, 900, 1500, 2100, 2700, 3300, 4500, 6000, 8400}},
+        {"system step 1 with the calibrator",
+         true,
+         [](TTestSignals& S, TM200xCalibrator* C) { S.SysStep1_TestProcSF(C); },
+         {300, 1500, 3000, 6000, 12000, 45300, 60000, 80000}},
+    };
+    const QStringList atRest = {QStringLiteral("OUT 0.000000 V"), QStringLiteral("OUT?"),
+                                QStringLiteral("*WAI"), QStringLiteral("RANGELCK OFF")};
+    for (const TStep& step : steps) {
+        // Replies just within the 10 s time-out, at one moment of each step.
+        for (const int late : {100, 250, 9500}) {
+            for (const int moment : step.Moments) {
+                if (late > 250 && moment != step.Moments[1])
+                    continue;
+                SCOPED_TRACE(testing::Message() << step.Name << ", replies " << late
+                                                << " ms late, from " << moment << " ms");
+                TScpiSimulator calSim(TScpiSimulator::TKind::kM2000);
+                const QStringList comPorts =
+                    step.Calibrator ? QStringList{calSim.OpenPty()} : QStringList();
+                calSim.Start();
+                TSequencerRig rig(comPorts);
+                rig.OnMessage = [](const QString&, TCancelDone, bool) { return true; };
+                // What went out: the lines as they are written, the adapter's bytes.
+                QStringList genLines;
+                QStringList calLines;
+                TM200xCalibrator* calibrator = nullptr;
+                uint32_t startedAt = 0;
+                bool repliesLate = false;
+                qsizetype genAt = -1;
+                qsizetype calAt = -1;
+                qsizetype bytesAt = -1;
+                QElapsedTimer sinceClose;
+                uint32_t waitedAtClose = 0;
+                qint64 ms = -1;
+                QString status;
+                const auto delayed = [&] {
+                    return (rig.Seq->Gen().ConnectionInterface().Reading() && rig.Sim.Delaying()) ||
+                           (calibrator && calibrator->ConnectionInterface().Reading() &&
+                            calSim.Delaying());
+                };
+                rig.OnPumped = [&] {
+                    if (genAt >= 0 || startedAt == 0)
+                        return;
+                    if (!repliesLate && rig.Clock.TickCount() - startedAt >= uint32_t(moment)) {
+                        repliesLate = true;
+                        rig.Sim.SetMisbehaviour(TMisbehaviour::kLate, 0, late);
+                        calSim.SetMisbehaviour(TMisbehaviour::kLate, 0, late);
+                    }
+                    if (!repliesLate || !delayed())
+                        return;
+                    genAt = genLines.size();
+                    calAt = calLines.size();
+                    bytesAt = rig.Adapter->Bytes().size();
+                    waitedAtClose = rig.Clock.Elapsed();
+                    sinceClose.start();
+                    rig.Seq->Shutdown();
+                };
+                const auto trace = [](QStringList& Lines) {
+                    return [&Lines](const QByteArray& Line) {
+                        Lines.append(QString::fromLatin1(Line).trimmed());
+                    };
+                };
+                ASSERT_TRUE(rig.Seq->Ask(
+                    [&](TInstruments& I) {
+                        I.Gen.ConnectionInterface().SetWriteTrace(trace(genLines));
+                        // Looked for as the window does, on the ports handed out.
+                        std::unique_ptr<TM200xCalibrator> cal;
+                        if (step.Calibrator) {
+                            cal = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
+                            ASSERT_TRUE(cal->Connect(false, true, false, QString(), QString()));
+                            cal->ConnectionInterface().SetWriteTrace(trace(calLines));
+                            calibrator = cal.get();
+                        }
+                        TTestRun run(I.Signals, &I.Burst);
+                        run.BeginTest(QStringLiteral("Step"));
+                        startedAt = rig.Clock.TickCount();
+                        step.Run(I.Signals, cal.get());
+                        status = run.EndTest();
+                        if (sinceClose.isValid())
+                            ms = sinceClose.elapsed() + (rig.Clock.Elapsed() - waitedAtClose);
+                        calibrator = nullptr;
+                    },
+                    TInstrumentSequencer::skRun));
+                ASSERT_TRUE(test::WaitUntil([&] { return !rig.Seq->Busy(); }, 120000));
+                rig.OnPumped = nullptr;
+                ASSERT_GE(genAt, 0) << "the step ended before the moment";
+                EXPECT_GE(ms, 0);
+                EXPECT_LT(ms, 2000) << "from the close to the end of the run";
+                EXPECT_EQ(status, QStringLiteral("Step aborted"));
+                EXPECT_EQ(boxes.Count(), 0);
+                EXPECT_EQ(genLines.mid(genAt), QStringList());
+                for (const QString& line : calLines.mid(calAt))
+                    EXPECT_TRUE(atRest.contains(line)) << line.toStdString();
+                const QList<uint8_t> bytes = rig.Adapter->Bytes().mid(bytesAt);
+                EXPECT_LE(bytes.size(), 1);
+                for (const uint8_t b : bytes)
+                    EXPECT_EQ(b & 0x0F, 0) << int(b);
+                EXPECT_FALSE(rig.Adapter->State().Recording);
+                if (step.Calibrator) {
+                    // The last line goes out without a reply: the simulator may
+                    // take it a little after the run has ended.
+                    EXPECT_TRUE(test::WaitUntil([&] { return !calSim.RangeLocked(); }));
+                    EXPECT_EQ(calSim.DCOutput(), 0.0)
+                        << calLines.mid(calAt).join(' ').toStdString();
+                }
+                rig.Sim.SetMisbehaviour(TMisbehaviour::kNone);
+                calSim.SetMisbehaviour(TMisbehaviour::kNone);
+            }
+        }
     }
 }
 

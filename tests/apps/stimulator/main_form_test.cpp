@@ -6,6 +6,7 @@
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
+#include "apps/stimulator/marker_table.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
@@ -1023,6 +1024,35 @@ TEST_F(BrevikWindow, TemplatesInTheUsersFolderComeBeforeThePackages) {
         EXPECT_EQ(copy.readAll(), bytes) << name;
     }
     ASSERT_TRUE(QDir(user).removeRecursively());
+}
+
+// A marker that the end-test adapter does not take (unplugged in the middle of
+// the frequency block) ends channel step 2 as a command that the generator does
+// not take does: the box and the status name the step and the marker, nothing
+// is triggered after it, and the step is not "completed".
+TEST_F(BrevikWindow, AMarkerTheAdapterDidNotTakeEndsChannelStepTwoAbortedNamingIt) {
+    Detect();
+    FAdapter->ClearLog();
+    const int from = markers::FrequencySteps.Value(10);
+    FAdapter->StopTakingAt(from);
+    const int boxesBefore = FBoxes.Count();
+    const int prompts = RunAnsweringNext(FForm->BtnEndFlt2());
+    EXPECT_EQ(prompts, 2) << "no next channel is offered";
+    // The byte dropped is the first of the counter step to the next marker.
+    const QString failure = QStringLiteral("The marker %1 did not reach the Endtest Adapter on "
+                                           "LPT1 (/dev/parport0): it did not take the byte 0x")
+                                .arg(from + 2);
+    const QString title = QStringLiteral("Channel Verification: 2nd Filter aborted");
+    EXPECT_TRUE(Status().startsWith(title + QStringLiteral(". ") + failure))
+        << Status().toStdString();
+    ExpectWholeStatus();
+    ASSERT_EQ(FBoxes.Count(), boxesBefore + 1);
+    EXPECT_TRUE(FBoxes.Last().Text.startsWith(title + QStringLiteral(".\r") + failure))
+        << FBoxes.Last().Text.toStdString();
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    ASSERT_FALSE(FSim.Triggers().isEmpty());
+    EXPECT_EQ(FSim.Triggers().last().Counter, from);
+    EXPECT_FALSE(FForm->Running());
 }
 
 } // namespace

@@ -29,6 +29,7 @@ struct TSessionRig : test::TStimRig {
     QStringList Statuses;
     QStringList Wizards;
     QList<TBusyState> States;
+    std::function<void()> OnChanged;
     std::unique_ptr<TStimulatorSession> Session;
     std::function<void()> OnPumped;
     dialogs::TScriptedResponder Boxes;
@@ -50,6 +51,8 @@ struct TSessionRig : test::TStimRig {
         window.Changed = [this] {
             if (Session)
                 States << Session->BusyState();
+            if (Session && OnChanged)
+                OnChanged();
         };
         window.TestBegins = [this](TTestSignals&, const QString& Title, const QString& Header) {
             Wizards << Title + QLatin1Char(' ') + Header;
@@ -127,24 +130,26 @@ TEST(StimSession, ATestRunsBetweenItsWizardAndItsStatuses) {
     EXPECT_FALSE(rig.Session->Busy());
 }
 
-TEST(StimSession, StopIsNotOfferedDuringAnUpload) {
+TEST(StimSession, StopIsNotOfferedDuringALink) {
     const struct {
         int Link;
-        bool StopOffered;
-    } rows[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, true}, {7, true}, {8, true}};
+        bool Upload;
+    } rows[] = {{1, true}, {2, true}, {3, true}, {4, true}, {5, false}, {7, false}, {8, false}};
     TSessionRig rig;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Link);
         rig.States.clear();
+        bool stopOffered = false;
+        rig.OnChanged = [&] { stopOffered = stopOffered || rig.Session->StopOffered(); };
         ASSERT_TRUE(rig.Session->Ask(
             QString(), TInstrumentSequencer::skRun,
             [&](TInstruments& I, const TShown&) { rig.Session->RunLink(I, row.Link); }));
         ASSERT_TRUE(test::WaitUntil([&] { return !rig.Session->Sequencer().Busy(); }));
+        rig.OnChanged = nullptr;
         // The state told once the link had begun.
-        ASSERT_TRUE(rig.States.contains(TStimulatorSession::bsUpload) ||
-                    rig.States.contains(TStimulatorSession::bsLink));
-        EXPECT_EQ(rig.States.contains(TStimulatorSession::bsLink), row.StopOffered);
-        EXPECT_NE(rig.States.contains(TStimulatorSession::bsUpload), row.StopOffered);
+        EXPECT_EQ(rig.States.contains(TStimulatorSession::bsUpload), row.Upload);
+        EXPECT_EQ(rig.States.contains(TStimulatorSession::bsLink), !row.Upload);
+        EXPECT_FALSE(stopOffered);
         EXPECT_FALSE(rig.Session->Busy());
         EXPECT_FALSE(rig.Session->StopOffered());
     }

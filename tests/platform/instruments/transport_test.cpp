@@ -157,6 +157,32 @@ TEST(LineTransport, AReadThatWaitsCallsItsWaitingHandler) {
     }
 }
 
+// A read given up while it waits (the program ends) ends at once, not at the
+// reply 5 s later nor at its time-out, and hands out nothing of the reply.
+TEST(LineTransport, AReadGivenUpWhileItWaitsEndsAtOnce) {
+    for (const bool serial : {true, false}) {
+        TScpiSimulator sim(TScpiSimulator::TKind::k33120A);
+        sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 5000);
+        std::unique_ptr<TLineTransport> t = OpenTo(sim, serial);
+        int calls = 0;
+        bool abandoned = false;
+        t->SetOnWaiting([&] { abandoned = ++calls == 3; });
+        t->SetAbandoned([&] { return abandoned; });
+        ASSERT_TRUE(t->Send("*OPC?\r\n"));
+        const auto start = std::chrono::steady_clock::now();
+        const TReadResult r = t->ReadLine("\n", 10000);
+        EXPECT_EQ(r.Status, TReadStatus::rsAbandoned) << serial;
+        EXPECT_TRUE(r.Data.isEmpty());
+        // The handler that gave the read up was the last one called.
+        EXPECT_EQ(calls, 3) << serial;
+        EXPECT_LT(MSSince(start), 4000) << serial;
+        // A read asked once it is given up does not wait at all.
+        calls = 0;
+        EXPECT_EQ(t->ReadBytes(2, 10000).Status, TReadStatus::rsAbandoned);
+        EXPECT_EQ(calls, 0);
+    }
+}
+
 TEST(SerialPort, GivesBackTheTerminalSettingsFoundAtOpen) {
     TScpiSimulator sim(TScpiSimulator::TKind::k33220A);
     const QString path = sim.OpenPty();

@@ -44,10 +44,34 @@ void TFakeMarkerAdapter::SetMissing(bool Value) {
     FMissing = Value;
 }
 
+void TFakeMarkerAdapter::StopTakingAt(int Counter, bool Glitch) {
+    std::scoped_lock lock(FMutex);
+    FStopAt = Counter;
+    FStopReached = Counter >= 0 && FState.Counter == Counter;
+    FGlitch = Glitch;
+}
+
+int TFakeMarkerAdapter::Dropped() const {
+    std::scoped_lock lock(FMutex);
+    return FDropped;
+}
+
 int TFakeMarkerAdapter::Write(uint8_t Byte) {
     std::scoped_lock lock(FMutex);
     if (!FOpen || FMissing)
         return 0;
+    if (FStopReached) {
+        ++FDropped;
+        if (FTrace)
+            FTrace->Add(QStringLiteral("dropped 0x%1 PCTD=%2")
+                            .arg(Byte, 2, 16, QLatin1Char('0'))
+                            .arg(FState.Counter));
+        if (FGlitch) {
+            FStopAt = -1;
+            FStopReached = false;
+        }
+        return 0;
+    }
     const uint8_t old = FState.Byte;
     if (Byte & 0x08)
         FState.Counter = 0;
@@ -71,6 +95,7 @@ int TFakeMarkerAdapter::Write(uint8_t Byte) {
                     (active.isEmpty() ? QStringLiteral("none") : active.join(QLatin1Char(' '))));
     }
     FEvents.append({FClock ? FClock->TickCount() : 0, Byte, FState.Counter, FState.Recording});
+    FStopReached = FStopAt >= 0 && FState.Counter == FStopAt;
     return 1;
 }
 

@@ -50,6 +50,13 @@ public:
     // adapter opens but takes no byte.
     void SetOpenResult(instruments::TMarkerOpen Value, const QString& Reason = QString());
     void SetMissing(bool Value);
+    // Once the counter has held Counter, takes no byte more, as an adapter
+    // unplugged there; with Glitch it drops only that next byte and takes the
+    // rest again. Negative: every byte. A byte dropped is not in the log; the
+    // trace has "dropped 0xNN PCTD=n" for it.
+    void StopTakingAt(int Counter, bool Glitch = false);
+    // The bytes dropped so far.
+    int Dropped() const;
     // Writes each change of record enable and of the flags into Trace.
     void SetTrace(TTraceLog* Trace);
 
@@ -66,6 +73,10 @@ private:
     instruments::TMarkerOpen FOpenResult = instruments::TMarkerOpen::moOpened;
     QString FOpenReason;
     bool FMissing = false;
+    int FStopAt = -1;
+    bool FStopReached = false;
+    bool FGlitch = false;
+    int FDropped = 0;
     bool FOpen = false;
     TTraceLog* FTrace = nullptr;
     TState FState;
