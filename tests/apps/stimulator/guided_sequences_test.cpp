@@ -509,8 +509,9 @@ TEST(StimSequences, AMarkerThatDidNotReachTheAdapterFailsItsStep) {
                         << line.toStdString();
                 }
                 // One unplugged keeps what it had last.
-                if (glitch)
+                if (glitch) {
                     EXPECT_FALSE(rig.Adapter->State().Recording);
+                }
                 EXPECT_LE(rig.Kinds.count(cdNextDone), 1) << "the next channel is offered";
                 EXPECT_EQ(rig.Kinds.count(cdDoneOnly), 0) << "pulsing is asked for";
                 if (rig.CalSim) {
