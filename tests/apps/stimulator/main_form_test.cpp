@@ -506,14 +506,19 @@ TEST_F(BrevikWindow, UpdateControlsEnablingMatrix) {
         EXPECT_EQ(FForm->EdTrigCnt()->isEnabled(), row.Trigger) << row.Name;
         EXPECT_EQ(FForm->ChkCont()->isEnabled(), row.Trigger) << row.Name;
     }
-    // While a command runs (a link, here inside the wait for its reply) only
-    // Stop is open.
+    // While a link runs (here inside the wait for its reply) none of the
+    // buttons that start or end something is open, Stop neither: a link runs
+    // to its end.
     bool looked = false;
     FRig.OnPump = [&] {
         if (looked || !FForm->Running() || !FForm->FuncGen().ConnectionInterface().Reading())
             return;
         looked = true;
-        ExpectRunning();
+        EXPECT_FALSE(FForm->BtnBreak()->isEnabled());
+        EXPECT_FALSE(FForm->BtnClose()->isEnabled());
+        EXPECT_FALSE(FForm->BtnEndTest()->isEnabled());
+        EXPECT_FALSE(FForm->BtnSFTest()->isEnabled());
+        EXPECT_FALSE(FForm->LbFunGenCtrl()->isEnabled());
         EXPECT_FALSE(FForm->EdRMSDelay()->isEnabled());
     };
     FSim.SetMisbehaviour(TScpiSimulator::TMisbehaviour::kHeld);
