@@ -283,9 +283,8 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete) {
     }
     // The script gets its end lines even when the report could not take them;
     // it counts the sets of its own recording.
-    ok = write(FSplitStrm.get(), FSplitPending,
-               {QString(), Line(countFormat, {FSplitSets}), last}) &&
-         ok;
+    const QStringList splitEnd{QString(), Line(countFormat, {FSplitSets}), last};
+    ok = write(FSplitStrm.get(), FSplitPending, splitEnd) && ok;
     CloseOutputs();
     FResultVector.reset();
     return ok;
