@@ -249,11 +249,16 @@ void TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
                 try {
                     image = draw();
                     drawFailed = image.isNull();
-                    if (drawFailed)
-                        image = NotAvailablePicture(AWidthMm, AHeightMm);
                 } catch (...) {
                     image = QImage();
                 }
+                try {
+                    if (drawFailed)
+                        image = NotAvailablePicture(AWidthMm, AHeightMm);
+                } catch (...) {
+                    image = QImage(); // the part's error then names it
+                }
+                // Told in every case, so that the report never waits for it.
                 flight->SetDrawn(drawFailed);
                 return image;
             };
