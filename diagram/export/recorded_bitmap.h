@@ -7,8 +7,9 @@
 //
 // Threads: a recording holds copies of everything it draws (points, texts,
 // fonts of its own, images, the operations of the painter layer with what they
-// draw), nothing of the container; once made, it is read only, so that one
-// thread at a time may draw it while the window goes on.
+// draw), nothing of the container. Once made it is only read: it may be drawn
+// on any thread, on several at once (each drawing takes fonts of its own),
+// while the window goes on with the container.
 
 #include "diagram/export/bitmap_res.h"
 #include "diagram/export/image_options.h"
@@ -35,8 +36,9 @@ public:
     bool Record(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
                 TBitmapOptions AIncludeOptions);
     bool Recorded() const { return FData != nullptr; }
-    // Draws the recording into ABitmap as RenderContainerToBitmap would have
-    // drawn the container; false when the bitmap cannot be made (no box).
+    // Draws the recording into ABitmap (a new bitmap) as RenderContainerToBitmap
+    // would have drawn the container; false when the bitmap cannot be made
+    // (no box).
     bool Draw(TBitmapRes& ABitmap) const;
 
     struct TData;
