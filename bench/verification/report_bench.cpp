@@ -1,12 +1,11 @@
 // Quorrel's channel verification of 2, 16 and 64 ideal channels from Start to
 // the saved report document, as the window runs it: the configuration stage,
 // the analysis thread and the channel report, whose diagrams the window's own
-// report diagram draws. The baseline is the same start without the report
-// stage (configuration and analysis only) on the same recording in the same
-// run. Printed for each channel count: the time from Start to the saved
-// document, the report's share of it per channel and as a ratio to the
-// analysis, the growth of the resident memory at its peak during one start,
-// and the size of the document.
+// report diagram takes (the pictures drawn where they are encoded). The baseline is the same start
+// without the report stage (configuration and analysis only) on the same recording in the same run.
+// Printed for each channel count: the time from Start to the saved document, the report's share of
+// it per channel and as a ratio to the analysis, the growth of the resident memory at its peak
+// during one start, and the size of the document.
 
 #include "apps/verification/analysis/analysis_run.h"
 #include "apps/verification/report/verification_report.h"
@@ -64,7 +63,7 @@ bool WriteRecording(int AChannels, TRecording& ARecording) {
 
 struct TStartResult {
     double Seconds = 0;
-    double RenderSeconds = 0; // the window thread's drawing of the diagrams
+    double RenderSeconds = 0; // the window thread's share of the diagrams (filled, drawing taken)
     double PeakGrowthMiB = 0;
     QString Status;
     QString ReportFileName;
@@ -86,11 +85,11 @@ TStartResult StartOnce(const TRecording& ARecording, bool AReport) {
     stages.SetConfigFileName(ARecording.Config);
     TStartResult result;
     // Called on the window thread only, as is the reading after the run.
-    stages.SetRenderer([&result](const TResultDiagram& D) {
+    stages.SetDrawer([&result](const TResultDiagram& D) {
         const auto start = std::chrono::steady_clock::now();
-        QImage image = gDiagram->Render(D);
+        TDiagramDrawing drawing = gDiagram->Draw(D);
         result.RenderSeconds += bench::SecondsSince(start);
-        return image;
+        return drawing;
     });
     if (!AReport)
         run.SetReportStage({});

@@ -160,8 +160,10 @@ void TBasicControl::SetPaintTool(const TPaintTool& APaintTool, bool PenOnly) {
 
 void TBasicControl::RotatedTextOut(int X, int Y, const QString& Text, double Angle) {
     if (Canvas())
-        Canvas()->PaintWith(QStringLiteral("TextOutRotated"),
-                            [&](QPainter& Painter) { TextOutRotated(Painter, X, Y, Text, Angle); });
+        // By value: a picture's recording draws it later (recorded_bitmap.h).
+        Canvas()->PaintWith(
+            QStringLiteral("TextOutRotated"),
+            [X, Y, Text, Angle](QPainter& Painter) { TextOutRotated(Painter, X, Y, Text, Angle); });
 }
 
 void TBasicControl::CenterTextOut(const QString& AText) {

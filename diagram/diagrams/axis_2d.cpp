@@ -316,8 +316,9 @@ void TAxis2D::DrawOneLabel(TCanvas& Canvas, TScaler& Scaler, const TAxisLabel& A
     }
     if (AxisLabel.Format() == lfExp10) {
         const QString S = AxisLabel.Text();
+        // By value: a picture's recording draws it later (recorded_bitmap.h).
         Canvas.PaintWith(QStringLiteral("PowerOfTen"),
-                         [&](QPainter& P) { DrawPowerOfTen(P, Text.x(), Text.y(), S); });
+                         [Text, S](QPainter& P) { DrawPowerOfTen(P, Text.x(), Text.y(), S); });
     } else {
         Canvas.TextOut(Text.x(), Text.y(), AxisLabel.Text());
     }

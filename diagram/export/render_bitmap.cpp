@@ -55,11 +55,7 @@ void ReduceBitmapColors(TBitmapRes& ABitmap, int Row) {
         ABitmap.SetTransparentColor(ABitmap.Image().color(fixedIndex));
 }
 
-bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
-                             TBitmapOptions AIncludeOptions, TBitmapRes& ABitmap) {
-    const TBorderStyle border = AContainer.BorderStyle();
-    const int row = ClampPixelFormatRow(ASizeInfo.PixelFormat);
-    const TPixelFormat format = ExportPixelFormatOfRow(row);
+QSize ExportBitmapSize(const TBitmapSizeInfo& ASizeInfo) {
     int64_t w = 0, h = 0;
     if (ASizeInfo.DimUnits == dimMM) {
         w = std::llround(double(ASizeInfo.Width) * ASizeInfo.Resolution / 25.4);
@@ -68,49 +64,84 @@ bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo
         w = std::llround(double(ASizeInfo.Width));
         h = std::llround(double(ASizeInfo.Height));
     }
-    const TBitmapOptions previous = GetContainerIncludeOptions(AContainer);
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+        return {};
+    return QSize(int(w), int(h));
+}
+
+void PrepareExportBitmap(const TBitmapSizeInfo& ASizeInfo, TBitmapRes& ABitmap) {
+    const int row = ClampPixelFormatRow(ASizeInfo.PixelFormat);
+    const QSize size = ExportBitmapSize(ASizeInfo);
+    ABitmap.SetPixelFormat(ExportPixelFormatOfRow(row));
+    ABitmap.SetMonochrome(row == 0);
+    // The drawing is always made in 32 bits and reduced afterwards.
+    if (size.isEmpty() || !ABitmap.SetSize(size.width(), size.height()))
+        throw std::bad_alloc();
+    ABitmap.SetXPelsPerMeter(int(std::lround(ASizeInfo.Resolution / 0.0254)));
+    ABitmap.SetYPelsPerMeter(ABitmap.XPelsPerMeter());
+}
+
+void PaintExportBitmap(TBitmapRes& ABitmap, const TBitmapSizeInfo& ASizeInfo,
+                       TPainterCanvas& ACanvas, const std::function<void()>& ADraw) {
+    const int row = ClampPixelFormatRow(ASizeInfo.PixelFormat);
+    const QRgb background = ABitmap.Transparent() ? ABitmap.TransparentColor() : 0xFFFFFF;
+    QPainter painter(&ABitmap.Image());
+    painter.fillRect(0, 0, ABitmap.Image().width() + 1, ABitmap.Image().height() + 1,
+                     QColor(background));
+    ACanvas.Begin(&painter);
+    // Few colours: no antialiased text, whose edge colours would take the palette.
+    if (row <= 2)
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+    ADraw();
+    ACanvas.End();
+    painter.end();
+    ReduceBitmapColors(ABitmap, row);
+}
+
+void PrintContainerForBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
+                             TBitmapOptions AIncludeOptions, QSize ASize, bool AMonochrome,
+                             bool ATransparent, TCanvas& ACanvas) {
+    TTargetInfo target(tdBitmap, &ACanvas,
+                       int(std::lround(ASizeInfo.Resolution * double(ASizeInfo.FontScale))));
+    target.SetOutRect(QRect(QPoint(0, 0), ASize));
+    target.SetIsMonochrome(AMonochrome);
+    // A transparent picture keeps the transparent colour it was cleared to
+    // as the background of every control: the controls draw their content
+    // on it and leave their own background fill out.
+    target.SetKeepBackground(ATransparent);
+    ApplyIncludeOptions(AContainer, AIncludeOptions);
+    AContainer.Print(target);
+}
+
+TContainerExportState::TContainerExportState(IExportContainer& AContainer)
+    : FContainer(AContainer), FBorder(AContainer.BorderStyle()),
+      FPrevious(GetContainerIncludeOptions(AContainer)) {}
+
+TContainerExportState::~TContainerExportState() {
+    ApplyIncludeOptions(FContainer, FPrevious);
+    FContainer.SetBorderStyle(FBorder);
+    if (FContainer.UpdateAfterClipboard())
+        FContainer.Update();
+}
+
+bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
+                             TBitmapOptions AIncludeOptions, TBitmapRes& ABitmap) {
     bool ok = false;
-    bool applied = false;
-    try {
-        ABitmap.SetPixelFormat(format);
-        ABitmap.SetMonochrome(row == 0);
-        // The drawing is always made in 32 bits and reduced afterwards.
-        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX || !ABitmap.SetSize(int(w), int(h)))
-            throw std::bad_alloc();
-        ABitmap.SetXPelsPerMeter(int(std::lround(ASizeInfo.Resolution / 0.0254)));
-        ABitmap.SetYPelsPerMeter(ABitmap.XPelsPerMeter());
-        const bool transparent = ABitmap.Transparent();
-        const QRgb background = transparent ? ABitmap.TransparentColor() : 0xFFFFFF;
-        QPainter painter(&ABitmap.Image());
-        painter.fillRect(0, 0, int(w) + 1, int(h) + 1, QColor(QRgb(background)));
-        TPainterCanvas canvas;
-        canvas.Begin(&painter);
-        // Few colours: no antialiased text, whose edge colours would take the palette.
-        if (row <= 2)
-            painter.setRenderHint(QPainter::TextAntialiasing, false);
-        TTargetInfo target(tdBitmap, &canvas,
-                           int(std::lround(ASizeInfo.Resolution * double(ASizeInfo.FontScale))));
-        target.SetOutRect(QRect(0, 0, int(w), int(h)));
-        target.SetIsMonochrome(ABitmap.Monochrome());
-        // A transparent picture keeps the transparent colour it was cleared to
-        // as the background of every control: the controls draw their content
-        // on it and leave their own background fill out.
-        target.SetKeepBackground(transparent);
-        applied = true;
-        ApplyIncludeOptions(AContainer, AIncludeOptions);
-        AContainer.Print(target);
-        canvas.End();
-        painter.end();
-        ReduceBitmapColors(ABitmap, row);
-        ok = true;
-    } catch (const std::exception&) {
-        ok = false;
+    {
+        const TContainerExportState restore(AContainer);
+        try {
+            PrepareExportBitmap(ASizeInfo, ABitmap);
+            TPainterCanvas canvas;
+            PaintExportBitmap(ABitmap, ASizeInfo, canvas, [&] {
+                PrintContainerForBitmap(AContainer, ASizeInfo, AIncludeOptions,
+                                        ABitmap.Image().size(), ABitmap.Monochrome(),
+                                        ABitmap.Transparent(), canvas);
+            });
+            ok = true;
+        } catch (const std::exception&) {
+            ok = false;
+        }
     }
-    if (applied)
-        ApplyIncludeOptions(AContainer, previous);
-    AContainer.SetBorderStyle(border);
-    if (AContainer.UpdateAfterClipboard())
-        AContainer.Update();
     if (!ok)
         ShowImageCreationError();
     return ok;

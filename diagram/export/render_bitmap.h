@@ -7,7 +7,12 @@
 #include "diagram/export/bitmap_res.h"
 #include "diagram/export/image_options.h"
 
+#include <functional>
+
 namespace korvex {
+
+class TCanvas;
+class TPainterCanvas;
 
 // What the picture export needs of a diagram container.
 class IExportContainer {
@@ -46,5 +51,35 @@ void ReduceBitmapColors(TBitmapRes& ABitmap, int Row);
 // border are restored in every case.
 bool RenderContainerToBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
                              TBitmapOptions AIncludeOptions, TBitmapRes& ABitmap);
+
+// The steps of RenderContainerToBitmap, which the recorded drawing
+// (recorded_bitmap.h) shares. The size of the bitmap of ASizeInfo in pixels,
+// empty when it has none.
+QSize ExportBitmapSize(const TBitmapSizeInfo& ASizeInfo);
+// The bitmap of ASizeInfo: pixel format, size and resolution
+// (std::bad_alloc when it cannot be made).
+void PrepareExportBitmap(const TBitmapSizeInfo& ASizeInfo, TBitmapRes& ABitmap);
+// Clears ABitmap to its background, binds ACanvas to it for ADraw and
+// reduces the colours afterwards.
+void PaintExportBitmap(TBitmapRes& ABitmap, const TBitmapSizeInfo& ASizeInfo,
+                       TPainterCanvas& ACanvas, const std::function<void()>& ADraw);
+// Draws AContainer with the parts of AIncludeOptions on ACanvas, for a
+// bitmap of ASize of that kind.
+void PrintContainerForBitmap(IExportContainer& AContainer, const TBitmapSizeInfo& ASizeInfo,
+                             TBitmapOptions AIncludeOptions, QSize ASize, bool AMonochrome,
+                             bool ATransparent, TCanvas& ACanvas);
+// Gives the container back its parts and border when it goes.
+class TContainerExportState {
+public:
+    explicit TContainerExportState(IExportContainer& AContainer);
+    ~TContainerExportState();
+    TContainerExportState(const TContainerExportState&) = delete;
+    TContainerExportState& operator=(const TContainerExportState&) = delete;
+
+private:
+    IExportContainer& FContainer;
+    TBorderStyle FBorder;
+    TBitmapOptions FPrevious;
+};
 
 } // namespace korvex

@@ -348,7 +348,8 @@ void TSingleCorr::FlushPoints(const TCorrPaintInfo& Info) {
                 Pixels.reserve(qsizetype(FPoints.Count() * 4));
                 for (QPoint P : FPoints)
                     Pixels << P << P + QPoint(1, 0) << P + QPoint(1, 1) << P + QPoint(0, 1);
-                C.PaintWith(QStringLiteral("DotSimple"), [&](QPainter& Painter) {
+                // By value: a picture's recording draws it later (recorded_bitmap.h).
+                C.PaintWith(QStringLiteral("DotSimple"), [Col, Pixels](QPainter& Painter) {
                     Painter.setPen(QPen(Col, 1));
                     Painter.drawPoints(Pixels);
                 });
@@ -361,10 +362,13 @@ void TSingleCorr::FlushPoints(const TCorrPaintInfo& Info) {
             QImage Symbol;
             QPoint Offset;
             FDrawStyles->BuildSymbolMask(Symbol, nullptr, Offset);
-            C.PaintWith(QStringLiteral("StampSymbols"), [&](QPainter& Painter) {
-                for (QPoint P : FPoints)
-                    Painter.drawImage(P - Offset, Symbol);
-            });
+            // By value: a picture's recording draws it later (recorded_bitmap.h).
+            C.PaintWith(QStringLiteral("StampSymbols"),
+                        [Points = std::vector<QPoint>(FPoints.begin(), FPoints.end()), Offset,
+                         Symbol](QPainter& Painter) {
+                            for (QPoint P : Points)
+                                Painter.drawImage(P - Offset, Symbol);
+                        });
         }
     }
     FPoints.Clear();

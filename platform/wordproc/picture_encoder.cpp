@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include <sched.h>
 
@@ -83,6 +84,8 @@ void TPictureEncoder::Run(TJob& AJob) {
     // of the encoding becomes the part's error, which fails the document that
     // holds the picture with its reason.
     try {
+        if (AJob.Draw)
+            AJob.Image = std::exchange(AJob.Draw, nullptr)();
         FEncode(std::move(AJob.Image), *AJob.Part);
     } catch (const std::exception& error) {
         AJob.Part->Set({}, QStringLiteral("the picture cannot be encoded: %1")
@@ -99,7 +102,16 @@ std::shared_ptr<const TDeferredPart> TPictureEncoder::Encode(const QImage& Image
 }
 
 void TPictureEncoder::EncodeInto(const QImage& Image, std::shared_ptr<TDeferredPart> APart) {
-    TJob job{Image, std::move(APart)};
+    Hand({Image, nullptr, std::move(APart)});
+}
+
+void TPictureEncoder::DrawInto(std::function<QImage()> ADraw,
+                               std::shared_ptr<TDeferredPart> APart) {
+    Hand({QImage(), std::move(ADraw), std::move(APart)});
+}
+
+void TPictureEncoder::Hand(TJob AJob) {
+    TJob& job = AJob;
     {
         std::unique_lock lock(FMutex);
         while (int(FThreads.size()) < FThreadCount) {

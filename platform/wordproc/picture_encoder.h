@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,10 @@ public:
     std::shared_ptr<const TDeferredPart> Encode(const QImage& Image);
     // The same into a part made beforehand (placed in a document already).
     void EncodeInto(const QImage& Image, std::shared_ptr<TDeferredPart> APart);
+    // The same for a picture that ADraw draws first, on the encoding thread
+    // (a null image sets the part's error). ADraw holds what it draws: it is
+    // destroyed on that thread once the picture is encoded.
+    void DrawInto(std::function<QImage()> ADraw, std::shared_ptr<TDeferredPart> APart);
     // How many pictures wait at most before handing over waits.
     size_t Capacity() const { return FCapacity; }
 
@@ -59,8 +64,10 @@ public:
 private:
     struct TJob {
         QImage Image;
+        std::function<QImage()> Draw; // draws Image first when set
         std::shared_ptr<TDeferredPart> Part;
     };
+    void Hand(TJob AJob);
     void Work();
     void Run(TJob& AJob);
 

@@ -95,6 +95,14 @@ TResultDiagram MakeResultDiagram(double AWidthMm, double AHeightMm, bool ALogX, 
     return d;
 }
 
+TDiagramDrawer DrawnOnWindowThread(TDiagramRenderer ARenderer) {
+    if (!ARenderer)
+        return {};
+    return [renderer = std::move(ARenderer)](const TResultDiagram& D) {
+        return TDiagramDrawing{renderer(D), {}};
+    };
+}
+
 QImage NotAvailablePicture(double AWidthMm, double AHeightMm) {
     QImage image(PixelsAt300Dpi(AWidthMm), PixelsAt300Dpi(AHeightMm), QImage::Format_RGB32);
     const int dotsPerMetre = int(std::lround(300 / 0.0254));

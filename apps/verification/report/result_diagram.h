@@ -54,6 +54,20 @@ template <size_t N> std::span<const float> Span(const std::array<float, N>& A) {
 // image or an exception when it cannot.
 using TDiagramRenderer = std::function<QImage(const TResultDiagram&)>;
 
+// A diagram's picture in two steps: taken from the window's diagram on the
+// window thread, drawn on the thread that encodes it.
+struct TDiagramDrawing {
+    QImage Image; // the picture drawn already (null: it could not be drawn)
+    // When set, draws the picture instead, on any thread (a null image when it
+    // cannot); it holds copies of everything it draws, nothing of the window.
+    std::function<QImage()> Draw;
+};
+// Called on the window thread; an exception when the diagram cannot be drawn.
+using TDiagramDrawer = std::function<TDiagramDrawing(const TResultDiagram&)>;
+// A drawer that draws every picture with ARenderer on the window thread
+// (none without a renderer).
+TDiagramDrawer DrawnOnWindowThread(TDiagramRenderer ARenderer);
+
 // The picture that stands for a diagram that could not be drawn: white, a thin
 // frame and "n/a" in its middle, at 300 dpi.
 QImage NotAvailablePicture(double AWidthMm, double AHeightMm);

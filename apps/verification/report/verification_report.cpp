@@ -168,7 +168,8 @@ void TVerificationReport::WriteResultLines(const QStringList& ALines) {
         WriteResultLine(line);
 }
 
-// A diagram on its way: drawn on the window thread, then encoded.
+// A diagram on its way: taken from the window on its thread, then drawn and
+// encoded.
 struct TVerificationReport::TDiagramInFlight {
     QString Failure; // names the diagram when it fails
     // The PNG placed in the document, set when it is encoded.
@@ -222,22 +223,52 @@ void TVerificationReport::PlaceDiagram(TWordDocument& ADoc, int ANumber, double 
         flight->SetDrawn(true);
         return;
     }
-    // Filled and rendered on the window thread in one call; a failure gives
+    // Filled into the window's diagram on the window thread; a failure gives
     // the "n/a" picture, never the picture of the channel before. A diagram
     // without a compared step is "n/a" too, without a fault.
-    auto draw = [renderer = FRenderer, diagram = std::move(diagram), flight, encoder, AWidthMm,
+    auto draw = [drawer = FDrawer, diagram = std::move(diagram), flight, encoder, AWidthMm,
                  AHeightMm] {
-        QImage image;
+        TDiagramDrawing drawing;
         bool failed = false;
         if (!diagram.Empty()) {
             try {
-                if (renderer)
-                    image = renderer(diagram);
+                if (drawer)
+                    drawing = drawer(diagram);
             } catch (...) {
-                image = QImage();
+                drawing = {};
             }
-            failed = image.isNull();
+            failed = !drawing.Draw && drawing.Image.isNull();
         }
+        if (drawing.Draw) {
+            // Drawn where it is encoded, while the window goes on. The job owns
+            // the drawing (copies of what it draws) and its share of the
+            // diagram on its way; it runs even when the document goes first.
+            auto job = [draw = std::move(drawing.Draw), flight, AWidthMm, AHeightMm] {
+                QImage image;
+                bool drawFailed = true;
+                try {
+                    image = draw();
+                    drawFailed = image.isNull();
+                } catch (...) {
+                    image = QImage();
+                }
+                try {
+                    if (drawFailed)
+                        image = NotAvailablePicture(AWidthMm, AHeightMm);
+                } catch (...) {
+                    image = QImage(); // the part's error then names it
+                }
+                // Told in every case, so that the report never waits for it.
+                flight->SetDrawn(drawFailed);
+                return image;
+            };
+            if (encoder)
+                encoder->DrawInto(std::move(job), flight->Picture);
+            else
+                EncodePictureInto(job(), *flight->Picture);
+            return;
+        }
+        QImage image = std::move(drawing.Image);
         if (image.isNull())
             image = NotAvailablePicture(AWidthMm, AHeightMm);
         if (encoder) {

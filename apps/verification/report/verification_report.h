@@ -9,12 +9,13 @@
 // ("pelkp.inc.txt", "sys.inc.txt"). The finished document is saved next to the
 // PRI file and presented to the operator.
 //
-// Threads: a report runs on the report worker. The diagrams are drawn and
-// rendered by the renderer on the window thread while the report goes on, and
-// encoded by the document's picture encoder on its threads; a few diagrams
-// are on their way at a time, and the report waits for all before the
-// document is saved. The boxes that ask whether to go on run on the window
-// thread too. Running() of the analysis run is polled between the steps so
+// Threads: a report runs on the report worker. The diagrams are filled into
+// the window's diagram on the window thread while the report goes on; the
+// drawer takes each one's drawing from it there, and the picture is drawn and
+// encoded by the document's picture encoder on its threads (a renderer draws
+// it on the window thread instead); a few diagrams are on their way at a
+// time, and the report waits for all before the document is saved. The boxes that ask whether to go
+// on run on the window thread too. Running() of the analysis run is polled between the steps so
 // that Stop ends a report early.
 //
 // A stopped report loses nothing: the pages done so far are saved beside an
@@ -79,7 +80,10 @@ public:
     TVerificationReport& operator=(const TVerificationReport&) = delete;
 
     // Called on the window thread; without one every diagram is "n/a".
-    void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
+    void SetRenderer(TDiagramRenderer AValue) { FDrawer = DrawnOnWindowThread(std::move(AValue)); }
+    // In place of a renderer: the window thread takes each diagram's drawing
+    // from the window, and the picture is drawn where it is encoded.
+    void SetDrawer(TDiagramDrawer AValue) { FDrawer = std::move(AValue); }
     // Called on the window thread; without one an OK/Cancel box is shown.
     void SetConfirm(TConfirm AValue) { FConfirm = std::move(AValue); }
     void SetStopPoint(TStopPoint AValue) { FStopPoint = std::move(AValue); }
@@ -140,11 +144,11 @@ private:
         FHeldNotices.clear();
     }
     // Makes diagram ANumber, writes its rows and places its picture at its
-    // placeholder's size; the picture is drawn on the window thread and
-    // encoded while the report goes on. A diagram that cannot be drawn or
-    // placed shows "n/a" and adds AFailure to the diagram errors, in the order
-    // of the diagrams. The diagram of a test that was not run (ATested false)
-    // writes no rows and shows "n/a", without a failure.
+    // placeholder's size; the picture is taken from the window's diagram on
+    // the window thread, and drawn and encoded while the report goes on. A diagram that cannot be
+    // drawn or placed shows "n/a" and adds AFailure to the diagram errors, in the order of the
+    // diagrams. The diagram of a test that was not run (ATested false) writes no rows and shows
+    // "n/a", without a failure.
     void PlaceDiagram(TWordDocument& ADoc, int ANumber, double AWidthMm, double AHeightMm,
                       bool ALogX, int ACount, const TDiagramSteps& ASteps, double ALimit,
                       bool ATested, const QString& AFailure);
@@ -199,7 +203,7 @@ private:
     const TVerificationConfig& FConfig;
     TAnalysisRun& FRun;
     TReportSettings FSettings;
-    TDiagramRenderer FRenderer;
+    TDiagramDrawer FDrawer;
     TConfirm FConfirm;
     TStopPoint FStopPoint;
     QString FResultFileName;

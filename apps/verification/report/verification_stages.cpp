@@ -31,7 +31,7 @@ void TVerificationStages::ReadConfigurationStage(TAnalysisRun& ARun) {
 
 void TVerificationStages::ReportStage(TAnalysisRun& ARun) {
     TVerificationReport report(FConfig, ARun, FSettings);
-    report.SetRenderer(FRenderer);
+    report.SetDrawer(FDrawer);
     report.SetConfirm(FConfirm);
     report.SetStopPoint(FStopPoint);
     // The outcome is kept whether the report ends normally or by its fault.

@@ -30,7 +30,8 @@ public:
     void SetConfigFileName(const QString& AValue) { FConfigFileName = AValue; }
     void SetSettings(TReportSettings AValue) { FSettings = std::move(AValue); }
     const TReportSettings& Settings() const { return FSettings; }
-    void SetRenderer(TDiagramRenderer AValue) { FRenderer = std::move(AValue); }
+    void SetRenderer(TDiagramRenderer AValue) { FDrawer = DrawnOnWindowThread(std::move(AValue)); }
+    void SetDrawer(TDiagramDrawer AValue) { FDrawer = std::move(AValue); }
     void SetConfirm(TVerificationReport::TConfirm AValue) { FConfirm = std::move(AValue); }
     void SetStopPoint(TVerificationReport::TStopPoint AValue) { FStopPoint = std::move(AValue); }
 
@@ -50,7 +51,7 @@ private:
 
     TReportSettings FSettings;
     QString FConfigFileName;
-    TDiagramRenderer FRenderer;
+    TDiagramDrawer FDrawer;
     TVerificationReport::TConfirm FConfirm;
     TVerificationReport::TStopPoint FStopPoint;
     TVerificationConfig FConfig;

@@ -101,7 +101,7 @@ TMainForm::TMainForm(QWidget* Parent)
     FPnDiagram->setAccessibleName(QStringLiteral("Diagram Area"));
     // The report diagrams are drawn here, one at a time, before they go into the report.
     FReportDiagram = std::make_unique<TReportDiagram>(FPnDiagram);
-    FStages->SetRenderer([this](const TResultDiagram& D) { return FReportDiagram->Render(D); });
+    FStages->SetDrawer([this](const TResultDiagram& D) { return FReportDiagram->Draw(D); });
     FPnStatus->SetHeader(QStringLiteral("Status:"));
     FPnStatus->SetText(QStringLiteral("Browse for PRI-file"));
     FBtnHelp->setText(QStringLiteral("&Help"));

@@ -3,12 +3,15 @@
 #include "diagram/combi/combi_diagram_2d.h"
 #include "diagram/combi/diagram_container.h"
 #include "diagram/controls/pixel_formats.h"
+#include "diagram/export/recorded_bitmap.h"
 #include "diagram/export/render_bitmap.h"
 #include "diagram/scatter/multi_corr.h"
 #include "diagram/styles/curve_colors.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <memory>
 
 namespace korvex {
 
@@ -77,6 +80,50 @@ void TReportDiagram::Fill(const TResultDiagram& D) {
     FDiagram->update();
 }
 
+namespace {
+
+TBitmapSizeInfo ReportPictureSize(const TResultDiagram& ADiagram) {
+    return TBitmapSizeInfo{dimMM,
+                           300,
+                           float(ADiagram.FontScale),
+                           float(ADiagram.WidthMm),
+                           float(ADiagram.HeightMm),
+                           GetPixelFormatIndex(pf16bit)};
+}
+
+// The picture carries the resolution it was rendered at, so that its pixels
+// stand for the diagram's millimetres. (Taken out of the bitmap, so that
+// setting it does not copy the pixels.)
+QImage PictureOf(TBitmapRes& ABitmap) {
+    QImage image = std::move(ABitmap.Image());
+    image.setDotsPerMeterX(ABitmap.XPelsPerMeter());
+    image.setDotsPerMeterY(ABitmap.YPelsPerMeter());
+    return image;
+}
+
+} // namespace
+
+TDiagramDrawing TReportDiagram::Draw(const TResultDiagram& ADiagram) {
+    Fill(ADiagram);
+    // The margins as Render sets them: the drawing is taken again when its
+    // labels widened them.
+    SetReportMargins(*FDiagram);
+    const TBitmapSizeInfo size = ReportPictureSize(ADiagram);
+    TRecordedBitmap recording;
+    bool recorded = recording.Record(*FContainer, size, TBitmapOptions{});
+    if (recorded && !HasReportMargins(*FDiagram))
+        recorded = recording.Record(*FContainer, size, TBitmapOptions{});
+    SetReportMargins(*FDiagram);
+    if (!recorded)
+        return {Render(ADiagram), {}};
+    return {{}, [recording = std::make_shared<const TRecordedBitmap>(std::move(recording))] {
+                TBitmapRes bitmap;
+                if (!recording->Draw(bitmap))
+                    return QImage();
+                return PictureOf(bitmap);
+            }};
+}
+
 QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     Fill(ADiagram);
     // A diagram widens its margins to labels wider than they are, and keeps
@@ -85,12 +132,7 @@ QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     // margins instead, so that each diagram of a page has the same frame on
     // every page.
     SetReportMargins(*FDiagram);
-    const TBitmapSizeInfo size{dimMM,
-                               300,
-                               float(ADiagram.FontScale),
-                               float(ADiagram.WidthMm),
-                               float(ADiagram.HeightMm),
-                               GetPixelFormatIndex(pf16bit)};
+    const TBitmapSizeInfo size = ReportPictureSize(ADiagram);
     TBitmapRes bitmap;
     bool rendered = RenderContainerToBitmap(*FContainer, size, TBitmapOptions{}, bitmap);
     if (rendered && !HasReportMargins(*FDiagram)) {
@@ -102,13 +144,7 @@ QImage TReportDiagram::Render(const TResultDiagram& ADiagram) {
     SetReportMargins(*FDiagram);
     if (!rendered)
         return {};
-    // The picture carries the resolution it was rendered at, so that its
-    // pixels stand for the diagram's millimetres. (Taken out of the bitmap, so
-    // that setting it does not copy the pixels.)
-    QImage image = std::move(bitmap.Image());
-    image.setDotsPerMeterX(bitmap.XPelsPerMeter());
-    image.setDotsPerMeterY(bitmap.YPelsPerMeter());
-    return image;
+    return PictureOf(bitmap);
 }
 
 } // namespace korvex

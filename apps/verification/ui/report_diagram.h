@@ -6,7 +6,9 @@
 // call on the window thread. Every rendering starts from the same margins, so
 // that a diagram of a size is drawn in the same frame whatever was drawn
 // before it; only a diagram whose labels do not fit them (a deviation of a
-// thousand or more) is drawn in margins that its labels widen.
+// thousand or more) is drawn in margins that its labels widen. A report
+// takes each diagram's drawing here and draws the picture on the thread that
+// encodes it.
 
 #include "apps/verification/report/result_diagram.h"
 
@@ -26,6 +28,10 @@ public:
 
     // The picture of ADiagram; a null image when it cannot be made.
     QImage Render(const TResultDiagram& ADiagram);
+    // ADiagram filled in and its drawing taken from the window's diagram, to
+    // be drawn into a picture of its own on any thread, pixel for pixel the
+    // picture of Render; a drawing that cannot be taken so is rendered here.
+    TDiagramDrawing Draw(const TResultDiagram& ADiagram);
 
     TDiagramContainer* Container() const { return FContainer; }
     TCombiDiagram2D* Diagram() const { return FDiagram; }

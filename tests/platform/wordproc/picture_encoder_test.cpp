@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -66,6 +67,45 @@ TEST(PictureEncoder, EveryPictureComesBackAsItsPngAlsoWhenTheEncoderEnds) {
         const QImage stored = QImage::fromData(parts[size_t(i)]->Bytes(QStringLiteral("picture")));
         EXPECT_EQ(stored, Coloured(i)) << i;
     }
+}
+
+// Pictures drawn where they are encoded: each drawing runs on an encoding
+// thread, its picture comes back as its PNG, also when the encoder ends with
+// drawings still waiting, and what a drawing holds goes on that thread with
+// it; a drawing that gives no picture fails its part.
+TEST(PictureEncoder, APictureDrawnOnAnEncodingThreadComesBackAsItsPng) {
+    constexpr int Pictures = 12; // more than the queue of two threads holds
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> drawnHere{0};
+    std::atomic<int> released{0};
+    // What a drawing holds: it counts its release.
+    struct THeld {
+        std::atomic<int>* Released;
+        ~THeld() { ++*Released; }
+    };
+    std::vector<std::shared_ptr<TDeferredPart>> parts;
+    std::shared_ptr<TDeferredPart> empty = std::make_shared<TDeferredPart>();
+    {
+        TPictureEncoder encoder(2);
+        for (int i = 0; i < Pictures; ++i) {
+            parts.push_back(std::make_shared<TDeferredPart>());
+            const std::shared_ptr<THeld> held(new THeld{&released});
+            encoder.DrawInto(
+                [i, held, caller, &drawnHere] {
+                    if (std::this_thread::get_id() == caller)
+                        ++drawnHere;
+                    return Coloured(i);
+                },
+                parts.back());
+        }
+        encoder.DrawInto([] { return QImage(); }, empty);
+    }
+    EXPECT_EQ(drawnHere.load(), 0);
+    EXPECT_EQ(released.load(), Pictures);
+    for (int i = 0; i < Pictures; ++i)
+        EXPECT_EQ(QImage::fromData(parts[size_t(i)]->Bytes(QStringLiteral("picture"))), Coloured(i))
+            << i;
+    EXPECT_THROW((void)empty->Bytes(QStringLiteral("picture")), EWordError);
 }
 
 TEST(PictureEncoder, APictureThatCannotBeEncodedRaisesWhenItIsRead) {

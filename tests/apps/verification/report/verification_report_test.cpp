@@ -179,7 +179,10 @@ protected:
         TAnalysisRun run;
         TVerificationStages stages(run, FSettings);
         stages.SetConfigFileName(AConfig);
-        stages.SetRenderer(std::move(ARenderer));
+        if (FDrawer)
+            stages.SetDrawer(FDrawer);
+        else
+            stages.SetRenderer(std::move(ARenderer));
         if (AConfirm)
             stages.SetConfirm([&](const QString& Text) { return AConfirm(run, Text); });
         // Stop is pressed, on the window thread, when the report reaches FStopAt.
@@ -242,6 +245,8 @@ protected:
     QString FDir;
     QString FStatus; // of the last run
     QString FStopAt; // the stop point at which Stop is pressed
+    // When set, in place of the renderer: the pictures drawn where they are encoded.
+    TDiagramDrawer FDrawer;
     // Called once the run has started, before the analysis takes its first step.
     std::function<void(TAnalysisRun&)> FAfterStart;
     QStringList FStopPoints; // the stop points the last report passed
@@ -336,6 +341,36 @@ TEST_F(VerificationReport, IdealChannelsGiveOneSectionEachWithTheirOwnPictures) 
     EXPECT_EQ(second[names.indexOf("TP4")], "n/a");
     EXPECT_EQ(summary[1].split('\t')[names.indexOf("TP4")], "LP 1 MHz");
     EXPECT_EQ(summary[3].split('\t')[0], "1");
+}
+
+// A picture drawn where it is encoded that cannot be drawn there (no picture,
+// or an exception on the encoding thread) is "n/a" and named as a failed
+// diagram, in the order of the diagrams; the others are drawn.
+TEST_F(VerificationReport, APictureThatFailsOnItsThreadIsNotAvailableAndReported) {
+    const QString pri = ChannelRun();
+    for (const bool raise : {false, true}) {
+        FDrawer = [raise](const TResultDiagram& D) {
+            return TDiagramDrawing{{}, [D, raise] {
+                                       if (D.Number != 4)
+                                           return PlotPoints(D);
+                                       if (raise)
+                                           throw std::runtime_error("no diagram");
+                                       return QImage();
+                                   }};
+        };
+        const auto outcome = Run(pri, Config(TwoChannels()), false);
+        EXPECT_EQ(outcome.DiagramErrors, QStringList({"Error building diagram 4 for channel 1",
+                                                      "Error building diagram 4 for channel 2"}))
+            << raise;
+        ASSERT_FALSE(outcome.ReportFileName.isEmpty()) << FStatus.toStdString();
+        const TWordDocument doc(TDocxPackage::FromFile(outcome.ReportFileName));
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(4).PartName),
+                  Png(NotAvailablePicture(83, 25)));
+        EXPECT_EQ(doc.Package().Part(doc.InlinePicture(11 + 4).PartName),
+                  Png(NotAvailablePicture(83, 25)));
+        EXPECT_NE(doc.Package().Part(doc.InlinePicture(6).PartName),
+                  Png(NotAvailablePicture(83, 20)));
+    }
 }
 
 TEST_F(VerificationReport, AFailedDiagramIsNotAvailableAndReported) {

@@ -7,6 +7,7 @@
 #include "apps/verification/report/verification_report.h"
 #include "apps/verification/report/verification_stages.h"
 #include "apps/verification/ui/report_diagram.h"
+#include "lib/ui/core/main_thread.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "platform/shell/desktop/launcher.h"
 #include "resources/templates/builder/document_templates.h"
@@ -20,10 +21,11 @@
 #include <QImage>
 #include <QWidget>
 
-#include <map>
-
 #include <array>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace korvex {
@@ -61,8 +63,8 @@ QRect PlotFrame(const QImage& AImage) {
 
 // A diagram of the report's kind: ASteps deviations ADeviation apart around
 // zero, limit ALimit.
-TResultDiagram Diagram(double AWidthMm, double AHeightMm, bool ALogX, int ASteps,
-                       double ADeviation, double ALimit) {
+TResultDiagram Diagram(double AWidthMm, double AHeightMm, bool ALogX, int ASteps, double ADeviation,
+                       double ALimit) {
     std::vector<float> pctd, x, measured, y;
     for (int k = 0; k < ASteps; ++k) {
         pctd.push_back(float(60 + k));
@@ -108,8 +110,8 @@ TEST(ReportDiagram, EachDiagramIsDrawnAsIfItWereTheFirst) {
     const struct {
         double Deviation;
         bool WideLabels;
-    } pages[] = {{1, false},    {1.5, false}, {1500, true}, {0.5, false}, {300, false},
-                 {3000, true},  {2, false},   {0.3, false}, {40, false}};
+    } pages[] = {{1, false},   {1.5, false}, {1500, true}, {0.5, false}, {300, false},
+                 {3000, true}, {2, false},   {0.3, false}, {40, false}};
     std::vector<QRect> frames(kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k) {
         const TKind& kind = kinds[k];
@@ -133,11 +135,11 @@ TEST(ReportDiagram, EachDiagramIsDrawnAsIfItWereTheFirst) {
             EXPECT_TRUE(image == fresh.Render(d)) << "page " << p + 1 << ", diagram " << k + 1;
             const QRect frame = PlotFrame(image);
             if (pages[p].WideLabels)
-                EXPECT_GT(frame.left(), frames[k].left()) << "page " << p + 1 << ", diagram "
-                                                          << k + 1;
+                EXPECT_GT(frame.left(), frames[k].left())
+                    << "page " << p + 1 << ", diagram " << k + 1;
             else
-                EXPECT_EQ(Shown(frame), Shown(frames[k])) << "page " << p + 1 << ", diagram "
-                                                          << k + 1;
+                EXPECT_EQ(Shown(frame), Shown(frames[k]))
+                    << "page " << p + 1 << ", diagram " << k + 1;
         }
 }
 
@@ -186,6 +188,127 @@ TEST(ReportDiagram, TheDiagramsOfAManyChannelReportKeepTheirFrames) {
         for (size_t c = 1; c < list.size(); ++c)
             EXPECT_EQ(Shown(list[c]), Shown(list[0]))
                 << "diagram " << number << ", channel " << c + 1;
+    }
+}
+
+// The picture of a drawing taken from the window's diagram, drawn on a thread
+// of its own.
+QImage DrawnOnAThread(const TDiagramDrawing& ADrawing) {
+    QImage image;
+    std::thread([&] { image = ADrawing.Draw(); }).join();
+    return image;
+}
+
+bool SamePicture(const QImage& A, const QImage& B) {
+    return !A.isNull() && A == B && A.dotsPerMeterX() == B.dotsPerMeterX() &&
+           A.dotsPerMeterY() == B.dotsPerMeterY();
+}
+
+// A channel report whose diagrams are drawn where they are encoded: every
+// picture, drawn on a thread of its own, is the one the window thread draws,
+// pixel for pixel (channels on their ideal values and off in one test or
+// another; log and linear scales, labels of three digits), and the report
+// completes with every diagram.
+TEST(ReportDiagram, PicturesDrawnOffTheWindowThreadAreThoseOfTheWindowThread) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    const dialogs::TScopedMessageService service(boxes);
+    TRecordingLauncher launcher;
+    const TScopedShellLauncher scopedLauncher(launcher);
+    const QString dir = test::FreshDir();
+    WriteDocumentTemplates(dir + "/program");
+    QDir().mkpath(dir + "/summary");
+    const QString pri = dir + "/many.pri", config = dir + "/many.docx";
+    std::vector<test::TChannelRunOptions> options(4);
+    options[1].Test5AmpOffset = -2;
+    options[2].Test4RiseFactor = 3;
+    options[3].Test6NoiseRMS = 20;
+    ASSERT_TRUE(test::WriteChannelsVerification(pri, config, options));
+    QWidget area;
+    area.resize(540, 200);
+    TReportDiagram diagram(&area);
+    TAnalysisRun run;
+    TVerificationStages stages(run, {dir + "/program/", dir + "/summary/", "R1.0", "tests"});
+    stages.SetConfigFileName(config);
+    int compared = 0;
+    stages.SetDrawer([&](const TResultDiagram& D) {
+        const QImage onWindow = diagram.Render(D);
+        TDiagramDrawing drawing = diagram.Draw(D);
+        EXPECT_TRUE(drawing.Draw) << "diagram " << D.Number << " is drawn on the window thread";
+        if (drawing.Draw) {
+            EXPECT_TRUE(SamePicture(DrawnOnAThread(drawing), onWindow)) << "diagram " << D.Number;
+            ++compared;
+        }
+        return drawing;
+    });
+    run.SetPelkpDataFileName(pri);
+    run.Start(false);
+    test::PumpUntil([&] { return run.CanClose(); });
+    EXPECT_EQ(compared, 4 * 9);
+    const auto outcome = stages.Outcome();
+    EXPECT_TRUE(outcome.ReportFileName.endsWith(".plk.docx"))
+        << outcome.ReportFileName.toStdString();
+    EXPECT_TRUE(outcome.DiagramErrors.isEmpty()) << outcome.DiagramErrors.join(',').toStdString();
+}
+
+// Diagrams whose labels widen the margins, of every size and scale: the
+// drawing is taken again in the wider margins, as the window thread draws it;
+// and it holds nothing of the window: drawn after the window's diagram has
+// gone, it is still the picture of that diagram.
+TEST(ReportDiagram, ADrawingHoldsNothingOfTheWindow) {
+    auto area = std::make_unique<QWidget>();
+    area->resize(540, 200);
+    auto diagram = std::make_unique<TReportDiagram>(area.get());
+    std::vector<std::pair<TDiagramDrawing, QImage>> drawings;
+    for (const double deviation : {1.0, 1500.0, 0.3})
+        for (const bool logX : {true, false}) {
+            const TResultDiagram d = Diagram(83, 20, logX, 36, deviation, logX ? 0 : 1);
+            const QImage onWindow = diagram->Render(d);
+            TDiagramDrawing drawing = diagram->Draw(d);
+            ASSERT_TRUE(drawing.Draw);
+            drawings.emplace_back(std::move(drawing), onWindow);
+        }
+    diagram.reset();
+    area.reset();
+    for (size_t k = 0; k < drawings.size(); ++k)
+        EXPECT_TRUE(SamePicture(DrawnOnAThread(drawings[k].first), drawings[k].second)) << k;
+}
+
+// Stop while pictures are drawn on the encoder's threads: the report ends
+// stopped with the pages done so far, every picture of them drawn, and what
+// was handed to the threads goes with them (AddressSanitizer).
+TEST(ReportDiagram, StopWhilePicturesAreDrawnOnTheirThreads) {
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    const dialogs::TScopedMessageService service(boxes);
+    TRecordingLauncher launcher;
+    const TScopedShellLauncher scopedLauncher(launcher);
+    const QString dir = test::FreshDir();
+    WriteDocumentTemplates(dir + "/program");
+    QDir().mkpath(dir + "/summary");
+    const QString pri = dir + "/three.pri", config = dir + "/three.docx";
+    ASSERT_TRUE(
+        test::WriteChannelsVerification(pri, config, std::vector<test::TChannelRunOptions>(3)));
+    for (const QString stopAt : {"channel 2: test 4", "channel 2: test 6"}) {
+        QWidget area;
+        area.resize(540, 200);
+        TReportDiagram diagram(&area);
+        TAnalysisRun run;
+        TVerificationStages stages(run, {dir + "/program/", dir + "/summary/", "R1.0", "tests"});
+        stages.SetConfigFileName(config);
+        stages.SetDrawer([&](const TResultDiagram& D) { return diagram.Draw(D); });
+        stages.SetStopPoint([&](const QString& APoint) {
+            if (APoint == stopAt)
+                RunInMainThread([&] { run.Stop(); });
+        });
+        run.SetPelkpDataFileName(pri);
+        run.Start(false);
+        test::PumpUntil([&] { return run.CanClose(); });
+        const auto outcome = stages.Outcome();
+        EXPECT_TRUE(outcome.ReportFileName.endsWith(".plk.stopped.docx"))
+            << stopAt.toStdString() << ": " << outcome.ReportFileName.toStdString();
+        EXPECT_TRUE(outcome.DiagramErrors.isEmpty())
+            << outcome.DiagramErrors.join(',').toStdString();
     }
 }
 
