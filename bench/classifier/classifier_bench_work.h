@@ -20,6 +20,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -152,8 +153,9 @@ inline bool ReadClassifiedSamples(TTRBasicFile& AFile, const TTRClassifier& ACla
 }
 
 // The same transforms and products as the classification with nothing
-// around them: the windowed dB spectra, the level, the cut, the LDA product
-// and the quadratic forms with the inverse covariances, on samples in memory.
+// around them: the windowed spectra, in dB where the cut reads them, the
+// level, the cut, the LDA product and the quadratic forms with the inverse
+// covariances, on samples in memory.
 class TBareLoop {
 public:
     // False when the classifier cannot be read.
@@ -168,6 +170,12 @@ public:
         FTo = c.WindowSize() / 2 + c.HighFFT();
         for (int j = 1; j <= c.CutIndexVector().Dimensions(); ++j)
             FCut.push_back(c.CutIndexVector().GetElement(j) - 1);
+        // The lines the cut reads, each once: the level is no line.
+        for (const int entry : FCut)
+            if (entry < c.NoOfWindows() * FDif)
+                FReadLines.push_back(entry);
+        std::sort(FReadLines.begin(), FReadLines.end());
+        FReadLines.erase(std::unique(FReadLines.begin(), FReadLines.end()), FReadLines.end());
         const TRectMatrix& lda = c.CutLDAMatrix();
         FPost = lda.Lines();
         FColumns = lda.Columns();
@@ -206,9 +214,10 @@ public:
             for (int i = 1; i <= FClassifier.NoOfWindows(); ++i) {
                 FFFT.SetDataSegment(i);
                 FFFT.CalculateWindow();
-                FFFT.CalculateFFTDouble(FFeatures.data() + std::ptrdiff_t(i - 1) * FDif, FFrom,
-                                        FTo);
+                FFFT.CalculateFFTPower(FFeatures.data() + std::ptrdiff_t(i - 1) * FDif, FFrom, FTo);
             }
+            for (const int entry : FReadLines)
+                FFeatures[std::size_t(entry)] = PowerInDb(FFeatures[std::size_t(entry)]);
             FFeatures[std::size_t(FPre - 1)] = level;
             const double* row = FLdaRows.data();
             for (int a = 0; a < FPost; ++a, row += FColumns) {
@@ -244,7 +253,7 @@ public:
 
 private:
     TTRClassifier FClassifier;
-    std::vector<int> FCut;
+    std::vector<int> FCut, FReadLines;
     std::vector<double> FLdaRows, FMeans, FInverses;
     int FCount = 0, FPre = 0, FDif = 0, FFrom = 0, FTo = 0, FPost = 0, FColumns = 0,
         FClassCount = 0;

@@ -91,8 +91,31 @@ void TTRClassifier::PrepareSource() {
     FFFTClass = std::make_unique<TFFTClass>();
     FFFTClass->Setup(FSamplesToRead, 0, wtHamming, FWindowSize, tfft_dB);
     FSourceVector = std::make_unique<TVector>(FPreDimensions);
+    // The level (and any entry past the lines) is no line.
+    const int lines = FNoOfWindows * FFFTDif;
+    std::vector<bool> read(std::size_t(lines > 0 ? lines : 0), false);
+    for (int j = 1; j <= FCutIndexVector.Dimensions(); ++j) {
+        const int entry = FCutIndexVector.GetElement(j);
+        if (entry >= 1 && entry <= lines)
+            read[std::size_t(entry - 1)] = true;
+    }
+    FReadLines.clear();
+    FUnreadLines.clear();
+    for (int i = 0; i < lines; ++i)
+        (read[std::size_t(i)] ? FReadLines : FUnreadLines).push_back(i);
+    FUnreadInPower = false;
     FCutVector = std::make_unique<TVector>(FCutIndexVector.Dimensions());
     FTrafoVector = std::make_unique<TVector>(FCutLDAMatrix.Lines());
+}
+
+const TVector* TTRClassifier::SourceVector() const {
+    if (FUnreadInPower && FSourceVector) {
+        PDoubleArr features = FSourceVector->Data();
+        for (const int entry : FUnreadLines)
+            features[entry] = PowerInDb(features[entry]);
+        FUnreadInPower = false;
+    }
+    return FSourceVector.get();
 }
 
 const TSortexData* TTRClassifier::ClassData(int Index) const {
@@ -156,9 +179,13 @@ bool TTRClassifier::ProcessSet(int ASetNo) {
     for (int i = 1; i <= FNoOfWindows; ++i) {
         FFFTClass->SetDataSegment(i);
         FFFTClass->CalculateWindow();
-        FFFTClass->CalculateFFTDouble(features + std::ptrdiff_t(i - 1) * FFFTDif, FFromSample,
-                                      FToSample);
+        FFFTClass->CalculateFFTPower(features + std::ptrdiff_t(i - 1) * FFFTDif, FFromSample,
+                                     FToSample);
     }
+    // The logarithm only where the cut reads: the class needs no other line.
+    for (const int entry : FReadLines)
+        features[entry] = PowerInDb(features[entry]);
+    FUnreadInPower = !FUnreadLines.empty();
     FSourceVector->SetElement(FPreDimensions, level);
     for (int j = 1; j <= FCutVector->Dimensions(); ++j)
         FCutVector->SetElement(j, FSourceVector->GetElement(FCutIndexVector.GetElement(j)));

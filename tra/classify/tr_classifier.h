@@ -290,7 +290,9 @@ public:
     int ClassCount(int AClass) const;
     int SamplesToRead() const { return FSamplesToRead; }
     int StartSample() const { return FStartSample; }
-    const TVector* SourceVector() const { return FSourceVector.get(); }
+    // The features of the last set, every line in dB (the lines the cut does not
+    // read are converted when asked for, on the thread that classifies).
+    const TVector* SourceVector() const;
     // The distances of the last set from every class, class 1 first.
     const std::vector<double>& Distances() const { return FDistances; }
     const TVector* TrafoVector() const { return FTrafoVector.get(); }
@@ -339,6 +341,12 @@ private:
     std::unique_ptr<TVector> FCutVector;
     std::unique_ptr<TVector> FTrafoVector;
     std::unique_ptr<TVector> FSourceVector;
+    // The line entries of FSourceVector (from 0) that the cut reads, each once,
+    // and the others: a set takes the logarithm of the first alone and leaves
+    // the others as powers until SourceVector() is asked for.
+    std::vector<int> FReadLines;
+    std::vector<int> FUnreadLines;
+    mutable bool FUnreadInPower = false;
     std::unique_ptr<TClassifierList> FClassifierList;
     std::vector<double> FDistances;
     int FSamplesToRead = 0;

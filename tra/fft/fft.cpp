@@ -1131,7 +1131,12 @@ void TFFTClass::GetMaximaReal(float& Min, float& Max) const {
     }
 }
 
-template <typename T> void TFFTClass::CalculateFFT(T* FFTResult, int FromSample, int ToSample) {
+double PowerInDb(double APower) {
+    return 10 * std::log10(std::max<double>(APower, kPowerFloor));
+}
+
+template <typename T>
+void TFFTClass::CalculateFFT(T* FFTResult, int FromSample, int ToSample, bool APower) {
     if (FFFTSamples == 0 || FDataReal.empty())
         return;
     ComplexFFT(FDataReal.data(), FDataImag.data(), 1, FFFTSamples);
@@ -1142,9 +1147,13 @@ template <typename T> void TFFTClass::CalculateFFT(T* FFTResult, int FromSample,
         const double im = FDataImag[std::size_t(n - 1)];
         const T p = T(re * re + im * im);
         T value;
+        if (APower) {
+            FFTResult[n - FromSample] = p;
+            continue;
+        }
         switch (FScale) {
         case tfft_dB:
-            value = T(10 * std::log10(std::max<double>(p, kPowerFloor)));
+            value = T(PowerInDb(p));
             break;
         case tfft_sqrt4:
             value = T(std::pow(double(p), 0.25));
@@ -1158,11 +1167,15 @@ template <typename T> void TFFTClass::CalculateFFT(T* FFTResult, int FromSample,
 }
 
 void TFFTClass::CalculateFFTSingle(PSingleArr FFTResult, int FromSample, int ToSample) {
-    CalculateFFT(FFTResult, FromSample, ToSample);
+    CalculateFFT(FFTResult, FromSample, ToSample, false);
 }
 
 void TFFTClass::CalculateFFTDouble(PDoubleArr FFTResult, int FromSample, int ToSample) {
-    CalculateFFT(FFTResult, FromSample, ToSample);
+    CalculateFFT(FFTResult, FromSample, ToSample, false);
+}
+
+void TFFTClass::CalculateFFTPower(PDoubleArr FFTResult, int FromSample, int ToSample) {
+    CalculateFFT(FFTResult, FromSample, ToSample, true);
 }
 
 template <typename T> void TFFTClass::ZeroExtensionCorrection(T* FFTResult, int Count) const {

@@ -45,6 +45,10 @@ bool FFTCodeAvailable(TFFTCode Code);
 // ComplexFFT through the given code (the best one when it is not available).
 void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction, int N);
 
+// A line's power re² + im² in dB as the dB scale gives it: 10 lg p, at least
+// −200 dB.
+double PowerInDb(double APower);
+
 // The smallest power of two not below Count; 1 below 2.
 int NextPowerOfTwo(int Count);
 
@@ -99,6 +103,9 @@ public:
     // in the unit of the scale to FFTResult[1..]; nothing when ToSample < FromSample.
     void CalculateFFTSingle(PSingleArr FFTResult, int FromSample, int ToSample);
     void CalculateFFTDouble(PDoubleArr FFTResult, int FromSample, int ToSample);
+    // As CalculateFFTDouble, but every line as its power re² + im² whatever the
+    // scale: a caller that reads only some lines takes PowerInDb of those alone.
+    void CalculateFFTPower(PDoubleArr FFTResult, int FromSample, int ToSample);
     // Corrects Count lines for the zero extension of the signal to N values.
     void ApplyZeroExtensionCorrection(PSingleArr FFTResult, int Count) const;
     void ApplyZeroExtensionCorrection(PDoubleArr FFTResult, int Count) const;
@@ -112,7 +119,8 @@ public:
 
 private:
     void CopySegment(int64_t First);
-    template <typename T> void CalculateFFT(T* FFTResult, int FromSample, int ToSample);
+    template <typename T>
+    void CalculateFFT(T* FFTResult, int FromSample, int ToSample, bool APower);
     template <typename T> void ZeroExtensionCorrection(T* FFTResult, int Count) const;
 
     int FSamples = 0;

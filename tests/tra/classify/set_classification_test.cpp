@@ -432,3 +432,106 @@ TEST(SetClassification, AnLdaClassifierWithFullCovariancesAndThreeWindows) {
 
 } // namespace
 } // namespace korvex
+
+namespace korvex {
+namespace {
+
+// The features of set ASetNo with every line in dB, as the dB scale of the
+// transform gives them: the same reading, normalizing and windows as the
+// classifier's, each line's logarithm taken.
+TVector EveryLineInDb(TClassified& ARun, int ASetNo) {
+    const TTRClassifier& c = ARun.Classifier;
+    std::vector<int16_t> samples(std::size_t(c.SamplesToRead()));
+    EXPECT_TRUE(
+        ARun.File->ReadSetSamples(ASetNo, c.StartSample(), c.SamplesToRead(), samples.data()));
+    TFFTClass fft;
+    fft.Setup(c.SamplesToRead(), 0, wtHamming, c.WindowSize(), tfft_dB);
+    fft.SetDataSmallIntFactorOffset(samples.data(), 1, 0);
+    TVector features(c.PreDimensions());
+    features.SetElement(c.PreDimensions(), fft.NormalizeTimeSignal(c.NormalizeBy()));
+    const int lines = c.HighFFT() - c.LowFFT() + 1;
+    for (int i = 1; i <= c.NoOfWindows(); ++i) {
+        fft.SetDataSegment(i);
+        fft.CalculateWindow();
+        fft.CalculateFFTDouble(features.Data() + std::ptrdiff_t(i - 1) * lines,
+                               c.WindowSize() / 2 + c.LowFFT(), c.WindowSize() / 2 + c.HighFFT());
+    }
+    return features;
+}
+
+TEST(SetClassification, TheLogarithmOfTheLinesReadAloneLeavesFeaturesAndClassesAsTheyWere) {
+    struct TRow {
+        const char* Name;
+        void (*Change)(test::TScfSpec&);
+    };
+    const TRow rows[] = {
+        // The 32 lines and the level through a 2 × 33 LDA matrix that weighs
+        // every entry.
+        {"every line",
+         [](test::TScfSpec& AScf) {
+             AScf.IsLDATrafo = 1;
+             AScf.CutIndex.clear();
+             for (int16_t j = 1; j <= 33; ++j)
+                 AScf.CutIndex.push_back(j);
+             AScf.LdaColumns = 33;
+             AScf.Lda.assign(2 * 33, 0.001);
+             AScf.Lda[8] = 1;
+             AScf.Lda[33 + 16] = 1;
+         }},
+        // The sample classifier: lines 8 and 16, no LDA.
+        {"some lines", [](test::TScfSpec&) {}},
+        // Line 8 twice and the level, through an LDA matrix.
+        {"some lines, one twice, and the level",
+         [](test::TScfSpec& AScf) {
+             AScf.IsLDATrafo = 1;
+             AScf.CutIndex = {9, 17, 9, 33};
+             AScf.LdaColumns = 4;
+             AScf.Lda = {1, 0, 0, 0.001, 0, 1, 0, 0.001};
+         }},
+        // Line 8 alone: loud for the low tone, silent for the high one.
+        {"one line",
+         [](test::TScfSpec& AScf) {
+             AScf.CutIndex = {9};
+             AScf.PostDimensions = 1;
+             AScf.LdaLines = 1;
+             AScf.LdaColumns = 1;
+             AScf.Lda = {1};
+             AScf.Classes = {{"Low tone", -1, 1, -1, {100}, -1, 1, {-94}},
+                             {"High tone", -1, 1, -1, {100}, -1, 2, {-200}}};
+         }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TSetup setup;
+        setup.Tra = test::SortexSampleTra(4);
+        row.Change(setup.Scf);
+        TClassified run(setup);
+        ASSERT_TRUE(run.Loaded) << run.Classifier.LoadError().toStdString();
+        const TTRClassifier& c = run.Classifier;
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(run.Process(n));
+            const TVector expected = EveryLineInDb(run, n);
+            // What the class is chosen from, before the features are asked for.
+            TVector cut(c.CutIndexVector().Dimensions());
+            for (int j = 1; j <= cut.Dimensions(); ++j)
+                cut.SetElement(j, expected.GetElement(c.CutIndexVector().GetElement(j)));
+            TVector trafo(c.CutLDAMatrix().Lines());
+            if (c.IsLDATrafo())
+                trafo.RectMatrixMultiply(c.CutLDAMatrix(), cut);
+            else
+                trafo = cut;
+            ASSERT_EQ(c.TrafoVector()->Dimensions(), trafo.Dimensions());
+            for (int j = 1; j <= trafo.Dimensions(); ++j)
+                EXPECT_EQ(c.TrafoVector()->GetElement(j), trafo.GetElement(j)) << j;
+            EXPECT_EQ(c.ResultRecord().ResultClass, n % 2 == 1 ? 1 : 2);
+            // Every line in dB, bit for bit, also those the cut does not read.
+            const TVector& features = *c.SourceVector();
+            for (int j = 1; j <= expected.Dimensions(); ++j)
+                EXPECT_EQ(features.GetElement(j), expected.GetElement(j)) << j;
+        }
+    }
+}
+
+} // namespace
+} // namespace korvex
