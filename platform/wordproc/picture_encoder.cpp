@@ -111,7 +111,6 @@ void TPictureEncoder::DrawInto(std::function<QImage()> ADraw,
 }
 
 void TPictureEncoder::Hand(TJob AJob) {
-    TJob& job = AJob;
     {
         std::unique_lock lock(FMutex);
         while (int(FThreads.size()) < FThreadCount) {
@@ -121,13 +120,13 @@ void TPictureEncoder::Hand(TJob AJob) {
         // encoded here.
         if (FTaken.wait_for(lock, std::chrono::seconds(TDeferredPart::WaitLimitSeconds),
                             [this] { return FQueue.size() < FCapacity; })) {
-            FQueue.push_back(std::move(job));
+            FQueue.push_back(std::move(AJob));
             lock.unlock();
             FQueued.notify_one();
             return;
         }
     }
-    Run(job);
+    Run(AJob);
 }
 
 void TPictureEncoder::Work() {

@@ -89,7 +89,7 @@ bool TRunClassifier::SetupThread(const QString& AFileName, bool AOnline) {
 bool TRunClassifier::ProcessSet(int ASetNo) {
     // A set cut short is a read error, also where the classification would
     // not reach its missing bytes (online the walk waits for them).
-    if (!SourceFile()->ReadSetHeader(ASetNo) || !SetIsInFile(*SourceFile(), ASetNo)) {
+    if (!SourceFile()->ReadSetHeader(ASetNo) || !TRSetIsInFile(*SourceFile(), ASetNo)) {
         // A file being recreated or restarted may lose its sets under the
         // walk: the set is skipped and the walk starts again.
         if (RestartRequested() || InvalidRequested() || SetLost(ASetNo))

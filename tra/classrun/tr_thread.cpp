@@ -134,7 +134,7 @@ bool TTRThread::Walk() {
             // count it yet, or its bytes are not all there) is waited for like
             // growth; only a set that is in the file and cannot be read is an
             // error.
-            if (FOnline && !SetIsInFile(*FSourceFile, set)) {
+            if (FOnline && !TRSetIsInFile(*FSourceFile, set)) {
                 ahead = true;
                 break;
             }
@@ -270,14 +270,6 @@ bool TTRThread::Walk() {
            FSetNo.load() >= FLastValidSet.load();
 }
 
-TRecordingIdentity TTRThread::RecordingIdentity(TTRBasicFile& AFile) {
-    return TRRecordingIdentity(AFile);
-}
-
-QByteArray TTRThread::FirstSetIdentity(TTRBasicFile& AFile) {
-    return TRRecordingIdentity(AFile).FirstSet;
-}
-
 void TTRThread::TakeWalkedSet(int ASetNo, const uint8_t* AHeader) {
     const int64_t position = FSourceFile->GetSetPosition(ASetNo);
     FIdentity.TakeLastSet(position, AHeader, FSourceFile->SetHeaderSize());
@@ -323,14 +315,14 @@ TTRThread::THeld TTRThread::ReadHeaderAgain() {
     // tells nothing yet.
     if (!FSourceFile->ReadFileHeader())
         return THeld::Unknown;
-    return Held(RecordingIdentity(*FSourceFile));
+    return Held(TRRecordingIdentity(*FSourceFile));
 }
 
 bool TTRThread::StillTheRecordingWalked() {
     TRecordingIdentity now;
     if (!FSourceFile->ReadRecordingHeader(now.Header))
         return false;
-    now.FirstSet = FirstSetIdentity(*FSourceFile);
+    now.FirstSet = TRFirstSetIdentity(*FSourceFile);
     return Held(now) == THeld::Same;
 }
 
@@ -342,11 +334,11 @@ bool TTRThread::StillTheRecording() {
     // A file that tells nothing yet is looked at again online; offline it was
     // cut under the walk, and the read fails as a read of a set cut short.
     TRecordingIdentity now;
-    if (!SetIsInFile(*FSourceFile, FSetNo) || !FSourceFile->ReadRecordingHeader(now.Header)) {
+    if (!TRSetIsInFile(*FSourceFile, FSetNo) || !FSourceFile->ReadRecordingHeader(now.Header)) {
         FLost = FOnline.load();
         return false;
     }
-    now.FirstSet = FirstSetIdentity(*FSourceFile);
+    now.FirstSet = TRFirstSetIdentity(*FSourceFile);
     switch (Held(now)) {
     case THeld::Same:
         return true;
@@ -366,7 +358,7 @@ bool TTRThread::SetLost(int ASetNo) {
         return FRecreated;
     if (FLost || FRecreated)
         return true;
-    if (!SetIsInFile(*FSourceFile, ASetNo)) {
+    if (!TRSetIsInFile(*FSourceFile, ASetNo)) {
         FLost = true;
         return true;
     }
@@ -374,7 +366,7 @@ bool TTRThread::SetLost(int ASetNo) {
 }
 
 void TTRThread::WatchSource() {
-    FIdentity = RecordingIdentity(*FSourceFile);
+    FIdentity = TRRecordingIdentity(*FSourceFile);
     FWalkedSets.clear();
     FRecreated = false;
     FLost = false;
@@ -384,13 +376,6 @@ void TTRThread::WatchSource() {
 bool TTRThread::NamesAnotherFile(TTRBasicFile& AFile) {
     // A name without a file (being recreated) is left to the next look.
     return NameTarget(AFile.FileName(), AFile.File()) == TNameTarget::Another;
-}
-
-bool TTRThread::SetIsInFile(TTRBasicFile& AFile, int ASetNo) {
-    // Counted by the header and all its bytes written: one look at the size
-    // per set, no seek.
-    return ASetNo >= 1 && ASetNo <= AFile.SetsOnFile() &&
-           AFile.GetSetPosition(ASetNo) + AFile.FullSetSize() <= AFile.File().Size();
 }
 
 bool TTRThread::ReopenSource() {

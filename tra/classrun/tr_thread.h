@@ -142,8 +142,6 @@ protected:
     bool ReadRefused() const { return FLost || FRecreated; }
     // Shows AText in an error box in the window thread and waits for it.
     void ShowError(const QString& AText);
-    // True when the header counts the set and the file holds all its bytes.
-    static bool SetIsInFile(TTRBasicFile& AFile, int ASetNo);
     bool RestartRequested() const { return FRestart.load(); }
     bool InvalidRequested() const { return FInvalid.load(); }
 
@@ -153,10 +151,6 @@ private:
     // header cannot be read, or the first set known before is not all in the
     // file: it is being written anew).
     using THeld = THeldRecording;
-    // The file's recording identity (see TTRBasicFile::RecordingHeader), from
-    // the header in memory and the first set in the file.
-    static TRecordingIdentity RecordingIdentity(TTRBasicFile& AFile);
-    static QByteArray FirstSetIdentity(TTRBasicFile& AFile);
     THeld Held(const TRecordingIdentity& ANow);
     // For a file that ends before the set walked last (which the identity
     // cannot look at then): whether the sets of FWalkedSets that it holds are

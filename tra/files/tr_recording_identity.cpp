@@ -7,12 +7,21 @@ namespace korvex {
 TRecordingIdentity TRRecordingIdentity(TTRBasicFile& AFile) {
     TRecordingIdentity id;
     id.Header = AFile.RecordingHeader();
-    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
-    if (!first.isEmpty() && AFile.SetsOnFile() >= 1 &&
-        AFile.GetSetPosition(1) + AFile.FullSetSize() <= AFile.File().Size() &&
-        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
-        id.FirstSet = AFile.SetIdentity(first.constData());
+    id.FirstSet = TRFirstSetIdentity(AFile);
     return id;
+}
+
+QByteArray TRFirstSetIdentity(TTRBasicFile& AFile) {
+    QByteArray first(AFile.SetHeaderSize(), Qt::Uninitialized);
+    if (!first.isEmpty() && TRSetIsInFile(AFile, 1) &&
+        AFile.File().ReadAt(AFile.GetSetPosition(1), first.data(), first.size()))
+        return AFile.SetIdentity(first.constData());
+    return {};
+}
+
+bool TRSetIsInFile(TTRBasicFile& AFile, int ASetNo) {
+    return ASetNo >= 1 && ASetNo <= AFile.SetsOnFile() &&
+           AFile.GetSetPosition(ASetNo) + AFile.FullSetSize() <= AFile.File().Size();
 }
 
 } // namespace korvex

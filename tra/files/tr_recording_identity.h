@@ -17,5 +17,11 @@ class TTRBasicFile;
 // one positioned read beside the file's own reads: the file position, the set
 // header in memory and the bytes read ahead stay as they are.
 TRecordingIdentity TRRecordingIdentity(TTRBasicFile& AFile);
+// The first set's half of it: its identifying bytes, or none.
+QByteArray TRFirstSetIdentity(TTRBasicFile& AFile);
+
+// True when the header of AFile counts the set ASetNo and the file holds all
+// its bytes: one look at the size, no seek.
+bool TRSetIsInFile(TTRBasicFile& AFile, int ASetNo);
 
 } // namespace korvex

@@ -139,11 +139,9 @@ bool TZuntel::Execute() {
     for (;;) {
         TAnySet set;
         if (!FindSpecialSet(dsParametric, from, set)) {
-            // Behind the page that the walk left lies another recording.
-            if (ChangedWhileRead())
-                return FailChanged();
-            // A page that the walk left could not be written back.
-            if (uint32_t unwritten = 0; PageWriteFailed(unwritten))
+            // Behind the page that the walk left lies another recording, or a
+            // page that the walk left could not be written back.
+            if (uint32_t unwritten = 0; ChangedWhileRead() || PageWriteFailed(unwritten))
                 return FailOnWrite();
             // The search ends on the last page at the end of the file; ending
             // on an earlier page means that a page could not be read. The

@@ -66,9 +66,12 @@ TReindexer::TOutcome TReindexer::Execute(int32_t AStartSet, int32_t AEndSet, int
     const auto held = [&] {
         if (changed)
             return false;
-        TRecordingIdentity now = TRRecordingIdentity(*file);
-        changed = file->File().Size() < sizeAtStart || !file->ReadRecordingHeader(now.Header) ||
-                  identity.HeldIn(now, file->File()) != THeldRecording::Same;
+        TRecordingIdentity now;
+        changed = file->File().Size() < sizeAtStart || !file->ReadRecordingHeader(now.Header);
+        if (!changed) {
+            now.FirstSet = TRFirstSetIdentity(*file);
+            changed = identity.HeldIn(now, file->File()) != THeldRecording::Same;
+        }
         return !changed;
     };
     const auto failChanged = [&] {

@@ -198,6 +198,12 @@ bool TTestSignals::ConnectToLPT() {
                                     {PortName, entry.section(QLatin1Char('='), 1)}),
                         TMsgDlgType::mtWarning);
     }
+    // The look-up processes the window's messages: a window closed meanwhile
+    // gets no box and keeps no port open.
+    if (Abandoned()) {
+        FPort->Close();
+        return false;
+    }
     if (opened == instruments::TMarkerOpen::moTimeOutFailed)
         return fail(QStringLiteral("Error setting timeout value. Check connection at LPT1"),
                     TMsgDlgType::mtError);

@@ -79,10 +79,8 @@ public:
     TVerificationReport(const TVerificationReport&) = delete;
     TVerificationReport& operator=(const TVerificationReport&) = delete;
 
-    // Called on the window thread; without one every diagram is "n/a".
-    void SetRenderer(TDiagramRenderer AValue) { FDrawer = DrawnOnWindowThread(std::move(AValue)); }
-    // In place of a renderer: the window thread takes each diagram's drawing
-    // from the window, and the picture is drawn where it is encoded.
+    // The window thread takes each diagram's drawing from the window, and the
+    // picture is drawn where it is encoded; without one every diagram is "n/a".
     void SetDrawer(TDiagramDrawer AValue) { FDrawer = std::move(AValue); }
     // Called on the window thread; without one an OK/Cancel box is shown.
     void SetConfirm(TConfirm AValue) { FConfirm = std::move(AValue); }

@@ -213,7 +213,6 @@ bool TPrimaryFilePage::WriteChangedPages() {
     uint32_t page = 0;
     if (!StillTheRecordingRead()) {
         // Nothing of the block goes to a file that holds another recording.
-        page = FBlock->FirstChangedPage();
         FBlock->Clear();
         FChangedWhileRead = true;
     } else if (FBlock->WriteBack(*this, page)) {

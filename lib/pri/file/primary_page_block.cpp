@@ -57,13 +57,6 @@ void TPrimaryPageBlock::Change(uint32_t Index, const uint8_t* Bytes, int From) {
         std::memcpy(FTail.data(), page + PageSize - SetSize, size_t(SetSize));
 }
 
-uint32_t TPrimaryPageBlock::FirstChangedPage() const {
-    uint32_t i = 0;
-    while (i + 1 < FCount && FFrom[i] < 0)
-        ++i;
-    return FFirst + i;
-}
-
 bool TPrimaryPageBlock::StillAsRead(TFile& File, int64_t Begin, int64_t& Size) {
     const int64_t at = PagePosition(FFirst) + Begin;
     if (!File.ReadAt(at, FCheck.data(), Size)) {

@@ -79,8 +79,6 @@ public:
     // Index (Holds(Index)), written by the next WriteBack.
     void Change(uint32_t Index, const uint8_t* Bytes, int From);
     bool Changed() const { return FChanges > 0; }
-    // The first page changed (Changed()).
-    uint32_t FirstChangedPage() const;
     // Writes the changed pages back and forgets the changes. False when a
     // run is not written whole: FailedPage is the first page not written
     // whole, and Fault tells why (WriteFailed: the file's error tells why;

@@ -49,7 +49,7 @@ bool OfAnotherUser(int Folder, const QByteArray& Name) {
     struct stat st {};
     if (::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return st.st_uid != ::geteuid() && st.st_uid != 0;
+    return !IsTrustedLinkOwner(st.st_uid);
 }
 
 bool MadeUnreadable(const QString& FileName) {

@@ -157,6 +157,23 @@ TEST(StimAdapter, ConnectProbesTheAdapterAndNamesEachFailure) {
     EXPECT_EQ(rig.Adapter->Bytes(), QList<uint8_t>{0xFE});
 }
 
+TEST(StimAdapter, AWindowClosedDuringThePrinterLookUpGetsNoBoxAndKeepsNoPort) {
+    // The look-up processes the window's messages; the window closes inside it,
+    // and the missing adapter found after it is told to no one.
+    TSignalsRig rig;
+    dialogs::TScriptedResponder boxes;
+    dialogs::TScopedMessageService scope(boxes);
+    rig.Adapter->SetMissing(true);
+    rig.Signals->SetPrinterPortLister([&] {
+        rig.Signals->Abandon();
+        return QStringList();
+    });
+    EXPECT_FALSE(rig.Signals->ConnectToLPT());
+    EXPECT_FALSE(rig.Signals->LPT_Connected());
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_TRUE(rig.Adapter->Bytes().isEmpty());
+}
+
 TEST(StimAdapter, APortThatCannotBeOpenedIsNamedWithTheReasonOncePerStart) {
     // The real port on a device that is missing, then on a file that is no
     // parallel port: each failure is told once, however often it is tried.
