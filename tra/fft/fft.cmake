@@ -3,6 +3,7 @@
 korvex_library(korvex_trafft
     SOURCES
         fft.cpp
+        fft_kernels.cpp
     LINKS Qt6::Core)
 # Every product and sum is rounded on its own, as the plain loops round them:
 # the code for processors with fused multiply-adds must not contract them.
