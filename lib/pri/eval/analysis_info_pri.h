@@ -208,7 +208,7 @@ inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSe
     TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
     InitHit(AAnalysisInfo, AHitSet);
     TDataSetGeneric::Release();
-    if (oldInfo == AAnalysisInfo && oldPax == pax)
+    if (oldInfo == AAnalysisInfo && oldPax == pax) [[likely]]
         return;
     if (oldInfo)
         oldInfo->ReleaseHeldPaxSet(oldPax);
@@ -231,11 +231,11 @@ inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitS
     };
     TAnalysisInfoPRI& info = *AAnalysisInfo;
     const int64_t t = Time();
-    if (FHitFlags.Test(FlagCalSender)) {
+    if (FHitFlags.Test(FlagCalSender)) [[unlikely]] {
         info.FPulsingHitTrackPost = saturatedSum(t, info.FPulsingHitTrackTime);
         info.FPulsingTimeOutPost = saturatedSum(t, info.FPulsingTimeOut);
         info.SetCalRunning(true);
-    } else if (info.CalRunning()) {
+    } else if (info.CalRunning()) [[unlikely]] {
         if (t < info.FPulsingHitTrackPost)
             FHitFlags.Set(FlagCalReceiver);
         else if (t > info.FPulsingTimeOutPost)
