@@ -122,7 +122,8 @@ public:
     // sets override it to give those back first.
     virtual void Release() {
         FHasFeatureData = false;
-        FUsrAttrResult.reset();
+        if (FUsrAttrResult) [[unlikely]]
+            FUsrAttrResult.reset();
     }
 
     // Frees a set; one that still has holders is released first. Every owner frees

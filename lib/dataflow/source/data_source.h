@@ -220,7 +220,7 @@ protected:
     // Step-end criteria, called as sets are handed on.
     // (Defined here: the source calls it for every hit it hands on.)
     void NoteHitDelivered() {
-        if (FHitsPerStep > 0 && ++FHitCounter >= FHitsPerStep) {
+        if (FHitsPerStep > 0 && ++FHitCounter >= FHitsPerStep) [[unlikely]] {
             FHitCounter = 0;
             FStepEnd = true;
         }
