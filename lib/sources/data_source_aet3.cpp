@@ -741,7 +741,7 @@ inline void TDataSourceAET3::TakeSet(const TAnySet& ASet) {
     const int kind = FPRIFile->GetTypeOfSet(ASet);
     // Hits, most sets of a file, are called without the table's indirection: its
     // entry for them is HandleHitSet, set once at creation.
-    if (kind == dsHit)
+    if (kind == dsHit) [[likely]]
         HandleHitSet(ASet);
     else if (kind >= 0 && kind < HandlerCount)
         (this->*FRespondOnSet[size_t(kind)])(ASet);
@@ -845,7 +845,7 @@ void TDataSourceAET3::HandleHitSet(const TAnySet& ASet) {
     {
         const TDelivery delivery{*FInfo, FInfo->ReleaseRound(), FInfo->NewHitSet(hit)};
         TDataSetPRIHit* set = delivery.Set;
-        if (FUseFeatureFile && set->TRIndex() > 0)
+        if (FUseFeatureFile && set->TRIndex() > 0) [[unlikely]]
             AttachFeatures(set, hit.Channel());
         FInfo->DecodeHitValues(set);
         // OnHitData of the server, written out here: called instead, its walk of

@@ -52,12 +52,6 @@ const char* const kFixedHeaderLines[] = {
     "0,\"S\"",
 };
 
-void AppendNumber(QByteArray& Out, uint64_t Value) {
-    char text[24];
-    const auto end = std::to_chars(text, text + sizeof text, Value).ptr;
-    Out.append(text, end - text);
-}
-
 // Why File could not be opened: the system's reason, or what stands in the
 // place of a file that is no regular file.
 QString OpenFailure(const TFile& File) {
@@ -114,8 +108,9 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FWrittenDevice = made.Device;
     FWrittenInode = made.Inode;
     FFileToWrite = std::move(file);
-    FBuffer.clear();
-    FBuffer.reserve(kFlushSize + 256);
+    FBuffered = 0;
+    if (FBuffer.size() < kFlushSize + 256)
+        FBuffer.resize(kFlushSize + 256);
     return true;
 }
 
@@ -123,7 +118,7 @@ bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
     if (!FFileToWrite)
         return false;
     const auto line = [this](const QByteArray& Text) {
-        FBuffer.append(Text);
+        Append(Text.constData(), size_t(Text.size()));
         PutLineEnd();
     };
     line("         ,\"U\"");
@@ -145,22 +140,18 @@ bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
 
 QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,
                                      float Factor) {
-    QByteArray out;
-    AppendDataLine(out, DataSet, FileNo, Split, Factor);
-    return out;
+    char line[DataLineMax];
+    return QByteArray(line, PutDataLine(line, DataSet, FileNo, Split, Factor) - line);
 }
 
-void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet, int32_t FileNo,
-                                     int32_t Split, float Factor) {
+char* TWardexDataFile::PutDataLine(char* At, const TWARDEXSet& DataSet, int32_t FileNo,
+                                   int32_t Split, float Factor) {
     uint64_t energy = 0;
     RoundToU64(double(DataSet.SigStren) / double(Factor), energy);
-    // The whole line in a fixed buffer first (five numbers of at most 20
-    // digits and a sign, four commas), then one append.
-    char line[5 * 21 + 4];
-    char* const end = line + sizeof line;
-    char* p = line;
+    char* const end = At + DataLineMax;
+    char* p = At;
     // Every number fits; the bound check only keeps a failed conversion from
-    // writing past the buffer.
+    // writing past the room.
     const auto field = [&p, end](auto Value, bool Comma) {
         p = std::to_chars(p, end, Value).ptr;
         if (Comma && p < end)
@@ -171,7 +162,7 @@ void TWardexDataFile::AppendDataLine(QByteArray& out, const TWARDEXSet& DataSet,
     field(uint64_t(DataSet.Duration), true);
     field(energy, true);
     field(int64_t(DataSet.Amplitude), false);
-    out.append(line, p - line);
+    return p;
 }
 
 void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
@@ -185,8 +176,12 @@ void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
                        .arg(DataSet.Time)
                        .arg(HeaderFieldMax));
         else if (CountLine()) {
-            AppendDataLine(FBuffer, DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor);
-            PutLineEnd();
+            // Written in place at the end of the buffer, with its line end.
+            char* p = Room(DataLineMax + 2);
+            p = PutDataLine(p, DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor);
+            *p++ = '\r';
+            *p++ = '\n';
+            Took(p);
             FMaxTime = uint32_t(DataSet.Time);
         }
     }
@@ -231,7 +226,7 @@ bool TWardexDataFile::CloseIncomplete() {
 
 void TWardexDataFile::Abandon() {
     FFileToWrite.reset();
-    FBuffer.clear();
+    FBuffered = 0;
 }
 
 bool TWardexDataFile::PatchHeader(const QString& FileName) {
@@ -264,27 +259,47 @@ bool TWardexDataFile::AnotherBlock() const {
     return int64_t(FFileCount) * FInfo.SplitChannel < int64_t(FChannelMax);
 }
 
-void TWardexDataFile::PutLineEnd() {
-    FBuffer.append("\r\n", 2);
-    if (FBuffer.size() >= kFlushSize)
+char* TWardexDataFile::Room(size_t ABytes) {
+    if (FBuffer.size() - FBuffered < ABytes)
+        FBuffer.resize(FBuffered + ABytes);
+    return FBuffer.data() + FBuffered;
+}
+
+void TWardexDataFile::Took(const char* AEnd) {
+    FBuffered = size_t(AEnd - FBuffer.data());
+    if (FBuffered >= size_t(kFlushSize))
         Flush();
 }
 
+void TWardexDataFile::Append(const char* AText, size_t ABytes) {
+    char* p = Room(ABytes);
+    if (ABytes != 0)
+        std::memcpy(p, AText, ABytes);
+    FBuffered += ABytes;
+}
+
+void TWardexDataFile::PutLineEnd() {
+    char* p = Room(2);
+    *p++ = '\r';
+    *p++ = '\n';
+    Took(p);
+}
+
 void TWardexDataFile::PutTimeLine(const char* Tag) {
-    AppendNumber(FBuffer, uint64_t(FMaxTime));
-    FBuffer.append(Tag);
+    char* p = Room(20);
+    FBuffered = size_t(std::to_chars(p, p + 20, uint64_t(FMaxTime)).ptr - FBuffer.data());
+    Append(Tag, std::strlen(Tag));
     PutLineEnd();
 }
 
 bool TWardexDataFile::Flush() {
     if (!FFileToWrite)
         return false;
-    if (FBuffer.isEmpty())
+    if (FBuffered == 0)
         return true;
-    const bool ok = FFileToWrite->Write(FBuffer.constData(), FBuffer.size());
-    // Emptied but kept: clear() would give the memory back after every flush
-    // and the next lines would grow the buffer again.
-    FBuffer.resize(0);
+    const bool ok = FFileToWrite->Write(FBuffer.data(), qint64(FBuffered));
+    // Emptied but kept: the next lines go into the same memory.
+    FBuffered = 0;
     if (!ok)
         FailWrite();
     return ok;

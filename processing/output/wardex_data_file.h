@@ -23,8 +23,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace korvex {
 
@@ -103,8 +105,18 @@ public:
                                float Factor);
 
 private:
-    static void AppendDataLine(QByteArray& Out, const TWARDEXSet& DataSet, int32_t FileNo,
-                               int32_t Split, float Factor);
+    // The most bytes of a data line: five numbers of at most 20 digits and a
+    // sign, four commas.
+    static constexpr size_t DataLineMax = 5 * 21 + 4;
+    // The data line at At, which has room for DataLineMax bytes; its end.
+    static char* PutDataLine(char* At, const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,
+                             float Factor);
+    // Room for ABytes more at the end of the buffered lines (the buffer grows
+    // where it must); Took counts what was written there up to AEnd and writes
+    // the buffer out once it holds kFlushSize bytes.
+    char* Room(size_t ABytes);
+    void Took(const char* AEnd);
+    void Append(const char* AText, size_t ABytes);
     void PutLineEnd();
     // The line of a marker or the end: FMaxTime and Tag.
     void PutTimeLine(const char* Tag);
@@ -124,7 +136,9 @@ private:
     std::shared_ptr<const TOutputFolder> FFolder;
     uint64_t FWrittenDevice = 0;
     uint64_t FWrittenInode = 0;
-    QByteArray FBuffer;
+    // The lines not yet written: the first FBuffered bytes of FBuffer.
+    std::vector<char> FBuffer;
+    size_t FBuffered = 0;
     uint32_t FHitCounter = 0;
     uint32_t FMaxTime = 0;
     uint32_t FChannelMax = 0;

@@ -3,9 +3,6 @@
 #include "platform/rtl/ansi.h"
 #include "platform/rtl/datetime.h"
 
-#include <cmath>
-#include <limits>
-
 namespace korvex {
 
 QString DefaultDateString() {
@@ -51,35 +48,6 @@ QString CheckHeaderTexts(const TWardexConvInfo& Info) {
             return refusal;
     }
     return QString();
-}
-
-namespace {
-
-template <typename T, typename F> bool RoundInto(F Value, T& Result) {
-    if (!std::isfinite(Value))
-        return false;
-    const F r = std::nearbyint(Value);
-    if (r <= F(std::numeric_limits<T>::min()))
-        Result = std::numeric_limits<T>::min();
-    else if (r >= F(std::numeric_limits<T>::max()))
-        Result = std::numeric_limits<T>::max();
-    else
-        Result = T(r);
-    return true;
-}
-
-} // namespace
-
-bool RoundToU32(double Value, uint32_t& Result) {
-    return RoundInto(Value, Result);
-}
-
-bool RoundToU64(double Value, uint64_t& Result) {
-    return RoundInto(Value, Result);
-}
-
-bool RoundToI32(double Value, int32_t& Result) {
-    return RoundInto(Value, Result);
 }
 
 } // namespace korvex

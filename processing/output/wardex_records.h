@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace korvex {
 
@@ -51,8 +53,27 @@ QString CheckAnsiText(const QString& Text, const QString& Name);
 // to even; false for a value that is not finite. Values outside the column's
 // range are held at its ends. Energies are rounded in double precision: they
 // stay far below 2^53, where a double holds every whole number.
-bool RoundToU32(double Value, uint32_t& Result);
-bool RoundToU64(double Value, uint64_t& Result);
-bool RoundToI32(double Value, int32_t& Result);
+// (Defined here: the converter rounds five values of every hit.)
+template <typename T> bool RoundIntoColumn(double Value, T& Result) {
+    if (!std::isfinite(Value))
+        return false;
+    const double r = std::nearbyint(Value);
+    if (r <= double(std::numeric_limits<T>::min()))
+        Result = std::numeric_limits<T>::min();
+    else if (r >= double(std::numeric_limits<T>::max()))
+        Result = std::numeric_limits<T>::max();
+    else
+        Result = T(r);
+    return true;
+}
+inline bool RoundToU32(double Value, uint32_t& Result) {
+    return RoundIntoColumn(Value, Result);
+}
+inline bool RoundToU64(double Value, uint64_t& Result) {
+    return RoundIntoColumn(Value, Result);
+}
+inline bool RoundToI32(double Value, int32_t& Result) {
+    return RoundIntoColumn(Value, Result);
+}
 
 } // namespace korvex

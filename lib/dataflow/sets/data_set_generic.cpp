@@ -5,7 +5,7 @@
 namespace korvex {
 
 void TDecodedValues::NoteAsked(TAttributeID AAttr) {
-    Slot[AAttr] = ByEvaluator;
+    State[AAttr] = ByEvaluator;
     if (AskedCount < Capacity)
         Asked[size_t(AskedCount++)] = AAttr;
 }

@@ -48,29 +48,45 @@ using TAttrResultArrayRef = std::shared_ptr<TAttrResultArray>;
 // attributes that its readers asked for before (the source's block, not owned).
 // An attribute asked for that has no value here is noted, so that the source can
 // decode it for the next sets; it is answered by the evaluator meanwhile.
+//
+// The values lie at their attributes' numbers and the state of each tells
+// whether it is valid: a reader's look-up is one state and one value, with
+// nothing to map in between (every set handed on is asked for several).
 struct TDecodedValues {
+    // The attributes noted as asked for between two sets.
     static constexpr int Capacity = 16;
+    // The state of an attribute.
+    static constexpr uint8_t NeverAsked = 0;
+    static constexpr uint8_t DecodedValid = 1;
+    static constexpr uint8_t DecodedNotValid = 2;
     static constexpr uint8_t ByEvaluator = 0xFF;
 
     // The value of AAttr when it is decoded; notes it as asked for when it is new.
     bool Find(TAttributeID AAttr, double& Value, bool& Valid) {
-        const unsigned k = Slot[AAttr];
-        if (k - 1u < unsigned(Capacity)) {
-            Value = Values[k - 1u];
-            Valid = ValueValid[k - 1u];
+        const uint8_t state = State[AAttr];
+        if (state == DecodedValid) [[likely]] {
+            Value = Values[AAttr];
+            Valid = true;
             return true;
         }
-        if (k == 0)
+        if (state == DecodedNotValid) {
+            Value = Values[AAttr];
+            Valid = false;
+            return true;
+        }
+        if (state == NeverAsked)
             NoteAsked(AAttr);
         return false;
     }
+    // The source's value of AAttr for the set handed on now.
+    void Put(TAttributeID AAttr, double AValue, bool AValid) {
+        Values[AAttr] = AValue;
+        State[AAttr] = AValid ? DecodedValid : DecodedNotValid;
+    }
     void NoteAsked(TAttributeID AAttr);
 
-    // For each attribute: 0 never asked for, 1..Capacity its place in Values plus
-    // one (the source decides the places), ByEvaluator answered by the evaluator.
-    std::array<uint8_t, 256> Slot{};
-    std::array<double, Capacity> Values{};
-    std::array<bool, Capacity> ValueValid{};
+    std::array<uint8_t, 256> State{};
+    std::array<double, 256> Values{};
     std::array<TAttributeID, Capacity> Asked{}; // asked for since the last set
     int AskedCount = 0;
 };
@@ -106,7 +122,8 @@ public:
     // sets override it to give those back first.
     virtual void Release() {
         FHasFeatureData = false;
-        FUsrAttrResult.reset();
+        if (FUsrAttrResult) [[unlikely]]
+            FUsrAttrResult.reset();
     }
 
     // Frees a set; one that still has holders is released first. Every owner frees
@@ -114,7 +131,9 @@ public:
     static void Free(std::unique_ptr<TDataSetGeneric> ASet);
 
     void SetFeatureData(const TFeatureData& AFeatureData);
-    void SetUsrAttrResult(TAttrResultArrayRef AUsrAttrResult) { FUsrAttrResult = std::move(AUsrAttrResult); }
+    void SetUsrAttrResult(TAttrResultArrayRef AUsrAttrResult) {
+        FUsrAttrResult = std::move(AUsrAttrResult);
+    }
     // The event set of the event the set belongs to; nullptr without event.
     TDataSetGeneric* GetEventSet() const;
     // Replaces number and time (an event set copies its first hit).

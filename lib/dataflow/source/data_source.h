@@ -65,8 +65,7 @@ public:
     void BuildControlList();
     // Connects controls that carry the ID and ServerID of stored settings.
     void ConnectFromList(TControlList& AControlList);
-    template <typename T>
-    T* FindControlByClass() const {
+    template <typename T> T* FindControlByClass() const {
         std::scoped_lock lock(FControlsMutex);
         for (TDataControl* c : FControls)
             if (auto* found = dynamic_cast<T*>(c))
@@ -116,7 +115,9 @@ public:
     TPaxConverter* PaxConverter() const { return FPaxConverter.get(); }
     TFltVariables* Variables() const { return FVariables.get(); }
     QObject* ImageHandler() const { return FImageHandler.get(); }
-    void SetImageHandler(std::unique_ptr<QObject> AImageHandler) { FImageHandler = std::move(AImageHandler); }
+    void SetImageHandler(std::unique_ptr<QObject> AImageHandler) {
+        FImageHandler = std::move(AImageHandler);
+    }
     const QString& LastTxtFile() const { return FLastTxtFile; }
     void SetLastTxtFile(const QString& AValue) { FLastTxtFile = AValue; }
     const QString& BaseFileName() const { return FBaseFileName; }
@@ -195,14 +196,17 @@ protected:
     // OnCloseSection is passed down then). (Defined here: a source's loop asks it
     // after every set.)
     bool SetEndsStep(bool ATerminated, TProcessResult& AResult) {
-        if (ATerminated) {
+        // Laid out for the common case, a step that goes on: each test falls
+        // through to the next.
+        if (ATerminated) [[unlikely]] {
             OnCloseSection();
             AResult = prTermCriterion;
-        } else if (FStepEnd) {
+        } else if (FStepEnd) [[unlikely]] {
             AResult = prTermCriterion;
-        } else if (UserBreak()) {
+        } else if (UserBreak()) [[unlikely]] {
             AResult = prUserBreak;
-        } else if (FResetPending || (FStepMaxTimeMS > 0 && FStepTimer.TimeOut(false))) {
+        } else if (FResetPending || (FStepMaxTimeMS > 0 && FStepTimer.TimeOut(false)))
+            [[unlikely]] {
             // A Reset asked for while the set was handed on starts a new pass: the
             // step ends here and the step guard does the reset.
             AResult = prMoreData;
@@ -216,7 +220,7 @@ protected:
     // Step-end criteria, called as sets are handed on.
     // (Defined here: the source calls it for every hit it hands on.)
     void NoteHitDelivered() {
-        if (FHitsPerStep > 0 && ++FHitCounter >= FHitsPerStep) {
+        if (FHitsPerStep > 0 && ++FHitCounter >= FHitsPerStep) [[unlikely]] {
             FHitCounter = 0;
             FStepEnd = true;
         }

@@ -41,7 +41,9 @@ public:
     // Frees every client, the last first.
     void ClearDataClients();
     // The per-kind list; nullptr until it has a member.
-    const std::vector<TDataControl*>* ClientList(TClientKind AKind) const { return FClientLists[AKind].get(); }
+    const std::vector<TDataControl*>* ClientList(TClientKind AKind) const {
+        return FClientLists[AKind].get();
+    }
     // Controls linked to this server while it had no basic data (not owned, not
     // served); their link is cleared when the server goes.
     const std::vector<TDataControl*>& PendingClients() const { return FPendingClients; }
@@ -128,11 +130,9 @@ protected:
     // Calls AHandler of every member of a per-kind list. The list stays alive and
     // valid while it runs: a client removed meanwhile is skipped, and lists rebuilt
     // meanwhile replace it only for the next data set.
-    template <typename F>
-    void Dispatch(TClientKind AKind, F&& AHandler);
+    template <typename F> void Dispatch(TClientKind AKind, F&& AHandler);
     // Calls AHandler of every client that is still connected when its turn comes.
-    template <typename F>
-    void ForEachClient(F&& AHandler);
+    template <typename F> void ForEachClient(F&& AHandler);
 
     bool FEnabled = true;
     bool FIsPing = false;
@@ -150,8 +150,7 @@ protected:
 };
 
 // (Defined here: a source hands every hit to its clients through it.)
-template <typename F>
-void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
+template <typename F> void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
     TClientVector* list = FClientLists[AKind].get();
     if (!list || list->empty())
         return;
@@ -162,8 +161,10 @@ void TDataServer::Dispatch(TClientKind AKind, F&& AHandler) {
         TDataServer& Server;
         explicit TWalk(TDataServer& AServer) : Server(AServer) { ++Server.FDispatchDepth; }
         ~TWalk() {
-            if (--Server.FDispatchDepth == 0 && !Server.FRetiredLists.empty())
-                Server.FRetiredLists.clear();
+            if (--Server.FDispatchDepth == 0) [[likely]] {
+                if (!Server.FRetiredLists.empty()) [[unlikely]]
+                    Server.FRetiredLists.clear();
+            }
         }
         TWalk(const TWalk&) = delete;
         TWalk& operator=(const TWalk&) = delete;

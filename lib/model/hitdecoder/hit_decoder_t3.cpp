@@ -1,6 +1,7 @@
 #include "lib/model/hitdecoder/hit_decoder_t3.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -50,6 +51,35 @@ constexpr std::array<float, THitDecoder::ADCTableSize> OlderADCTable = {
 // Largest energy code; every code above it decodes like this one.
 constexpr uint16_t MaxEnergyCode = 17827;
 
+// Decimal logarithm of the uncorrected energy of a code up to MaxEnergyCode, for
+// the squared or the plain coding.
+float EnergyLogOf(uint16_t Value, bool ASquared) {
+    const float c = ASquared ? 2.0486f : 2.135239f;
+    return float(Value) * 0.001f - c;
+}
+
+// 10^EnergyLogOf of every code of one coding, as std::pow gives it: the decoding
+// of a hit reads it instead of taking the power (which took longer than all the
+// rest of the hit's decoding).
+using TEnergyTable = std::array<float, MaxEnergyCode + 1>;
+
+TEnergyTable EnergyTableOf(bool ASquared) {
+    TEnergyTable table{};
+    for (uint16_t v = 0; v <= MaxEnergyCode; ++v)
+        table[v] = std::pow(10.0f, EnergyLogOf(v, ASquared));
+    return table;
+}
+
+// Made on first use, each coding's once for the process.
+const TEnergyTable& EnergyTable(bool ASquared) {
+    if (ASquared) {
+        static const TEnergyTable squared = EnergyTableOf(true);
+        return squared;
+    }
+    static const TEnergyTable plain = EnergyTableOf(false);
+    return plain;
+}
+
 } // namespace
 
 THitDecoderT3::THitDecoderT3(TSquaredEnergySource ASquaredEnergy) : THitDecoder(ASquaredEnergy) {
@@ -61,12 +91,11 @@ void THitDecoderT3::FillADCTable() {
 }
 
 float THitDecoderT3::EnergyLog(uint16_t Value) const {
-    const float c = SquaredEnergy() ? 2.0486f : 2.135239f;
-    return float(std::min(Value, MaxEnergyCode)) * 0.001f - c;
+    return EnergyLogOf(std::min(Value, MaxEnergyCode), SquaredEnergy());
 }
 
 float THitDecoderT3::GetEnergy(uint16_t Value, const THitChannelGain& Gain) const {
-    return std::pow(10.0f, EnergyLog(Value)) * Gain.GainCorrFactor;
+    return EnergyTable(SquaredEnergy())[std::min(Value, MaxEnergyCode)] * Gain.GainCorrFactor;
 }
 
 float THitDecoderT3::RMSLevel_dB(float LogEnergy) const {

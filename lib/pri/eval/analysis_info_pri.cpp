@@ -68,7 +68,8 @@ void TAnalysisInfoPRI::TakeAskedPlaces() {
     for (int i = 0; i < d.AskedCount; ++i) {
         const TAttributeID a = d.Asked[size_t(i)];
         if (const int place = TEvalPRIHit::DecodedPlace(a); place >= 0) {
-            d.Slot[a] = uint8_t(place + 1);
+            // Decode gives it a value from this set on.
+            d.State[a] = TDecodedValues::DecodedNotValid;
             FHitPlaces |= 1u << place;
         }
     }

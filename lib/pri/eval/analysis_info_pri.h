@@ -72,10 +72,10 @@ public:
     // with all the others (a new parameter set) may be freed, and is not touched.
     void HitSetDelivered(TDataSetPRIHit* ASet, uint32_t ARound) {
         FDecodedHit = nullptr;
-        if (ARound != FReleaseRound)
+        if (ARound != FReleaseRound) [[unlikely]]
             return;
         ASet->FDecoded = nullptr;
-        if (ASet->UsedCounter() == 1 && !FSpareHit) {
+        if (ASet->UsedCounter() == 1 && !FSpareHit) [[likely]] {
             FSpareHit = ASet;
             return;
         }
@@ -95,9 +95,9 @@ public:
     void DecodeHitValues(TDataSetPRIHit* ASet) {
         if (FDecodedHit) [[unlikely]]
             FDecodedHit->FDecoded = nullptr;
-        if (FHitValues.AskedCount != 0)
+        if (FHitValues.AskedCount != 0) [[unlikely]]
             TakeAskedPlaces();
-        if (FHitPlaces != 0)
+        if (FHitPlaces != 0) [[likely]]
             FEvalPRIHit->Decode(*ASet, FHitPlaces, FHitValues, FDecoderClass);
         ASet->FDecoded = &FHitValues;
         FDecodedHit = ASet;
@@ -149,8 +149,8 @@ private:
     std::unique_ptr<TEvalPRILabel> FEvalPRILabel;
     std::unique_ptr<TEvalPRIEvent> FEvalPRIEvent;
     std::unique_ptr<TEvalPRILoc> FEvalPRILoc;
-    TDataSetPRIPax* FLastPaxSet = nullptr;     // held
-    TDataSetPRIHit* FSpareHit = nullptr;       // live, held by the source alone
+    TDataSetPRIPax* FLastPaxSet = nullptr; // held
+    TDataSetPRIHit* FSpareHit = nullptr;   // live, held by the source alone
     // Counts the ReleaseAllSets: a hit set made before the last one has been given
     // back already.
     uint32_t FReleaseRound = 0;
@@ -208,7 +208,7 @@ inline void TDataSetPRIHit::Reinit(TAnalysisInfoPRI* AAnalysisInfo, const THitSe
     TDataSetPRIPax* pax = AAnalysisInfo->LastPaxSet();
     InitHit(AAnalysisInfo, AHitSet);
     TDataSetGeneric::Release();
-    if (oldInfo == AAnalysisInfo && oldPax == pax)
+    if (oldInfo == AAnalysisInfo && oldPax == pax) [[likely]]
         return;
     if (oldInfo)
         oldInfo->ReleaseHeldPaxSet(oldPax);
@@ -230,12 +230,15 @@ inline void TDataSetPRIHit::InitHit(TAnalysisInfoPRI* AAnalysisInfo, const THitS
         return sum;
     };
     TAnalysisInfoPRI& info = *AAnalysisInfo;
+    // Most hits are neither a pulse nor within the window of one.
+    if (!FHitFlags.Test(FlagCalSender) && !info.CalRunning()) [[likely]]
+        return;
     const int64_t t = Time();
     if (FHitFlags.Test(FlagCalSender)) {
         info.FPulsingHitTrackPost = saturatedSum(t, info.FPulsingHitTrackTime);
         info.FPulsingTimeOutPost = saturatedSum(t, info.FPulsingTimeOut);
         info.SetCalRunning(true);
-    } else if (info.CalRunning()) {
+    } else {
         if (t < info.FPulsingHitTrackPost)
             FHitFlags.Set(FlagCalReceiver);
         else if (t > info.FPulsingTimeOutPost)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -439,8 +440,8 @@ void TEvalPRIHit::InitGetters() {
 
 namespace {
 
-// The places of the decoded values; the five of the decoder in the order of its
-// value kinds.
+// The places of the decoded values (their bits in the places Decode is asked
+// for); the five of the decoder in the order of its value kinds.
 enum TDecodedPlace {
     dpTimeS,
     dpTimeH,
@@ -455,7 +456,12 @@ enum TDecodedPlace {
 static_assert(hvAmplitude == 1u << (dpAmpdB - dpAmpdB) && hvThreshold == 1u << (dpThr - dpAmpdB) &&
               hvEnergy == 1u << (dpEnergy - dpAmpdB) && hvRiseTime == 1u << (dpRise - dpAmpdB) &&
               hvDuration == 1u << (dpDur - dpAmpdB));
-static_assert(dpDur < TDecodedValues::Capacity);
+static_assert(dpDur < 32);
+
+// The attribute of each place.
+constexpr TAttributeID kPlaceAttribute[] = {A_TimeS, A_TimeH,  A_Channel, A_Counts, A_AmpdB,
+                                            A_Thr,   A_Energy, A_Rise,    A_Dur};
+static_assert(std::size(kPlaceAttribute) == dpDur + 1);
 
 } // namespace
 
@@ -487,9 +493,12 @@ int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
 void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
                          TDecoderClass AClass) {
     switch (AClass) {
-    case dcTov3: return DecodeWith<THitDecoderT3>(AHit, APlaces, AValues);
-    case dcKrym4: return DecodeWith<THitDecoderQ4>(AHit, APlaces, AValues);
-    case dcOther: break;
+    case dcTov3:
+        return DecodeWith<THitDecoderT3>(AHit, APlaces, AValues);
+    case dcKrym4:
+        return DecodeWith<THitDecoderQ4>(AHit, APlaces, AValues);
+    case dcOther:
+        break;
     }
     DecodeWith<THitDecoder>(AHit, APlaces, AValues);
 }
@@ -497,19 +506,26 @@ void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues&
 template <class TDecoder>
 void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
     FDataSet = &AHit;
-    auto& v = AValues.Values;
-    auto& valid = AValues.ValueValid;
     const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    const auto put = [&AValues](int APlace, double AValue, bool AValid) {
+        AValues.Put(kPlaceAttribute[APlace], AValue, AValid);
+    };
+    // The value written in its place by AGet, which tells whether it is valid.
+    const auto putFrom = [&AValues](int APlace, auto AGet) {
+        const TAttributeID a = kPlaceAttribute[APlace];
+        AValues.State[a] = AGet(AValues.Values[a]) ? TDecodedValues::DecodedValid
+                                                   : TDecodedValues::DecodedNotValid;
+    };
     // The time from the hit itself: through FDataSet, just written, the division
     // would wait for that store to be read back first.
     if (asked(dpTimeS))
-        valid[dpTimeS] = RelativeSeconds(AHit.Time(), 1, v[dpTimeS]);
+        putFrom(dpTimeS, [&](double& v) { return RelativeSeconds(AHit.Time(), 1, v); });
     if (asked(dpTimeH))
-        valid[dpTimeH] = RelativeSeconds(AHit.Time(), 3600, v[dpTimeH]);
+        putFrom(dpTimeH, [&](double& v) { return RelativeSeconds(AHit.Time(), 3600, v); });
     if (asked(dpChannel))
-        valid[dpChannel] = Answer(v[dpChannel], AHit.Channel(), true);
+        put(dpChannel, double(AHit.Channel()), true);
     if (asked(dpCounts))
-        valid[dpCounts] = Counts(v[dpCounts]);
+        putFrom(dpCounts, [this](double& v) { return Counts(v); });
     unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
     if (which == 0)
         return;
@@ -522,19 +538,20 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
         if (ch && d) {
             const THitSet s = AHit.HitSet();
             const THitChannelGain gain = ChannelGainOf(*ch);
-            const auto put = [&](int APlace, float AValue) {
-                valid[APlace] = Answer(v[APlace], AValue, true);
+            // Single-precision values, each converted to double once.
+            const auto putFloat = [&put](int APlace, float AValue) {
+                put(APlace, double(AValue), true);
             };
             if (asked(dpAmpdB))
-                put(dpAmpdB, d->TDecoder::GetAmp_dB(s.Amplitude(), gain));
+                putFloat(dpAmpdB, d->TDecoder::GetAmp_dB(s.Amplitude(), gain));
             if (asked(dpThr))
-                put(dpThr, d->TDecoder::GetAmp_dB(s.Threshold(), gain));
+                putFloat(dpThr, d->TDecoder::GetAmp_dB(s.Threshold(), gain));
             if (asked(dpEnergy))
-                put(dpEnergy, d->TDecoder::GetEnergy(s.Energy(), gain));
+                putFloat(dpEnergy, d->TDecoder::GetEnergy(s.Energy(), gain));
             if (asked(dpRise))
-                put(dpRise, d->TDecoder::UnpackTime_uS(s.RiseTime()));
+                putFloat(dpRise, d->TDecoder::UnpackTime_uS(s.RiseTime()));
             if (asked(dpDur))
-                put(dpDur, d->TDecoder::UnpackTime_uS(s.Duration()));
+                putFloat(dpDur, d->TDecoder::UnpackTime_uS(s.Duration()));
             return;
         }
     }
@@ -543,9 +560,10 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
 
 void TEvalPRIHit::DecodeThroughDecodeHit(const TDataSetPRIHit& AHit, unsigned APlaces,
                                          TDecodedValues& AValues) const {
-    auto& v = AValues.Values;
-    auto& valid = AValues.ValueValid;
     const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
+    const auto put = [&AValues](int APlace, float AValue, bool AValid) {
+        AValues.Put(kPlaceAttribute[APlace], double(AValue), AValid);
+    };
     const THitSet s = AHit.HitSet();
     const TAEChannel* ch = AHit.AEChannel();
     const THitDecoder* d = FPRIInfo->Decoder();
@@ -562,15 +580,15 @@ void TEvalPRIHit::DecodeThroughDecodeHit(const TDataSetPRIHit& AHit, unsigned AP
     }
     const bool withChannel = ch && d;
     if (asked(dpAmpdB))
-        valid[dpAmpdB] = Answer(v[dpAmpdB], withChannel ? decoded.Amp_dB : 0, withChannel);
+        put(dpAmpdB, withChannel ? decoded.Amp_dB : 0, withChannel);
     if (asked(dpThr))
-        valid[dpThr] = Answer(v[dpThr], withChannel ? decoded.Thr_dB : 0, withChannel);
+        put(dpThr, withChannel ? decoded.Thr_dB : 0, withChannel);
     if (asked(dpEnergy))
-        valid[dpEnergy] = Answer(v[dpEnergy], withChannel ? decoded.Energy : 0, withChannel);
+        put(dpEnergy, withChannel ? decoded.Energy : 0, withChannel);
     if (asked(dpRise))
-        valid[dpRise] = Answer(v[dpRise], d ? decoded.Rise_uS : 0, d != nullptr);
+        put(dpRise, d ? decoded.Rise_uS : 0, d != nullptr);
     if (asked(dpDur))
-        valid[dpDur] = Answer(v[dpDur], d ? decoded.Dur_uS : 0, d != nullptr);
+        put(dpDur, d ? decoded.Dur_uS : 0, d != nullptr);
 }
 
 // --- status sets -------------------------------------------------------------

@@ -35,6 +35,10 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace korvex;
 
 namespace {
@@ -77,6 +81,29 @@ std::optional<std::vector<TEvChanEntry>> ParseEvents(const QString& Text) {
     return entries;
 }
 
+// The line ends in ABytes bytes at AText: sixteen bytes at a time, each lane
+// counting up to 255 of them before the lanes are summed (a data file is tens of
+// megabytes, and the count is part of every conversion this program runs).
+qsizetype LineEnds(const char* AText, qsizetype ABytes) {
+    qsizetype lines = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (ABytes - i >= 16) {
+        const qsizetype vectors = std::min<qsizetype>((ABytes - i) / 16, 255);
+        __m128i counts = _mm_setzero_si128();
+        for (qsizetype k = 0; k < vectors; ++k, i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AText + i));
+            // A matching byte is all ones, -1: subtracted, it counts one.
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(bytes, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lines += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    return lines + std::count(AText + i, AText + ABytes, '\n');
+}
+
 // Counted block by block: the file is never held in memory as a whole.
 qsizetype LineCount(const QString& Path) {
     QFile file(Path);
@@ -85,7 +112,7 @@ qsizetype LineCount(const QString& Path) {
     qsizetype lines = 0;
     char block[1 << 16];
     for (qint64 n; (n = file.read(block, sizeof block)) > 0;)
-        lines += std::count(block, block + n, '\n');
+        lines += LineEnds(block, n);
     return lines;
 }
 

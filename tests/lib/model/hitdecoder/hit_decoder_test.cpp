@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -131,6 +133,35 @@ TEST(HitDecoder, OlderEnergyCode) {
     EXPECT_NEAR(d.GetEnergy(2000, Reference), std::pow(10.0, 2.0 - 2.0486), 1e-5);
     const FakeChannel ch{28.0f, 4.0f};
     EXPECT_FLOAT_EQ(d.GetEnergy(2000, ch), 4.0f * d.GetEnergy(2000, Reference));
+}
+
+// The decoder reads the powers of a table made once: every code of both codings,
+// with corrections that keep, scale, zero or poison the value, is bit for bit the
+// power taken for it.
+TEST(HitDecoder, OlderEnergyEveryCodeIsThePower) {
+    const float corrections[] = {1.0f,
+                                 4.0f,
+                                 0.0f,
+                                 -0.5f,
+                                 std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+    for (bool squared : {false, true}) {
+        FakeParAdmin par{squared};
+        THitDecoderT3 d(&par);
+        const float c = squared ? 2.0486f : 2.135239f;
+        int failures = 0;
+        for (uint32_t code = 0; code <= 0xFFFF; ++code)
+            for (float corr : corrections) {
+                const uint16_t limited = uint16_t(std::min<uint32_t>(code, 17827));
+                const float expected = std::pow(10.0f, float(limited) * 0.001f - c) * corr;
+                const float got = d.GetEnergy(uint16_t(code), THitChannelGain{34.0f, corr});
+                if (std::bit_cast<uint32_t>(got) != std::bit_cast<uint32_t>(expected) &&
+                    ++failures <= 5)
+                    ADD_FAILURE() << "code " << code << " squared " << squared << " correction "
+                                  << corr << ": " << got << " instead of " << expected;
+            }
+        EXPECT_EQ(failures, 0);
+    }
 }
 
 TEST(HitDecoder, NewerEnergyCodeZeroIsTheUnit) {
