@@ -4,6 +4,7 @@
 #include "lib/files/file_utils.h"
 #include "lib/files/sys_error.h"
 #include "platform/rtl/format.h"
+#include "tra/files/tr_recording_identity.h"
 
 #include <QFileInfo>
 
