@@ -195,7 +195,11 @@ TEST(WatchedProcess, AnAskerThatHasGoneIsNotToldAndNoZombieIsLeft) {
     const QString dir = test::FreshDir();
     const QString release = dir + "/release";
     TProcessStart start =
-        Script(dir + "/viewer", "echo $$ > \"$0.pid\"\nwhile [ ! -e '" + release.toUtf8() +
+        // The number is written whole before the file has its name: the test
+        // reads it as soon as the name is there.
+        Script(dir + "/viewer", "echo $$ > \"$0.pid.tmp\"\nmv \"$0.pid.tmp\" \"$0.pid\"\n"
+                                "while [ ! -e '" +
+                                    release.toUtf8() +
                                     "' ]; do sleep 0.05; done\n"
                                     "exit 3\n");
     auto asker = std::make_unique<QObject>();
