@@ -177,11 +177,8 @@ void TWardexDataFile::WriteDataSet(const TWARDEXSet& DataSet) {
                        .arg(HeaderFieldMax));
         else if (CountLine()) {
             // Written in place at the end of the buffer, with its line end.
-            char* p = Room(DataLineMax + 2);
-            p = PutDataLine(p, DataSet, FFileCount, FInfo.SplitChannel, FInfo.EnergyFactor);
-            *p++ = '\r';
-            *p++ = '\n';
-            Took(p);
+            PutLineEndAt(PutDataLine(Room(DataLineMax + 2), DataSet, FFileCount, FInfo.SplitChannel,
+                                     FInfo.EnergyFactor));
             FMaxTime = uint32_t(DataSet.Time);
         }
     }
@@ -279,10 +276,13 @@ void TWardexDataFile::Append(const char* AText, size_t ABytes) {
 }
 
 void TWardexDataFile::PutLineEnd() {
-    char* p = Room(2);
-    *p++ = '\r';
-    *p++ = '\n';
-    Took(p);
+    PutLineEndAt(Room(2));
+}
+
+void TWardexDataFile::PutLineEndAt(char* AAt) {
+    *AAt++ = '\r';
+    *AAt++ = '\n';
+    Took(AAt);
 }
 
 void TWardexDataFile::PutTimeLine(const char* Tag) {

@@ -118,6 +118,8 @@ private:
     void Took(const char* AEnd);
     void Append(const char* AText, size_t ABytes);
     void PutLineEnd();
+    // The line end at AAt, within the room of the buffer, then Took.
+    void PutLineEndAt(char* AAt);
     // The line of a marker or the end: FMaxTime and Tag.
     void PutTimeLine(const char* Tag);
     bool Flush();

@@ -466,28 +466,8 @@ static_assert(std::size(kPlaceAttribute) == dpDur + 1);
 } // namespace
 
 int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
-    switch (AAttr) {
-    case A_TimeS:
-        return dpTimeS;
-    case A_TimeH:
-        return dpTimeH;
-    case A_Channel:
-        return dpChannel;
-    case A_Counts:
-        return dpCounts;
-    case A_AmpdB:
-        return dpAmpdB;
-    case A_Thr:
-        return dpThr;
-    case A_Energy:
-        return dpEnergy;
-    case A_Rise:
-        return dpRise;
-    case A_Dur:
-        return dpDur;
-    default:
-        return -1;
-    }
+    const auto* const at = std::find(std::begin(kPlaceAttribute), std::end(kPlaceAttribute), AAttr);
+    return at == std::end(kPlaceAttribute) ? -1 : int(at - std::begin(kPlaceAttribute));
 }
 
 void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
@@ -510,11 +490,11 @@ void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedVal
     const auto put = [&AValues](int APlace, double AValue, bool AValid) {
         AValues.Put(kPlaceAttribute[APlace], AValue, AValid);
     };
-    // The value written in its place by AGet, which tells whether it is valid.
-    const auto putFrom = [&AValues](int APlace, auto AGet) {
-        const TAttributeID a = kPlaceAttribute[APlace];
-        AValues.State[a] = AGet(AValues.Values[a]) ? TDecodedValues::DecodedValid
-                                                   : TDecodedValues::DecodedNotValid;
+    // The value that AGet gives, which tells whether it is valid.
+    const auto putFrom = [&put](int APlace, auto AGet) {
+        double value = 0;
+        const bool valid = AGet(value);
+        put(APlace, value, valid);
     };
     // The time from the hit itself: through FDataSet, just written, the division
     // would wait for that store to be read back first.

@@ -221,6 +221,41 @@ TEST_F(BrevikWindow, APrinterLookUpThatNeverAnswersDoesNotHoldUpTheWindow) {
     EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
 }
 
+// The look-up is part of the detection, which holds the instruments: what the
+// operator asks while it runs waits its turn, and nothing reaches the generator
+// before the look-up has ended.
+TEST_F(BrevikWindow, WhatIsAskedDuringAPrinterLookUpWaitsForIt) {
+    const QString folder = test::FreshDir();
+    test::TStandInViewer lpstat(folder, test::TViewerEnd::Never, QStringLiteral("lpstat"));
+    const test::TScopedPath path({folder});
+    FPrinterPorts = nullptr;
+    MakeForm();
+    qsizetype sentWhenAsked = -1;
+    qsizetype sentAtTheEnd = -1;
+    int waitingAtTheEnd = -1;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (lpstat.Starts().isEmpty() || sentAtTheEnd >= 0)
+            return;
+        if (sentWhenAsked < 0) {
+            sentWhenAsked = FSim.Commands().size();
+            FForm->BtnApply()->click();
+        } else if (++ticks == 3) {
+            sentAtTheEnd = FSim.Commands().size();
+            waitingAtTheEnd = FForm->Sequencer().Waiting();
+            lpstat.Release();
+        }
+    });
+    ticker.start(50);
+    Detect();
+    ticker.stop();
+    ASSERT_GE(sentAtTheEnd, 0);
+    EXPECT_EQ(sentAtTheEnd, sentWhenAsked);
+    EXPECT_EQ(waitingAtTheEnd, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FForm->Sequencer().Waiting() == 0; }));
+}
+
 // A look-up under way when the window closes ends at once.
 TEST_F(BrevikWindow, APrinterLookUpEndsWhenTheWindowCloses) {
     const QString folder = test::FreshDir();

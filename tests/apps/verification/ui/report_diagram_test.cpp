@@ -143,20 +143,40 @@ TEST(ReportDiagram, EachDiagramIsDrawnAsIfItWereTheFirst) {
         }
 }
 
+// A channel report of recorded channels in a folder of its own: the boxes
+// answered with OK, nothing shown on the desktop, the document templates and
+// the summary folder in place.
+struct TReportRig {
+    dialogs::TScriptedResponder Boxes;
+    const dialogs::TScopedMessageService Service{Boxes};
+    TRecordingLauncher Launcher;
+    const TScopedShellLauncher ScopedLauncher{Launcher};
+    const QString Dir = test::FreshDir();
+    const QString Pri = Dir + "/channels.pri";
+    const QString Config = Dir + "/channels.docx";
+
+    TReportRig() {
+        Boxes.SetDefaultAnswer(dialogs::mrOk);
+        WriteDocumentTemplates(Dir + "/program");
+        QDir().mkpath(Dir + "/summary");
+    }
+    TReportSettings Settings() const {
+        return {Dir + "/program/", Dir + "/summary/", "R1.0", "tests"};
+    }
+    // The recording's analysis through ARun, to its end.
+    void Run(TAnalysisRun& ARun) const {
+        ARun.SetPelkpDataFileName(Pri);
+        ARun.Start(false);
+        test::PumpUntil([&] { return ARun.CanClose(); });
+    }
+};
+
 // A channel report through the window's diagram: channels on their ideal
 // values and channels off in one test or another, channel 11's RMS by some
 // hundred percent (labels of three digits), drawn in a row: each diagram has
 // one frame on every page.
 TEST(ReportDiagram, TheDiagramsOfAManyChannelReportKeepTheirFrames) {
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    const dialogs::TScopedMessageService service(boxes);
-    TRecordingLauncher launcher;
-    const TScopedShellLauncher scopedLauncher(launcher);
-    const QString dir = test::FreshDir();
-    WriteDocumentTemplates(dir + "/program");
-    QDir().mkpath(dir + "/summary");
-    const QString pri = dir + "/many.pri", config = dir + "/many.docx";
+    TReportRig rig;
     // Channels on their ideal values, and channels off in one test or another.
     std::vector<test::TChannelRunOptions> options(12);
     options[2].Test5AmpOffset = -2;
@@ -165,22 +185,20 @@ TEST(ReportDiagram, TheDiagramsOfAManyChannelReportKeepTheirFrames) {
     options[8].Test3Step4ExtraCounts = 200;
     options[9].Test5AmpOffset = 0.05f;
     options[10].Test6NoiseRMS = 20;
-    ASSERT_TRUE(test::WriteChannelsVerification(pri, config, options));
+    ASSERT_TRUE(test::WriteChannelsVerification(rig.Pri, rig.Config, options));
     QWidget area;
     area.resize(540, 200);
     TReportDiagram diagram(&area);
     TAnalysisRun run;
-    TVerificationStages stages(run, {dir + "/program/", dir + "/summary/", "R1.0", "tests"});
-    stages.SetConfigFileName(config);
+    TVerificationStages stages(run, rig.Settings());
+    stages.SetConfigFileName(rig.Config);
     std::map<int, std::vector<QRect>> frames;
     stages.SetRenderer([&](const TResultDiagram& D) {
         QImage image = diagram.Render(D);
         frames[D.Number].push_back(PlotFrame(image));
         return image;
     });
-    run.SetPelkpDataFileName(pri);
-    run.Start(false);
-    test::PumpUntil([&] { return run.CanClose(); });
+    rig.Run(run);
     // Diagrams 5 and 7, of the filter that the sweep did not play, are not drawn.
     ASSERT_EQ(frames.size(), 9u);
     for (const auto& [number, list] : frames) {
@@ -210,26 +228,18 @@ bool SamePicture(const QImage& A, const QImage& B) {
 // another; log and linear scales, labels of three digits), and the report
 // completes with every diagram.
 TEST(ReportDiagram, PicturesDrawnOffTheWindowThreadAreThoseOfTheWindowThread) {
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    const dialogs::TScopedMessageService service(boxes);
-    TRecordingLauncher launcher;
-    const TScopedShellLauncher scopedLauncher(launcher);
-    const QString dir = test::FreshDir();
-    WriteDocumentTemplates(dir + "/program");
-    QDir().mkpath(dir + "/summary");
-    const QString pri = dir + "/many.pri", config = dir + "/many.docx";
+    TReportRig rig;
     std::vector<test::TChannelRunOptions> options(4);
     options[1].Test5AmpOffset = -2;
     options[2].Test4RiseFactor = 3;
     options[3].Test6NoiseRMS = 20;
-    ASSERT_TRUE(test::WriteChannelsVerification(pri, config, options));
+    ASSERT_TRUE(test::WriteChannelsVerification(rig.Pri, rig.Config, options));
     QWidget area;
     area.resize(540, 200);
     TReportDiagram diagram(&area);
     TAnalysisRun run;
-    TVerificationStages stages(run, {dir + "/program/", dir + "/summary/", "R1.0", "tests"});
-    stages.SetConfigFileName(config);
+    TVerificationStages stages(run, rig.Settings());
+    stages.SetConfigFileName(rig.Config);
     int compared = 0;
     stages.SetDrawer([&](const TResultDiagram& D) {
         const QImage onWindow = diagram.Render(D);
@@ -241,9 +251,7 @@ TEST(ReportDiagram, PicturesDrawnOffTheWindowThreadAreThoseOfTheWindowThread) {
         }
         return drawing;
     });
-    run.SetPelkpDataFileName(pri);
-    run.Start(false);
-    test::PumpUntil([&] { return run.CanClose(); });
+    rig.Run(run);
     EXPECT_EQ(compared, 4 * 9);
     const auto outcome = stages.Outcome();
     EXPECT_TRUE(outcome.ReportFileName.endsWith(".plk.docx"))
@@ -278,32 +286,22 @@ TEST(ReportDiagram, ADrawingHoldsNothingOfTheWindow) {
 // stopped with the pages done so far, every picture of them drawn, and what
 // was handed to the threads goes with them (AddressSanitizer).
 TEST(ReportDiagram, StopWhilePicturesAreDrawnOnTheirThreads) {
-    dialogs::TScriptedResponder boxes;
-    boxes.SetDefaultAnswer(dialogs::mrOk);
-    const dialogs::TScopedMessageService service(boxes);
-    TRecordingLauncher launcher;
-    const TScopedShellLauncher scopedLauncher(launcher);
-    const QString dir = test::FreshDir();
-    WriteDocumentTemplates(dir + "/program");
-    QDir().mkpath(dir + "/summary");
-    const QString pri = dir + "/three.pri", config = dir + "/three.docx";
-    ASSERT_TRUE(
-        test::WriteChannelsVerification(pri, config, std::vector<test::TChannelRunOptions>(3)));
+    TReportRig rig;
+    ASSERT_TRUE(test::WriteChannelsVerification(rig.Pri, rig.Config,
+                                                std::vector<test::TChannelRunOptions>(3)));
     for (const QString stopAt : {"channel 2: test 4", "channel 2: test 6"}) {
         QWidget area;
         area.resize(540, 200);
         TReportDiagram diagram(&area);
         TAnalysisRun run;
-        TVerificationStages stages(run, {dir + "/program/", dir + "/summary/", "R1.0", "tests"});
-        stages.SetConfigFileName(config);
+        TVerificationStages stages(run, rig.Settings());
+        stages.SetConfigFileName(rig.Config);
         stages.SetDrawer([&](const TResultDiagram& D) { return diagram.Draw(D); });
         stages.SetStopPoint([&](const QString& APoint) {
             if (APoint == stopAt)
                 RunInMainThread([&] { run.Stop(); });
         });
-        run.SetPelkpDataFileName(pri);
-        run.Start(false);
-        test::PumpUntil([&] { return run.CanClose(); });
+        rig.Run(run);
         const auto outcome = stages.Outcome();
         EXPECT_TRUE(outcome.ReportFileName.endsWith(".plk.stopped.docx"))
             << stopAt.toStdString() << ": " << outcome.ReportFileName.toStdString();
