@@ -72,26 +72,11 @@ bool TFile::OpenCreate() {
         FError = ENOENT;
         return false;
     }
-    const int fd = CreateOutputFile(FFileName, FError, &FFolder);
+    const int fd = CreateOutputFile(FFileName, FError);
     if (fd < 0)
         return false;
     FStream = std::make_unique<TFileStream>(fd, FFileName);
     FError = 0;
-    return true;
-}
-
-bool TFile::OpenWriteIn(const std::shared_ptr<const TOutputFolder>& Folder, TFileShare Share) {
-    Close();
-    if (!Folder) {
-        FError = EBADF;
-        return false;
-    }
-    OutputStep(TOutputStep::Reopen, Folder->FileName());
-    const int fd =
-        OpenSharedAt(Folder->Handle(), Folder->Name(), O_RDWR | O_NOFOLLOW, true, Share, FError);
-    if (fd < 0)
-        return false;
-    FStream = std::make_unique<TFileStream>(fd, FFileName);
     return true;
 }
 

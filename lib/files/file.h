@@ -22,8 +22,6 @@
 
 namespace korvex {
 
-class TOutputFolder;
-
 // What others may do with a file while it is open (none, read, write, both).
 enum TFileShare { fsNone, fsRead, fsWrite, fsReadWrite };
 
@@ -67,15 +65,8 @@ public:
     // links it is refused with kErrorSharingViolation. A file the user may
     // not write (a read-only mark of the user's own, or another user's file)
     // is refused with EACCES and left as it was; another user's file in a
-    // sticky folder with the system's EPERM. The folder is opened once, and
-    // OutputFolder keeps it for a later OpenWriteIn.
+    // sticky folder with the system's EPERM.
     bool OpenCreate();
-    // The output's folder of the last OpenCreate (nullptr before one).
-    const std::shared_ptr<const TOutputFolder>& OutputFolder() const { return FFolder; }
-    // Opens the existing regular file under Folder's name in that folder (a
-    // link under the name is refused with ELOOP) for reading and writing,
-    // with the share mode Share. False with FError set when refused.
-    bool OpenWriteIn(const std::shared_ptr<const TOutputFolder>& Folder, TFileShare Share);
     // Takes over Handle, an open descriptor of a regular file (for example a
     // file made under a temporary name), as if an open operation had opened
     // it; Close then closes the descriptor. Closes first; False for a
@@ -138,7 +129,6 @@ protected:
     std::unique_ptr<THandleStream> FStream;
     int FError = 0;
     QString FFileName;
-    std::shared_ptr<const TOutputFolder> FFolder;
 
 private:
     bool OpenExisting(bool ForWrite, TFileShare Share);

@@ -148,38 +148,77 @@ std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, boo
     return MakeStream(fd, FileName, AsFileStream);
 }
 
+TFileReplacement::TFileReplacement(const QString& FileName) : FFileName(FileName) {}
+
+TFileReplacement::~TFileReplacement() {
+    Discard();
+}
+
+int TFileReplacement::Begin() {
+    Discard();
+    auto sibling = std::make_unique<TSiblingFile>(FFileName);
+    int error = sibling->Probe();
+    FHadFile = error == 0 && sibling->OldHandle() >= 0;
+    FHadForeignFile = FHadFile && !sibling->OldIsOwn();
+    if (error == 0)
+        error = sibling->Create();
+    // The writer writes through the descriptor that was made, which nobody
+    // else of the suite may open meanwhile; the name takes it only when all
+    // is on the disk.
+    if (error == 0)
+        error = AcquireShareLock(sibling->Handle(), true, true, fsNone);
+    const int fd = error == 0 ? ::fcntl(sibling->Handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (error == 0 && fd < 0)
+        error = errno;
+    if (error != 0) {
+        sibling->Discard();
+        return error;
+    }
+    FFile = std::make_unique<TFile>(sibling->TempName());
+    FFile->OpenHandle(fd);
+    FSibling = std::move(sibling);
+    return 0;
+}
+
+int TFileReplacement::Commit() {
+    if (!FSibling)
+        return EBADF;
+    int error = 0;
+    if (!FFile->FlushFileBuffers())
+        error = FFile->Error() != 0 ? FFile->Error() : EIO;
+    if (error == 0)
+        error = FSibling->Commit();
+    if (error != 0)
+        Discard();
+    FFile.reset();
+    FSibling.reset();
+    return error;
+}
+
+void TFileReplacement::Discard() {
+    FFile.reset();
+    if (FSibling)
+        FSibling->Discard();
+    FSibling.reset();
+}
+
 bool ReplaceFileWith(const QString& FileName, const std::function<bool(TFile&)>& Writer,
                      int* Error) {
-    int error = 0;
-    TSiblingFile out(FileName);
-    if ((error = out.Probe()) == 0)
-        error = out.Create();
+    TFileReplacement out(FileName);
+    int error = out.Begin();
     if (error == 0) {
-        // Writer writes through the descriptor that was made, which nobody
-        // else of the suite may open meanwhile; the name takes it only when all
-        // is on the disk.
-        error = AcquireShareLock(out.Handle(), true, true, fsNone);
-        const int fd = error == 0 ? ::fcntl(out.Handle(), F_DUPFD_CLOEXEC, 0) : -1;
-        if (error == 0 && fd < 0)
-            error = errno;
-        if (error == 0) {
-            TFile file(out.TempName());
-            file.OpenHandle(fd);
-            bool ok = false;
-            try {
-                ok = Writer(file) && file.FlushFileBuffers();
-            } catch (...) {
-                out.Discard();
-                throw;
-            }
-            if (!ok)
-                error = file.Error() != 0 ? file.Error() : EIO;
+        bool ok = false;
+        try {
+            ok = Writer(out.File());
+        } catch (...) {
+            out.Discard();
+            throw;
         }
+        if (!ok)
+            error = out.File().Error() != 0 ? out.File().Error() : EIO;
     }
     if (error == 0)
         error = out.Commit();
-    if (error != 0)
-        out.Discard();
     if (Error)
         *Error = error;
     return error == 0;

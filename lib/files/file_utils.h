@@ -52,6 +52,44 @@ std::unique_ptr<THandleStream> OpenFileStreamReadWrite(const QString& FileName, 
 // nullptr when refused.
 std::unique_ptr<THandleStream> OpenFileStreamShared(const QString& FileName, bool AsFileStream);
 
+class TSiblingFile;
+
+// A file written over several steps that takes the place of FileName only
+// when it is whole (Commit), as ReplaceFileWith's file does; until then, and
+// when it is discarded, the old file under the name stays as it was.
+class TFileReplacement {
+public:
+    explicit TFileReplacement(const QString& FileName);
+    // Discards the new file unless it took the name.
+    ~TFileReplacement();
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+    // Makes the new, empty file beside the name (open for reading and
+    // writing, no one else of the suite may open it). 0, or the errno value
+    // with which it was refused: EISDIR for a folder under the name, EACCES
+    // for a file the user may not write.
+    int Begin();
+    // The new file, after a Begin that succeeded.
+    TFile& File() { return *FFile; }
+    // A regular file lay under the name when Begin looked.
+    bool HadFile() const { return FHadFile; }
+    // That file was another user's.
+    bool HadForeignFile() const { return FHadForeignFile; }
+    // Puts what was written on the disk and gives the new file the name. 0,
+    // or the errno value of the failure (the new file is discarded then).
+    int Commit();
+    // Removes the new file; the name keeps what it holds.
+    void Discard();
+
+private:
+    QString FFileName;
+    std::unique_ptr<TSiblingFile> FSibling;
+    std::unique_ptr<TFile> FFile;
+    bool FHadFile = false;
+    bool FHadForeignFile = false;
+};
+
 // The one writer of whole files. Replaces FileName with what Writer writes,
 // or leaves it as it was: Writer gets a new, empty file beside it (open for
 // writing, no one else of the suite may open it), which takes the name only

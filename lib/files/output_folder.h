@@ -49,7 +49,6 @@ enum class TOutputStep {
     Probe,           // the look at the old file (the folder is open)
     CreateTemporary, // the new file under a temporary name
     Rename,          // the new file takes the name
-    Reopen           // a finished output is opened again (a header patched)
 };
 using TOutputStepHook = std::function<void(TOutputStep Step, const QString& FileName)>;
 

@@ -1,9 +1,8 @@
 #include "processing/output/wardex_data_file.h"
 
 #include "lib/files/file.h"
+#include "lib/files/file_utils.h"
 #include "platform/rtl/ansi.h"
-
-#include <QFileInfo>
 
 #include <cerrno>
 #include <charconv>
@@ -52,19 +51,6 @@ const char* const kFixedHeaderLines[] = {
     "0,\"S\"",
 };
 
-// Why File could not be opened: the system's reason, or what stands in the
-// place of a file that is no regular file.
-QString OpenFailure(const TFile& File) {
-    if (File.Error() != 0)
-        return File.GetErrorMessage();
-    const QFileInfo info(File.FileName());
-    if (info.isDir())
-        return QStringLiteral("a folder has that name");
-    if (info.exists())
-        return QStringLiteral("that name is no regular file");
-    return SysErrorMessage(ENOENT);
-}
-
 // Value right-aligned in the nine characters at Field (Value fits them).
 void PutField(char* Field, uint32_t Value) {
     char text[16];
@@ -96,18 +82,24 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FErrorText.clear();
     FState = TWardexFileState::Sound;
     FFileName = FileName;
-    auto file = std::make_unique<TFile>(FileName);
-    if (!file->OpenCreate()) {
+    FKeptEarlier = false;
+    // Written beside the name, which it takes once the file is whole: an
+    // earlier file of the name stays until then.
+    // Another user's file under the name is refused as the system refuses a
+    // file the user may not write, also where the folder would let the name
+    // be taken from it.
+    auto output = std::make_unique<TFileReplacement>(FileName);
+    int error = output->Begin();
+    if (error == 0 && output->HadForeignFile())
+        error = EACCES;
+    if (error != 0) {
+        output->Discard();
         SetWriteFailed(QStringLiteral("Can't open File '") + FileName + QStringLiteral("': ") +
-                       OpenFailure(*file) + u'.');
+                       SysErrorMessage(error) + u'.');
         return false;
     }
-    TFileInfo made;
-    file->GetFileInfo(made);
-    FFolder = file->OutputFolder();
-    FWrittenDevice = made.Device;
-    FWrittenInode = made.Inode;
-    FFileToWrite = std::move(file);
+    FOutput = std::move(output);
+    FFileToWrite = &FOutput->File();
     FBuffered = 0;
     if (FBuffer.size() < kFlushSize + 256)
         FBuffer.resize(kFlushSize + 256);
@@ -211,7 +203,7 @@ bool TWardexDataFile::WriteEnd() {
     }
     PutTimeLine(",\"E\"");
     const bool ok = Flush();
-    FFileToWrite.reset();
+    FFileToWrite = nullptr;
     return ok;
 }
 
@@ -222,29 +214,42 @@ bool TWardexDataFile::CloseIncomplete() {
 }
 
 void TWardexDataFile::Abandon() {
-    FFileToWrite.reset();
+    FFileToWrite = nullptr;
     FBuffered = 0;
+    Place(false);
+}
+
+bool TWardexDataFile::Place(bool AWhole) {
+    if (!FOutput)
+        return true;
+    const std::unique_ptr<TFileReplacement> output = std::move(FOutput);
+    FFileToWrite = nullptr;
+    if (!AWhole && output->HadFile()) {
+        output->Discard();
+        FKeptEarlier = true;
+        return true;
+    }
+    if (const int error = output->Commit(); error != 0) {
+        if (!Failed())
+            SetWriteFailed(QStringLiteral("Error writing file '%1': %2.")
+                               .arg(FFileName, SysErrorMessage(error)));
+        return false;
+    }
+    return true;
 }
 
 bool TWardexDataFile::PatchHeader(const QString& FileName) {
-    TFile file(FileName);
     char head[kPatchSize];
-    TFileInfo info;
-    const bool opened = file.OpenWriteIn(FFolder, fsRead) && file.GetFileInfo(info);
-    // Somebody who may write the folder can have put another file, or a link,
-    // under the name since it was closed: that one is not written.
-    const bool same = opened && info.Device == FWrittenDevice && info.Inode == FWrittenInode;
-    const bool ok = same && file.Read(head, kPatchSize) && [&] {
+    TFile* file = FOutput ? &FOutput->File() : nullptr;
+    const bool ok = file && file->Seek(0, soBeginning) && file->Read(head, kPatchSize) && [&] {
         PutField(head, FMaxTime);
         PutField(head + kCountFieldOffset, FHitCounter);
-        return file.Seek(0, soBeginning) && file.Write(head, kPatchSize);
+        return file->Seek(0, soBeginning) && file->Write(head, kPatchSize);
     }();
     if (!ok && !Failed()) {
-        // A link under the name is not opened (ELOOP): another file has it.
-        const QString reason = !opened && file.Error() != ELOOP ? OpenFailure(file)
-                               : !same             ? QStringLiteral("another file has its name")
-                               : file.Error() != 0 ? file.GetErrorMessage()
-                                                   : QStringLiteral("the file is too short");
+        const QString reason = !file                ? QStringLiteral("the file is closed")
+                               : file->Error() != 0 ? file->GetErrorMessage()
+                                                    : QStringLiteral("the file is too short");
         SetWriteFailed(
             QStringLiteral("Error writing file '%1': the header could not be completed (%2).")
                 .arg(FileName, reason));

@@ -31,7 +31,7 @@
 namespace korvex {
 
 class TFile;
-class TOutputFolder;
+class TFileReplacement;
 
 // What became of the file being written.
 enum class TWardexFileState : uint8_t {
@@ -55,8 +55,9 @@ public:
     // A new conversion with Info: no file yet, no channel seen.
     void StartConversion(const TWardexConvInfo& Info);
     // The next file of the conversion: counters 0, file number + 1, then the
-    // file created (an existing one is overwritten). False when it cannot be
-    // created; ErrorText then holds "Can't open File '<name>': <the system's reason>.".
+    // file created beside the name, which it takes in Place (an existing one
+    // stays until then). False when it cannot be created; ErrorText then
+    // holds "Can't open File '<name>': <the system's reason>.".
     bool CreateFile(const QString& FileName);
     // The 34 header lines; False (ErrorText "Error writing file") when they
     // cannot be written.
@@ -65,13 +66,22 @@ public:
     // ChannelMax.
     void WriteDataSet(const TWARDEXSet& DataSet);
     void WriteMarker();
-    // The end line; then the file is closed. False when a write failed.
+    // The end line; then nothing more is written to the file. False when a
+    // write failed.
     bool WriteEnd();
     // Puts the last time and the line count into header lines 1 and 2 of the
-    // closed file. False when it cannot be opened, read or written, or when
-    // the name no longer holds the file that CreateFile made.
+    // ended file (FileName names it in the error text). False when it cannot
+    // be read or written.
     bool PatchHeader(const QString& FileName);
-    // Closes the file without an end line (after a failure).
+    // Gives the file its name: a whole file (AWhole) takes it in place of an
+    // earlier one; a file that ends early takes it only when no file lay
+    // under the name, and is dropped otherwise, the earlier file kept as it
+    // was (KeptEarlier). False, with ErrorText, when it could not take it.
+    bool Place(bool AWhole);
+    // This file ended early and an earlier file of its name was kept.
+    bool KeptEarlier() const { return FKeptEarlier; }
+    // Closes the file without an end line (after a failure), as one that
+    // ends early.
     void Abandon();
     // Writes out the lines so far and closes the file without an end line
     // and without patching its header: the input ended in a fault, and the
@@ -130,14 +140,15 @@ private:
     // Counts a line; refuses the one that would pass the count field.
     bool CountLine();
 
-    std::unique_ptr<TFile> FFileToWrite;
+    // The file until it takes its name, and the one that lines are written to
+    // (nullptr once it is ended or closed).
+    std::unique_ptr<TFileReplacement> FOutput;
+    TFile* FFileToWrite = nullptr;
+    bool FKeptEarlier = false;
     QString FFileName;
     // The file that CreateFile made and its folder, so that PatchHeader,
     // which opens the name again after the file was closed, does so in that
     // folder and writes only into that file.
-    std::shared_ptr<const TOutputFolder> FFolder;
-    uint64_t FWrittenDevice = 0;
-    uint64_t FWrittenInode = 0;
     // The lines not yet written: the first FBuffered bytes of FBuffer.
     std::vector<char> FBuffer;
     size_t FBuffered = 0;

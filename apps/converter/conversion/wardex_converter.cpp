@@ -223,11 +223,25 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
             break;
         }
         result = !UserBreak();
-        Status(QStringLiteral("Conversion completed."));
+        // A stopped conversion ends with the file under way: it holds the sets
+        // before the stop, or an earlier whole file of its name stays.
+        Status(!UserBreak() ? QStringLiteral("Conversion completed.")
+               : FWriter.KeptEarlier()
+                   ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
+                         .arg(FWriter.FileName())
+                   : QStringLiteral("Conversion stopped: the file '%1' holds the sets read before "
+                                    "the stop.")
+                         .arg(FWriter.FileName()));
         if (UserBreak() || !FWriter.AnotherBlock())
             break;
     }
     return result;
+}
+
+QString TWardexConverter::IncompleteText(const QString& FileName) const {
+    return FWriter.KeptEarlier()
+               ? QStringLiteral(" The earlier file '%1' is kept as it was.").arg(FileName)
+               : QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
 }
 
 bool TWardexConverter::ConvertFile(const QString& FileName) {
@@ -283,22 +297,24 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
         FWriter.CloseIncomplete();
         if (FDataSource->RecordingChanged()) {
             FRecordingChanged = true;
-            FErrorText =
-                ChangedWhileReadText(FInpFileName, OutputsIncomplete(QStringList{FileName}));
+            FErrorText = ChangedWhileReadText(
+                FInpFileName,
+                FWriter.KeptEarlier()
+                    ? QStringLiteral("the earlier output '%1' is kept as it was").arg(FileName)
+                    : OutputsIncomplete(QStringList{FileName}));
             Status(FErrorText);
             return false;
         }
         const QString reason = FDataSource->ReadError().isEmpty()
                                    ? QStringLiteral("The recording cannot be read to its end.")
                                    : FDataSource->ReadError();
-        FErrorText = reason + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        FErrorText = reason + IncompleteText(FileName);
         return false;
     }
 
     if (FWriter.WriteFailed()) {
         FWriter.Abandon();
-        FErrorText =
-            FWriter.ErrorText() + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        FErrorText = FWriter.ErrorText() + IncompleteText(FileName);
         return false;
     }
     // A refused value ends the file after the lines before it, which make a
@@ -306,12 +322,17 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     const bool refused = FWriter.Refused();
     const QString reason = FWriter.ErrorText();
     if (!FWriter.WriteEnd() || !FWriter.PatchHeader(FileName)) {
-        FErrorText =
-            FWriter.ErrorText() + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        FWriter.Abandon();
+        FErrorText = FWriter.ErrorText() + IncompleteText(FileName);
+        return false;
+    }
+    // Whole only when the recording was converted to its end.
+    if (!FWriter.Place(!refused && !UserBreak())) {
+        FErrorText = FWriter.ErrorText();
         return false;
     }
     if (refused) {
-        FErrorText = reason + QStringLiteral(" The file '%1' is incomplete.").arg(FileName);
+        FErrorText = reason + IncompleteText(FileName);
         return false;
     }
     return true;

@@ -110,6 +110,9 @@ public:
 private:
     // Runs one output file; false when the conversion must end with a failure.
     bool ConvertFile(const QString& FileName);
+    // " The file '<name>' is incomplete.", or that an earlier file of the name
+    // was kept, for the file that ended early.
+    QString IncompleteText(const QString& FileName) const;
     void Status(const QString& Text);
     // FErrorText := Text, shown in the error box.
     void ShowError(const QString& Text);

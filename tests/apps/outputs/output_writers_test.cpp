@@ -127,13 +127,13 @@ protected:
         ASSERT_TRUE(test::WriteScf(scf, test::TScfSpec()));
         ASSERT_TRUE(FClassifier.LoadFromFile(scf));
         FWriters = {
-            {"wardex_data_file", wkGrowing, ".dat",
+            {"wardex_data_file", wkWhole, ".dat",
              [](const QString& Name) {
                  TWardexDataFile file;
                  const TWardexConvInfo info = DefaultWardexConvInfo();
                  file.StartConversion(info);
                  return file.CreateFile(Name) && file.WriteHeader(info) && file.WriteEnd() &&
-                        file.PatchHeader(Name);
+                        file.PatchHeader(Name) && file.Place(true);
              }},
             {"sortex_output", wkGrowing, ".trf",
              [](const QString& Name) {
@@ -324,7 +324,7 @@ TEST_F(OutputWriters, AFilePlantedByAnotherUserIsNeverWrittenHeldOrNot) {
 // folder is never touched.
 TEST_F(OutputWriters, AFolderSwappedBetweenTheStepsNeverMovesTheOutput) {
     const TOutputStep steps[] = {TOutputStep::Probe, TOutputStep::CreateTemporary,
-                                 TOutputStep::Rename, TOutputStep::Reopen};
+                                 TOutputStep::Rename};
     for (const TOutputStep step : steps) {
         for (const TWriter& writer : FWriters) {
             SCOPED_TRACE(std::string(writer.Name) + ", step " + std::to_string(int(step)));
@@ -347,9 +347,7 @@ TEST_F(OutputWriters, AFolderSwappedBetweenTheStepsNeverMovesTheOutput) {
             });
             const bool written = WriteAsUser(writer, folder + "/" + fileName);
             SetOutputStepHook(nullptr);
-            const bool reaches = step == TOutputStep::Reopen
-                                     ? QString(writer.Name) == "wardex_data_file"
-                                     : writer.Kind != wkAppend;
+            const bool reaches = writer.Kind != wkAppend;
             EXPECT_EQ(swapped, reaches) << "the step was not reached";
             EXPECT_TRUE(written);
             EXPECT_EQ(ReadAll(docs + "/" + fileName), QByteArray("thesis"));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -141,9 +142,10 @@ TEST(WardexDataFileState, RefusedValueAndFailedCreationAreTold) {
     EXPECT_TRUE(writer.ErrorText().isEmpty());
 }
 
-// The header is patched after the file was closed, by its name: a link or
-// another file put under the name meanwhile is not written.
-TEST(WardexDataFileState, TheHeaderIsPatchedOnlyInTheFileThatWasWritten) {
+// Somebody who may write the folder puts a link to another file under the
+// data file's name while it is written: the finished file takes the name in
+// place of the link, which is never followed.
+TEST(WardexDataFileState, ALinkPutUnderTheNameIsReplacedNotFollowed) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const TWardexConvInfo info = Info48();
@@ -160,12 +162,15 @@ TEST(WardexDataFileState, TheHeaderIsPatchedOnlyInTheFileThatWasWritten) {
     ASSERT_TRUE(writer.WriteHeader(info));
     writer.WriteDataSet(Record(1000, 1, 10, 50));
     ASSERT_TRUE(writer.WriteEnd());
-    ASSERT_TRUE(QFile::rename(name, dir.filePath(QStringLiteral("moved.dat"))));
     ASSERT_TRUE(QFile::link(important, name));
-    EXPECT_FALSE(writer.PatchHeader(name));
-    EXPECT_EQ(writer.ErrorText(), QStringLiteral("Error writing file '") + name +
-                                      QStringLiteral("': the header could not be completed "
-                                                     "(another file has its name)."));
+    EXPECT_TRUE(writer.PatchHeader(name));
+    EXPECT_TRUE(writer.Place(true)) << qPrintable(writer.ErrorText());
+    EXPECT_FALSE(QFileInfo(name).isSymLink());
+    QFile written(name);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = written.readAll().split('\n');
+    ASSERT_GT(lines.size(), 1);
+    EXPECT_EQ(lines[1], QByteArray("        1,\"T\"\r"));
     QFile other(important);
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray(64, 'i'));

@@ -267,7 +267,9 @@ TEST_F(Converter, StopLeavesOnePatchedFile) {
     EXPECT_FALSE(converter.Execute(GoldenInfo()));
     EXPECT_TRUE(converter.ErrorText().isEmpty());
     EXPECT_EQ(converter.FilesCreated(), 1);
-    EXPECT_EQ(statuses, (QStringList{"Reading Set 4", "Conversion completed."}));
+    EXPECT_EQ(statuses, (QStringList{"Reading Set 4", "Conversion stopped: the file '" + FDir +
+                                                          "/stop.dat' holds the sets read "
+                                                          "before the stop."}));
     const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/stop.dat"));
     ASSERT_EQ(lines.size(), 36);
     EXPECT_EQ(lines[0], QStringLiteral("       10,\"U\""));
@@ -455,6 +457,47 @@ TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
     EXPECT_TRUE(test::DataFileLines(FDir + QStringLiteral("/cut.dat")).back().endsWith(",\"E\""));
 }
 
+// A conversion that ends early (Stop, or the recording cut short) never takes
+// the place of an earlier file of its name: that file stays byte for byte,
+// the texts say so, and nothing is left beside it.
+TEST_F(Converter, AConversionThatEndsEarlyKeepsTheEarlierFile) {
+    const QString pri = FDir + QStringLiteral("/kept.pri");
+    const QString dat = FDir + QStringLiteral("/kept.dat");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+    {
+        TWardexConverter whole;
+        ASSERT_TRUE(whole.Setup(pri));
+        ASSERT_TRUE(whole.Execute(GoldenInfo())) << qPrintable(whole.ErrorText());
+    }
+    const QByteArray earlier = test::FileBytes(dat);
+    ASSERT_FALSE(earlier.isEmpty());
+    const QString kept = "earlier file '" + dat + "' is kept as it was.";
+    {
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        QStringList statuses;
+        converter.SetOnStatus([&](TWardexConverter* Sender, const QString& Status) {
+            statuses << Status;
+            Sender->SetUserBreak(true);
+        });
+        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+        EXPECT_EQ(statuses.last(), "Conversion stopped: the " + kept);
+        EXPECT_EQ(test::FileBytes(dat), earlier);
+    }
+    {
+        QFile file(pri);
+        ASSERT_TRUE(file.resize(40000));
+    }
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    EXPECT_TRUE(converter.ErrorText().endsWith(" The " + kept))
+        << qPrintable(converter.ErrorText());
+    EXPECT_EQ(test::FileBytes(dat), earlier);
+    EXPECT_EQ(QDir(FDir).entryList({QStringLiteral("kept.dat*")}, QDir::Files),
+              QStringList{QStringLiteral("kept.dat")});
+}
+
 // Another recording is written over the PRI file in place, without cutting it,
 // after the first step of the conversion (the first status): another tag, or
 // the same header and first set with other hits behind them. The next page
@@ -512,20 +555,14 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         EXPECT_FALSE(done);
         EXPECT_TRUE(converter.RecordingChanged());
         EXPECT_EQ(converter.FilesCreated(), 1);
-        const QString text = "The file '" + pri + "' was changed while it was read: the output '" +
-                             dat + "' is incomplete.";
+        const QString text = "The file '" + pri +
+                             "' was changed while it was read: the earlier output '" + dat +
+                             "' is kept as it was.";
         EXPECT_EQ(converter.ErrorText(), text);
         EXPECT_EQ(statuses.last(), text);
         EXPECT_FALSE(statuses.contains(QStringLiteral("Conversion completed.")));
-        // The lines before the change are those of the recording opened; no
-        // end line, no patched header.
-        ASSERT_GT(lines.size(), 34);
-        ASSERT_LT(lines.size(), whole.size());
-        EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
-        EXPECT_FALSE(lines.back().endsWith(QStringLiteral(",\"E\"")));
-        // (The first two lines are the header's counts, left blank.)
-        for (qsizetype i = 2; i < lines.size(); ++i)
-            ASSERT_EQ(lines[i], whole[i]) << "line " << i;
+        // The whole file of the conversion before stays as it was.
+        EXPECT_EQ(lines, whole);
         // Converted again: the other recording, whole, as a conversion of
         // its own file gives it.
         TWardexConverter reference;
@@ -536,7 +573,8 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         EXPECT_FALSE(converter.RecordingChanged());
         EXPECT_EQ(converter.FilesCreated(), 1);
         EXPECT_EQ(statuses.last(), QStringLiteral("Conversion completed."));
-        EXPECT_EQ(test::DataFileLines(dat), test::DataFileLines(FDir + QStringLiteral("/other.dat")));
+        EXPECT_EQ(test::DataFileLines(dat),
+                  test::DataFileLines(FDir + QStringLiteral("/other.dat")));
         // The first recording written back in place between two conversions,
         // where no pass sees it: the next conversion reads it whole.
         ASSERT_TRUE(test::WriteOverInPlace(pri, original));
