@@ -37,7 +37,12 @@ TEST(PictureEncoder, AnEncodingThatFailsOnAThreadFailsItsPictureWithTheReason) {
     QImage small(1, 1, QImage::Format_RGB32);
     small.fill(Qt::white);
     const auto failed = encoder.Encode(small);
-    const auto good = encoder.Encode(Coloured(1));
+    // The test's own copies of the pictures are let go only after their parts
+    // were read: the encoder's copy is then released on its thread before
+    // that, in an order that ThreadSanitizer sees (QImage's reference count
+    // lies in Qt, which is not built with it).
+    const QImage picture = Coloured(1);
+    const auto good = encoder.Encode(picture);
     try {
         (void)failed->Bytes(QStringLiteral("word/media/image1.png"));
         ADD_FAILURE() << "a failed picture gave bytes";
@@ -52,15 +57,19 @@ TEST(PictureEncoder, AnEncodingThatFailsOnAThreadFailsItsPictureWithTheReason) {
 TEST(PictureEncoder, EveryPictureComesBackAsItsPngAlsoWhenTheEncoderEnds) {
     constexpr int Pictures = 24; // more than the queue of two threads holds
     std::vector<std::shared_ptr<const TDeferredPart>> parts(2 * Pictures);
+    // Kept until the encoder's threads have ended (see above).
+    std::vector<QImage> pictures;
+    for (int i = 0; i < 2 * Pictures; ++i)
+        pictures.push_back(Coloured(i));
     {
         TPictureEncoder encoder(2);
         // Two threads hand pictures over at once.
         std::thread other([&] {
-            for (int i = 0; i < Pictures; ++i)
-                parts[size_t(Pictures + i)] = encoder.Encode(Coloured(Pictures + i));
+            for (int i = Pictures; i < 2 * Pictures; ++i)
+                parts[size_t(i)] = encoder.Encode(pictures[size_t(i)]);
         });
         for (int i = 0; i < Pictures; ++i)
-            parts[size_t(i)] = encoder.Encode(Coloured(i));
+            parts[size_t(i)] = encoder.Encode(pictures[size_t(i)]);
         other.join();
     }
     for (int i = 0; i < 2 * Pictures; ++i) {
