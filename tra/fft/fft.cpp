@@ -137,6 +137,23 @@ bool SumsOfWholeSamplesPlain(const float* X, std::size_t Count, double& E, doubl
 }
 
 #if defined(__x86_64__)
+// The sums of the vector codes: their lanes' partial sums (Lanes of each
+// kind) and those of the values after the last whole vector, which the plain
+// loop checks. False when one of those is no whole sample.
+bool CloseWholeSums(const double* ELanes, const double* ALanes, int Lanes, const float* Tail,
+                    std::size_t TailCount, double& E, double& A) {
+    double e = 0, a = 0;
+    if (!SumsOfWholeSamplesPlain(Tail, TailCount, e, a))
+        return false;
+    for (int k = 0; k < Lanes; ++k) {
+        e += ELanes[k];
+        a += ALanes[k];
+    }
+    E = e;
+    A = a;
+    return true;
+}
+
 // Eight values at a time in four partial sums of each kind.
 __attribute__((target("avx2"))) bool SumsOfWholeSamplesAvx2(const float* X, std::size_t Count,
                                                             double& E, double& A) {
@@ -161,15 +178,49 @@ __attribute__((target("avx2"))) bool SumsOfWholeSamplesAvx2(const float* X, std:
     }
     if (_mm256_movemask_ps(bad) != 0)
         return false;
-    double tailE = 0, tailA = 0;
-    if (!SumsOfWholeSamplesPlain(X + i, Count - i, tailE, tailA))
-        return false;
     alignas(32) double e[4], a[4];
     _mm256_store_pd(e, _mm256_add_pd(e0, e1));
     _mm256_store_pd(a, _mm256_add_pd(a0, a1));
-    E = ((e[0] + e[1]) + (e[2] + e[3])) + tailE;
-    A = ((a[0] + a[1]) + (a[2] + a[3])) + tailA;
-    return true;
+    return CloseWholeSums(e, a, 4, X + i, Count - i, E, A);
+}
+
+// The lower and the upper eight floats of a register as doubles (the masked
+// forms with every lane: the plain ones leave GCC 12 warning of an undefined
+// register in its header).
+template <int Half> __attribute__((target("avx512f"))) inline __m512d HalfToDouble(__m512 X) {
+    const __mmask8 all = 0xFF;
+    return _mm512_maskz_cvtps_pd(
+        all, _mm256_castpd_ps(_mm512_maskz_extractf64x4_pd(all, _mm512_castps_pd(X), Half)));
+}
+
+// Sixteen values at a time in four partial sums of each kind, the checks in
+// masks.
+__attribute__((target("avx512f"))) bool SumsOfWholeSamplesAvx512(const float* X, std::size_t Count,
+                                                                 double& E, double& A) {
+    const __m512 limit = _mm512_set1_ps(32768.0f);
+    const __mmask16 all = 0xFFFF; // the masked conversions, as above
+    __m512d e0 = _mm512_setzero_pd(), e1 = e0, a0 = e0, a1 = e0;
+    __mmask16 bad = 0;
+    std::size_t i = 0;
+    for (; i + 16 <= Count; i += 16) {
+        const __m512 x = _mm512_loadu_ps(X + i);
+        const __m512 size = _mm512_abs_ps(x);
+        // Not whole, too large, or no number: the comparisons fail for NaN.
+        const __m512 whole = _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_cvttps_epi32(all, x));
+        bad |= _mm512_cmp_ps_mask(x, whole, _CMP_NEQ_UQ) |
+               _mm512_cmp_ps_mask(size, limit, _CMP_NLE_UQ);
+        const __m512d lo = HalfToDouble<0>(x), hi = HalfToDouble<1>(x);
+        e0 = _mm512_add_pd(e0, _mm512_mul_pd(lo, lo));
+        e1 = _mm512_add_pd(e1, _mm512_mul_pd(hi, hi));
+        a0 = _mm512_add_pd(a0, HalfToDouble<0>(size));
+        a1 = _mm512_add_pd(a1, HalfToDouble<1>(size));
+    }
+    if (bad != 0)
+        return false;
+    alignas(64) double e[8], a[8];
+    _mm512_store_pd(e, _mm512_add_pd(e0, e1));
+    _mm512_store_pd(a, _mm512_add_pd(a0, a1));
+    return CloseWholeSums(e, a, 8, X + i, Count - i, E, A);
 }
 
 #endif
@@ -203,8 +254,14 @@ bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A)
     if (Count >= kMaxWholeSumCount)
         return false;
 #if defined(__x86_64__)
-    if (BestFFTCode() != TFFTCode::Sse2)
+    switch (BestFFTCode()) {
+    case TFFTCode::Avx512:
+        return SumsOfWholeSamplesAvx512(X, Count, E, A);
+    case TFFTCode::Avx2:
         return SumsOfWholeSamplesAvx2(X, Count, E, A);
+    default:
+        break;
+    }
 #endif
     return false;
 }
@@ -219,19 +276,105 @@ inline __attribute__((always_inline)) void DivideAllLoop(float* X, std::size_t C
 }
 
 #if defined(__x86_64__)
+// The vector codes multiply by the reciprocal R = 1 / Divisor (rounded) instead
+// of dividing, which is several times faster, and keep the float of the
+// division: Q = X * R lies within 2 units of the last place of the double
+// quotient's binade from the exact X / Divisor (two roundings, each within a
+// half), so when Q lies more than kMidpointMargin such units from the midpoint
+// between two floats, the exact quotient, and so its rounding to double, lies
+// on Q's side of it, and both round to the same float. The low 29 bits of Q's
+// significand are those the float drops; the midpoint is where they are
+// 1000…0. That holds where the float is a normal number (Q's exponent from
+// −126 to 127; at the top, the midpoint below 2^128 is where the float
+// overflows) and where Q is zero or below the double's normal range (both
+// quotients round to a zero of X's sign). Any other value (a float below its
+// normal range, an infinity, NaN) and one near a midpoint, about one in ten
+// million, takes the division with its group. R serves when it and Divisor
+// are normal numbers.
+constexpr int64_t kMidpointMargin = 8;
+constexpr int64_t kFloatDroppedBits = (int64_t(1) << 29) - 1;
+constexpr int64_t kFloatMidpoint = int64_t(1) << 28;
+constexpr int64_t kFloatLowestExponent = 1023 - 126; // biased, of the double
+constexpr int64_t kFloatExponentSpan = 253;          // exponents −126 … 127
+
+bool ReciprocalServes(double Divisor, double R) {
+    return std::isnormal(Divisor) && std::isnormal(R);
+}
+
 __attribute__((target("avx2"))) void DivideAllAvx2(float* X, std::size_t Count, double Divisor) {
-    DivideAllLoop(X, Count, Divisor);
+    const double r = 1 / Divisor;
+    if (!ReciprocalServes(Divisor, r))
+        return DivideAllLoop(X, Count, Divisor);
+    const __m256d vr = _mm256_set1_pd(r);
+    const __m256d vd = _mm256_set1_pd(Divisor);
+    const __m256i dropped = _mm256_set1_epi64x(kFloatDroppedBits);
+    const __m256i above = _mm256_set1_epi64x(kFloatMidpoint + kMidpointMargin);
+    const __m256i below = _mm256_set1_epi64x(kFloatMidpoint - kMidpointMargin);
+    const __m256i exponentMask = _mm256_set1_epi64x(0x7ff);
+    const __m256i lowest = _mm256_set1_epi64x(kFloatLowestExponent - 1);
+    const __m256i highest = _mm256_set1_epi64x(kFloatLowestExponent + kFloatExponentSpan + 1);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        const __m256d x = _mm256_cvtps_pd(_mm_loadu_ps(X + i));
+        const __m256d q = _mm256_mul_pd(x, vr);
+        const __m256i bits = _mm256_castpd_si256(q);
+        const __m256i low = _mm256_and_si256(bits, dropped);
+        const __m256i exponent = _mm256_and_si256(_mm256_srli_epi64(bits, 52), exponentMask);
+        // Away from the midpoint, and a normal float or a zero.
+        const __m256i away =
+            _mm256_or_si256(_mm256_cmpgt_epi64(low, above), _mm256_cmpgt_epi64(below, low));
+        const __m256i normal = _mm256_and_si256(_mm256_cmpgt_epi64(exponent, lowest),
+                                                _mm256_cmpgt_epi64(highest, exponent));
+        const __m256i ok =
+            _mm256_and_si256(away, _mm256_or_si256(normal, _mm256_cmpeq_epi64(exponent, zero)));
+        const __m256d y =
+            _mm256_movemask_pd(_mm256_castsi256_pd(ok)) == 0xf ? q : _mm256_div_pd(x, vd);
+        _mm_storeu_ps(X + i, _mm256_cvtpd_ps(y));
+    }
+    DivideAllLoop(X + i, Count - i, Divisor);
 }
 
 __attribute__((target("avx512f"))) void DivideAllAvx512(float* X, std::size_t Count,
                                                         double Divisor) {
-    DivideAllLoop(X, Count, Divisor);
+    const double r = 1 / Divisor;
+    if (!ReciprocalServes(Divisor, r))
+        return DivideAllLoop(X, Count, Divisor);
+    const __m512d vr = _mm512_set1_pd(r);
+    const __m512d vd = _mm512_set1_pd(Divisor);
+    const __m512i dropped = _mm512_set1_epi64(kFloatDroppedBits);
+    const __m512i midpoint = _mm512_set1_epi64(kFloatMidpoint);
+    const __m512i margin = _mm512_set1_epi64(kMidpointMargin);
+    const __m512i exponentMask = _mm512_set1_epi64(0x7ff);
+    const __m512i lowest = _mm512_set1_epi64(kFloatLowestExponent);
+    const __m512i span = _mm512_set1_epi64(kFloatExponentSpan);
+    // The masked forms with every lane: the plain ones leave GCC 12 warning of
+    // an undefined register in its header.
+    const __mmask8 all = 0xFF;
+    std::size_t i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        const __m512d x = _mm512_maskz_cvtps_pd(all, _mm256_loadu_ps(X + i));
+        const __m512d q = _mm512_mul_pd(x, vr);
+        const __m512i bits = _mm512_castpd_si512(q);
+        const __m512i distance = _mm512_maskz_abs_epi64(
+            all, _mm512_sub_epi64(_mm512_and_si512(bits, dropped), midpoint));
+        const __m512i exponent =
+            _mm512_and_si512(_mm512_maskz_srli_epi64(all, bits, 52), exponentMask);
+        const __mmask8 away = _mm512_cmpgt_epi64_mask(distance, margin);
+        const __mmask8 normal = _mm512_cmple_epu64_mask(_mm512_sub_epi64(exponent, lowest), span);
+        const __mmask8 zero = _mm512_testn_epi64_mask(exponent, exponent);
+        const __m512d y = __mmask8(away & (normal | zero)) == all ? q : _mm512_div_pd(x, vd);
+        _mm256_storeu_ps(X + i, _mm512_maskz_cvtpd_ps(all, y));
+    }
+    DivideAllLoop(X + i, Count - i, Divisor);
 }
 #endif
 
-void DivideAll(float* X, std::size_t Count, double Divisor) {
+} // namespace
+
+void DivideAllUsing(TFFTCode Code, float* X, std::size_t Count, double Divisor) {
 #if defined(__x86_64__)
-    switch (BestFFTCode()) {
+    switch (FFTCodeAvailable(Code) ? Code : BestFFTCode()) {
     case TFFTCode::Avx512:
         return DivideAllAvx512(X, Count, Divisor);
     case TFFTCode::Avx2:
@@ -241,6 +384,12 @@ void DivideAll(float* X, std::size_t Count, double Divisor) {
     }
 #endif
     DivideAllLoop(X, Count, Divisor);
+}
+
+namespace {
+
+void DivideAll(float* X, std::size_t Count, double Divisor) {
+    DivideAllUsing(BestFFTCode(), X, Count, Divisor);
 }
 
 } // namespace
@@ -461,14 +610,20 @@ double TFFTClass::NormalizeTimeSignal(TNormalizeBy ANormalizeBy) {
 }
 
 void TFFTClass::CopySegment(int64_t First) {
-    std::fill(FDataReal.begin(), FDataReal.end(), 0.0f);
     std::fill(FDataImag.begin(), FDataImag.end(), 0.0f);
     const int64_t w = std::min<int64_t>(FFFTWindow ? FFFTWindow->Samples() : 0, FFFTSamples);
-    // Only the part of the segment that lies in the signal is copied.
+    // Only the part of the segment that lies in the signal is copied; the
+    // lines before and after it are zero.
     const int64_t from = std::max<int64_t>(First, 0);
     const int64_t to = std::min<int64_t>(First + w, FSamples);
-    for (int64_t i = from; i < to; ++i)
-        FDataReal[std::size_t(i - First)] = FData[std::size_t(i)];
+    if (to <= from) {
+        std::fill(FDataReal.begin(), FDataReal.end(), 0.0f);
+        return;
+    }
+    const auto begin = FDataReal.begin() + (from - First);
+    std::fill(FDataReal.begin(), begin, 0.0f);
+    const auto end = std::copy(FData.begin() + from, FData.begin() + to, begin);
+    std::fill(end, FDataReal.end(), 0.0f);
 }
 
 void TFFTClass::SetDataSegment(int SegmentNo) {

@@ -9,6 +9,7 @@
 // memory).
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ TFFTCode BestFFTCode();
 bool FFTCodeAvailable(TFFTCode Code);
 // ComplexFFT through the given code (the best one when it is not available).
 void ComplexFFTUsing(TFFTCode Code, PSingleArr Re, PSingleArr Im, int Direction, int N);
+// X[i] = float(X[i] / Divisor), the division in double, through the given code
+// (the best one when it is not available): every code gives the plain
+// division's values bit for bit. NormalizeTimeSignal scales by it.
+void DivideAllUsing(TFFTCode Code, float* X, std::size_t Count, double Divisor);
 
 // A line's power re² + im² in dB as the dB scale gives it: 10 lg p, at least
 // −200 dB.

@@ -228,25 +228,53 @@ void TVector::MultiplyByConst(double Value) {
         e = double((long double)e * Value);
 }
 
+namespace {
+
+// Out[a] = the sum over b = 1..Terms of Term(a, b), for a = 1..Count, each in
+// extended precision in the order of b and rounded to double once. Four sums
+// are taken side by side: each is still its own chain in its own order, so the
+// values are those of one sum at a time, but the processor adds four at once
+// instead of waiting for each addition before the next.
+template <typename TTerm, typename TSet>
+void ExtendedSums(int Count, int Terms, const TTerm& Term, const TSet& Set) {
+    int a = 1;
+    for (; a + 3 <= Count; a += 4) {
+        long double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int b = 1; b <= Terms; ++b) {
+            s0 += Term(a, b);
+            s1 += Term(a + 1, b);
+            s2 += Term(a + 2, b);
+            s3 += Term(a + 3, b);
+        }
+        Set(a, double(s0));
+        Set(a + 1, double(s1));
+        Set(a + 2, double(s2));
+        Set(a + 3, double(s3));
+    }
+    for (; a <= Count; ++a) {
+        long double sum = 0;
+        for (int b = 1; b <= Terms; ++b)
+            sum += Term(a, b);
+        Set(a, double(sum));
+    }
+}
+
+} // namespace
+
 void TVector::VectorMatrixMultiply(const TVector& AVector, const TMatrix& AMatrix) {
     Clear();
-    const int n = AMatrix.Dimensions();
-    for (int a = 1; a <= AVector.Dimensions(); ++a) {
-        long double sum = 0;
-        for (int b = 1; b <= n; ++b)
-            sum += (long double)AMatrix.GetElement(b, a) * AVector.GetElement(b);
-        SetElement(a, double(sum));
-    }
+    ExtendedSums(
+        AVector.Dimensions(), AMatrix.Dimensions(),
+        [&](int a, int b) { return (long double)AMatrix.GetElement(b, a) * AVector.GetElement(b); },
+        [this](int a, double v) { SetElement(a, v); });
 }
 
 void TVector::RectMatrixMultiply(const TRectMatrix& AMatrix, const TVector& AVector) {
     Clear();
-    for (int a = 1; a <= AMatrix.Lines(); ++a) {
-        long double sum = 0;
-        for (int b = 1; b <= AMatrix.Columns(); ++b)
-            sum += (long double)AMatrix.GetElement(a, b) * AVector.GetElement(b);
-        SetElement(a, double(sum));
-    }
+    ExtendedSums(
+        AMatrix.Lines(), AMatrix.Columns(),
+        [&](int a, int b) { return (long double)AMatrix.GetElement(a, b) * AVector.GetElement(b); },
+        [this](int a, double v) { SetElement(a, v); });
 }
 
 void TVector::Square() {

@@ -258,6 +258,15 @@ TEST(FFTClass, SetupSizesAndZeroPaddedSegments) {
     EXPECT_EQ(fft.DataReal()[150], 0) << "past the signal counts as 0";
     fft.SetDataSegmentBySampleOffset(10);
     EXPECT_EQ(fft.DataReal()[0], 11);
+    fft.SetDataSegmentBySampleOffset(-5); // before the signal: zeros, then its values
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(fft.DataReal()[i], 0) << "before the signal counts as 0";
+    EXPECT_EQ(fft.DataReal()[5], 1);
+    EXPECT_EQ(fft.DataReal()[299], 295);
+    EXPECT_EQ(fft.DataReal()[300], 0);
+    fft.SetDataSegmentBySampleOffset(950); // wholly past the signal: nothing of the last
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(fft.DataReal()[i], 0) << "a segment past the signal is all zero";
 }
 
 TEST(FFTClass, ConstantSegmentAndTheDecibelFloor) {
@@ -599,6 +608,88 @@ TEST(FFTClass, NormalizeTimeSignalIsThatOfThePlainLoop) {
             EXPECT_EQ(levelBits, plainBits) << row.Name << ", by " << int(by);
             EXPECT_EQ(FirstDifference(got, x, true), -1) << row.Name << ", by " << int(by);
         }
+}
+
+// The scaling by a divisor against the plain division, through every code the
+// machine has: quotients that lie within a few units of the double's last
+// place of a midpoint between two floats, normal ones and ones below the
+// normal range (made by taking the divisor as a float over such a midpoint and moving it by units
+// of its own last place, on both sides of the vector codes' margin), random ones over many binades,
+// and the edges: zeros, floats below their normal range, the largest float,
+// infinities and NaNs among the values, and divisors that are tiny, huge, not
+// normal or no number. The counts leave tails that are no whole vector.
+TEST(DivideAll, EveryCodeGivesThePlainDivisionBitForBit) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<uint32_t> significand(0, (1u << 23) - 1);
+    std::uniform_int_distribution<int> exponent(-20, 20);
+    std::uniform_real_distribution<double> mantissa(1, 2);
+    const auto randomFloat = [&](int AExponent) {
+        const float f = std::ldexp(float(1 + significand(random) / double(1 << 23)), AExponent);
+        return random() % 2 ? -f : f;
+    };
+    struct TCase {
+        std::vector<float> Values;
+        double Divisor;
+    };
+    std::vector<TCase> cases;
+    // Near midpoints: X / D within about 12 units of the midpoint above the
+    // float F, on either side; F a normal number, then one below the normal
+    // range, whose midpoints lie elsewhere in the double's bits.
+    for (int k = 0; k < 800; ++k) {
+        const float x = randomFloat(exponent(random));
+        const float f = k < 400 ? std::fabs(randomFloat(exponent(random)))
+                                : std::numeric_limits<float>::denorm_min() *
+                                      float(1 + significand(random) % (1u << (k % 23 + 1)));
+        const double midpoint = (double(f) + double(std::nextafter(f, 2 * f))) / 2;
+        double d = std::fabs(double(x)) / midpoint;
+        const int steps = k % 25 - 12;
+        for (int s = 0; s < std::abs(steps); ++s)
+            d = std::nextafter(d, steps < 0 ? 0.0 : 2 * d);
+        TCase c{{}, d};
+        for (int i = 0; i < 13; ++i)
+            c.Values.push_back(i % 3 == 1 ? randomFloat(exponent(random)) : x);
+        cases.push_back(c);
+    }
+    // Random quotients over many binades.
+    for (int k = 0; k < 200; ++k) {
+        TCase c{{}, std::ldexp(mantissa(random), exponent(random) * 3)};
+        for (int i = 0; i < 64 + k % 9; ++i)
+            c.Values.push_back(randomFloat(exponent(random) * 3));
+        cases.push_back(c);
+    }
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> edges = {0.0f,
+                                      -0.0f,
+                                      std::numeric_limits<float>::denorm_min(),
+                                      -std::numeric_limits<float>::min() / 3,
+                                      std::numeric_limits<float>::min(),
+                                      std::numeric_limits<float>::max(),
+                                      -std::numeric_limits<float>::max(),
+                                      inf,
+                                      -inf,
+                                      std::numeric_limits<float>::quiet_NaN(),
+                                      1.0f,
+                                      -32768.0f,
+                                      12345.0f};
+    for (double d : {1.0, 0.5, 3.0, 1e-30, 1e-300, 1e30, 1e300, 3e-310, 1.7e308,
+                     std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(), 1e-39, 1e39, 7.1e-46})
+        cases.push_back({edges, d});
+    for (const TCase& c : cases) {
+        std::vector<float> plain(c.Values);
+        for (float& v : plain)
+            v = float(v / c.Divisor);
+        for (const TFFTCode code :
+             {TFFTCode::Portable, TFFTCode::Sse2, TFFTCode::Avx2, TFFTCode::Avx512}) {
+            if (!FFTCodeAvailable(code))
+                continue;
+            std::vector<float> got(c.Values);
+            DivideAllUsing(code, got.data(), got.size(), c.Divisor);
+            const int at = FirstDifference(got, plain);
+            EXPECT_EQ(at, -1) << "divisor " << c.Divisor << ", code " << int(code) << ": "
+                              << (at >= 0 ? c.Values[std::size_t(at)] : 0.0f);
+        }
+    }
 }
 
 } // namespace korvex

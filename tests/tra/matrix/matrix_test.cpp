@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace korvex {
@@ -80,6 +81,48 @@ TEST(SmallintVector, IndexFromBoolListsTheSetFlags) {
     EXPECT_EQ(std::vector<int>({index.GetElement(1), index.GetElement(2), index.GetElement(3),
                                 index.GetElement(4)}),
               std::vector<int>({2, 4, 0, 0}));
+}
+
+// The products against one extended sum at a time in the order of the terms,
+// bit for bit, for counts of lines below, at and beyond four and with a
+// remainder: values over many binades, of both signs, so that the order of the
+// additions shows in the last bits.
+TEST(Vector, ProductsAreTheSequentialExtendedSums) {
+    std::mt19937 random(23);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    const auto value = [&] { return std::ldexp(mantissa(random), exponent(random)); };
+    for (const int lines : {1, 3, 4, 7, 12}) {
+        const int columns = lines + 5;
+        TRectMatrix rect(lines, columns);
+        for (int i = 0; i < lines * columns; ++i)
+            rect.Data()[i] = value();
+        std::vector<double> values;
+        for (int b = 0; b < columns; ++b)
+            values.push_back(value());
+        TVector column(lines);
+        column.RectMatrixMultiply(rect, VectorOf(values));
+        for (int a = 1; a <= lines; ++a) {
+            long double sum = 0;
+            for (int b = 1; b <= columns; ++b)
+                sum += (long double)rect.GetElement(a, b) * values[std::size_t(b - 1)];
+            EXPECT_EQ(column.GetElement(a), double(sum)) << lines << " lines, line " << a;
+        }
+
+        TMatrix square(lines);
+        for (int a = 1; a <= lines; ++a)
+            for (int b = 1; b <= lines; ++b)
+                square.SetElement(a, b, value());
+        const std::vector<double> row(values.begin(), values.begin() + lines);
+        TVector product(lines);
+        product.VectorMatrixMultiply(VectorOf(row), square);
+        for (int a = 1; a <= lines; ++a) {
+            long double sum = 0;
+            for (int b = 1; b <= lines; ++b)
+                sum += (long double)square.GetElement(b, a) * row[std::size_t(b - 1)];
+            EXPECT_EQ(product.GetElement(a), double(sum)) << lines << " dimensions, element " << a;
+        }
+    }
 }
 
 TEST(Vector, ProductsAndSortIndex) {
