@@ -7,6 +7,7 @@
 #include "lib/online/pri_receiver.h"
 #include "lib/pri/eval/analysis_info_pri.h"
 #include "lib/pri/eval/data_set_pri.h"
+#include "lib/pri/eval/eval_pri_decode.h"
 #include "lib/pri/feature/feature_file.h"
 #include "lib/pri/file/pri_label.h"
 #include "lib/pri/file/primary_file_set.h"

@@ -92,16 +92,9 @@ public:
     // A hit still being handed on when a nested step decodes its own (the step
     // guard lets steps of one thread nest) gives the values up first: from then on
     // the evaluator answers for it, with its own values.
-    void DecodeHitValues(TDataSetPRIHit* ASet) {
-        if (FDecodedHit) [[unlikely]]
-            FDecodedHit->FDecoded = nullptr;
-        if (FHitValues.AskedCount != 0) [[unlikely]]
-            TakeAskedPlaces();
-        if (FHitPlaces != 0) [[likely]]
-            FEvalPRIHit->Decode(*ASet, FHitPlaces, FHitValues, FDecoderClass);
-        ASet->FDecoded = &FHitValues;
-        FDecodedHit = ASet;
-    }
+    // (Defined in eval_pri_decode.h, which the source includes: its hit handler
+    // takes the decoding in.)
+    [[gnu::always_inline]] inline void DecodeHitValues(TDataSetPRIHit* ASet);
 
     // The AE channel of the parameter set in force for a logical channel number;
     // nullptr without parameter set or without such a channel.

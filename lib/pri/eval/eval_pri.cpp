@@ -1,4 +1,5 @@
 #include "lib/pri/eval/eval_pri.h"
+#include "lib/pri/eval/eval_pri_decode.h"
 
 #include "lib/model/acquisition/ae_channel.h"
 #include "lib/model/acquisition/pax_converter.h"
@@ -17,9 +18,9 @@
 
 namespace korvex {
 
-namespace {
+using namespace pri_decode;
 
-enum { RelativeOffset, AbsoluteOffset };
+namespace {
 
 constexpr long double SecondsPerDay = 86400.0L;
 
@@ -120,43 +121,18 @@ void TEvalPRITime::Update() {
     FTimeOffset[AbsoluteOffset] = FPRIInfo->FUserAbsOffset;
 }
 
-namespace {
-
-// Divides by ADivisor from now on when it is a divisor (positive).
-[[gnu::cold]] bool TakeDivisor(TTickDivisor& AQuotient, int64_t ADivisor) {
+bool TEvalPRITime::TakeDivisor(TTickDivisor& AQuotient, int64_t ADivisor) {
     if (ADivisor <= 0)
         return false;
     AQuotient.Assign(ADivisor);
     return true;
 }
 
-} // namespace
-
-// Inline: Decode takes it in for every hit (no other file calls it).
-inline bool TEvalPRITime::RelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
-                                          double& Value) const {
-    const int64_t time = ATime;
-    const int64_t base = FPRIInfo->FTimeBase;
-    int64_t ticks = 0;
-    int64_t divisor = 0;
-    // One divisor each for seconds and hours, made again when the time base
-    // changes (a new section can bring another). A divisor is always positive: the
-    // one in use shows the time base to be so as well.
-    TTickDivisor& quotient = FDivisors[AUnitSeconds == 1 ? 0 : 1];
-    if (!__builtin_mul_overflow(base, AUnitSeconds, &divisor) &&
-        !__builtin_add_overflow(time, FTimeOffset[RelativeOffset], &ticks) &&
-        (divisor == quotient.Divisor() || TakeDivisor(quotient, divisor))) {
-        Value = quotient.Quotient(ticks);
-        return time != 0;
-    }
-    return ExtendedRelativeSeconds(time, AUnitSeconds, Value);
-}
-
-bool TEvalPRITime::ExtendedRelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
-                                           double& Value) const {
+TEvalPRITime::TSeconds TEvalPRITime::ExtendedRelativeSeconds(int64_t ATime,
+                                                             int64_t AUnitSeconds) const {
     const long double t = (long double)ATime + FTimeOffset[RelativeOffset];
     const long double d = (long double)FPRIInfo->FTimeBase * AUnitSeconds;
-    return Answer(Value, d > 0 ? t / d : 0, ATime != 0 && d > 0);
+    return {double(d > 0 ? t / d : 0), ATime != 0 && d > 0};
 }
 
 long double TEvalPRITime::AbsoluteTicks() const {
@@ -289,11 +265,10 @@ bool TEvalPRIHit::PaxValue(const TDataSetPRIPax* APaxSet, double& Value) {
     return FEvalPRIPax->GetValue(const_cast<TDataSetPRIPax*>(APaxSet), FAttrID, Value);
 }
 
-bool TEvalPRIHit::Counts(double& Value) const {
+double TEvalPRIHit::CountsValue() const {
     const uint16_t counts = HitSet()->HitSet().Counts();
     // A hit without counts counts once, except in continuous mode.
-    Value = counts != 0 ? counts : (FPRIInfo->IsContinuousMode() ? 0 : 1);
-    return true;
+    return counts != 0 ? counts : (FPRIInfo->IsContinuousMode() ? 0 : 1);
 }
 
 void TEvalPRIHit::InitGetters() {
@@ -329,9 +304,10 @@ void TEvalPRIHit::InitGetters() {
     bind(A_Hits, [](const TDataSetPRIHit&, double& v) { return Answer(v, 1, true); });
     bind(A_Channel,
          [](const TDataSetPRIHit& h, double& v) { return Answer(v, h.Channel(), true); });
-    bind(A_Counts, [this](const TDataSetPRIHit&, double& v) { return Counts(v); });
+    bind(A_Counts,
+         [this](const TDataSetPRIHit&, double& v) { return Answer(v, CountsValue(), true); });
     bind(A_CascCnt, [this](const TDataSetPRIHit& h, double& v) {
-        Counts(v);
+        v = CountsValue();
         v += h.HitSet().CascadedCounts();
         return true;
     });
@@ -438,104 +414,9 @@ void TEvalPRIHit::InitGetters() {
             });
 }
 
-namespace {
-
-// The places of the decoded values (their bits in the places Decode is asked
-// for); the five of the decoder in the order of its value kinds.
-enum TDecodedPlace {
-    dpTimeS,
-    dpTimeH,
-    dpChannel,
-    dpCounts,
-    dpAmpdB,
-    dpThr,
-    dpEnergy,
-    dpRise,
-    dpDur,
-};
-static_assert(hvAmplitude == 1u << (dpAmpdB - dpAmpdB) && hvThreshold == 1u << (dpThr - dpAmpdB) &&
-              hvEnergy == 1u << (dpEnergy - dpAmpdB) && hvRiseTime == 1u << (dpRise - dpAmpdB) &&
-              hvDuration == 1u << (dpDur - dpAmpdB));
-static_assert(dpDur < 32);
-
-// The attribute of each place.
-constexpr TAttributeID kPlaceAttribute[] = {A_TimeS, A_TimeH,  A_Channel, A_Counts, A_AmpdB,
-                                            A_Thr,   A_Energy, A_Rise,    A_Dur};
-static_assert(std::size(kPlaceAttribute) == dpDur + 1);
-
-} // namespace
-
 int TEvalPRIHit::DecodedPlace(TAttributeID AAttr) {
     const auto* const at = std::find(std::begin(kPlaceAttribute), std::end(kPlaceAttribute), AAttr);
     return at == std::end(kPlaceAttribute) ? -1 : int(at - std::begin(kPlaceAttribute));
-}
-
-void TEvalPRIHit::Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
-                         TDecoderClass AClass) {
-    switch (AClass) {
-    case dcTov3:
-        return DecodeWith<THitDecoderT3>(AHit, APlaces, AValues);
-    case dcKrym4:
-        return DecodeWith<THitDecoderQ4>(AHit, APlaces, AValues);
-    case dcOther:
-        break;
-    }
-    DecodeWith<THitDecoder>(AHit, APlaces, AValues);
-}
-
-template <class TDecoder>
-void TEvalPRIHit::DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues) {
-    FDataSet = &AHit;
-    const auto asked = [APlaces](int APlace) { return (APlaces >> APlace) & 1u; };
-    const auto put = [&AValues](int APlace, double AValue, bool AValid) {
-        AValues.Put(kPlaceAttribute[APlace], AValue, AValid);
-    };
-    // The value that AGet gives, which tells whether it is valid.
-    const auto putFrom = [&put](int APlace, auto AGet) {
-        double value = 0;
-        const bool valid = AGet(value);
-        put(APlace, value, valid);
-    };
-    // The time from the hit itself: through FDataSet, just written, the division
-    // would wait for that store to be read back first.
-    if (asked(dpTimeS))
-        putFrom(dpTimeS, [&](double& v) { return RelativeSeconds(AHit.Time(), 1, v); });
-    if (asked(dpTimeH))
-        putFrom(dpTimeH, [&](double& v) { return RelativeSeconds(AHit.Time(), 3600, v); });
-    if (asked(dpChannel))
-        put(dpChannel, double(AHit.Channel()), true);
-    if (asked(dpCounts))
-        putFrom(dpCounts, [this](double& v) { return Counts(v); });
-    unsigned which = (APlaces >> dpAmpdB) & 0x1Fu;
-    if (which == 0)
-        return;
-    if constexpr (!std::is_same_v<TDecoder, THitDecoder>) {
-        // A hit of a channel of the parameter set, decoded by a generation known
-        // here: each asked value straight from the generation's single operation,
-        // the one that DecodeHit takes too.
-        const TAEChannel* ch = AHit.AEChannel();
-        const auto* d = static_cast<const TDecoder*>(FPRIInfo->Decoder());
-        if (ch && d) {
-            const THitSet s = AHit.HitSet();
-            const THitChannelGain gain = ChannelGainOf(*ch);
-            // Single-precision values, each converted to double once.
-            const auto putFloat = [&put](int APlace, float AValue) {
-                put(APlace, double(AValue), true);
-            };
-            if (asked(dpAmpdB))
-                putFloat(dpAmpdB, d->TDecoder::GetAmp_dB(s.Amplitude(), gain));
-            if (asked(dpThr))
-                putFloat(dpThr, d->TDecoder::GetAmp_dB(s.Threshold(), gain));
-            if (asked(dpEnergy))
-                putFloat(dpEnergy, d->TDecoder::GetEnergy(s.Energy(), gain));
-            if (asked(dpRise))
-                putFloat(dpRise, d->TDecoder::UnpackTime_uS(s.RiseTime()));
-            if (asked(dpDur))
-                putFloat(dpDur, d->TDecoder::UnpackTime_uS(s.Duration()));
-            return;
-        }
-    }
-    DecodeThroughDecodeHit(AHit, APlaces, AValues);
 }
 
 void TEvalPRIHit::DecodeThroughDecodeHit(const TDataSetPRIHit& AHit, unsigned APlaces,

@@ -43,9 +43,18 @@ protected:
     bool RelativeSeconds(int64_t ATime, int64_t AUnitSeconds, double& Value) const;
     long double AbsoluteTicks() const;
     // RelativeSeconds where a sum or product leaves 64 bits, or without a time
-    // base: all in extended precision.
-    [[gnu::cold]] bool ExtendedRelativeSeconds(int64_t ATime, int64_t AUnitSeconds,
-                                               double& Value) const;
+    // base: all in extended precision. The value comes back with its validity,
+    // not through a reference: no address of the caller's value leaves the hit's
+    // decoding, which keeps it in a register.
+    struct TSeconds {
+        double Value;
+        bool Valid;
+    };
+    [[gnu::cold]] TSeconds ExtendedRelativeSeconds(int64_t ATime, int64_t AUnitSeconds) const;
+
+    // Divides by ADivisor from now on when it is a divisor (positive).
+    [[gnu::cold]] static bool TakeDivisor(TTickDivisor& AQuotient, int64_t ADivisor);
+    enum { RelativeOffset, AbsoluteOffset };
 
     TAnalysisInfoPRI* FPRIInfo;           // not owned
     std::array<int64_t, 2> FTimeOffset{}; // relative, absolute
@@ -88,9 +97,10 @@ public:
     // that class, so that Decode takes its decoding in.
     enum TDecoderClass : uint8_t { dcOther, dcTov3, dcKrym4 };
     // The values of the places APlaces (bit n: place n) for the hit, the same as
-    // the getters give; AClass tells the class of the info's decoder.
-    void Decode(TDataSetPRIHit& AHit, unsigned APlaces, TDecodedValues& AValues,
-                TDecoderClass AClass);
+    // the getters give; AClass tells the class of the info's decoder. Defined in
+    // eval_pri_decode.h: the data source takes it into its hit handler.
+    [[gnu::always_inline]] inline void Decode(TDataSetPRIHit& AHit, unsigned APlaces,
+                                              TDecodedValues& AValues, TDecoderClass AClass);
 
 protected:
     // The set being evaluated when it is a hit, event or location set.
@@ -104,11 +114,12 @@ protected:
     TEvalPRIPax* FEvalPRIPax; // shared, not owned
 
 private:
-    bool Counts(double& Value) const;
-    // (Never taken into Decode, which stays a jump to one of them.)
+    // The hit's counts (always valid).
+    double CountsValue() const;
+    // Taken into Decode for each class, and so into the source's hit handler.
     template <class TDecoder>
-    [[gnu::noinline]] void DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces,
-                                      TDecodedValues& AValues);
+    [[gnu::always_inline]] inline void DecodeWith(TDataSetPRIHit& AHit, unsigned APlaces,
+                                                  TDecodedValues& AValues);
     // The decoder's places of APlaces by DecodeHit: for a decoder of another class,
     // or a hit without decoder or AE channel. (Apart from DecodeWith, whose common
     // path needs fewer registers without it.)
