@@ -94,8 +94,8 @@ float THitDecoderT3::EnergyLog(uint16_t Value) const {
     return EnergyLogOf(std::min(Value, MaxEnergyCode), SquaredEnergy());
 }
 
-float THitDecoderT3::GetEnergy(uint16_t Value, const THitChannelGain& Gain) const {
-    return EnergyTable(SquaredEnergy())[std::min(Value, MaxEnergyCode)] * Gain.GainCorrFactor;
+float THitDecoderT3::UncorrectedEnergy(uint16_t Value) const {
+    return EnergyTable(SquaredEnergy())[std::min(Value, MaxEnergyCode)];
 }
 
 float THitDecoderT3::RMSLevel_dB(float LogEnergy) const {

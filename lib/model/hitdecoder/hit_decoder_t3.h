@@ -22,7 +22,11 @@ public:
     using THitDecoder::GetRMS_dB;
 
     // Energy code v (limited to 17827): 10^(v * 0.001 - c) * GainCorrFactor.
-    float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override;
+    // (Defined here, with the power out of line: the decoding of whole hits takes
+    // the product in, and hands no address of the gain on.)
+    float GetEnergy(uint16_t Value, const THitChannelGain& Gain) const override {
+        return UncorrectedEnergy(Value) * Gain.GainCorrFactor;
+    }
     float GetRMS_dB(uint16_t Value, const THitChannelGain& Gain) const override;
     // Time code to µs: (mantissa << shift) ticks of 0.2 µs, at least one tick, limited
     // to MaxTime_uS. (Defined here, so that the decoding of whole hits takes it in.)
@@ -53,6 +57,8 @@ protected:
 
     // Decimal logarithm of the uncorrected energy of an older-generation code.
     float EnergyLog(uint16_t Value) const;
+    // 10^EnergyLog of the code, the uncorrected energy.
+    float UncorrectedEnergy(uint16_t Value) const;
     // The RMS level in dB of a decimal logarithm of an energy, for the current coding.
     float RMSLevel_dB(float LogEnergy) const;
 };
