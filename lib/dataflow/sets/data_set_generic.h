@@ -91,6 +91,17 @@ struct TDecodedValues {
     int AskedCount = 0;
 };
 
+// The values of a set that no source hands on: none, every attribute left to the
+// evaluator. Every set carries these when it carries no others, so that a
+// reader's look-up needs no test for a missing block; nothing writes them (Find
+// notes nothing for an attribute of the evaluator's).
+constexpr TDecodedValues NoDecodedValuesOf() {
+    TDecodedValues none;
+    none.State.fill(TDecodedValues::ByEvaluator);
+    return none;
+}
+inline constinit TDecodedValues NoDecodedValues = NoDecodedValuesOf();
+
 class TDataSetGeneric {
 public:
     // All fields zero, kind gsid_Invalid and no holder: the state in which a pool
@@ -115,7 +126,7 @@ public:
         FArtificial = false;
         FUsedCounter = 1;
         FHasFeatureData = false;
-        FDecoded = nullptr;
+        FDecoded = &NoDecodedValues;
     }
 
     // Gives back what the set holds (feature data, user results); kinds with linked
@@ -160,8 +171,8 @@ public:
     TPolygonResult* FPolygon = nullptr;
     bool FWithinEvent = false;
     TEvent* FEvent = nullptr;
-    // Set by the source only while it hands the set on.
-    TDecodedValues* FDecoded = nullptr;
+    // The source's values while it hands the set on, else NoDecodedValues.
+    TDecodedValues* FDecoded = &NoDecodedValues;
 
 protected:
     TGeneralSetID FSetID = gsid_Invalid;

@@ -28,7 +28,7 @@ public:
     bool GetDSetValue(TDataSetGeneric* DataSet, TAttributeID Attribute, double& Value) const {
         // A set being handed on may carry the values decoded for it: those are read
         // here, in the reader's code; everything else in EvaluateDSetValue.
-        if (DataSet && DataSet->FDecoded) {
+        if (DataSet) {
             bool valid = false;
             if (DataSet->FDecoded->Find(Attribute, Value, valid))
                 return valid;
@@ -42,7 +42,8 @@ public:
                        std::span<double> Values) const;
     bool GetDSetValuesSingle(TDataSetGeneric* DataSet, std::span<const TAttributeID> Attrs,
                              std::span<float> Values) const;
-    bool GetDSetValueAsString(TDataSetGeneric* ADataSet, TAttributeID Attribute, QString& AString) const;
+    bool GetDSetValueAsString(TDataSetGeneric* ADataSet, TAttributeID Attribute,
+                              QString& AString) const;
 
     QString AttrToString(TAttributeID AttrID, long double Value, bool IsEvaluated) const;
     QString AttrToCutString(TAttributeID AttrID, long double Value, bool IsEvaluated) const;

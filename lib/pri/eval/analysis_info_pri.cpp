@@ -50,7 +50,7 @@ void TAnalysisInfoPRI::ReleaseAllSets() {
     // longer carries the values of its delivery.
     FSpareHit = nullptr;
     if (FDecodedHit)
-        std::exchange(FDecodedHit, nullptr)->FDecoded = nullptr;
+        std::exchange(FDecodedHit, nullptr)->FDecoded = &NoDecodedValues;
     ++FReleaseRound;
     TAnalysisInfo::ReleaseAllSets();
     FLastPaxSet = nullptr;

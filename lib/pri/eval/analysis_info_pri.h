@@ -74,7 +74,7 @@ public:
         FDecodedHit = nullptr;
         if (ARound != FReleaseRound) [[unlikely]]
             return;
-        ASet->FDecoded = nullptr;
+        ASet->FDecoded = &NoDecodedValues;
         if (ASet->UsedCounter() == 1 && !FSpareHit) [[likely]] {
             FSpareHit = ASet;
             return;

@@ -138,7 +138,7 @@ template <class TDecoder>
 
 inline void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
     if (FDecodedHit) [[unlikely]]
-        FDecodedHit->FDecoded = nullptr;
+        FDecodedHit->FDecoded = &NoDecodedValues;
     if (FHitValues.AskedCount != 0) [[unlikely]]
         TakeAskedPlaces();
     if (FHitPlaces != 0) [[likely]]
