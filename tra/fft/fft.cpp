@@ -266,9 +266,9 @@ bool SumsOfWholeSamples(const float* X, std::size_t Count, double& E, double& A)
     return false;
 }
 
-// X[i] = X[i] / Divisor in double, rounded to float, vectorised for the
-// widest instructions the processor has (each quotient rounded as the plain
-// division rounds it), chosen at the call as WidenSamples is.
+// X[i] = X[i] / Divisor in double, rounded to float (DivideAllUsing), in the
+// plain loop and vectorised for each code (each quotient rounded as the plain
+// division rounds it).
 inline __attribute__((always_inline)) void DivideAllLoop(float* X, std::size_t Count,
                                                          double Divisor) {
     for (std::size_t i = 0; i < Count; ++i)
@@ -385,14 +385,6 @@ void DivideAllUsing(TFFTCode Code, float* X, std::size_t Count, double Divisor) 
 #endif
     DivideAllLoop(X, Count, Divisor);
 }
-
-namespace {
-
-void DivideAll(float* X, std::size_t Count, double Divisor) {
-    DivideAllUsing(BestFFTCode(), X, Count, Divisor);
-}
-
-} // namespace
 
 TFFTCode BestFFTCode() {
 #if defined(__x86_64__)
@@ -605,7 +597,7 @@ double TFFTClass::NormalizeTimeSignal(TNormalizeBy ANormalizeBy) {
         divisor = std::sqrt(e);
         level = 20 * std::log10(divisor);
     }
-    DivideAll(FData.data(), FData.size(), divisor);
+    DivideAllUsing(BestFFTCode(), FData.data(), FData.size(), divisor);
     return level;
 }
 

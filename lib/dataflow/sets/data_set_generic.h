@@ -104,8 +104,9 @@ inline constinit TDecodedValues NoDecodedValues = NoDecodedValuesOf();
 
 class TDataSetGeneric {
 public:
-    // All fields zero, kind gsid_Invalid and no holder: the state in which a pool
-    // hands out a new object (the caller initialises it with Init).
+    // All fields zero (the decoded values NoDecodedValues), kind gsid_Invalid and
+    // no holder: the state in which a pool hands out a new object (the caller
+    // initialises it with Init).
     TDataSetGeneric() = default;
     virtual ~TDataSetGeneric() = default;
     TDataSetGeneric(const TDataSetGeneric&) = delete;

@@ -155,6 +155,15 @@ protected:
         FBoxes.SetDefaultAnswer(dialogs::mrOk);
     }
 
+    // Collects the statuses into Statuses and asks for the stop at the first:
+    // the first step shows a status at once, and the stop is seen after it.
+    static void StopAtTheFirstStatus(TWardexConverter& AConverter, QStringList& Statuses) {
+        AConverter.SetOnStatus([&Statuses](TWardexConverter* Sender, const QString& Status) {
+            Statuses << Status;
+            Sender->SetUserBreak(true);
+        });
+    }
+
     QString Fixture(const QString& Name, const std::vector<TWardexFixtureSet>& Sets) {
         const QString path = FDir + u'/' + Name + QStringLiteral(".pri");
         EXPECT_TRUE(test::WriteWardexFixture(path, Sets));
@@ -259,11 +268,7 @@ TEST_F(Converter, StopLeavesOnePatchedFile) {
     TWardexConverter converter;
     ASSERT_TRUE(converter.Setup(pri));
     QStringList statuses;
-    // The first step shows a status at once; the stop is seen after it.
-    converter.SetOnStatus([&](TWardexConverter* Sender, const QString& Status) {
-        statuses << Status;
-        Sender->SetUserBreak(true);
-    });
+    StopAtTheFirstStatus(converter, statuses);
     EXPECT_FALSE(converter.Execute(GoldenInfo()));
     EXPECT_TRUE(converter.ErrorText().isEmpty());
     EXPECT_EQ(converter.FilesCreated(), 1);
@@ -476,10 +481,7 @@ TEST_F(Converter, AConversionThatEndsEarlyKeepsTheEarlierFile) {
         TWardexConverter converter;
         ASSERT_TRUE(converter.Setup(pri));
         QStringList statuses;
-        converter.SetOnStatus([&](TWardexConverter* Sender, const QString& Status) {
-            statuses << Status;
-            Sender->SetUserBreak(true);
-        });
+        StopAtTheFirstStatus(converter, statuses);
         EXPECT_FALSE(converter.Execute(GoldenInfo()));
         EXPECT_EQ(statuses.last(), "Conversion stopped: the " + kept);
         EXPECT_EQ(test::FileBytes(dat), earlier);
