@@ -83,6 +83,7 @@ bool TWardexDataFile::CreateFile(const QString& FileName) {
     FState = TWardexFileState::Sound;
     FFileName = FileName;
     FKeptEarlier = false;
+    FPlaced = false;
     // Written beside the name, which it takes once the file is whole: an
     // earlier file of the name stays until then.
     // Another user's file under the name is refused as the system refuses a
@@ -235,6 +236,7 @@ bool TWardexDataFile::Place(bool AWhole) {
                                .arg(FFileName, SysErrorMessage(error)));
         return false;
     }
+    FPlaced = true;
     return true;
 }
 

@@ -80,6 +80,8 @@ public:
     bool Place(bool AWhole);
     // This file ended early and an earlier file of its name was kept.
     bool KeptEarlier() const { return FKeptEarlier; }
+    // This file took its name (whole, or ended early where no file was).
+    bool Placed() const { return FPlaced; }
     // Closes the file without an end line (after a failure), as one that
     // ends early.
     void Abandon();
@@ -145,6 +147,7 @@ private:
     std::unique_ptr<TFileReplacement> FOutput;
     TFile* FFileToWrite = nullptr;
     bool FKeptEarlier = false;
+    bool FPlaced = false;
     QString FFileName;
     // The file that CreateFile made and its folder, so that PatchHeader,
     // which opens the name again after the file was closed, does so in that

@@ -266,7 +266,18 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
         ShowError(FWriter.ErrorText());
         return false;
     }
-    ++FFilesCreated;
+    // Counted once it has taken its name, whichever way it ends: a file that
+    // ends early and is dropped (an earlier file of its name kept in its
+    // place) or that cannot take the name has not been created, and the box
+    // that shows the count leaves it out.
+    struct TCountedIfPlaced {
+        const TWardexDataFile& Writer;
+        int& Count;
+        ~TCountedIfPlaced() {
+            if (Writer.Placed())
+                ++Count;
+        }
+    } counted{FWriter, FFilesCreated};
     if (!FWriter.WriteHeader(FInfo)) {
         FWriter.Abandon();
         ShowError(FWriter.ErrorText());

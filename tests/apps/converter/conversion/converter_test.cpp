@@ -484,6 +484,7 @@ TEST_F(Converter, AConversionThatEndsEarlyKeepsTheEarlierFile) {
         StopAtTheFirstStatus(converter, statuses);
         EXPECT_FALSE(converter.Execute(GoldenInfo()));
         EXPECT_EQ(statuses.last(), "Conversion stopped: the " + kept);
+        EXPECT_EQ(converter.FilesCreated(), 0) << "the dropped file was not created";
         EXPECT_EQ(test::FileBytes(dat), earlier);
     }
     {
@@ -495,6 +496,7 @@ TEST_F(Converter, AConversionThatEndsEarlyKeepsTheEarlierFile) {
     EXPECT_FALSE(converter.Execute(GoldenInfo()));
     EXPECT_TRUE(converter.ErrorText().endsWith(" The " + kept))
         << qPrintable(converter.ErrorText());
+    EXPECT_EQ(converter.FilesCreated(), 0);
     EXPECT_EQ(test::FileBytes(dat), earlier);
     EXPECT_EQ(QDir(FDir).entryList({QStringLiteral("kept.dat*")}, QDir::Files),
               QStringList{QStringLiteral("kept.dat")});
@@ -556,7 +558,7 @@ TEST_F(Converter, ARecordingWrittenOverWhileItIsConvertedEndsTheFileIncomplete) 
         }
         EXPECT_FALSE(done);
         EXPECT_TRUE(converter.RecordingChanged());
-        EXPECT_EQ(converter.FilesCreated(), 1);
+        EXPECT_EQ(converter.FilesCreated(), 0);
         const QString text = "The file '" + pri +
                              "' was changed while it was read: the earlier output '" + dat +
                              "' is kept as it was.";
