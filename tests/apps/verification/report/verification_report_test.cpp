@@ -1580,7 +1580,8 @@ TEST_F(VerificationReport, ATemplateOfThePreviousBuilderLosesNothingTheReaderMus
 }
 
 // A report that cannot be saved leaves the result file and the summary file
-// as they were: neither holds lines of a report that was not written.
+// as they were: neither holds lines of a report that was not written. Its box
+// names the document and the system's reason.
 TEST_F(VerificationReport, AReportThatIsNotWrittenAddsNoRowsAndNoSummaryLines) {
     const QString pri = ChannelRun();
     const QString config = Config(TwoChannels());
@@ -1592,7 +1593,10 @@ TEST_F(VerificationReport, AReportThatIsNotWrittenAddsNoRowsAndNoSummaryLines) {
     ASSERT_TRUE(QDir().mkdir(FDir + "/channel.plk.docx"));
     EXPECT_EQ(Run(pri, config, false).ReportFileName, QString());
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+    EXPECT_EQ(FResponder.Last().Text.toStdString(),
+              ("Error building report.\rThe document \"" + FDir +
+               "/channel.plk.docx\" cannot be saved: Is a directory")
+                  .toStdString());
     EXPECT_EQ(Bytes(FDir + "/channel.plk.txt"), rows);
     EXPECT_EQ(Bytes(FDir + "/data/pelkp.inc.txt"), summary);
 }
