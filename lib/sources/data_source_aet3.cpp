@@ -293,6 +293,7 @@ bool TDataSourceAET3::DoReset() {
         }
         FRecordingEnded = false;
         FEndChecked = false;
+        FUncountedSets.clear();
         FLastRead = TAnySet();
         FileReset();
         // 4. The parameter set in force at the first set.
@@ -486,10 +487,35 @@ TProcessResult TDataSourceAET3::CheckedEndOfPass(TProcessResult AResult) {
     FEndChecked = true;
     // The set kept at the last page edge (or the first set), then the set
     // read last.
-    if (RecordingStillRead(FLastRead, FLastSetNo) && RecordingStillRead(TAnySet(), 0))
-        return AResult;
-    ChangedWhileRead();
-    return prErrorBreak;
+    if (!RecordingStillRead(FLastRead, FLastSetNo) || !RecordingStillRead(TAnySet(), 0)) {
+        ChangedWhileRead();
+        return prErrorBreak;
+    }
+    // Online, the acquisition program tells where the written sets end; the
+    // passes of a held extent read the sets counted when it was taken.
+    if (AResult == prEndOfData && !GetOnline() && !FExtentHeld)
+        LookBehindTheCount();
+    return AResult;
+}
+
+void TDataSourceAET3::LookBehindTheCount() {
+    TRecordingIdentity now;
+    int64_t counted = 0;
+    if (!RecordingInFile(now, &counted))
+        return;
+    const int64_t read = FPRIFile->SetsOnFile();
+    if (counted != read)
+        FUncountedSets = QStringLiteral("The header of the file '%1' changed while it was read: "
+                                        "it counted %2 sets, and counts %3 now.")
+                             .arg(FFileName)
+                             .arg(read)
+                             .arg(counted);
+    else if (PrimarySetWrittenBehind(*FPRIFile, read))
+        FUncountedSets = QStringLiteral("The file '%1' holds more sets than its header counts: "
+                                        "set %2 is written behind the %3 sets that it counts.")
+                             .arg(FFileName)
+                             .arg(read + 1)
+                             .arg(read);
 }
 
 void TDataSourceAET3::DoAcqInvalid() {

@@ -84,6 +84,7 @@ public:
     bool CheckForNewLabels() override;
     bool FormatValid() override;
     bool RecordingChanged() const override { return FRecordingChanged.load(); }
+    QString UncountedSets() const override { return FUncountedSets; }
 
     TPrimaryFileSet* PRIFile() const { return FPRIFile.get(); }
     TAnalysisInfoPRI* Info() const { return FInfo.get(); }
@@ -185,6 +186,11 @@ private:
     TReadResult ChangedWhileRead();
     // The pass's end (prEndOfData or its termination set) is checked once.
     TProcessResult CheckedEndOfPass(TProcessResult AResult);
+    // At the end of the data of an offline pass (file mutex held): whether the
+    // file holds sets that the header read by the pass does not count
+    // (UncountedSets). A header read again and a set or two read beside the
+    // page buffer: the walk's position stays.
+    void LookBehindTheCount();
     // Reads the buffered page again in place (AReread; file mutex held): a
     // header update, a label rebuild. The set read last of a pass inside the
     // written sets (its end not reached) lies in that page; kept as it was
@@ -204,6 +210,8 @@ private:
     // the end of this pass was checked.
     bool FRecordingTaken = false;
     bool FEndChecked = false;
+    // What UncountedSets says of the pass (written by the stepping thread).
+    QString FUncountedSets;
     // The passes read up to the sets of the header in memory (HoldExtent).
     bool FExtentHeld = false;
 

@@ -54,6 +54,14 @@ public:
     // recording that was opened: another recording was written over it while
     // it was read. ReadError says so; what the pass wrote is incomplete.
     virtual bool RecordingChanged() const { return false; }
+    // Empty unless the pass, read offline, ended at the end of the sets that
+    // the header counts while the file holds more: a set is written behind
+    // them, or the header changed while the pass read the file (the
+    // recording is still being written without the acquisition program's
+    // messages, or its last header write was lost). Then it says so, naming
+    // the file. The pass itself ends as the header has it (prEndOfData); a
+    // program that needs the whole recording asks. Read after the pass.
+    virtual QString UncountedSets() const { return {}; }
 
     // --- online ---
     bool Online() const { return GetOnline(); }

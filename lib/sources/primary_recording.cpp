@@ -68,4 +68,19 @@ bool PrimaryRecordingInFile(TFile& AFile, TRecordingIdentity& ANow, int64_t* ASe
     return true;
 }
 
+bool PrimarySetWrittenBehind(TFile& AFile, int64_t ASetsCounted) {
+    int64_t next = std::max<int64_t>(ASetsCounted, 0) + 1;
+    uint8_t set[TAnySet::Size] = {};
+    if ((next - 1) % TPrimaryFilePage::SetsPerPage == 0) {
+        if (!AFile.ReadAt(PrimarySetPosition(next), set, sizeof set) ||
+            TAnySet(set).FirstWord() != 0)
+            return false;
+        ++next;
+    }
+    if (!AFile.ReadAt(PrimarySetPosition(next), set, sizeof set))
+        return false;
+    const TPrimarySets kind = GetTypeOfSet(TAnySet(set));
+    return kind != dsDirectory && kind != dsUnknown && kind != dsNone;
+}
+
 } // namespace korvex

@@ -39,5 +39,13 @@ TRecordingIdentity PrimaryRecordingIdentity(TPrimaryFileSet& AFile);
 // counts. False when the header cannot be read.
 bool PrimaryRecordingInFile(TFile& AFile, TRecordingIdentity& ANow,
                             int64_t* ASetsCounted = nullptr);
+// Whether AFile holds a written data set right behind the ASetsCounted sets
+// that a header counts (read beside the page buffer): the recording's pages
+// were written before its header, which lags behind them. Set ASetsCounted + 1
+// is looked at, or, when it would begin a page, that page's directory and the
+// set after it: a page that was never written holds zeros (a hole, a
+// preallocated file) or a fill whose first word is not a directory's, and a
+// free slot's first word is 0, so neither counts as a set.
+bool PrimarySetWrittenBehind(TFile& AFile, int64_t ASetsCounted);
 
 } // namespace korvex

@@ -196,8 +196,9 @@ void TAnalysisRun::AnalysisFinished(QObject* AThread) {
     }
     // Only an analysis that read the whole recording is reported: one that
     // ended short of its end (a set that cannot be read, a recording cut
-    // short, an exception) or was stopped makes no report, and the report,
-    // result file and summary line of an earlier whole run stay as they are.
+    // short or holding more sets than its header counts, an exception) or
+    // was stopped makes no report, and the report, result file and summary
+    // line of an earlier whole run stay as they are.
     const TFileDataSource* source = FDataSource.get();
     const QString after =
         source && source->LastSetNo() >= 1

@@ -118,6 +118,23 @@ void TThRunThread::Execute() {
         } else if (FStatistics.ProcessResult == prErrorBreak) {
             std::scoped_lock lock(FErrorMutex);
             FAbortReason = QStringLiteral("the data source failed");
+        } else if (const QString uncounted = FStatistics.ProcessResult == prEndOfData
+                                                 ? FDataSource->UncountedSets()
+                                                 : QString();
+                   !uncounted.isEmpty()) {
+            // The end of the sets that the header counts is not the end of
+            // the recording: the file holds more. What was read is no whole
+            // verification, as a recording cut short is none.
+            FStatistics.ProcessResult = prErrorBreak;
+            {
+                std::scoped_lock lock(FErrorMutex);
+                FErrorText = uncounted +
+                             QStringLiteral("\rAnalysis processing aborted after set ") +
+                             FormatWithThousands(FDataSource->LastSetNo());
+                FAbortReason = QStringLiteral("the recording holds more sets than its header "
+                                              "counts: it may still be being written");
+            }
+            ShowAbortMessage();
         }
     } catch (const std::exception& e) {
         // An exception ends the analysis short of the end of the data as well.

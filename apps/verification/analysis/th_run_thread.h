@@ -43,8 +43,9 @@ public:
     QString ErrorText() const;
     // Why the analysis ended before the end of the data, in a few words for
     // the one-line status ("the next set cannot be read", "an unexpected
-    // error occurred"; the box says it in full); empty when it reached the
-    // end of the data or was stopped.
+    // error occurred", "the recording holds more sets than its header
+    // counts: …"; the box says it in full); empty when it reached the end of
+    // the recording or was stopped.
     QString AbortReason() const;
 
     int UpdOnlInterval = 1000; // ms

@@ -40,9 +40,10 @@ void TVerificationReport::TWork::Present(const QString& APriFileName, bool ASyst
         Word.SetVisible(true);
         RunInMainThread([this] { Word.Present(*ResultDocument, Report.FReportFileName); });
         Written = true;
-    } catch (const EWordError&) {
+    } catch (const EWordError& e) {
+        // The box names the document and the system's reason.
         Report.FReportFileName.clear();
-        Raise(QStringLiteral("Error building report."));
+        Raise(QStringLiteral("Error building report.\r") + e.Message());
     }
     // Only a report that was written has its rows and summary lines.
     Report.WriteOutputFiles();

@@ -2,8 +2,9 @@
 // recording written over it in place without cutting it, found at the next
 // page read or at the end of the pass, ends the pass with prErrorBreak and
 // hands on no set of the other recording; a file that merely grows is read as
-// it was opened. Both hardware generations; the test steps the source itself
-// and changes the file between two steps.
+// it was opened, and its end says that the header counts more now. Both
+// hardware generations; the test steps the source itself and changes the file
+// between two steps.
 
 #include "lib/sources/data_source_aet3.h"
 #include "tests/lib/sources/source_test_util.h"
@@ -78,6 +79,7 @@ TEST_P(RecordingCheck, AFileWrittenOverWhileAPassReadsItEndsThePassIncomplete) {
         const QStringList old = test::ExpectedDeliveries(manifest);
         ASSERT_EQ(s.Source->DoNextEx(row.StepSets, pmRun, 0), prMoreData);
         const qsizetype before = test::Deliveries(*s.Sink).size();
+        const int32_t countedThen = s.Source->SetsOnFile();
         // The grown file is the old one with more sets behind them.
         QFile otherFile(other);
         ASSERT_TRUE(otherFile.open(QIODevice::ReadOnly));
@@ -88,6 +90,18 @@ TEST_P(RecordingCheck, AFileWrittenOverWhileAPassReadsItEndsThePassIncomplete) {
             EXPECT_EQ(end, prEndOfData);
             EXPECT_FALSE(s.Source->RecordingChanged());
             EXPECT_EQ(delivered, old);
+            // The pass read the sets that the header counted then, and says
+            // that the header counts more now.
+            const test::TOpenedSource grown(path);
+            ASSERT_TRUE(grown);
+            EXPECT_GT(grown.Source->SetsOnFile(), countedThen);
+            EXPECT_EQ(s.Source->UncountedSets().toStdString(),
+                      QStringLiteral("The header of the file '%1' changed while it was read: it "
+                                     "counted %2 sets, and counts %3 now.")
+                          .arg(path)
+                          .arg(countedThen)
+                          .arg(grown.Source->SetsOnFile())
+                          .toStdString());
             continue;
         }
         EXPECT_EQ(end, prErrorBreak);
@@ -117,6 +131,79 @@ TEST_P(RecordingCheck, AFileWrittenOverWhileAPassReadsItEndsThePassIncomplete) {
         ASSERT_TRUE(again);
         EXPECT_EQ(again.Run(), prEndOfData);
         EXPECT_FALSE(again.Source->RecordingChanged());
+    }
+}
+
+// A file that holds more sets than its header counts (the pages written
+// before the header) is read as the header has it, and the end of the pass
+// says so; zeros or a fill behind the count (a hole, a preallocated file) are
+// no sets. The sets behind the count are looked at inside a page and at a
+// page edge, where the next page's directory and the set after it tell a
+// written page from zeros.
+TEST_P(RecordingCheck, AFileThatHoldsMoreSetsThanItsHeaderCountsIsSaidSoAtTheEndOfThePass) {
+    struct TRow {
+        const char* Name;
+        int Sets;       // written, the directories included
+        int Lagging;    // the header counts so many fewer
+        uint32_t Zeros; // pages reserved behind the last one written
+        uint8_t Fill;   // their content (0: zeros)
+        bool Uncounted; // the end of the pass says so
+    };
+    const TRow rows[] = {
+        {"header counts fewer, inside a page", 400, 100, 0, 0, true},
+        {"header counts fewer by one set", 400, 1, 0, 0, true},
+        {"header counts fewer, at a page edge", 600, 88, 0, 0, true},
+        {"header counts fewer, at a page edge, zeros behind", 600, 88, 3, 0, true},
+        {"header counts every set, zeros behind inside a page", 400, 0, 3, 0, false},
+        {"header counts every set of two full pages, zeros behind", 512, 0, 3, 0, false},
+        {"header counts every set of two full pages, a fill behind", 512, 0, 3, 0xFF, false},
+        // A page whose first slot holds no directory was never written, even
+        // where its second slot would read as a set.
+        {"header counts every set of two full pages, a fill of ones behind", 512, 0, 3, 0x01,
+         false},
+        {"header counts every set, the file ends with them", 512, 0, 0, 0, false},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = test::FreshDir() + QStringLiteral("/lag.pri");
+        test::TPriFixtureOptions options;
+        options.Hardware = GetParam();
+        options.LaggingSets = row.Lagging;
+        options.ReservedFill = row.Fill;
+        std::vector<test::TPriManifestEntry> manifest;
+        {
+            test::TPriFixtureWriter writer(path, options);
+            writer.ReservedPages(row.Zeros);
+            writer.Parametric(1, 100, 10, 0);
+            while (writer.SetsWritten() < row.Sets)
+                writer.Hit(uint8_t(1 + writer.SetsWritten() % 4), 1000 + writer.SetsWritten() * 10);
+            ASSERT_TRUE(writer.Finish());
+            manifest = writer.Manifest();
+        }
+        const int counted = row.Sets - row.Lagging;
+        test::TOpenedSource s(path);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(s.Source->SetsOnFile(), counted);
+        EXPECT_EQ(s.Run(97), prEndOfData);
+        EXPECT_FALSE(s.Source->RecordingChanged());
+        EXPECT_EQ(s.Source->LastSetNo(), counted);
+        // The sets that the header counts, and no other.
+        QStringList expected = test::ExpectedDeliveries(manifest);
+        while (!expected.isEmpty() && expected.last().section(' ', 0, 0).toInt() > counted)
+            expected.removeLast();
+        EXPECT_EQ(test::Deliveries(*s.Sink), expected);
+        EXPECT_EQ(s.Source->UncountedSets().toStdString(),
+                  (row.Uncounted
+                       ? QStringLiteral("The file '%1' holds more sets than its header counts: "
+                                        "set %2 is written behind the %3 sets that it counts.")
+                             .arg(path)
+                             .arg(counted + 1)
+                             .arg(counted)
+                       : QString())
+                      .toStdString());
+        // The next pass asks again.
+        ASSERT_TRUE(s.Source->Reset());
+        EXPECT_TRUE(s.Source->UncountedSets().isEmpty());
     }
 }
 

@@ -301,8 +301,9 @@ private:
 // Another recording written over the PRI file while the analysis reads it:
 // the analysis ends with the box and the status saying so, and no report is
 // made of what was read. The same recording grown meanwhile (more sets
-// behind those it had) is no change: the analysis reads what it had and
-// reports.
+// behind those it had, its header counting them) is no other recording, but
+// no whole one either: the analysis reads what it had, and its end says
+// that the header changed, without a report.
 TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
     struct TRow {
         const char* Name;
@@ -339,11 +340,22 @@ TEST_F(AnalysisRun, APriFileWrittenOverDuringTheAnalysisEndsItWithoutAReport) {
         PumpUntil([&] { return run.CanClose(); });
         EXPECT_TRUE(writer->WriteOk);
         if (!row.Changed) {
-            EXPECT_EQ(FLog.Get().size(), 2);
-            EXPECT_EQ(run.Statistics().ProcessResult, prEndOfData);
+            EXPECT_EQ(FLog.Get(), QStringList({"configuration"}));
+            EXPECT_EQ(run.Statistics().ProcessResult, prErrorBreak);
             EXPECT_EQ(run.Statistics().SetsProcessed, 60000);
-            EXPECT_EQ(FResponder.Count(), 0);
-            EXPECT_EQ(run.Status(), "Analysis execution finished.");
+            ASSERT_EQ(FResponder.Count(), 1);
+            EXPECT_EQ(FResponder.Last().Type, TMsgDlgType::mtWarning);
+            EXPECT_EQ(FResponder.Last().Text.toStdString(),
+                      ("The header of the file '" + path +
+                       "' changed while it was read: it counted 60000 sets, and counts 62000 "
+                       "now.\rAnalysis processing aborted after set " +
+                       FormatWithThousands(60000))
+                          .toStdString());
+            EXPECT_EQ(run.Status().toStdString(),
+                      ("Analysis aborted after set " + FormatWithThousands(60000) +
+                       ": the recording holds more sets than its header counts: it may still be "
+                       "being written; no report written")
+                          .toStdString());
             continue;
         }
         const QString text = "The file '" + path +

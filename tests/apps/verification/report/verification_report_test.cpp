@@ -1169,14 +1169,23 @@ TEST_F(VerificationReport, AStopAtEachStageOfTheSystemReportTellsAndLosesNothing
 
 // An analysis that ends before the end of the recording, after a whole run
 // of the same name: a recording cut inside a page or at a page edge (a copy
-// broken off), a header that counts two pages more than the file holds, and
-// an exception in the analysis. No report is made: the earlier report, its
+// broken off), a header that counts two pages more than the file holds, a
+// header that counts fewer sets than the file holds (the pages written, the
+// header not yet), its count ending inside a page or at a page edge, and an
+// exception in the analysis. No report is made: the earlier report, its
 // result file and the summary file stay byte for byte, no stopped report is
 // made, and the status says where and why the analysis ended.
 TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoReport) {
     constexpr int64_t DataStart = 20480; // the pages of a PRI file begin here
     constexpr int64_t PageSize = 8192;   // 256 sets
-    enum class TEnd { CutInsidePage, CutAtPageEdge, HeaderCountsMore, Exception };
+    enum class TEnd {
+        CutInsidePage,
+        CutAtPageEdge,
+        HeaderCountsMore,
+        HeaderCountsFewerInsidePage,
+        HeaderCountsFewerAtPageEdge,
+        Exception
+    };
     struct TRow {
         const char* Name;
         bool System;
@@ -1186,10 +1195,18 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
         {"channel run cut inside a page", false, TEnd::CutInsidePage},
         {"channel run cut at a page edge", false, TEnd::CutAtPageEdge},
         {"channel run whose header counts more pages", false, TEnd::HeaderCountsMore},
+        {"channel run whose header counts fewer sets, inside a page", false,
+         TEnd::HeaderCountsFewerInsidePage},
+        {"channel run whose header counts fewer sets, at a page edge", false,
+         TEnd::HeaderCountsFewerAtPageEdge},
         {"channel run with an exception", false, TEnd::Exception},
         {"system run cut inside a page", true, TEnd::CutInsidePage},
         {"system run cut at a page edge", true, TEnd::CutAtPageEdge},
         {"system run whose header counts more pages", true, TEnd::HeaderCountsMore},
+        {"system run whose header counts fewer sets, inside a page", true,
+         TEnd::HeaderCountsFewerInsidePage},
+        {"system run whose header counts fewer sets, at a page edge", true,
+         TEnd::HeaderCountsFewerAtPageEdge},
         {"system run with an exception", true, TEnd::Exception},
     };
     for (const TRow& row : rows) {
@@ -1246,6 +1263,18 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
             lastSet = pages * 256;
             break;
         }
+        case TEnd::HeaderCountsFewerInsidePage:
+        case TEnd::HeaderCountsFewerAtPageEdge: {
+            // The header counts the first half of the pages, the last one
+            // of them half or whole: LastPage (16 and 32 bits) and
+            // LastSetWordIndex, (k - 1) * 16 + 1 for the k-th set of the page.
+            const int k = row.End == TEnd::HeaderCountsFewerAtPageEdge ? 256 : 128;
+            ASSERT_TRUE(test::PatchU16(pri, 6, uint16_t(half - 1)));
+            ASSERT_TRUE(test::PatchU32(pri, 48, uint32_t(half - 1)));
+            ASSERT_TRUE(test::PatchU16(pri, 8, uint16_t((k - 1) * 16 + 1)));
+            lastSet = (half - 1) * 256 + k;
+            break;
+        }
         case TEnd::Exception:
             lastSet = half * 256 + 10;
             FAfterStart = [lastSet](TAnalysisRun& ARun) {
@@ -1255,23 +1284,34 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
             };
             break;
         }
-        // The box's text before its last line.
-        const QString box =
-            row.End == TEnd::Exception
-                ? QStringLiteral("Unexpected Error occurred.\rDivision by zero")
-                : QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
-                                 "bytes, before the end of the page that holds it (the file has "
-                                 "been cut short).")
-                      .arg(lastSet + 1)
+        const bool fewer = row.End == TEnd::HeaderCountsFewerInsidePage ||
+                           row.End == TEnd::HeaderCountsFewerAtPageEdge;
+        // The box's text before its last line, and the status's reason.
+        QString box =
+            QStringLiteral("Set %1 of the file '%2' cannot be read: the file ends after %3 "
+                           "bytes, before the end of the page that holds it (the file has "
+                           "been cut short).")
+                .arg(lastSet + 1)
+                .arg(pri)
+                .arg(QFileInfo(pri).size());
+        QString reason = QStringLiteral("the next set cannot be read");
+        if (row.End == TEnd::Exception) {
+            box = QStringLiteral("Unexpected Error occurred.\rDivision by zero");
+            reason = QStringLiteral("an unexpected error occurred");
+        } else if (fewer) {
+            box = QStringLiteral("The file '%1' holds more sets than its header counts: set %2 is "
+                                 "written behind the %3 sets that it counts.")
                       .arg(pri)
-                      .arg(QFileInfo(pri).size());
+                      .arg(lastSet + 1)
+                      .arg(lastSet);
+            reason = QStringLiteral("the recording holds more sets than its header counts: it "
+                                    "may still be being written");
+        }
         const auto outcome = Run(pri, config, row.System);
         FAfterStart = {};
         EXPECT_EQ(FStatus.toStdString(),
                   QStringLiteral("Analysis aborted after set %1: %2; no report written")
-                      .arg(FormatWithThousands(lastSet), row.End == TEnd::Exception
-                                                             ? "an unexpected error occurred"
-                                                             : "the next set cannot be read")
+                      .arg(FormatWithThousands(lastSet), reason)
                       .toStdString());
         EXPECT_EQ(outcome.ReportFileName, QString());
         EXPECT_EQ(Bytes(report), reportBytes);
@@ -1284,6 +1324,31 @@ TEST_F(VerificationReport, AnAnalysisThatEndsShortOfTheRecordingsEndMakesNoRepor
                   (box + "\rAnalysis processing aborted after set " + FormatWithThousands(lastSet))
                       .toStdString());
         QFile::remove(pri);
+    }
+}
+
+// A recording whose file goes on with zeros behind the sets that its header
+// counts (preallocated, or padded to a block) is whole: its channel and its
+// system report are written, with the rows of the same recording unpadded.
+TEST_F(VerificationReport, ARecordingPaddedWithZerosBehindItsHeadersCountIsWhole) {
+    for (const bool system : {false, true}) {
+        SCOPED_TRACE(system ? "system run" : "channel run");
+        const QString pri = system ? SystemRun() : ChannelRun();
+        const QString config = Config(TwoChannels());
+        const QString resultFile = FDir + (system ? "/system.sys.txt" : "/channel.plk.txt");
+        FResponder.Clear();
+        ASSERT_FALSE(Run(pri, config, system).ReportFileName.isEmpty());
+        const QStringList whole = ReadLines(resultFile);
+        const int boxes = FResponder.Count(); // those of the configuration
+        // Three pages of zeros, the first of them where the next set would go.
+        ASSERT_TRUE(QFile::resize(pri, QFileInfo(pri).size() + 3 * 8192));
+        FResponder.Clear();
+        EXPECT_FALSE(Run(pri, config, system).ReportFileName.isEmpty());
+        EXPECT_EQ(FStatus, "Report completed");
+        EXPECT_EQ(FResponder.Count(), boxes);
+        const QStringList padded = ReadLines(resultFile);
+        EXPECT_EQ(padded.mid(whole.size()), whole);
+        QFile::remove(resultFile);
     }
 }
 
@@ -1515,7 +1580,8 @@ TEST_F(VerificationReport, ATemplateOfThePreviousBuilderLosesNothingTheReaderMus
 }
 
 // A report that cannot be saved leaves the result file and the summary file
-// as they were: neither holds lines of a report that was not written.
+// as they were: neither holds lines of a report that was not written. Its box
+// names the document and the system's reason.
 TEST_F(VerificationReport, AReportThatIsNotWrittenAddsNoRowsAndNoSummaryLines) {
     const QString pri = ChannelRun();
     const QString config = Config(TwoChannels());
@@ -1527,7 +1593,10 @@ TEST_F(VerificationReport, AReportThatIsNotWrittenAddsNoRowsAndNoSummaryLines) {
     ASSERT_TRUE(QDir().mkdir(FDir + "/channel.plk.docx"));
     EXPECT_EQ(Run(pri, config, false).ReportFileName, QString());
     ASSERT_EQ(FResponder.Count(), 1);
-    EXPECT_EQ(FResponder.Last().Text, "Error building report.");
+    EXPECT_EQ(FResponder.Last().Text.toStdString(),
+              ("Error building report.\rThe document \"" + FDir +
+               "/channel.plk.docx\" cannot be saved: Is a directory")
+                  .toStdString());
     EXPECT_EQ(Bytes(FDir + "/channel.plk.txt"), rows);
     EXPECT_EQ(Bytes(FDir + "/data/pelkp.inc.txt"), summary);
 }
