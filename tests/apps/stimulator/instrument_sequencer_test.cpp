@@ -460,7 +460,7 @@ TEST(StimSequencer, ATestClosedAtAnyMomentPlaysNothingMoreAndEndsWithin2s) {
                         // Looked for as the window does, on the ports handed out.
                         std::unique_ptr<TM200xCalibrator> cal;
                         if (step.Calibrator) {
-                            cal = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
+                            cal = std::make_unique<TM200xCalibrator>(I.Key, I.Ports, I.Clock);
                             ASSERT_TRUE(cal->Connect(false, true, false, QString(), QString()));
                             cal->ConnectionInterface().SetWriteTrace(trace(calLines));
                             calibrator = cal.get();
