@@ -9,7 +9,7 @@
 
 namespace korvex {
 
-TInstrumentSequencer::TInstrumentSequencer(TSequencerSetup Setup, QObject* Parent)
+TInstrumentSequencer::TInstrumentSequencer(TInstrumentKey, TSequencerSetup Setup, QObject* Parent)
     : QObject(Parent), FPorts(std::move(Setup.Ports)), FClock(Setup.Clock),
       FGen(std::make_unique<THPFuncGen>(TInstrumentKey(), FPorts, FClock)),
       FSignals(std::make_unique<TTestSignals>(

@@ -69,7 +69,8 @@ public:
     // window counts as running while it waits; the owed triggers come last.
     enum TKind { skRequest, skRun };
 
-    explicit TInstrumentSequencer(TSequencerSetup Setup, QObject* Parent = nullptr);
+    // Key: only the holder of one makes a sequencer (TInstrumentKey).
+    TInstrumentSequencer(TInstrumentKey Key, TSequencerSetup Setup, QObject* Parent = nullptr);
     // Must not be destroyed while an action runs.
     ~TInstrumentSequencer() override;
 

@@ -133,7 +133,7 @@ int ReadAcqSystemType() {
 TStimulatorSession::TStimulatorSession(TSequencerSetup Setup, TSessionWindow Window,
                                        QObject* Parent)
     : QObject(Parent), FWindow(std::move(Window)),
-      FSequencer(std::make_unique<TInstrumentSequencer>(std::move(Setup))) {}
+      FSequencer(std::make_unique<TInstrumentSequencer>(TInstrumentKey(), std::move(Setup))) {}
 
 TStimulatorSession::~TStimulatorSession() {
     FSequencer->Shutdown();

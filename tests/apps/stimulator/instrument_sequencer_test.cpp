@@ -56,7 +56,8 @@ struct TSequencerRig : test::TStimRig {
         Adapter = adapter.get();
         setup.MarkerPort = std::move(adapter);
         setup.PrinterPorts = [] { return QStringList(); };
-        Seq = std::make_unique<TInstrumentSequencer>(std::move(setup));
+        Seq =
+            std::make_unique<TInstrumentSequencer>(test::TInstrumentBench::Key(), std::move(setup));
         Sim.AttachAdapter(Adapter);
         Run([](TInstruments& I) {
             // The search waits 100 ms for the identification, which a loaded

@@ -69,6 +69,9 @@ static_assert(!MadeFromPorts<THPFuncGen>);
 static_assert(!MadeFromPorts<TM200xCalibrator>);
 static_assert(!MadeFromPorts<TIEEE488Instrument>);
 static_assert(!std::default_initializable<TInstrumentKey>);
+// (nor a sequencer that would make them)
+static_assert(!std::constructible_from<TInstrumentSequencer, TSequencerSetup>);
+static_assert(std::constructible_from<TInstrumentSequencer, TInstrumentKey, TSequencerSetup>);
 static_assert(
     !std::constructible_from<TTestSignals, THPFuncGen*, std::unique_ptr<instruments::IMarkerPort>>);
 // (With the key they are made.)
