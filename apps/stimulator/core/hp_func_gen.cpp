@@ -89,8 +89,8 @@ void THPFuncGen::CommandsConfirmed(bool Taken) {
         FPending = FSetting;
 }
 
-THPFuncGen::THPFuncGen(TInstrumentPorts Ports, const TStimClock* Clock)
-    : TIEEE488Instrument(std::move(Ports), Clock) {
+THPFuncGen::THPFuncGen(TInstrumentKey Key, TInstrumentPorts Ports, const TStimClock* Clock)
+    : TIEEE488Instrument(Key, std::move(Ports), Clock) {
     FIDReq = QStringLiteral("33120A,33220A");
     FIDDesc = QStringLiteral("Function Generator");
 }

@@ -52,8 +52,8 @@ struct TGeneratorSetting {
 
 class THPFuncGen : public TIEEE488Instrument {
 public:
-    explicit THPFuncGen(TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
-                        const TStimClock* Clock = nullptr);
+    THPFuncGen(TInstrumentKey Key, TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
+               const TStimClock* Clock = nullptr);
 
     bool Initialize() override;
 

@@ -44,8 +44,8 @@ TIEEE488DeviceInterface::~TIEEE488DeviceInterface() {
 bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
                                       const QString& ComPort) {
     // The old device would be closed under the read that waits; a program that
-    // ends searches for nothing.
-    if (FReading || Closed())
+    // ends searches for nothing, and neither does a search stopped already.
+    if (FReading || Closed() || (FSearchStop && FSearchStop()))
         return false;
     FConnecting = true;
     FLost = false;
@@ -59,9 +59,9 @@ bool TIEEE488DeviceInterface::Connect(bool TryVisa, bool TryCom, bool TryTCPIP, 
     {
         TFlagGuard guard{FConnecting};
         result = TryVisa && ConnectVisa();
-        if (!result && TryCom)
+        if (!result && TryCom && !SearchEnds())
             result = ConnectSerial(ComPort);
-        if (!result && TryTCPIP)
+        if (!result && TryTCPIP && !SearchEnds())
             result = ConnectTcp(IP);
     }
     if (result) {
@@ -126,12 +126,19 @@ int TIEEE488DeviceInterface::ReplyTimeOut() const {
 
 void TIEEE488DeviceInterface::WatchWaits(TLineTransport& Transport) {
     Transport.SetOnWaiting([this] { FOwner->Clock().Pump(); });
-    // The window that closes while a reply is awaited ends the wait at once.
-    Transport.SetAbandoned([this] { return !FReadBegunClosed && Closed(); });
+    // The window that closes while a reply is awaited ends the wait at once, and
+    // so does a Stop while a search waits for an identification.
+    Transport.SetAbandoned([this] {
+        return (!FReadBegunClosed && Closed()) || (FConnecting && FSearchStop && FSearchStop());
+    });
 }
 
 bool TIEEE488DeviceInterface::Closed() const {
     return FPorts.Gate && FPorts.Gate->Closed();
+}
+
+bool TIEEE488DeviceInterface::SearchEnds() const {
+    return Closed() || (FSearchStop && FSearchStop());
 }
 
 void TIEEE488DeviceInterface::MarkLost(const QString& Reason) {
@@ -160,6 +167,8 @@ bool TIEEE488DeviceInterface::ConnectVisa() {
     const QList<TUsbTmcResource> resources = UsbTmcResources(FPorts.UsbTmc);
     FOwner->SendStatusMessage(QStringLiteral("Searching USB devices"));
     for (const TUsbTmcResource& r : resources) {
+        if (SearchEnds())
+            break;
         auto usb = std::make_unique<TUsbTmcTransport>();
         if (!usb->Open(r.DevicePath))
             continue;
@@ -182,7 +191,7 @@ bool TIEEE488DeviceInterface::ConnectSerial(const QString& ComPort) {
         const int n = TInstrumentPorts::ComPortNumber(ComPort);
         return n > 0 && OpenComPort(n);
     }
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= 9 && !SearchEnds(); ++n) {
         if (OpenComPort(n))
             return true;
     }
@@ -224,6 +233,8 @@ bool TIEEE488DeviceInterface::ConnectTcp(const QString& IP) {
 bool TIEEE488DeviceInterface::ScanLocalNetworks() {
     for (const TIPv4Network& network : FPorts.ListNetworks()) {
         for (const QString& host : NetworkHosts(network)) {
+            if (SearchEnds())
+                return false;
             if (TryTcpHost(host))
                 return true;
         }

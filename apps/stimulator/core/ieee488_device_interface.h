@@ -55,6 +55,10 @@ public:
     bool Connect(bool TryVisa, bool TryCom, bool TryTCPIP, const QString& IP,
                  const QString& ComPort);
     bool Connect() { return Connect(true, true, true, QString(), QString()); }
+    // Asked before every candidate of a search and while one is waited for:
+    // once it holds (the operator's Stop), the search ends at once and finds
+    // nothing.
+    void SetSearchStop(std::function<bool()> Value) { FSearchStop = std::move(Value); }
     // Drops what waits on a serial port, closes the device and forgets the
     // connect type.
     void Disconnect();
@@ -117,6 +121,8 @@ private:
     void MarkLost(const QString& Reason);
     // The gate of the ports is closed: the program ends.
     bool Closed() const;
+    // The search under way ends here: the program ends or the search is stopped.
+    bool SearchEnds() const;
     // A read behind the closed gate (see ClosedReplyTimeOut).
     instruments::TReadResult ReadClosed(instruments::TLineTransport& Transport);
 
@@ -145,6 +151,7 @@ private:
     int FOwedReplies = 0;
     QString FTerminator = QStringLiteral("\n");
     std::function<void(const QByteArray&)> FWriteTrace;
+    std::function<bool()> FSearchStop;
 };
 
 } // namespace korvex

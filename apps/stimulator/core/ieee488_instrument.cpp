@@ -56,7 +56,8 @@ QStringList SplitItems(const QString& Text) {
 
 } // namespace
 
-TIEEE488Instrument::TIEEE488Instrument(TInstrumentPorts Ports, const TStimClock* Clock)
+TIEEE488Instrument::TIEEE488Instrument(TInstrumentKey, TInstrumentPorts Ports,
+                                       const TStimClock* Clock)
     : FIntf(std::make_unique<TIEEE488DeviceInterface>(*this, std::move(Ports))),
       FClock(Clock ? Clock : &TStimClock::System()) {}
 

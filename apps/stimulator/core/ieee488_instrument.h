@@ -29,9 +29,10 @@ using TProgressEvent = std::function<void(int Progress, const QString& Status)>;
 
 class TIEEE488Instrument {
 public:
-    // Clock is not owned and must outlive the instrument; nullptr: the system's.
-    explicit TIEEE488Instrument(TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
-                                const TStimClock* Clock = nullptr);
+    // Key: only the holder of one makes an instrument (TInstrumentKey). Clock is
+    // not owned and must outlive the instrument; nullptr: the system's.
+    TIEEE488Instrument(TInstrumentKey Key, TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
+                       const TStimClock* Clock = nullptr);
     virtual ~TIEEE488Instrument();
     TIEEE488Instrument(const TIEEE488Instrument&) = delete;
     TIEEE488Instrument& operator=(const TIEEE488Instrument&) = delete;

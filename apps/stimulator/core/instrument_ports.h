@@ -16,6 +16,24 @@
 
 namespace korvex {
 
+namespace test {
+struct TInstrumentBench;
+} // namespace test
+
+class TStimulatorSession;
+
+// The right to make an instrument, the test signals or the sequencer that owns
+// them. Brevik's session makes its sequencer with it, the sequencer holds it and
+// hands it only to the actions it runs (TInstruments); the test benches hold
+// one of their own. Whatever holds none, Brevik's window above all, cannot make
+// an instrument beside the sequencer's.
+class TInstrumentKey {
+    TInstrumentKey() = default;
+    friend class TInstrumentSequencer;
+    friend class TStimulatorSession;
+    friend struct test::TInstrumentBench;
+};
+
 struct TInstrumentPorts {
     // Device file of COM1, COM2, ... in this order.
     QStringList ComPorts;

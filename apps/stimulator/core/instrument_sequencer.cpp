@@ -9,12 +9,17 @@
 
 namespace korvex {
 
-TInstrumentSequencer::TInstrumentSequencer(TSequencerSetup Setup, QObject* Parent)
+TInstrumentSequencer::TInstrumentSequencer(TInstrumentKey, TSequencerSetup Setup, QObject* Parent)
     : QObject(Parent), FPorts(std::move(Setup.Ports)), FClock(Setup.Clock),
-      FGen(std::make_unique<THPFuncGen>(FPorts, FClock)),
-      FSignals(std::make_unique<TTestSignals>(FGen.get(), std::move(Setup.MarkerPort), FClock)),
-      FBurst(std::make_unique<TBurstTrigger>(*FGen)), FInstruments{*FGen, *FSignals, *FBurst,
-                                                                   FPorts, FClock} {
+      FGen(std::make_unique<THPFuncGen>(TInstrumentKey(), FPorts, FClock)),
+      FSignals(std::make_unique<TTestSignals>(
+          TInstrumentKey(), FGen.get(),
+          Setup.MarkerPort ? std::move(Setup.MarkerPort)
+                           : std::make_unique<instruments::TPpdevMarkerPort>(FPorts.MarkerDevice),
+          FClock)),
+      FBurst(std::make_unique<TBurstTrigger>(*FGen)), FInstruments{*FGen,   *FSignals,
+                                                                   *FBurst, FPorts,
+                                                                   FClock,  TInstrumentKey()} {
     FGen->SetOnSendStatus(std::move(Setup.OnGenStatus));
     FSignals->SetOnTestMessage(std::move(Setup.OnTestMessage));
     if (Setup.PrinterPorts)

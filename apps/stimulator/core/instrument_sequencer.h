@@ -43,13 +43,16 @@ struct TInstruments {
     // Where a calibrator of a test is looked for, and the clock of its waits.
     const TInstrumentPorts& Ports;
     const TStimClock* Clock;
+    // The right to make that calibrator.
+    TInstrumentKey Key;
 };
 
 struct TSequencerSetup {
     TInstrumentPorts Ports = TInstrumentPorts::Defaults();
     // Not owned; nullptr: the system's clock.
     const TStimClock* Clock = nullptr;
-    // The marker adapter's port (owned by the test signals).
+    // The marker adapter's port (owned by the test signals); none: the ppdev
+    // device of Ports.
     std::unique_ptr<instruments::IMarkerPort> MarkerPort;
     // The local printers; empty: the print system's list.
     TPrinterPortLister PrinterPorts;
@@ -66,7 +69,8 @@ public:
     // window counts as running while it waits; the owed triggers come last.
     enum TKind { skRequest, skRun };
 
-    explicit TInstrumentSequencer(TSequencerSetup Setup, QObject* Parent = nullptr);
+    // Key: only the holder of one makes a sequencer (TInstrumentKey).
+    TInstrumentSequencer(TInstrumentKey Key, TSequencerSetup Setup, QObject* Parent = nullptr);
     // Must not be destroyed while an action runs.
     ~TInstrumentSequencer() override;
 

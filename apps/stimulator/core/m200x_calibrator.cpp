@@ -13,8 +13,9 @@ const QString OutputQuery = QStringLiteral("OUT?");
 
 } // namespace
 
-TM200xCalibrator::TM200xCalibrator(TInstrumentPorts Ports, const TStimClock* Clock)
-    : TIEEE488Instrument(std::move(Ports), Clock) {
+TM200xCalibrator::TM200xCalibrator(TInstrumentKey Key, TInstrumentPorts Ports,
+                                   const TStimClock* Clock)
+    : TIEEE488Instrument(Key, std::move(Ports), Clock) {
     FIDReq = QStringLiteral("M2000,M2001");
     FIDDesc = QStringLiteral("M200x Calibrator");
     FCmd_Remote = QStringLiteral("remote");

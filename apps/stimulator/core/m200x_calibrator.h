@@ -9,8 +9,8 @@ namespace korvex {
 
 class TM200xCalibrator : public TIEEE488Instrument {
 public:
-    explicit TM200xCalibrator(TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
-                              const TStimClock* Clock = nullptr);
+    TM200xCalibrator(TInstrumentKey Key, TInstrumentPorts Ports = TInstrumentPorts::Defaults(),
+                     const TStimClock* Clock = nullptr);
 
     // 9600 baud, 8 data bits, no parity, one stop bit, XON/XOFF both ways, DTR
     // and RTS on.

@@ -41,8 +41,8 @@ const QString PortName = QStringLiteral("LPT1");
 
 } // namespace
 
-TTestSignals::TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
-                           const TStimClock* Clock)
+TTestSignals::TTestSignals(TInstrumentKey, THPFuncGen* AHPFuncGen,
+                           std::unique_ptr<instruments::IMarkerPort> APort, const TStimClock* Clock)
     : FHPFuncGen(AHPFuncGen), FPort(std::move(APort)),
       FClock(Clock ? Clock : &TStimClock::System()),
       FGate(AHPFuncGen && AHPFuncGen->ConnectionInterface().Ports().Gate
@@ -89,6 +89,7 @@ bool TTestSignals::Trigger() {
 void TTestSignals::ClearInstrumentFailure() {
     FInstrumentFailure.clear();
     FAdapterFailed = false;
+    FAdapterFailure.clear();
     if (FHPFuncGen)
         FHPFuncGen->ClearRefusal();
 }
@@ -170,6 +171,7 @@ bool TTestSignals::ConnectToLPT() {
     const instruments::TMarkerOpen opened = FPort->Open();
     const auto fail = [this](const QString& Text, TMsgDlgType Type) {
         FPort->Close();
+        FConnectFailure = Text;
         MessageDlg(Text, Type, {TMsgDlgBtn::mbOK});
         return false;
     };
@@ -184,6 +186,7 @@ bool TTestSignals::ConnectToLPT() {
                              (detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail));
         if (text == FCannotOpenTold) {
             FPort->Close();
+            FConnectFailure = text;
             return false;
         }
         FCannotOpenTold = text;
@@ -202,6 +205,7 @@ bool TTestSignals::ConnectToLPT() {
     // gets no box and keeps no port open.
     if (Abandoned()) {
         FPort->Close();
+        FConnectFailure.clear();
         return false;
     }
     if (opened == instruments::TMarkerOpen::moTimeOutFailed)
@@ -213,7 +217,26 @@ bool TTestSignals::ConnectToLPT() {
                     TMsgDlgType::mtError);
     FPortByte = ProbeByte;
     FAdapterFailed = false;
+    FAdapterFailure.clear();
+    FConnectFailure.clear();
     return true;
+}
+
+bool TTestSignals::RetryAdapter(QString& Why) {
+    Why.clear();
+    FAdapterFailed = false;
+    FAdapterFailure.clear();
+    if (LPT_Connected())
+        return true;
+    const QString device = FPort && !FPort->DevicePath().isEmpty()
+                               ? QStringLiteral(" (%1)").arg(FPort->DevicePath())
+                               : QString();
+    QString failure = FConnectFailure;
+    failure.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    Why = rtl::Format(QStringLiteral("The Endtest Adapter on LPT1%s is not connected%s.\r"
+                                     "\"Detect Now!\" connects it again."),
+                      {device, failure.isEmpty() ? QString() : QStringLiteral(": ") + failure});
+    return false;
 }
 
 bool TTestSignals::LPT_Connected() const {
@@ -223,14 +246,16 @@ bool TTestSignals::LPT_Connected() const {
 void TTestSignals::AdapterFailed(uint8_t b) {
     FAdapterFailed = true;
     FUserBreak = true;
-    if (!FInstrumentFailure.isEmpty())
-        return;
     const QString adapter =
         QStringLiteral("Endtest Adapter on LPT1") +
         (FPort->DevicePath().isEmpty() ? QString()
                                        : QStringLiteral(" (%1)").arg(FPort->DevicePath()));
     const QString byte =
         QStringLiteral("0x") + QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    FAdapterFailure =
+        rtl::Format(QStringLiteral("The %s did not take the byte %s."), {adapter, byte});
+    if (!FInstrumentFailure.isEmpty())
+        return;
     FInstrumentFailure =
         FMarker >= 0
             ? rtl::Format(QStringLiteral("The marker %d did not reach the %s: it did not take "

@@ -13,6 +13,7 @@
 // the run has failed, and every byte through LPTWrite.
 
 #include "apps/stimulator/core/instrument_gate.h"
+#include "apps/stimulator/core/instrument_ports.h"
 #include "lib/settings/ae_system_type.h"
 #include "platform/instruments/marker_port.h"
 
@@ -43,10 +44,12 @@ using TPrinterPortLister = std::function<QStringList()>;
 
 class TTestSignals {
 public:
+    // Key: only the holder of one makes the test signals (TInstrumentKey).
     // AHPFuncGen is not owned. APort is the marker adapter's port (owned); Clock
     // is not owned, nullptr: the system's. The adapter and the waits share the
     // generator's gate (its ports'); without a generator they have their own.
-    TTestSignals(THPFuncGen* AHPFuncGen, std::unique_ptr<instruments::IMarkerPort> APort,
+    TTestSignals(TInstrumentKey Key, THPFuncGen* AHPFuncGen,
+                 std::unique_ptr<instruments::IMarkerPort> APort,
                  const TStimClock* Clock = nullptr);
     virtual ~TTestSignals();
     TTestSignals(const TTestSignals&) = delete;
@@ -100,6 +103,15 @@ public:
     // Forgets the failure of the last run, and the refusals the generator has
     // noted so far: the adapter takes every byte again.
     void ClearInstrumentFailure();
+    // Before a manual command of the adapter (the window's buttons): True when
+    // the adapter is open, a failure met before forgotten, so that the command
+    // tries the adapter again; else False with Why: the port, why it is not
+    // open, and that "Detect Now!" connects it.
+    bool RetryAdapter(QString& Why);
+    // What the adapter did not take since the run began or since RetryAdapter,
+    // with the port ("The Endtest Adapter on LPT1 (/dev/parport0) did not take
+    // the byte 0xF1."); empty when it took every byte.
+    const QString& AdapterFailure() const { return FAdapterFailure; }
     void SetUserBreak(bool Value) { FUserBreak = Value; }
     // The program ends: the gate closes (see TInstrumentGate), so that whatever
     // still runs plays nothing more, and the running test breaks off at its next
@@ -181,6 +193,9 @@ private:
     QString FInstrumentFailure;
     // The "Cannot open LPT1" message shown last (the same is shown once).
     QString FCannotOpenTold;
+    QString FAdapterFailure;
+    // Why the last connect failed (its message); empty after a successful one.
+    QString FConnectFailure;
 };
 
 // How long the print system may take to list its printers.

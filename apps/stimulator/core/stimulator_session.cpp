@@ -8,6 +8,8 @@
 #include "lib/settings/user_registry.h"
 #include "platform/rtl/format.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
@@ -131,7 +133,7 @@ int ReadAcqSystemType() {
 TStimulatorSession::TStimulatorSession(TSequencerSetup Setup, TSessionWindow Window,
                                        QObject* Parent)
     : QObject(Parent), FWindow(std::move(Window)),
-      FSequencer(std::make_unique<TInstrumentSequencer>(std::move(Setup))) {}
+      FSequencer(std::make_unique<TInstrumentSequencer>(TInstrumentKey(), std::move(Setup))) {}
 
 TStimulatorSession::~TStimulatorSession() {
     FSequencer->Shutdown();
@@ -139,18 +141,7 @@ TStimulatorSession::~TStimulatorSession() {
     FSequencer.reset();
 }
 
-void TStimulatorSession::Changed() {
-    if (FWindow.Changed)
-        FWindow.Changed();
-}
-
-void TStimulatorSession::Box(const QString& Text, TMsgDlgType Type) {
-    // A window that closes ends without waiting for an answer.
-    if (!IsShutDown() && FWindow.Box)
-        FWindow.Box(Text, Type);
-}
-
-TStimulatorSession::TBusyState TStimulatorSession::BusyState() const {
+TStimulatorSession::TBusyState TStimulatorSession::StateNow() const {
     if (FSearching)
         return bsSearching;
     if (FRunning && FSearchEnded)
@@ -162,17 +153,27 @@ TStimulatorSession::TBusyState TStimulatorSession::BusyState() const {
     return bsIdle;
 }
 
-bool TStimulatorSession::Busy() const {
-    const TBusyState state = BusyState();
-    return state != bsIdle && state != bsSearchEnded;
+void TStimulatorSession::UpdateState() {
+    FState = StateNow();
+    if (FWindow.Changed)
+        FWindow.Changed();
 }
 
-bool TStimulatorSession::StopOffered() const {
+void TStimulatorSession::Box(const QString& Text, TMsgDlgType Type) {
+    // A window that closes ends without waiting for an answer.
+    if (!IsShutDown() && FWindow.Box)
+        FWindow.Box(Text, Type);
+}
+
+bool TStimulatorSession::Busy(TBusyState State) {
+    return State != bsIdle && State != bsSearchEnded;
+}
+
+bool TStimulatorSession::StopOffered(TBusyState State) {
     // A link runs to its end (an upload is one command to the generator that
     // cannot be cut short, the others a few short exchanges), so Stop is not
     // offered for one; a test, a test asked for and a search break off.
-    const TBusyState state = BusyState();
-    return Busy() && state != bsUpload && state != bsLink;
+    return Busy(State) && State != bsUpload && State != bsLink;
 }
 
 QString TStimulatorSession::TestAsked() const {
@@ -182,7 +183,7 @@ QString TStimulatorSession::TestAsked() const {
 void TStimulatorSession::SetSearching(bool Searching, bool Ended) {
     FSearching = Searching;
     FSearchEnded = Ended;
-    Changed();
+    UpdateState();
 }
 
 bool TStimulatorSession::RefusedDuringTest(const QString& What) {
@@ -209,7 +210,7 @@ bool TStimulatorSession::AskTest(const QString& Title, TRequest Procedure) {
     // now, and what it owes is not sent.
     FSequencer->StopBurst();
     FTestWaiting = Title;
-    Changed();
+    UpdateState();
     // (It may begin at once, inside Queue.)
     const bool asked =
         Queue(TInstrumentSequencer::skRun,
@@ -217,41 +218,137 @@ bool TStimulatorSession::AskTest(const QString& Title, TRequest Procedure) {
                   Procedure(I, S);
                   FTestWaiting.clear();
               });
-    if (!asked)
+    if (!asked) {
         FTestWaiting.clear();
+        UpdateState();
+    }
     return asked;
 }
 
-void TStimulatorSession::AskLEDCheck(const QString& What) {
+bool TStimulatorSession::AskTest(const QString& Title, TVerification Test) {
+    return AskTest(Title, [this, Title, Test](TInstruments& I, const TShown& S) {
+        RunVerification(I, S, Title, Test);
+    });
+}
+
+bool TStimulatorSession::AskLink(const QString& What, int LinkNumber) {
+    // A link clicked during an exchange with the generator (a detection would
+    // find the device busy, a command would be refused) runs once it has ended.
+    return Ask(What, TInstrumentSequencer::skRun,
+               [this, LinkNumber](TInstruments& I, const TShown&) { RunLink(I, LinkNumber); });
+}
+
+bool TStimulatorSession::AskDetection(const QString& What) {
+    return Ask(What, TInstrumentSequencer::skRun,
+               [this](TInstruments& I, const TShown&) { RunDetection(I); });
+}
+
+bool TStimulatorSession::AskOutputFunction(const QString& What, int Function) {
+    // Asked during an exchange with the generator, it is carried out once that
+    // has ended, in turn with the other requests, with the values shown now.
+    return Ask(What, TInstrumentSequencer::skRequest,
+               [this, Function](TInstruments& I, const TShown& S) {
+                   TShown asked = S;
+                   asked.Function = Function;
+                   SetOutputFunction(I, asked);
+               });
+}
+
+bool TStimulatorSession::AskBurstMode(const QString& What, bool TriggerNow) {
+    // The mode and its values as they are when asked, also when carried out
+    // after an exchange.
+    return Ask(
+        What, TInstrumentSequencer::skRequest,
+        [this, TriggerNow](TInstruments& I, const TShown& S) { SetBurstMode(I, S, TriggerNow); });
+}
+
+bool TStimulatorSession::AskAdapter(const QString& What, TAdapterCommand Command) {
+    if (Command != acLEDCheck)
+        return Ask(What, TInstrumentSequencer::skRequest,
+                   [this, What, Command](TInstruments& I, const TShown&) {
+                       RunAdapterCommand(I, What, Command);
+                   });
     // One check at a time: the button stays disabled from the press until the
     // check has run, and a press meanwhile asks for no second one.
     if (FLEDCheckAsked)
-        return;
+        return false;
     FLEDCheckAsked = true;
-    Changed();
-    if (!Ask(What, TInstrumentSequencer::skRequest, [this](TInstruments& I, const TShown&) {
-            I.Signals.LPT_LEDCheck();
+    UpdateState();
+    const bool asked =
+        Ask(What, TInstrumentSequencer::skRequest, [this, What](TInstruments& I, const TShown&) {
+            RunAdapterCommand(I, What, acLEDCheck);
             FLEDCheckAsked = false;
-        })) {
+        });
+    if (!asked) {
         FLEDCheckAsked = false;
-        Changed();
+        UpdateState();
     }
+    return asked;
+}
+
+void TStimulatorSession::RunAdapterCommand(TInstruments& I, const QString& What,
+                                           TAdapterCommand Command) {
+    TTestSignals& signals = I.Signals;
+    // A failure met before (in a test, or by an earlier button) does not hold
+    // the command back: it tries the adapter again, and says what failed.
+    QString why;
+    if (signals.RetryAdapter(why)) {
+        switch (Command) {
+        case acSP0Clk:
+            signals.LPT_SP0Clk();
+            break;
+        case acIncPCTD2x:
+            signals.LPT_IncPCTD2x();
+            break;
+        case acRecordEnable:
+            signals.LPT_SetRecordEnable(true);
+            break;
+        case acRecordDisable:
+            signals.LPT_SetRecordEnable(false);
+            break;
+        case acLEDCheck:
+            signals.LPT_LEDCheck();
+            break;
+        }
+        if (!signals.AdapterFailure().isEmpty())
+            why = signals.AdapterFailure() +
+                  QStringLiteral("\rCheck the cable connection on the printer port, then press "
+                                 "the button again or connect the adapter with \"Detect Now!\".");
+    }
+    if (IsShutDown())
+        return;
+    if (why.isEmpty()) {
+        // A status that still says an earlier command was not carried out
+        // follows the one carried out now.
+        if (FAdapterFailureTold && FWindow.Status)
+            FWindow.Status(rtl::Format(QStringLiteral("\"%s\" carried out."), {What}));
+        FAdapterFailureTold = false;
+        return;
+    }
+    const QString text = rtl::Format(QStringLiteral("\"%s\" not carried out. %s"), {What, why});
+    FAdapterFailureTold = true;
+    if (FWindow.Status)
+        FWindow.Status(text.section(QLatin1Char('\r'), 0, 0));
+    Box(text, TMsgDlgType::mtError);
 }
 
 bool TStimulatorSession::Queue(TKind Kind, TRequest Request) {
     const TShown shown = FWindow.Shown ? FWindow.Shown() : TShown();
     const bool asked = FSequencer->Ask(
         [this, shown, Request = std::move(Request)](TInstruments& I) {
+            // A run that no longer waits is under way.
+            UpdateState();
             // The adapter's delays as they were shown.
             I.Signals.SetCntDelay(shown.CntDelay);
             I.Signals.SetRMSDelay(shown.RMSDelay);
             Request(I, shown);
+            UpdateState();
             if (FWindow.RequestDone)
                 FWindow.RequestDone();
         },
         Kind);
     // A run that waits disables the tests and the links meanwhile.
-    Changed();
+    UpdateState();
     return asked;
 }
 
@@ -259,7 +356,7 @@ void TStimulatorSession::Break() {
     // A test asked that has not begun yet does not begin.
     if (FSequencer->Break() > 0)
         FTestWaiting.clear();
-    Changed();
+    UpdateState();
 }
 
 void TStimulatorSession::TriggerPeriod() {
@@ -269,6 +366,7 @@ void TStimulatorSession::TriggerPeriod() {
 void TStimulatorSession::Shutdown() {
     FSequencer->Shutdown();
     FTestWaiting.clear();
+    UpdateState();
 }
 
 void TStimulatorSession::AskSystemType(TInstruments& I) {
@@ -290,25 +388,31 @@ void TStimulatorSession::AskSystemType(TInstruments& I) {
 }
 
 void TStimulatorSession::BeginTest(TInstruments& I, const QString& Title) {
-    FRunning = true;
     FTestWaiting.clear();
+    // The run's statuses follow.
+    FAdapterFailureTold = false;
     FSettingBeforeTest = I.Gen.Setting();
-    if (!Title.isEmpty()) {
-        AskSystemType(I);
-        if (FWindow.TestBegins)
-            FWindow.TestBegins(I.Signals, Title,
-                               QStringLiteral("(") + AESystemTypeName(I.Signals.AESystemType()) +
-                                   QStringLiteral(")"));
-    }
+    // The run begins before the operator is asked anything: the burst stops, a
+    // break of before is forgotten, and the window shows the run (Stop offered
+    // for a test), so that a Stop pressed while the system generation is
+    // chosen breaks the test off.
     FTestRun = std::make_unique<TTestRun>(I.Signals, &I.Burst);
     const QString status = FTestRun->BeginTest(Title);
+    FRunning = true;
+    FTestStr = Title;
+    UpdateState();
+    if (!Title.isEmpty()) {
+        AskSystemType(I);
+        if (FWindow.TestBegins && !I.Signals.UserBreak() && !IsShutDown())
+            FWindow.TestBegins(Title, QStringLiteral("(") +
+                                          AESystemTypeName(I.Signals.AESystemType()) +
+                                          QStringLiteral(")"));
+    }
     // A window that closes breaks off what begins meanwhile.
     if (IsShutDown())
         I.Signals.SetUserBreak(true);
-    FTestStr = Title;
     if (!status.isEmpty() && FWindow.Status)
         FWindow.Status(status);
-    Changed();
 }
 
 void TStimulatorSession::EndTest(TInstruments& I) {
@@ -327,7 +431,7 @@ void TStimulatorSession::EndTest(TInstruments& I) {
         ShowSettingValues(I.Gen.Setting(), FAmpMax, values);
         FWindow.TestOutput(values);
     }
-    Changed();
+    UpdateState();
     // A run that an instrument stopped says why, also where the tests are
     // disabled afterwards (a lost generator waits for the next detection).
     const QString& failure = I.Signals.InstrumentFailure();
@@ -338,8 +442,31 @@ void TStimulatorSession::EndTest(TInstruments& I) {
 void TStimulatorSession::RunTest(TInstruments& I, const QString& Title,
                                  const std::function<void()>& Procedure) {
     BeginTest(I, Title);
-    Procedure();
+    if (!I.Signals.UserBreak())
+        Procedure();
     EndTest(I);
+}
+
+void TStimulatorSession::RunVerification(TInstruments& I, const TShown& S, const QString& Title,
+                                         TVerification Test) {
+    TTestSignals& signals = I.Signals;
+    switch (Test) {
+    case vfSystemFlags:
+        RunSystemStep1(I, Title);
+        break;
+    case vfSystemPulser:
+        RunTest(I, Title, [&signals] { signals.SysStep2_TestProcPulser(); });
+        break;
+    case vfChannelTests:
+        RunTest(I, Title, [&signals, &S] { signals.ChanStep1_TestProcEndTest(S.FrqAuto); });
+        break;
+    case vfChannelFilter2:
+        RunTest(I, Title, [&signals] { signals.ChanStep2_TestProcEndTestFilter2(); });
+        break;
+    case vfChannelPulseThrough:
+        RunTest(I, Title, [&signals] { signals.ChanStep3_TestProcPulseThrough(); });
+        break;
+    }
 }
 
 void TStimulatorSession::RunLink(TInstruments& I, int LinkNumber) {
@@ -348,8 +475,7 @@ void TStimulatorSession::RunLink(TInstruments& I, int LinkNumber) {
     THPFuncGen& gen = I.Gen;
     switch (LinkNumber) {
     case 0:
-        if (FWindow.Detect)
-            FWindow.Detect(I);
+        RunDetection(I);
         break;
     case 1:
         LoadSin2Wave(gen, true, false);
@@ -382,6 +508,18 @@ void TStimulatorSession::RunLink(TInstruments& I, int LinkNumber) {
         break;
     }
     EndTest(I);
+}
+
+void TStimulatorSession::RunDetection(TInstruments& I) {
+    I.Signals.LPT_SetPCTDto(0);
+    // The dialog reaches the generator through the target while it runs only.
+    FDetection.FInstrument = &I.Gen;
+    const auto close = qScopeGuard([this] { FDetection.FInstrument = nullptr; });
+    if (FWindow.Detect)
+        FWindow.Detect(FDetection);
+    FDetection.FInstrument = nullptr;
+    AfterDetection(I);
+    UpdateState();
 }
 
 void TStimulatorSession::AfterDetection(TInstruments& I) {
@@ -419,7 +557,10 @@ void TStimulatorSession::RunSystemStep1(TInstruments& I, const QString& Title) {
         return;
     std::unique_ptr<TM200xCalibrator> calibrator;
     if (choice == 0) {
-        calibrator = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
+        calibrator = std::make_unique<TM200xCalibrator>(I.Key, I.Ports, I.Clock);
+        // Stop ends the search within the wait for one port's identification.
+        calibrator->ConnectionInterface().SetSearchStop(
+            [&signals = I.Signals] { return signals.UserBreak(); });
         const bool found = calibrator->Connect(false, true, false, QString(), QString());
         if (I.Signals.UserBreak() || IsShutDown())
             return;

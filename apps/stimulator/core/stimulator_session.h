@@ -1,18 +1,23 @@
 #pragma once
 
 // What Brevik's window asks of its instruments, without the window: the one
-// entry of its controls (Ask, AskTest), the window's busy state, the life
-// cycle of a test or a link (begin, end, the failure box), system step 1's
-// choice of its DC source, the protocol that sets the output function, and
-// the mapping of a generator setting to the values the window shows.
+// entry of its controls (the Ask... operations), the window's busy state, the
+// life cycle of a test or a link (begin, end, the failure box), system step
+// 1's choice of its DC source, the protocol that sets the output function, the
+// adapter's manual commands, and the mapping of a generator setting to the
+// values the window shows.
 //
-// The session owns the instrument sequencer and lends it out to look at only:
-// whatever is asked goes through Ask, which refuses it while a test runs or
-// waits to run and carries it out with the window's values as they were shown
-// when it was asked (the session takes them itself, from the window's source).
-// The window builds its controls, shows the session's state and answers its
-// calls (status, boxes, the test wizard).
+// The session owns the instrument sequencer, and with it the ports, the
+// instruments and the test signals, and lends them out to look at only: the
+// window names what it wants done (a test, a link, a function, an adapter
+// command), never how, and gets no instrument to do it with. Whatever is
+// asked is refused while a test runs or waits to run and is carried out with
+// the window's values as they were shown when it was asked (the session takes
+// them itself, from the window's source). The window builds its controls,
+// shows the session's state and answers its calls (status, boxes, the test
+// wizard, the detection dialog with the target it is lent).
 
+#include "apps/stimulator/core/detection_target.h"
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/instrument_sequencer.h"
 #include "platform/dialogs/messages/message_service.h"
@@ -28,6 +33,10 @@ namespace korvex {
 
 class TTestRun;
 
+namespace test {
+struct TSessionProbe;
+} // namespace test
+
 // The manual functions of the window, in the order of its combo box.
 enum TFunction {
     fnSine,
@@ -42,6 +51,18 @@ enum TFunction {
     fnSinLoAmp
 };
 QStringList FunctionNames();
+
+// The guided test sequences of the window's test buttons.
+enum TVerification {
+    vfSystemFlags,
+    vfSystemPulser,
+    vfChannelTests,
+    vfChannelFilter2,
+    vfChannelPulseThrough
+};
+
+// The adapter buttons of manual control.
+enum TAdapterCommand { acSP0Clk, acIncPCTD2x, acRecordEnable, acRecordDisable, acLEDCheck };
 
 // The window's values as they are shown when something is asked; what is
 // asked is carried out with them, also when it waits its turn.
@@ -91,11 +112,10 @@ struct TSessionWindow {
     // A request was refused: the boxes show the generator's setting again.
     std::function<void()> Refused;
     // A test begins with its wizard (Title, the generation's name), and ends.
-    std::function<void(TTestSignals& Signals, const QString& Title, const QString& Header)>
-        TestBegins;
+    std::function<void(const QString& Title, const QString& Header)> TestBegins;
     std::function<void()> TestEnds;
-    // The detection dialog with its search ("Detect Now!").
-    std::function<void(TInstruments& I)> Detect;
+    // The detection dialog with its search ("Detect Now!") on Target.
+    std::function<void(TDetectionTarget& Target)> Detect;
     // The generator's voltage range, read while setting a function.
     std::function<void(float Low, float High)> RangeRead;
     // The generator's setting changed under a test: the boxes take Values.
@@ -108,7 +128,6 @@ class TStimulatorSession : public QObject {
     Q_OBJECT
 public:
     using TKind = TInstrumentSequencer::TKind;
-    using TRequest = std::function<void(TInstruments& I, const TShown& S)>;
     // What the window is busy with: a test or a link asked that waits its
     // turn, a test, a link, an upload (a link that Stop cannot break off), a
     // detection's search, or a detection whose dialog shows how its search
@@ -119,17 +138,36 @@ public:
     // Must not be destroyed while an action runs.
     ~TStimulatorSession() override;
 
-    // The one entry of the controls that talk to an instrument: asks the
-    // sequencer for Request, named What in a status that refuses it while a
-    // test runs or waits. A run (a link) counts as running while it waits.
-    // False when it was refused (or the window closes).
-    bool Ask(const QString& What, TKind Kind, TRequest Request);
-    // A test named Title: the burst stops at once, and the test runs once the
+    // The entry of the controls that talk to an instrument. Each asks the
+    // sequencer for its action, named What (or Title) in a status that refuses
+    // it while a test runs or waits, and is false when it was refused (or the
+    // window closes). A run (a test, a link, a detection) counts as running
+    // while it waits.
+    //
+    // The test Title: the burst stops at once, and the test runs once the
     // exchange under way has ended. It counts as asked until it begins (also
-    // while system step 1 chooses and looks for its DC source).
-    bool AskTest(const QString& Title, TRequest Procedure);
-    // Asks for the LED check; a second press before it has run asks for none.
-    void AskLEDCheck(const QString& What);
+    // while system step 1 chooses and looks for its DC source, a search that
+    // Stop ends within the wait for one port).
+    bool AskTest(const QString& Title, TVerification Test);
+    // The link LinkNumber of the function-generator panel (0 "Detect Now!" ..
+    // 8 "Error Messages"), run as a run without a title; Stop is not offered
+    // during an upload.
+    bool AskLink(const QString& What, int LinkNumber);
+    // The detection of the first activation: the detection dialog, then the
+    // generator's output load, its catalogue and the adapter.
+    bool AskDetection(const QString& What);
+    // The output function Function with the values shown, then the burst mode
+    // shown; a function the generator did not take says so in the status and a
+    // box, and its burst mode is not sent.
+    bool AskOutputFunction(const QString& What, int Function);
+    // The burst mode shown (with TriggerNow the trigger series of "Trigger
+    // Now!").
+    bool AskBurstMode(const QString& What, bool TriggerNow = false);
+    // An adapter button. After an adapter failure it tries the adapter again;
+    // one that is not open, or fails again, is told in the status and a box
+    // (the port, what failed, "Detect Now!"). A second LED check asked before
+    // the first has run asks for none.
+    bool AskAdapter(const QString& What, TAdapterCommand Command);
     // The operator's Stop: a running test breaks off at its next break test,
     // and the tests and links that wait are dropped.
     void Break();
@@ -137,36 +175,18 @@ public:
     // The window closes: the burst stops, what waits is dropped, a running
     // test breaks off and nothing starts after.
     void Shutdown();
-
-    // Runs Procedure as the test Title (BeginTest, the procedure, EndTest).
-    void RunTest(TInstruments& I, const QString& Title, const std::function<void()>& Procedure);
-    // System step 1: the choice of its DC source, the search for a calibrator,
-    // then the test with it or without.
-    void RunSystemStep1(TInstruments& I, const QString& Title);
-    // The link LinkNumber of the function-generator panel (0 "Detect Now!" ..
-    // 8 "Error Messages"), run as a run without a title; Stop is not offered
-    // during an upload.
-    void RunLink(TInstruments& I, int LinkNumber);
-    // After the detection dialog: a connected generator gets its output load
-    // and its catalogue is checked for the four waveforms of the tests; then
-    // the adapter is connected.
-    void AfterDetection(TInstruments& I);
-    // Sets the output function S.Function with the values S, then the burst
-    // mode S; a function the generator did not take says so in the status and
-    // a box, and its burst mode is not sent.
-    void SetOutputFunction(TInstruments& I, const TShown& S);
-    // Sets the burst mode S (the trigger series of "Trigger Now!" with it).
-    void SetBurstMode(TInstruments& I, const TShown& S, bool TriggerNow = false);
-    // The system generation, asked once per program run (before the first test).
-    void AskSystemType(TInstruments& I);
     // Where the search of the detection dialog open now stands.
     void SetSearching(bool Searching, bool Ended);
 
-    TBusyState BusyState() const;
+    // The one busy state: the window's controls follow it (every change of it
+    // is told through Changed), through Busy and StopOffered.
+    TBusyState BusyState() const { return FState; }
     // Tests, links and Close are not offered.
-    bool Busy() const;
+    static bool Busy(TBusyState State);
+    bool Busy() const { return Busy(FState); }
     // Stop is offered: a test runs or is asked, or a run that it breaks off.
-    bool StopOffered() const;
+    static bool StopOffered(TBusyState State);
+    bool StopOffered() const { return StopOffered(FState); }
     // A test or link has begun and not ended.
     bool Running() const { return FRunning; }
     // The test that runs or waits to run; empty when none.
@@ -177,21 +197,56 @@ public:
     const TInstrumentSequencer& Sequencer() const { return *FSequencer; }
 
 private:
+    // (The tests' requests of their own.)
+    friend struct test::TSessionProbe;
+    using TRequest = std::function<void(TInstruments& I, const TShown& S)>;
+
+    // Asks the sequencer for Request, named What.
+    bool Ask(const QString& What, TKind Kind, TRequest Request);
+    // Asks for the test Title, run by Procedure.
+    bool AskTest(const QString& Title, TRequest Procedure);
     bool RefusedDuringTest(const QString& What);
     // Hands Request to the sequencer with the values shown now.
     bool Queue(TKind Kind, TRequest Request);
+    // Runs Procedure as the test Title (BeginTest, the procedure, EndTest); a
+    // run broken off before it began (Stop during the choice of the system
+    // generation) runs no procedure and ends aborted.
+    void RunTest(TInstruments& I, const QString& Title, const std::function<void()>& Procedure);
+    void RunVerification(TInstruments& I, const TShown& S, const QString& Title,
+                         TVerification Test);
+    // System step 1: the choice of its DC source, the search for a calibrator,
+    // then the test with it or without.
+    void RunSystemStep1(TInstruments& I, const QString& Title);
+    void RunLink(TInstruments& I, int LinkNumber);
+    // The detection dialog on the generator, then AfterDetection.
+    void RunDetection(TInstruments& I);
+    // After the detection dialog: a connected generator gets its output load
+    // and its catalogue is checked for the four waveforms of the tests; then
+    // the adapter is connected.
+    void AfterDetection(TInstruments& I);
+    void SetOutputFunction(TInstruments& I, const TShown& S);
+    void SetBurstMode(TInstruments& I, const TShown& S, bool TriggerNow);
+    void RunAdapterCommand(TInstruments& I, const QString& What, TAdapterCommand Command);
+    // The system generation, asked once per program run (before the first test).
+    void AskSystemType(TInstruments& I);
     void BeginTest(TInstruments& I, const QString& Title);
     void EndTest(TInstruments& I);
     void Box(const QString& Text, dialogs::TMsgDlgType Type);
-    void Changed();
+    // The busy state from what runs, waits and searches, told to the window.
+    void UpdateState();
+    TBusyState StateNow() const;
 
     TSessionWindow FWindow;
     std::unique_ptr<TInstrumentSequencer> FSequencer;
+    TBusyState FState = bsIdle;
+    TDetectionTarget FDetection;
     bool FRunning = false;
     bool FUpload = false;
     bool FSearching = false;
     bool FSearchEnded = false;
     bool FLEDCheckAsked = false;
+    // The status said last that an adapter command was not carried out.
+    bool FAdapterFailureTold = false;
     // The title of the running test (empty for a link).
     QString FTestStr;
     // The test asked that waits for its turn; empty when none does.

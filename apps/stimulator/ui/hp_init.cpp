@@ -132,6 +132,10 @@ bool TfmHPInit::Execute(TIEEE488Instrument* AHPInstrument) {
     return FCheckSuccess;
 }
 
+bool TfmHPInit::Execute(TDetectionTarget& Target) {
+    return Target.Open() && Execute(Target.FInstrument);
+}
+
 bool TfmHPInit::ExecuteDetect(TIEEE488Instrument* AHPInstrument, QString& ReturnMsg,
                               QWidget* AOwner) {
     TfmHPInit dialog(AOwner);

@@ -7,6 +7,7 @@
 // found, cancelled while it ran) is told to the window that opened the dialog,
 // so that its status says the same as the dialog.
 
+#include "apps/stimulator/core/detection_target.h"
 #include "apps/stimulator/ui/w2k_wizard.h"
 #include "lib/ui/core/bd_timer.h"
 
@@ -38,6 +39,9 @@ public:
 
     // Shows the dialog modally; True when an instrument was found.
     bool Execute(TIEEE488Instrument* AHPInstrument);
+    // The same on the instrument that Target lends while its detection runs;
+    // False at once when none runs.
+    bool Execute(TDetectionTarget& Target);
     // Makes a dialog, runs it and frees it. ReturnMsg: "<identification>
     // detected on <connection>" on success, else the error description.
     static bool ExecuteDetect(TIEEE488Instrument* AHPInstrument, QString& ReturnMsg,

@@ -85,8 +85,8 @@ void Compact(QLayout* Layout) {
 
 } // namespace
 
-TSysTamselWizard::TSysTamselWizard(QWidget* AOwner, TTestSignals& ASignals)
-    : TfmMSISetupSeq(AOwner), FTestInfo(new QLabel(this)), FSignals(&ASignals) {
+TSysTamselWizard::TSysTamselWizard(QWidget* AOwner, std::function<void()> OnCancel)
+    : TfmMSISetupSeq(AOwner), FTestInfo(new QLabel(this)), FOnCancel(std::move(OnCancel)) {
     FTestInfo->setTextFormat(Qt::RichText);
     FTestInfo->setWordWrap(true);
     FTestInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -96,7 +96,8 @@ TSysTamselWizard::TSysTamselWizard(QWidget* AOwner, TTestSignals& ASignals)
 
 void TSysTamselWizard::DoCancel() {
     TfmMSISetupSeq::DoCancel();
-    FSignals->SetUserBreak(true);
+    if (FOnCancel)
+        FOnCancel();
     BtnCancel()->setEnabled(false);
 }
 
@@ -108,18 +109,17 @@ QStringList TMainFormBrevik::LinkNames() {
             QStringLiteral("Error Messages")};
 }
 
-TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
-    : QWidget(Parent), FSetup(std::move(Setup)) {
+TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("TMainForm"));
     setWindowTitle(TitleWithRelease(ApplicationTitle()));
+    // The ports, the clock and the adapter's port go to the session, which owns
+    // the instruments made from them; the window keeps none of them.
     TSequencerSetup instruments;
-    instruments.Ports = FSetup.Ports;
-    instruments.Clock = FSetup.Clock;
-    instruments.MarkerPort =
-        FSetup.MarkerPort
-            ? FSetup.MarkerPort()
-            : std::make_unique<instruments::TPpdevMarkerPort>(FSetup.Ports.MarkerDevice);
-    instruments.PrinterPorts = FSetup.PrinterPorts;
+    instruments.Ports = std::move(Setup.Ports);
+    instruments.Clock = Setup.Clock;
+    if (Setup.MarkerPort)
+        instruments.MarkerPort = Setup.MarkerPort();
+    instruments.PrinterPorts = std::move(Setup.PrinterPorts);
     instruments.OnGenStatus = [this](const QString& Text) { FuncGenStatus(Text); };
     instruments.OnTestMessage = [this](const QString& AMessage, TCancelDone ACancelDone,
                                        bool Wait) {
@@ -136,11 +136,11 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
     window.Changed = [this] { UpdateControls(); };
     window.RequestDone = [this] { AfterRequest(); };
     window.Refused = [this] { ShowGeneratorSetting(); };
-    window.TestBegins = [this](TTestSignals& Signals, const QString& Title, const QString& Header) {
-        OpenTestWizard(Signals, Title, Header);
+    window.TestBegins = [this](const QString& Title, const QString& Header) {
+        OpenTestWizard(Title, Header);
     };
     window.TestEnds = [this] { CloseTestWizard(); };
-    window.Detect = [this](TInstruments& I) { DetectDevices(I); };
+    window.Detect = [this](TDetectionTarget& Target) { DetectDevices(Target); };
     window.RangeRead = [this](float Low, float High) {
         FAmpMin = Low;
         FAmpMax = High;
@@ -154,7 +154,7 @@ TMainFormBrevik::TMainFormBrevik(TBrevikSetup Setup, QWidget* Parent)
             SetStatus(QStringLiteral("Func. Gen.: ") + Text);
     };
     FSession = std::make_unique<TStimulatorSession>(std::move(instruments), std::move(window));
-    FAppPath = FSetup.AppPath.isEmpty() ? TemplateFolder() + QLatin1Char('/') : FSetup.AppPath;
+    FAppPath = Setup.AppPath.isEmpty() ? TemplateFolder() + QLatin1Char('/') : Setup.AppPath;
     FChooseOption = [](const QString& Caption, const QString& Prompt, const QStringList& Texts,
                        int& Index) { return SelectOptionDialog(Caption, Prompt, Texts, Index); };
     FChooseSave = [](QWidget* Parent, const QString& Folder, const QString& FileName) {
@@ -342,26 +342,14 @@ void TMainFormBrevik::BuildWindow() {
     main->addLayout(right, 1);
 
     // The tests; system step 1 first asks for its DC source.
-    connect(FBtnSFTest, &QPushButton::clicked, this, [this] {
-        AskTest(FBtnSFTest, [this](TInstruments& I, const TShown&) {
-            FSession->RunSystemStep1(I, TestTitle(FBtnSFTest));
-        });
-    });
-    using TProcedure = void (*)(TTestSignals&, const TShown&);
-    const std::pair<QPushButton*, TProcedure> tests[] = {
-        {FBtnPulserTest, [](TTestSignals& T, const TShown&) { T.SysStep2_TestProcPulser(); }},
-        {FBtnEndTest,
-         [](TTestSignals& T, const TShown& S) { T.ChanStep1_TestProcEndTest(S.FrqAuto); }},
-        {FBtnEndFlt2, [](TTestSignals& T, const TShown&) { T.ChanStep2_TestProcEndTestFilter2(); }},
-        {FBtnAutoCal, [](TTestSignals& T, const TShown&) { T.ChanStep3_TestProcPulseThrough(); }},
+    const std::pair<QPushButton*, TVerification> tests[] = {
+        {FBtnSFTest, vfSystemFlags},          {FBtnPulserTest, vfSystemPulser},
+        {FBtnEndTest, vfChannelTests},        {FBtnEndFlt2, vfChannelFilter2},
+        {FBtnAutoCal, vfChannelPulseThrough},
     };
-    for (const auto& [button, procedure] : tests) {
-        connect(button, &QPushButton::clicked, this, [this, button, procedure] {
-            AskTest(button, [this, button, procedure](TInstruments& I, const TShown& S) {
-                FSession->RunTest(I, TestTitle(button), [&] { procedure(I.Signals, S); });
-            });
-        });
-    }
+    for (const auto& [button, test] : tests)
+        connect(button, &QPushButton::clicked, this,
+                [this, button, test] { AskTest(button, test); });
     connect(FBtnBreak, &QPushButton::clicked, this, [this] { BtnBreakClick(); });
     connect(FBtnSaveVAC, &QPushButton::clicked, this, [this] { BtnSaveVACClick(); });
     connect(FCobFunc, &QComboBox::activated, this, [this] { CobFuncChange(); });
@@ -372,21 +360,13 @@ void TMainFormBrevik::BuildWindow() {
                             FEdFreqAuto, FEdTrigCnt, FEdIntval, FEdDiracWidth})
         connect(edit, &QLineEdit::editingFinished, this, [this, edit] { EdExit(edit); });
     // The adapter buttons.
-    using TAdapterCommand = void (*)(TTestSignals&);
     const std::pair<QPushButton*, TAdapterCommand> adapter[] = {
-        {FBtnSP0Clk, [](TTestSignals& T) { T.LPT_SP0Clk(); }},
-        {FBtnPCTDInc, [](TTestSignals& T) { T.LPT_IncPCTD2x(); }},
-        {FBtnRecEnb, [](TTestSignals& T) { T.LPT_SetRecordEnable(true); }},
-        {FBtnRecDis, [](TTestSignals& T) { T.LPT_SetRecordEnable(false); }},
+        {FBtnSP0Clk, acSP0Clk},        {FBtnPCTDInc, acIncPCTD2x}, {FBtnRecEnb, acRecordEnable},
+        {FBtnRecDis, acRecordDisable}, {FBtnLEDChk, acLEDCheck},
     };
-    for (const auto& [button, command] : adapter) {
-        connect(button, &QPushButton::clicked, this, [this, button, command] {
-            Ask(button->text(), TInstrumentSequencer::skRequest,
-                [command](TInstruments& I, const TShown&) { command(I.Signals); });
-        });
-    }
-    connect(FBtnLEDChk, &QPushButton::clicked, this,
-            [this] { FSession->AskLEDCheck(FBtnLEDChk->text()); });
+    for (const auto& [button, command] : adapter)
+        connect(button, &QPushButton::clicked, this,
+                [this, button, command] { FSession->AskAdapter(button->text(), command); });
     connect(FBtnTrigger, &QPushButton::clicked, this, [this] { BtnTriggerClick(); });
     connect(FBtnClose, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -447,8 +427,7 @@ void TMainFormBrevik::FormActivate() {
     if (FActivated)
         return;
     FActivated = true;
-    Ask(LinkNames().value(0), TInstrumentSequencer::skRun,
-        [this](TInstruments& I, const TShown&) { DetectDevices(I); });
+    FSession->AskDetection(LinkNames().value(0));
 }
 
 void TMainFormBrevik::closeEvent(QCloseEvent* Event) {
@@ -478,12 +457,8 @@ TShown TMainFormBrevik::Shown() const {
     return s;
 }
 
-bool TMainFormBrevik::Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request) {
-    return FSession->Ask(What, Kind, std::move(Request));
-}
-
-void TMainFormBrevik::AskTest(QPushButton* Button, TRequest Procedure) {
-    FSession->AskTest(TestTitle(Button), std::move(Procedure));
+void TMainFormBrevik::AskTest(QPushButton* Button, TVerification Test) {
+    FSession->AskTest(TestTitle(Button), Test);
 }
 
 void TMainFormBrevik::AfterRequest() {
@@ -540,9 +515,11 @@ void TMainFormBrevik::keyPressEvent(QKeyEvent* Event) {
 }
 
 void TMainFormBrevik::UpdateControls() {
-    // A test or a link that waits for its turn counts as running, and so does a
-    // search; a detection whose dialog shows how its search ended is finished.
-    const bool running = FSession->Busy();
+    // The controls follow the session's one busy state: a test or a link that
+    // waits for its turn counts as running, and so does a search; a detection
+    // whose dialog shows how its search ended is finished.
+    const TStimulatorSession::TBusyState state = FSession->BusyState();
+    const bool running = TStimulatorSession::Busy(state);
     const bool ready =
         !running && Sequencer().Signals().LPT_Connected() && Sequencer().Gen().Connected();
     SetChildControlsEnabled(FGbSystem, ready, true);
@@ -579,12 +556,11 @@ void TMainFormBrevik::UpdateControls() {
     FLbFunGenCtrl->setEnabled(!running);
     FBtnClose->setEnabled(!running);
     // An upload runs to its end: Stop is not offered for it.
-    FBtnBreak->setEnabled(FSession->StopOffered());
+    FBtnBreak->setEnabled(TStimulatorSession::StopOffered(state));
 }
 
-void TMainFormBrevik::DetectDevices(TInstruments& I) {
-    I.Signals.LPT_SetPCTDto(0);
-    THPFuncGen& gen = I.Gen;
+void TMainFormBrevik::DetectDevices(TDetectionTarget& Target) {
+    const THPFuncGen& gen = FuncGen();
     TfmHPInit detection(this);
     FDetection = &detection;
     // The status follows the dialog: while it searches the status says so (and
@@ -606,15 +582,13 @@ void TMainFormBrevik::DetectDevices(TInstruments& I) {
                 }
                 UpdateControls();
             });
-    detection.Execute(&gen);
+    detection.Execute(Target);
     FDetection = nullptr;
     FSession->SetSearching(false, false);
     // A dialog closed before any search began cancelled the search; after one
     // the status keeps what that search ended with.
     if (!gen.Connected() && detection.SearchState() == TfmHPInit::ssNone)
         SetStatus(SearchCancelled());
-    FSession->AfterDetection(I);
-    UpdateControls();
 }
 
 QString TMainFormBrevik::SearchCancelled() {
@@ -677,21 +651,11 @@ void TMainFormBrevik::CobFuncChange() {
 }
 
 void TMainFormBrevik::ApplyOutputFunction(int Type) {
-    // Asked during an exchange with the generator, it is carried out once that
-    // has ended, in turn with the other requests, with the values shown now.
-    Ask(FunctionNames().value(Type), TInstrumentSequencer::skRequest,
-        [this, Type](TInstruments& I, const TShown& S) {
-            TShown asked = S;
-            asked.Function = Type;
-            FSession->SetOutputFunction(I, asked);
-        });
+    FSession->AskOutputFunction(FunctionNames().value(Type), Type);
 }
 
 void TMainFormBrevik::ApplyBurstMode() {
-    // The mode and its values as they are when asked, also when carried out
-    // after an exchange.
-    Ask(TBurstTrigger::ModeName(TBurstMode(FBurstMode)), TInstrumentSequencer::skRequest,
-        [this](TInstruments& I, const TShown& S) { FSession->SetBurstMode(I, S); });
+    FSession->AskBurstMode(TBurstTrigger::ModeName(TBurstMode(FBurstMode)));
 }
 
 void TMainFormBrevik::CobBurstClick() {
@@ -705,13 +669,11 @@ void TMainFormBrevik::TmrTriggerTimer() {
 }
 
 void TMainFormBrevik::BtnTriggerClick() {
-    Ask(FBtnTrigger->text(), TInstrumentSequencer::skRequest,
-        [this](TInstruments& I, const TShown& S) { FSession->SetBurstMode(I, S, true); });
+    FSession->AskBurstMode(FBtnTrigger->text(), true);
 }
 
-void TMainFormBrevik::OpenTestWizard(TTestSignals& Signals, const QString& Title,
-                                     const QString& Header) {
-    auto* wizard = new TSysTamselWizard(this, Signals);
+void TMainFormBrevik::OpenTestWizard(const QString& Title, const QString& Header) {
+    auto* wizard = new TSysTamselWizard(this, [this] { FSession->Break(); });
     FTestWizard = wizard;
     wizard->BtnInfo()->hide();
     wizard->BtnPrev()->setEnabled(false);
@@ -782,10 +744,7 @@ void TMainFormBrevik::BtnBreakClick() {
 }
 
 void TMainFormBrevik::LbFunGenCtrlLinkClick(int LinkNumber) {
-    // A link clicked during an exchange with the generator (a detection would
-    // find the device busy, a command would be refused) runs once it has ended.
-    Ask(LinkNames().value(LinkNumber), TInstrumentSequencer::skRun,
-        [this, LinkNumber](TInstruments& I, const TShown&) { FSession->RunLink(I, LinkNumber); });
+    FSession->AskLink(LinkNames().value(LinkNumber), LinkNumber);
 }
 
 void TMainFormBrevik::BtnSaveVACClick() {

@@ -7,11 +7,13 @@
 // sends generator commands. The window also copies the templates of a
 // verification's files next to a base name the operator chooses.
 //
-// The window holds no instrument and no sequencer: every control that talks
-// to an instrument asks the session (Session().Ask or AskTest), which refuses
-// it while a test runs or waits to run and carries it out in turn with the
-// values shown when it was asked. The session runs the tests; the window shows
-// its state, its statuses and boxes, and the test wizard.
+// The window holds no instrument, no port and no sequencer, and gets none: its
+// setup goes to the session, which owns them. Every control that talks to an
+// instrument names what it wants of the session (AskTest, AskLink, AskAdapter,
+// ...), which refuses it while a test runs or waits to run and carries it out
+// in turn with the values shown when it was asked. The session runs the tests;
+// the window shows its state, its statuses and boxes, the test wizard, and the
+// detection dialog on the target the session lends it.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/instrument_ports.h"
@@ -45,8 +47,8 @@ class TBtnInfo;
 class TPanelStatus;
 class TStimClock;
 
-// Where the window finds its instruments and templates (tests and the demo
-// set their own).
+// Where the window's session finds the instruments, and the window its
+// templates (tests and the demo set their own).
 struct TBrevikSetup {
     TInstrumentPorts Ports = TInstrumentPorts::FromSettings();
     // Not owned; nullptr: the system's clock.
@@ -66,17 +68,17 @@ using TSaveChooser =
 class TMainFormBrevik;
 
 // The test wizard: the message area over the wizard's client area; its Cancel
-// breaks the running sequence off.
+// breaks the running sequence off (OnCancel, the session's break).
 class TSysTamselWizard : public TfmMSISetupSeq {
     Q_OBJECT
 public:
-    TSysTamselWizard(QWidget* AOwner, TTestSignals& ASignals);
+    TSysTamselWizard(QWidget* AOwner, std::function<void()> OnCancel);
     QLabel* TestInfo() const { return FTestInfo; }
     void DoCancel() override;
 
 private:
     QLabel* FTestInfo;
-    TTestSignals* FSignals;
+    std::function<void()> FOnCancel;
 };
 
 class TMainFormBrevik : public QWidget {
@@ -119,6 +121,7 @@ public:
     bool Running() const { return FSession->Running(); }
     // The one way to the instruments: what talks to them is asked here.
     TStimulatorSession& Session() { return *FSession; }
+    const TStimulatorSession& Session() const { return *FSession; }
     // The instruments, to look at only.
     const TInstrumentSequencer& Sequencer() const { return FSession->Sequencer(); }
     const THPFuncGen& FuncGen() const { return Sequencer().Gen(); }
@@ -185,13 +188,10 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    using TRequest = TStimulatorSession::TRequest;
     TShown Shown() const;
-    // The one entry of the controls that talk to an instrument (the session's).
-    bool Ask(const QString& What, TInstrumentSequencer::TKind Kind, TRequest Request);
     // A test: the burst stops at once, and the test runs once the exchange
     // under way has ended.
-    void AskTest(QPushButton* Button, TRequest Procedure);
+    void AskTest(QPushButton* Button, TVerification Test);
     // The window after a request: the controls, and the boxes with what the
     // generator was last set to once no request waits.
     void AfterRequest();
@@ -199,13 +199,14 @@ private:
     void BuildWindow();
     QString TestTitle(const QPushButton* Button) const;
     // The test wizard of the test that begins (Title, Header), and its end.
-    void OpenTestWizard(TTestSignals& Signals, const QString& Title, const QString& Header);
+    void OpenTestWizard(const QString& Title, const QString& Header);
     void CloseTestWizard();
     void BtnBreakClick();
     void BtnSaveVACClick();
     void CobFuncChange();
     void CobBurstClick();
-    void DetectDevices(TInstruments& I);
+    // The detection dialog on Target (lent by the session for its detection).
+    void DetectDevices(TDetectionTarget& Target);
     // The boxes show the function and burst mode the generator was last set
     // to (the last ones known when the generator does not say).
     void ShowGeneratorSetting();
@@ -219,7 +220,6 @@ private:
     void ShowWindowBox(const QString& Text, dialogs::TMsgDlgType Type);
     QString FunctionName() const;
 
-    TBrevikSetup FSetup;
     std::unique_ptr<TStimulatorSession> FSession;
     float FFrqAuto = 200000;
     float FFrq = 200000;

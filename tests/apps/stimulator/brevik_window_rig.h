@@ -12,6 +12,7 @@
 #include "lib/settings/user_registry.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "tests/apps/stimulator/session_probe.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/acqsim/wait_until.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
@@ -33,6 +34,15 @@
 #include <memory>
 
 namespace korvex {
+
+// While it lives, closing the window (the program's last) does not end the
+// test program's application.
+struct TKeepApplication {
+    TKeepApplication() { QApplication::setQuitOnLastWindowClosed(false); }
+    ~TKeepApplication() { QApplication::setQuitOnLastWindowClosed(true); }
+    TKeepApplication(const TKeepApplication&) = delete;
+    TKeepApplication& operator=(const TKeepApplication&) = delete;
+};
 
 class BrevikWindow : public ::testing::Test {
 protected:
@@ -167,15 +177,16 @@ protected:
         Q_EMIT Edit->editingFinished();
     }
 
-    // Runs Action through the window's one way to its instruments (at once when
-    // it is idle) and waits until it has run.
+    // Runs Action through the session of the window (at once when it is idle),
+    // a way in that the window has not, and waits until it has run.
     void OnInstruments(const std::function<void(TInstruments&)>& Action) {
         bool ran = false;
-        ASSERT_TRUE(FForm->Session().Ask(QString(), TInstrumentSequencer::skRequest,
-                                         [&](TInstruments& I, const TShown&) {
-                                             Action(I);
-                                             ran = true;
-                                         }));
+        ASSERT_TRUE(test::TSessionProbe::Ask(FForm->Session(), QString(),
+                                             TInstrumentSequencer::skRequest,
+                                             [&](TInstruments& I, const TShown&) {
+                                                 Action(I);
+                                                 ran = true;
+                                             }));
         ASSERT_TRUE(test::WaitUntil([&] { return ran; }));
     }
     // The generator has taken every command sent so far.

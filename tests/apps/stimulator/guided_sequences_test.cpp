@@ -45,7 +45,8 @@ struct TSequenceRig : test::TSignalsRig {
             CalSim = std::make_unique<TScpiSimulator>(TScpiSimulator::TKind::kM2000);
             const QString path = CalSim->OpenPty();
             CalSim->Start();
-            Calib = std::make_unique<TM200xCalibrator>(Ports({path}), &StimClock);
+            Calib = std::make_unique<TM200xCalibrator>(test::TInstrumentBench::Key(), Ports({path}),
+                                                       &StimClock);
             EXPECT_TRUE(Calib->Connect(false, true, false, QString(), QString()));
             // Traced as they are sent: over the serial line nothing answers
             // "*WAI", so the simulator may take them a little later.

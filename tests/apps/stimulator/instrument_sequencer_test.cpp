@@ -56,7 +56,8 @@ struct TSequencerRig : test::TStimRig {
         Adapter = adapter.get();
         setup.MarkerPort = std::move(adapter);
         setup.PrinterPorts = [] { return QStringList(); };
-        Seq = std::make_unique<TInstrumentSequencer>(std::move(setup));
+        Seq =
+            std::make_unique<TInstrumentSequencer>(test::TInstrumentBench::Key(), std::move(setup));
         Sim.AttachAdapter(Adapter);
         Run([](TInstruments& I) {
             // The search waits 100 ms for the identification, which a loaded
@@ -460,7 +461,7 @@ TEST(StimSequencer, ATestClosedAtAnyMomentPlaysNothingMoreAndEndsWithin2s) {
                         // Looked for as the window does, on the ports handed out.
                         std::unique_ptr<TM200xCalibrator> cal;
                         if (step.Calibrator) {
-                            cal = std::make_unique<TM200xCalibrator>(I.Ports, I.Clock);
+                            cal = std::make_unique<TM200xCalibrator>(I.Key, I.Ports, I.Clock);
                             ASSERT_TRUE(cal->Connect(false, true, false, QString(), QString()));
                             cal->ConnectionInterface().SetWriteTrace(trace(calLines));
                             calibrator = cal.get();

@@ -1,13 +1,15 @@
 // The function generator and the calibrator against the SCPI simulator:
 // detection over the pseudo-terminal and TCP, command transcripts, uploads and
 // the error queue, and peers that misbehave: detection ends within its
-// time-outs, and a generator that stops answering is lost.
+// time-outs, and a generator that stops answering is lost; behind the closed
+// gate nothing is searched for.
 
 #include "apps/stimulator/core/hp_func_gen.h"
 #include "apps/stimulator/core/m200x_calibrator.h"
 #include "lib/settings/user_registry.h"
 #include "platform/dialogs/messages/scripted_responder.h"
 #include "tests/apps/stimulator/stim_rig.h"
+#include "tests/support/acqsim/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +54,7 @@ protected:
     QStringList Status;
 
     template <class T> std::unique_ptr<T> Make(const TInstrumentPorts& Ports) {
-        auto instrument = std::make_unique<T>(Ports, &Rig.StimClock);
+        auto instrument = std::make_unique<T>(test::TInstrumentBench::Key(), Ports, &Rig.StimClock);
         instrument->SetOnSendStatus([this](const QString& s) { Status.append(s); });
         return instrument;
     }
@@ -320,7 +322,7 @@ TEST_F(StimInstruments, AReadThatWaitsLetsTheWindowWork) {
         const uint16_t port = sim.ListenTcp();
         sim.Start();
         // The system's clock: its pump processes the application's events.
-        THPFuncGen fg(Rig.Ports({path}, port));
+        THPFuncGen fg(test::TInstrumentBench::Key(), Rig.Ports({path}, port));
         ASSERT_TRUE(fg.Connect(false, serial, !serial, QStringLiteral("127.0.0.1"),
                                QStringLiteral("COM1")));
         sim.SetMisbehaviour(TMisbehaviour::kLate, 0, 400);
@@ -435,8 +437,8 @@ const QList<TTranscript>& Transcripts() {
 std::unique_ptr<TIEEE488Instrument> MakeModel(TKind Kind, const TInstrumentPorts& Ports,
                                               const TStimClock& Clock) {
     if (Kind == TKind::kM2000)
-        return std::make_unique<TM200xCalibrator>(Ports, &Clock);
-    return std::make_unique<THPFuncGen>(Ports, &Clock);
+        return std::make_unique<TM200xCalibrator>(test::TInstrumentBench::Key(), Ports, &Clock);
+    return std::make_unique<THPFuncGen>(test::TInstrumentBench::Key(), Ports, &Clock);
 }
 
 TEST_F(StimInstruments, CommandTranscriptsWithWaiOnSerialAndOpcOnTcp) {
@@ -586,6 +588,39 @@ TEST_F(StimInstruments, PortsFromTheSettings) {
     EXPECT_EQ(set.ComPortDevice(QStringLiteral("COM3")), QString());
     EXPECT_EQ(set.ComPortDevice(QStringLiteral("com1")), QString());
     EXPECT_EQ(set.MarkerDevice, QStringLiteral("/dev/parport1"));
+}
+
+// Behind the closed gate no device is searched for, over any interface: the
+// calibrator found stays connected, nothing is told, and what leaves it at rest
+// still reaches it.
+TEST_F(StimInstruments, BehindTheClosedGateNothingIsSearchedForAndTheDeviceStays) {
+    TScpiSimulator cal(TKind::kM2000);
+    const QString path = cal.OpenPty();
+    cal.Start();
+    const TInstrumentPorts ports = Rig.Ports({path});
+    auto m = Make<TM200xCalibrator>(ports);
+    ASSERT_TRUE(m->Connect(false, true, false, QString(), QString()));
+    ASSERT_TRUE(m->SetDC_V(2.5, true));
+    ports.Gate->Close();
+    Status.clear();
+    const int commands = cal.CommandCount();
+    const struct {
+        bool Visa, Com, Tcp;
+        const char* ComPort;
+    } tries[] = {{true, false, false, ""},
+                 {false, true, false, ""},
+                 {false, true, false, "COM1"},
+                 {false, false, true, ""}};
+    for (const auto& t : tries) {
+        EXPECT_FALSE(m->Connect(t.Visa, t.Com, t.Tcp, QStringLiteral("127.0.0.1"),
+                                QString::fromLatin1(t.ComPort)));
+        EXPECT_TRUE(m->Connected());
+    }
+    EXPECT_EQ(Status, QStringList());
+    EXPECT_EQ(cal.CommandCount(), commands);
+    EXPECT_EQ(m->Connection(), QStringLiteral("COM1"));
+    EXPECT_TRUE(m->SetDC_V(0, false));
+    EXPECT_TRUE(test::WaitUntil([&] { return cal.DCOutput() == 0.0; }));
 }
 
 } // namespace

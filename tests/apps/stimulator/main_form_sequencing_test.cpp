@@ -5,8 +5,9 @@
 // trigger at most and a setting chosen goes first; the window closed during a
 // burst, with requests queued or during a test stops at once and its event
 // loop returns; the boxes show what the generator was last set to; a request
-// takes the values shown when it was asked, and what is asked during a test is
-// refused with a status.
+// takes the values shown when it was asked, what is asked during a test is
+// refused with a status, and Stop ends the calibrator search at the port it
+// waits for.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
@@ -34,6 +35,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace korvex {
 namespace {
@@ -553,10 +556,7 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
     };
     // The window's event loop stands for the program's; closing the window must
     // not end the test program's application.
-    struct TKeepApplication {
-        TKeepApplication() { QApplication::setQuitOnLastWindowClosed(false); }
-        ~TKeepApplication() { QApplication::setQuitOnLastWindowClosed(true); }
-    } keep;
+    const TKeepApplication keep;
     for (const TRow& row : rows) {
         SCOPED_TRACE(row.Name);
         MakeForm();
@@ -637,8 +637,9 @@ TEST_F(BrevikSequencing, TheWindowClosedStopsEverythingAndItsEventLoopReturnsWit
         // it a little after the window has ended.
         EXPECT_TRUE(test::WaitUntil([&] { return !calibrator.RangeLocked(); }))
             << calibrator.Commands().mid(calibrator.CommandCount() - 8).join(' ').toStdString();
-        EXPECT_FALSE(FForm->Session().Ask(QString(), TInstrumentSequencer::skRequest,
-                                          [](TInstruments&, const TShown&) {}));
+        EXPECT_FALSE(test::TSessionProbe::Ask(FForm->Session(), QString(),
+                                              TInstrumentSequencer::skRequest,
+                                              [](TInstruments&, const TShown&) {}));
         FSim.AttachAdapter(nullptr);
         FForm.reset();
         FSim.SetMisbehaviour(TMisbehaviour::kNone);
@@ -854,6 +855,79 @@ TEST_F(BrevikSequencing, WhatIsAskedDuringATestIsRefusedWithAStatus) {
     const QStringList after = CommandsFrom(from);
     EXPECT_FALSE(after.contains(QStringLiteral("*TST?")));
     EXPECT_FALSE(after.contains(QStringLiteral("FUNC:SHAP SIN")));
+}
+
+// Stop while system step 1 looks for its calibrator on nine silent ports ends
+// the search in the wait for the port tried, at the first port and at a later
+// one, and the step does not begin; the window closed there ends it the same
+// way. (Each port waits a second for an identification that never comes.)
+TEST_F(BrevikSequencing, StopEndsTheCalibratorSearchAtThePortItWaitsFor) {
+    std::vector<std::unique_ptr<TScpiSimulator>> silent;
+    FComPorts.clear();
+    for (int n = 0; n < 9; ++n) {
+        silent.push_back(std::make_unique<TScpiSimulator>(TScpiSimulator::TKind::kM2000));
+        silent.back()->SetSilent(true);
+        FComPorts << silent.back()->OpenPty();
+        silent.back()->Start();
+    }
+    FSourceAnswer = 0; // look for the calibrator
+    const TKeepApplication keep;
+    const struct {
+        const char* Name;
+        int Port; // index of the port whose wait is broken off
+        bool Close;
+    } rows[] = {{"Stop at COM1", 0, false},
+                {"Stop at COM3", 2, false},
+                {"closed at COM1", 0, true},
+                {"closed at COM3", 2, true}};
+    const auto queried = [&silent](int Port) {
+        return silent[size_t(Port)]->Commands().contains(QStringLiteral("*IDN?"));
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        MakeForm();
+        Detect();
+        for (auto& sim : silent)
+            sim->ClearLog();
+        FBoxes.Clear();
+        FOptions.clear();
+        int stoppedAt = -1;
+        FRig.OnPump = [&] {
+            if (stoppedAt >= 0 || !queried(row.Port))
+                return;
+            // The identification of this port is awaited (a later one may be by
+            // now on a loaded machine).
+            stoppedAt = row.Port;
+            while (stoppedAt + 1 < 9 && queried(stoppedAt + 1))
+                ++stoppedAt;
+            EXPECT_TRUE(FForm->BtnBreak()->isEnabled());
+            if (row.Close)
+                FForm->close();
+            else
+                FForm->BtnBreak()->click();
+        };
+        FForm->BtnSFTest()->click();
+        FRig.OnPump = nullptr;
+        ASSERT_GE(stoppedAt, row.Port);
+        // No port after the one whose wait was broken off (or the next, opened
+        // as Stop came) was tried.
+        for (int n = stoppedAt + 2; n < 9; ++n)
+            EXPECT_EQ(silent[size_t(n)]->CommandCount(), 0) << "COM" << n + 1;
+        EXPECT_EQ(FBoxes.Count(), 0) << (FBoxes.Count() ? FBoxes.Last().Text.toStdString() : "");
+        EXPECT_EQ(FOptions, QStringList{QStringLiteral(
+                                "Select: Detect an M200x calibrator attached.|Use other DC voltage "
+                                "source with manual control.")})
+            << "the step did not begin";
+        EXPECT_EQ(FForm->TestWizard(), nullptr);
+        EXPECT_FALSE(FForm->Running());
+        if (!row.Close) {
+            EXPECT_EQ(Status(), QStringLiteral("User Break detected."));
+            EXPECT_EQ(FForm->Session().BusyState(), TStimulatorSession::bsIdle);
+            EXPECT_TRUE(FForm->BtnSFTest()->isEnabled());
+        }
+        FSim.AttachAdapter(nullptr);
+        FForm.reset();
+    }
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // Brevik's window shows what is true: an edit being typed into keeps its text,
 // the status follows the setting taken last, a waveform the boxes cannot name
 // is shown by its name, and Stop is offered only for what it breaks off. Its
-// controls reach the instruments one way only: the session's Ask.
+// controls reach the instruments one way only, the session's operations, and
+// nothing in its reach makes, keeps or is handed an instrument (shown at
+// compile time).
 
 #include "apps/stimulator/core/burst_trigger.h"
+#include "apps/stimulator/core/m200x_calibrator.h"
+#include "apps/stimulator/core/stim_clock.h"
 #include "apps/stimulator/core/stimulator_session.h"
 #include "apps/stimulator/ui/hp_init.h"
 #include "apps/stimulator/ui/main_form_brevik.h"
 #include "tests/apps/stimulator/brevik_window_rig.h"
+#include "tests/apps/stimulator/session_probe.h"
 #include "tests/support/shellfake/shell_fakes.h"
 #include "tests/support/shellfake/stand_in_viewer.h"
 
@@ -38,7 +43,7 @@ concept AsksTheSequencerItself = requires(TOwner& Owner, TInstrumentSequencer::T
 };
 template <typename TOwner>
 concept AsksWithValuesOfItsOwn = requires(TOwner& Owner, const TShown& Values,
-                                          TStimulatorSession::TRequest Request) {
+                                          test::TSessionProbe::TRequest Request) {
     Owner.Ask(QString(), TInstrumentSequencer::skRequest, Values, std::move(Request));
 };
 static_assert(!AsksTheSequencerItself<TMainFormBrevik>);
@@ -51,6 +56,105 @@ struct TOwnsASequencer {
     TInstrumentSequencer& Sequencer();
 };
 static_assert(AsksTheSequencerItself<TOwnsASequencer>);
+
+// Nor can the window reach an instrument any other way.
+// - It cannot make one of its own (from the ports it was set up with, or any
+//   other): an instrument and the test signals take the key that only the
+//   sequencer (and a test bench) holds.
+template <typename TInstrument>
+concept MadeFromPorts = std::constructible_from<TInstrument, const TInstrumentPorts&> ||
+    std::constructible_from<TInstrument, const TInstrumentPorts&, const TStimClock*> ||
+    std::default_initializable<TInstrument>;
+static_assert(!MadeFromPorts<THPFuncGen>);
+static_assert(!MadeFromPorts<TM200xCalibrator>);
+static_assert(!MadeFromPorts<TIEEE488Instrument>);
+static_assert(!std::default_initializable<TInstrumentKey>);
+// (nor a sequencer that would make them)
+static_assert(!std::constructible_from<TInstrumentSequencer, TSequencerSetup>);
+static_assert(std::constructible_from<TInstrumentSequencer, TInstrumentKey, TSequencerSetup>);
+static_assert(
+    !std::constructible_from<TTestSignals, THPFuncGen*, std::unique_ptr<instruments::IMarkerPort>>);
+// (With the key they are made.)
+static_assert(std::constructible_from<THPFuncGen, TInstrumentKey, const TInstrumentPorts&>);
+static_assert(std::constructible_from<TTestSignals, TInstrumentKey, THPFuncGen*,
+                                      std::unique_ptr<instruments::IMarkerPort>>);
+// - The session hands no request the instruments: its entry takes what is to be
+//   done, and nothing it calls back gets an instrument or the test signals.
+using TInstrumentsRequest = std::function<void(TInstruments&, const TShown&)>;
+template <typename TSession>
+concept LendsTheInstruments = requires(TSession& Session, TInstrumentsRequest Request) {
+    Session.Ask(QString(), TInstrumentSequencer::skRequest, Request);
+}
+|| requires(TSession& Session, TInstrumentsRequest Request) {
+    Session.AskTest(QString(), Request);
+};
+static_assert(!LendsTheInstruments<TStimulatorSession>);
+static_assert(
+    !std::constructible_from<decltype(TSessionWindow::Detect), std::function<void(TInstruments&)>>);
+static_assert(
+    !std::constructible_from<decltype(TSessionWindow::Detect), std::function<void(THPFuncGen&)>>);
+static_assert(!std::constructible_from<decltype(TSessionWindow::Detect),
+                                       std::function<void(TIEEE488Instrument&)>>);
+static_assert(
+    !std::constructible_from<decltype(TSessionWindow::TestBegins),
+                             std::function<void(TTestSignals&, const QString&, const QString&)>>);
+// (The target of a detection lends the instrument to the detection dialog only.)
+template <typename TTarget>
+concept HandsOutItsInstrument = requires(TTarget& Target) {
+    Target.FInstrument;
+};
+static_assert(!HandsOutItsInstrument<TDetectionTarget>);
+static_assert(!std::default_initializable<TDetectionTarget>);
+// - Nor does it run what it is handed: a run, a link, a setting or a detection
+//   with instruments kept from somewhere.
+template <typename TSession>
+concept RunsOnInstrumentsHanded = requires(TSession& Session, TInstruments& I) {
+    Session.RunLink(I, 0);
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.RunTest(I, QString(), std::function<void()>());
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.RunSystemStep1(I, QString());
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.SetOutputFunction(I, TShown());
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.SetBurstMode(I, TShown(), false);
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.AfterDetection(I);
+}
+|| requires(TSession& Session, TInstruments& I) {
+    Session.AskSystemType(I);
+};
+static_assert(!RunsOnInstrumentsHanded<TStimulatorSession>);
+// - The test wizard breaks a test off through the session, not the test signals.
+static_assert(!std::constructible_from<TSysTamselWizard, QWidget*, TTestSignals&>);
+static_assert(std::constructible_from<TSysTamselWizard, QWidget*, std::function<void()>>);
+// - What the window shows of the instruments it only looks at.
+static_assert(
+    std::same_as<decltype(std::declval<TMainFormBrevik&>().FuncGen()), const THPFuncGen&>);
+static_assert(
+    std::same_as<decltype(std::declval<TMainFormBrevik&>().TestSignals()), const TTestSignals&>);
+static_assert(
+    std::same_as<decltype(std::declval<TMainFormBrevik&>().BurstTrigger()), const TBurstTrigger&>);
+// (The concepts do find what is in reach.)
+struct TWithPublicParts {
+    bool Ask(const QString&, TInstrumentSequencer::TKind, TInstrumentsRequest);
+    void RunLink(TInstruments&, int);
+    TIEEE488Instrument* FInstrument;
+};
+static_assert(LendsTheInstruments<TWithPublicParts>);
+static_assert(RunsOnInstrumentsHanded<TWithPublicParts>);
+static_assert(HandsOutItsInstrument<TWithPublicParts>);
+struct TFromPorts {
+    explicit TFromPorts(const TInstrumentPorts&);
+};
+static_assert(MadeFromPorts<TFromPorts>);
+static_assert(std::constructible_from<decltype(TSessionWindow::Detect),
+                                      std::function<void(TDetectionTarget&)>>);
 
 void TypeInto(QLineEdit* Edit, const char* Text) {
     QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);

@@ -2,7 +2,9 @@
 // the fake marker adapter: detection at the first activation, a channel step
 // through the test wizard with scripted answers, the manual Apply and Trigger
 // buttons, the enabling of the controls, the edits' limits, the software burst
-// trigger driven by hand and the copy of the templates.
+// trigger driven by hand, the copy of the templates, the adapter buttons after
+// an adapter failure, and the choice of the system generation as part of the
+// running test.
 
 #include "apps/stimulator/core/burst_trigger.h"
 #include "apps/stimulator/core/hp_func_gen.h"
@@ -1058,6 +1060,197 @@ TEST_F(BrevikWindow, AMarkerTheAdapterDidNotTakeEndsChannelStepTwoAbortedNamingI
     ASSERT_FALSE(FSim.Triggers().isEmpty());
     EXPECT_EQ(FSim.Triggers().last().Counter, from);
     EXPECT_FALSE(FForm->Running());
+}
+
+// After the adapter failed, each adapter button tries it again: a one-byte
+// glitch (in a test or in an earlier press) costs nothing more, an adapter that
+// still takes nothing is told with the port and the byte each time, and one
+// that is not connected is told with the port, why, and "Detect Now!".
+TEST_F(BrevikWindow, AnAdapterButtonAfterAFailureTriesTheAdapterAgainOrSaysWhy) {
+    struct TRow {
+        QPushButton* (TMainFormBrevik::*Button)() const;
+        // The bytes of a press from recording off, all flags inactive; the first
+        // is the one a failure names. The LED check ends with the byte it began
+        // with, which a check that failed has left at recording on.
+        QList<uint8_t> Bytes;
+        uint8_t LastAfterFailure;
+    };
+    const TRow rows[] = {
+        {&TMainFormBrevik::BtnRecEnb, {0xF1}, 0xF1},
+        {&TMainFormBrevik::BtnRecDis, {0xF0}, 0xF0},
+        {&TMainFormBrevik::BtnPCTDInc, {0xF4, 0xF6, 0xF4}, 0xF4},
+        {&TMainFormBrevik::BtnSP0Clk, {0xFE, 0xF7, 0xB5, 0xF7, 0xF0}, 0xF0},
+        {&TMainFormBrevik::BtnLEDChk,
+         {0xF0, 0xF1, 0xF0, 0xF1, 0xF0, 0xF1, 0xE1, 0xF1, 0xD1, 0xF1, 0xB1, 0xF1, 0x71, 0xF1, 0xF0},
+         0xF1},
+    };
+    const QString adapter = QStringLiteral("The Endtest Adapter on LPT1 (/dev/parport0)");
+    const auto notCarriedOut = [](QPushButton* Button) {
+        return QLatin1Char('"') + Button->text() + QStringLiteral("\" not carried out. ");
+    };
+    Detect();
+    // A glitch in a test: the test ends aborted, the next button is carried out.
+    FAdapter->StopTakingAt(markers::FrequencySteps.Value(10), true);
+    RunAnsweringNext(FForm->BtnEndFlt2());
+    ASSERT_TRUE(Status().contains(QStringLiteral("did not take the byte")))
+        << Status().toStdString();
+    FAdapter->ClearLog();
+    FBoxes.Clear();
+    FForm->BtnRecDis()->click();
+    EXPECT_EQ(FAdapter->Bytes(), QList<uint8_t>{0xF0});
+    EXPECT_EQ(FBoxes.Count(), 0);
+
+    for (const TRow& row : rows) {
+        QPushButton* button = (FForm.get()->*row.Button)();
+        SCOPED_TRACE(button->text().toStdString());
+        const QString failed =
+            notCarriedOut(button) + adapter + QStringLiteral(" did not take the byte 0x") +
+            QStringLiteral("%1").arg(row.Bytes.front(), 2, 16, QLatin1Char('0')).toUpper() +
+            QLatin1Char('.');
+        QList<uint8_t> again = row.Bytes;
+        again.back() = row.LastAfterFailure;
+        const QString failedBox =
+            failed + QStringLiteral("\rCheck the cable connection on the printer port, then press "
+                                    "the button again or connect the adapter with \"Detect "
+                                    "Now!\".");
+        // From recording off and all flags inactive.
+        FForm->BtnRecDis()->click();
+        FAdapter->ClearLog();
+        FBoxes.Clear();
+        // A glitch: the press that meets it is told, the next one carried out.
+        FAdapter->StopTakingAt(FAdapter->State().Counter, true);
+        button->click();
+        EXPECT_EQ(FAdapter->Bytes(), QList<uint8_t>());
+        EXPECT_EQ(Status(), failed);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Text, failedBox);
+        EXPECT_EQ(FBoxes.Last().Type, dialogs::TMsgDlgType::mtError);
+        button->click();
+        EXPECT_EQ(FAdapter->Bytes(), again);
+        EXPECT_EQ(Status(), QLatin1Char('"') + button->text() + QStringLiteral("\" carried out."));
+        EXPECT_EQ(FBoxes.Count(), 1);
+        // Unplugged: every press tries it again and is told.
+        FForm->BtnRecDis()->click();
+        FAdapter->ClearLog();
+        FBoxes.Clear();
+        FAdapter->SetMissing(true);
+        button->click();
+        button->click();
+        EXPECT_EQ(FAdapter->Bytes(), QList<uint8_t>());
+        EXPECT_EQ(Status(), failed);
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Last().Text, failedBox);
+        // Plugged in again.
+        FAdapter->SetMissing(false);
+        button->click();
+        EXPECT_EQ(FAdapter->Bytes(), again);
+        EXPECT_EQ(FBoxes.Count(), 2);
+    }
+
+    // The window closed while a check that the adapter does not take runs: it
+    // ends without a box.
+    {
+        const TKeepApplication keep;
+        FBoxes.Clear();
+        FAdapter->SetMissing(true);
+        FRig.OnPump = [this] {
+            if (FForm->isVisible())
+                FForm->close();
+        };
+        FForm->BtnLEDChk()->click();
+        FRig.OnPump = nullptr;
+        EXPECT_EQ(FBoxes.Count(), 0);
+        EXPECT_TRUE(FForm->Session().IsShutDown());
+        FSim.AttachAdapter(nullptr);
+        FForm.reset();
+    }
+
+    // Not connected: every press says why, and "Detect Now!".
+    MakeForm();
+    FAdapter->SetOpenResult(instruments::TMarkerOpen::moCannotOpen,
+                            QStringLiteral("No such device"));
+    Detect();
+    ASSERT_FALSE(FForm->TestSignals().LPT_Connected());
+    for (const TRow& row : rows) {
+        QPushButton* button = (FForm.get()->*row.Button)();
+        SCOPED_TRACE(button->text().toStdString());
+        FBoxes.Clear();
+        button->click();
+        const QString why = notCarriedOut(button) + adapter +
+                            QStringLiteral(" is not connected: Cannot open LPT1 (/dev/parport0: "
+                                           "No such device).");
+        EXPECT_EQ(Status(), why);
+        ASSERT_EQ(FBoxes.Count(), 1);
+        EXPECT_EQ(FBoxes.Last().Text, why + QStringLiteral("\r\"Detect Now!\" connects it again."));
+    }
+    EXPECT_EQ(FAdapter->Bytes(), QList<uint8_t>());
+}
+
+// While the first test of a run asks for the system generation the window is
+// that of a running test: Stop is offered, and the buttons follow the session's
+// busy state at every moment. Stop pressed there breaks the test off before
+// anything is played; the window closed there ends it the same way.
+TEST_F(BrevikWindow, TheSystemGenerationIsChosenWithTheTestRunningAndStopBreaksItOff) {
+    enum TAnswer { aAnswer, aStop, aClose };
+    const QString title = QStringLiteral("System Verification: Pulser test");
+    const TKeepApplication keep;
+    for (const TAnswer answer : {aAnswer, aStop, aClose}) {
+        SCOPED_TRACE(int(answer));
+        MakeForm();
+        Detect();
+        FAdapter->ClearLog();
+        FBoxes.Clear();
+        bool chosen = false;
+        int disagreements = 0;
+        const auto agree = [this, &disagreements] {
+            const TStimulatorSession& session = FForm->Session();
+            if (FForm->BtnBreak()->isEnabled() != session.StopOffered() ||
+                FForm->BtnClose()->isEnabled() == session.Busy() ||
+                FForm->LbFunGenCtrl()->isEnabled() == session.Busy())
+                ++disagreements;
+        };
+        FForm->SetOptionChooser(
+            [&](const QString& Caption, const QString&, const QStringList&, int& Index) {
+                EXPECT_EQ(Caption, QStringLiteral("Select system type"));
+                chosen = true;
+                EXPECT_EQ(FForm->Session().BusyState(), TStimulatorSession::bsTest);
+                EXPECT_EQ(FForm->Session().TestAsked(), title);
+                agree();
+                ExpectRunning();
+                Index = 0;
+                if (answer == aStop)
+                    FForm->BtnBreak()->click();
+                else if (answer == aClose)
+                    FForm->close();
+                return true;
+            });
+        FRig.OnPump = [&] {
+            if (FForm)
+                agree();
+        };
+        const int pages = RunWithOperator(FForm->BtnPulserTest(),
+                                          [](TSysTamselWizard& W, int) { W.BtnCancel()->click(); });
+        FRig.OnPump = nullptr;
+        EXPECT_TRUE(chosen);
+        EXPECT_EQ(disagreements, 0);
+        EXPECT_EQ(pages, answer == aAnswer ? 1 : 0);
+        EXPECT_FALSE(FForm->Running());
+        if (answer != aClose) {
+            EXPECT_EQ(Status(), title + QStringLiteral(" aborted"));
+            agree();
+            EXPECT_EQ(disagreements, 0);
+        }
+        if (answer != aAnswer) {
+            EXPECT_EQ(FForm->TestWizard(), nullptr);
+            EXPECT_EQ(Triggers(), 0);
+            EXPECT_EQ(FAdapter->Bytes(), QList<uint8_t>());
+            EXPECT_EQ(FBoxes.Count(), 0);
+        }
+        // The generation chosen is kept for the next start.
+        EXPECT_EQ(FForm->TestSignals().AESystemType(), stKrym5);
+        FSim.AttachAdapter(nullptr);
+        FForm.reset();
+    }
 }
 
 } // namespace

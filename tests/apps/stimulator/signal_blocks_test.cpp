@@ -96,7 +96,8 @@ TEST(StimAdapter, AClosedPortTakesNothingButTheFlagLevelsAreKept) {
     test::TStimRig clock;
     auto adapter = std::make_unique<test::TFakeMarkerAdapter>(&clock.Clock);
     test::TFakeMarkerAdapter* fake = adapter.get();
-    TTestSignals signals(nullptr, std::move(adapter), &clock.StimClock);
+    TTestSignals signals(test::TInstrumentBench::Key(), nullptr, std::move(adapter),
+                         &clock.StimClock);
     signals.LPT_SetRecordEnable(true);
     signals.LPT_SetPCTDto(52);
     signals.LPT_SetAlarm(true);
@@ -181,7 +182,7 @@ TEST(StimAdapter, APortThatCannotBeOpenedIsNamedWithTheReasonOncePerStart) {
     const QString missing = dir.path() + QStringLiteral("/parport0");
     auto port = std::make_unique<instruments::TPpdevMarkerPort>(missing);
     instruments::TPpdevMarkerPort* real = port.get();
-    TTestSignals signals(nullptr, std::move(port));
+    TTestSignals signals(test::TInstrumentBench::Key(), nullptr, std::move(port));
     signals.SetPrinterPortLister([] { return QStringList(); });
     dialogs::TScriptedResponder boxes;
     dialogs::TScopedMessageService scope(boxes);

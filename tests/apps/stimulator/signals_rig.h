@@ -25,7 +25,7 @@ struct TSignalsRig : TStimRig {
     explicit TSignalsRig(bool Connect = true) {
         const uint16_t port = Sim.ListenTcp();
         Sim.Start();
-        Gen = std::make_unique<THPFuncGen>(Ports({}, port), &StimClock);
+        Gen = std::make_unique<THPFuncGen>(TInstrumentBench::Key(), Ports({}, port), &StimClock);
         if (Connect) {
             // The search waits 100 ms for the identification, which a loaded
             // machine may let pass: it searches again, a few times at most.
@@ -37,7 +37,8 @@ struct TSignalsRig : TStimRig {
         auto adapter = std::make_unique<TFakeMarkerAdapter>(&Clock);
         Adapter = adapter.get();
         Sim.AttachAdapter(Adapter);
-        Signals = std::make_unique<TTestSignals>(Gen.get(), std::move(adapter), &StimClock);
+        Signals = std::make_unique<TTestSignals>(TInstrumentBench::Key(), Gen.get(),
+                                                 std::move(adapter), &StimClock);
         Signals->SetPrinterPortLister([] { return QStringList(); });
         EXPECT_TRUE(Signals->ConnectToLPT());
         Sim.ClearLog();

@@ -15,6 +15,11 @@
 
 namespace korvex::test {
 
+// The benches' right to make instruments and test signals of their own.
+struct TInstrumentBench {
+    static TInstrumentKey Key() { return TInstrumentKey(); }
+};
+
 struct TStimRig {
     TVirtualClock Clock;
     // Runs at every message pump of a wait (the operator's chance to press Stop).

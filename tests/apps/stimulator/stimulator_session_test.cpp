@@ -8,6 +8,7 @@
 #include "apps/stimulator/core/stim_clock.h"
 #include "apps/stimulator/core/stimulator_session.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "tests/apps/stimulator/session_probe.h"
 #include "tests/apps/stimulator/stim_rig.h"
 #include "tests/support/acqsim/wait_until.h"
 #include "tests/support/instsim/fake_marker_adapter.h"
@@ -54,7 +55,7 @@ struct TSessionRig : test::TStimRig {
             if (Session && OnChanged)
                 OnChanged();
         };
-        window.TestBegins = [this](TTestSignals&, const QString& Title, const QString& Header) {
+        window.TestBegins = [this](const QString& Title, const QString& Header) {
             Wizards << Title + QLatin1Char(' ') + Header;
         };
         window.TestEnds = [this] { Wizards << QStringLiteral("closed"); };
@@ -85,20 +86,23 @@ TEST(StimSession, WhatIsAskedWhileATestWaitsIsRefusedAndARequestTakesTheValuesAs
             return;
         acted = true;
         // Asked inside the wait of the request under way: each waits its turn.
-        EXPECT_TRUE(rig.Session->Ask(QStringLiteral("Apply"), TInstrumentSequencer::skRequest,
-                                     [&](TInstruments&, const TShown& S) { taken = S.Frq; }));
+        EXPECT_TRUE(test::TSessionProbe::Ask(
+            *rig.Session, QStringLiteral("Apply"), TInstrumentSequencer::skRequest,
+            [&](TInstruments&, const TShown& S) { taken = S.Frq; }));
         rig.Values.Frq = 2000;
-        EXPECT_TRUE(
-            rig.Session->AskTest(title, [&](TInstruments&, const TShown&) { testRan = true; }));
+        EXPECT_TRUE(test::TSessionProbe::AskTest(
+            *rig.Session, title, [&](TInstruments&, const TShown&) { testRan = true; }));
         EXPECT_EQ(rig.Session->BusyState(), TStimulatorSession::bsRunAsked);
         EXPECT_TRUE(rig.Session->StopOffered());
         EXPECT_EQ(rig.Session->TestAsked(), title);
-        refused = !rig.Session->Ask(QStringLiteral("Self Test"), TInstrumentSequencer::skRun,
-                                    [](TInstruments&, const TShown&) { ADD_FAILURE(); });
+        refused = !test::TSessionProbe::Ask(*rig.Session, QStringLiteral("Self Test"),
+                                            TInstrumentSequencer::skRun,
+                                            [](TInstruments&, const TShown&) { ADD_FAILURE(); });
         rig.Session->Break();
     };
-    ASSERT_TRUE(rig.Session->Ask(QStringLiteral("wait"), TInstrumentSequencer::skRequest,
-                                 [&](TInstruments& I, const TShown&) { I.Clock->DelayMS(50); }));
+    ASSERT_TRUE(test::TSessionProbe::Ask(
+        *rig.Session, QStringLiteral("wait"), TInstrumentSequencer::skRequest,
+        [&](TInstruments& I, const TShown&) { I.Clock->DelayMS(50); }));
     ASSERT_TRUE(test::WaitUntil([&] {
         return !rig.Session->Sequencer().Busy() && rig.Session->Sequencer().Waiting() == 0;
     }));
@@ -117,9 +121,11 @@ TEST(StimSession, ATestRunsBetweenItsWizardAndItsStatuses) {
     TSessionRig rig;
     const QString title = QStringLiteral("System Verification: Pulser test");
     TBusyState during = TStimulatorSession::bsIdle;
-    ASSERT_TRUE(rig.Session->AskTest(title, [&](TInstruments& I, const TShown&) {
-        rig.Session->RunTest(I, title, [&] { during = rig.Session->BusyState(); });
-    }));
+    ASSERT_TRUE(
+        test::TSessionProbe::AskTest(*rig.Session, title, [&](TInstruments& I, const TShown&) {
+            test::TSessionProbe::RunTest(*rig.Session, I, title,
+                                         [&] { during = rig.Session->BusyState(); });
+        }));
     ASSERT_TRUE(test::WaitUntil([&] { return !rig.Session->Sequencer().Busy(); }));
     EXPECT_EQ(during, TStimulatorSession::bsTest);
     EXPECT_EQ(rig.Wizards,
@@ -141,9 +147,11 @@ TEST(StimSession, StopIsNotOfferedDuringALink) {
         rig.States.clear();
         bool stopOffered = false;
         rig.OnChanged = [&] { stopOffered = stopOffered || rig.Session->StopOffered(); };
-        ASSERT_TRUE(rig.Session->Ask(
-            QString(), TInstrumentSequencer::skRun,
-            [&](TInstruments& I, const TShown&) { rig.Session->RunLink(I, row.Link); }));
+        ASSERT_TRUE(test::TSessionProbe::Ask(*rig.Session, QString(), TInstrumentSequencer::skRun,
+                                             [&](TInstruments& I, const TShown&) {
+                                                 test::TSessionProbe::RunLink(*rig.Session, I,
+                                                                              row.Link);
+                                             }));
         ASSERT_TRUE(test::WaitUntil([&] { return !rig.Session->Sequencer().Busy(); }));
         rig.OnChanged = nullptr;
         // The state told once the link had begun.

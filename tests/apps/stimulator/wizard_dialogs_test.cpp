@@ -117,7 +117,8 @@ protected:
     void SetUp() override {
         FPort = FSim.ListenTcp();
         FSim.Start();
-        FGen = std::make_unique<THPFuncGen>(FRig.Ports({}, FPort), &FRig.StimClock);
+        FGen = std::make_unique<THPFuncGen>(test::TInstrumentBench::Key(), FRig.Ports({}, FPort),
+                                            &FRig.StimClock);
     }
 
     bool ReadSetting(const QString& Name, bool& Value) {
@@ -170,7 +171,7 @@ TEST_F(DetectionDialog, TheSearchingTextNamesUsbtmcWhenTheDriverIsThere) {
     TInstrumentPorts ports = FRig.Ports({}, FPort);
     ports.UsbTmc.SysClassDir = FRig.Dir.path() + QStringLiteral("/usbmisc");
     ASSERT_TRUE(QDir().mkpath(ports.UsbTmc.SysClassDir));
-    THPFuncGen gen(ports, &FRig.StimClock);
+    THPFuncGen gen(test::TInstrumentBench::Key(), ports, &FRig.StimClock);
     QString searching;
     Later([&searching] {
         auto* dialog = qobject_cast<TfmHPInit*>(QApplication::activeModalWidget());
