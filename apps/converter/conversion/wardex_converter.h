@@ -116,6 +116,15 @@ private:
     void Status(const QString& Text);
     // FErrorText := Text, shown in the error box.
     void ShowError(const QString& Text);
+    // FErrorText := Text, shown in the error box when the conversion ends.
+    void FailWithBox(const QString& Text);
+    // The files under the names of this conversion's outputs that it did not
+    // write, from the file under way on: left from an earlier conversion.
+    QStringList EarlierOutputs() const;
+    // " The file 'A' is from an earlier conversion." or " The files 'A' and
+    // 'B' are from an earlier conversion."; empty when there is none, or when
+    // the one is the earlier file kept under the name of the file under way.
+    QString EarlierOutputsText() const;
 
     std::atomic<bool> FUserBreak{false};
     TStatusEvent FOnStatus;
@@ -132,6 +141,8 @@ private:
     int FFilesCreated = 0;
     QString FErrorText;
     bool FErrorShown = false;
+    // The failure of an output file is shown in the converter's own box.
+    bool FErrorToShow = false;
     bool FRecordingChanged = false;
 };
 

@@ -197,15 +197,17 @@ void TMainFormWardex::StartClick() {
     FWardexConv->Execute(FInfo);
     FIsRunning = false;
     UpdateControls();
-    // A recording changed under the conversion: its error alone, no file is
-    // said to have been created.
+    // The boxes in the order things happened: the failure that ended the
+    // conversion (unless the converter has shown it), then the count of the
+    // files this conversion created. A recording changed under the
+    // conversion: its error alone, no file is said to have been created.
+    if (!FWardexConv->ErrorText().isEmpty() && !FWardexConv->ErrorShown())
+        LocalMessageDlg(FWardexConv->ErrorText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0,
+                        this);
     if (!FWardexConv->RecordingChanged())
         LocalMessageDlg(QString::number(FWardexConv->FilesCreated()) +
                             QStringLiteral(" output file(s) have been created."),
                         TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0, this);
-    if (!FWardexConv->ErrorText().isEmpty() && !FWardexConv->ErrorShown())
-        LocalMessageDlg(FWardexConv->ErrorText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0,
-                        this);
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
         close();

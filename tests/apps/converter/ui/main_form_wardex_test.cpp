@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -220,6 +221,52 @@ TEST_F(WardexWindow, AFileWrittenOverDuringTheConversionIsSaidToLeaveItIncomplet
                         .back()
                         .endsWith(QStringLiteral(",\"E\"")))
             << name;
+}
+
+// A recording cut inside a page, converted into two files (split 2): the
+// first pass fails at the cut. The status says so instead of the set read
+// last, and the boxes come as things happened: the failure, then the count
+// of this conversion's files. Without an earlier conversion the file cut
+// short takes its name and is counted; after one, its earlier file stays and
+// the text names both files that the earlier conversion left.
+TEST_F(WardexWindow, ARecordingCutShortIsToldInTheStatusAndBeforeTheCount) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after an earlier conversion" : "without an earlier file");
+        const QString dir = FDir + (earlier ? QStringLiteral("/earlier") : QStringLiteral("/new"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString pri = dir + QStringLiteral("/cut.pri");
+        const QString dat = dir + QStringLiteral("/cut.dat");
+        const QString dat2 = dir + QStringLiteral("/cut2.dat");
+        ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+        FForm->SelectFile(pri);
+        FForm->Info().SplitChannel = 2;
+        FBoxes.Clear();
+        if (earlier) {
+            QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+            ASSERT_EQ(FBoxes.Count(), 1);
+            ASSERT_EQ(FBoxes.Last().Text, QStringLiteral("2 output file(s) have been created."));
+        }
+        FBoxes.Clear();
+        ASSERT_TRUE(QFile::resize(pri, 40000));
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+        EXPECT_FALSE(FForm->Running());
+        const QString error =
+            "Set 513 of the file '" + pri +
+            "' cannot be read: the file ends after 40000 bytes, before the end of the page that "
+            "holds it (the file has been cut short)." +
+            (earlier ? " The earlier file '" + dat + "' is kept as it was. The files '" + dat +
+                           "' and '" + dat2 + "' are from an earlier conversion."
+                     : " The file '" + dat + "' is incomplete.");
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(FBoxes.Records()[0].Text, error);
+        EXPECT_EQ(FBoxes.Records()[1].Type, TMsgDlgType::mtInformation);
+        EXPECT_EQ(FBoxes.Records()[1].Text,
+                  earlier ? QStringLiteral("0 output file(s) have been created.")
+                          : QStringLiteral("1 output file(s) have been created."));
+        EXPECT_EQ(FForm->Status()->Text(), error);
+        EXPECT_EQ(QFileInfo::exists(dat2), earlier);
+    }
 }
 
 // A classifier run still writes the feature file beside the recording (or died
