@@ -185,6 +185,8 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     FErrorText.clear();
     FErrorShown = false;
     FErrorToShow = false;
+    FStoppedText.clear();
+    FEarlierOutputsLeft = false;
     if (!FDataSource || FRunning)
         return false;
     FInfo = Info;
@@ -245,18 +247,22 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         // before the stop, or an earlier whole file of its name stays. The
         // files of the later blocks stay as they were, and the status names
         // those that an earlier conversion left.
-        Status((FWriter.KeptEarlier()
-                    ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
-                    : QStringLiteral("Conversion stopped: the file '%1' holds the sets read "
-                                     "before the stop."))
-                   .arg(FWriter.FileName()) +
-               EarlierOutputsText());
+        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
+        FStoppedText =
+            (FWriter.KeptEarlier()
+                 ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
+                 : QStringLiteral("Conversion stopped: the file '%1' holds the sets "
+                                  "read before the stop."))
+                .arg(FWriter.FileName()) +
+            EarlierOutputsText();
+        Status(FStoppedText);
         return false;
     }
     if (!result) {
         // The failure, with the files left from an earlier conversion, in the
         // status and, where the converter shows it, in its box: both before
         // the window's count of the files created.
+        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
         FErrorText += EarlierOutputsText();
         if (FErrorToShow)
             ShowError(FErrorText);

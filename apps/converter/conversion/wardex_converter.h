@@ -87,6 +87,13 @@ public:
     // status): the file in work may hold sets of two recordings, and the
     // conversion is not said to have created its files.
     bool RecordingChanged() const { return FRecordingChanged; }
+    // The status with which the last conversion stopped ("Conversion
+    // stopped: ..."); empty when it was not stopped.
+    const QString& StoppedText() const { return FStoppedText; }
+    // The last conversion stopped or failed with files of an earlier
+    // conversion under the names of its outputs, from the file under way on
+    // (its text names them).
+    bool EarlierOutputsLeft() const { return FEarlierOutputsLeft; }
     // The failure was shown in an error box already ("Can't open File ...",
     // "Error writing file", a refused text); the others are for the caller.
     bool ErrorShown() const { return FErrorShown; }
@@ -143,6 +150,8 @@ private:
     bool FErrorShown = false;
     // The failure of an output file is shown in the converter's own box.
     bool FErrorToShow = false;
+    QString FStoppedText;
+    bool FEarlierOutputsLeft = false;
     bool FRecordingChanged = false;
 };
 

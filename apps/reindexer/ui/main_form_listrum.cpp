@@ -312,10 +312,10 @@ QString TMainFormListrum::Reindex() {
         ErrorBox(run.ErrorText(), this);
     const QString failed = QStringLiteral("Re-indexing failed!");
     if (done == 0)
-        return failed + QStringLiteral(" No set was re-indexed.");
+        return failed + QStringLiteral(" No set re-indexed.");
     if (done == 1)
-        return failed + QStringLiteral(" Set %1 was re-indexed before the error.").arg(FStartSet);
-    return failed + QStringLiteral(" Sets %1 to %2 were re-indexed before the error.")
+        return failed + QStringLiteral(" Set %1 re-indexed.").arg(FStartSet);
+    return failed + QStringLiteral(" Sets %1 to %2 re-indexed.")
                         .arg(FStartSet)
                         .arg(int64_t(FStartSet) + done - 1);
 }

@@ -753,6 +753,8 @@ TEST_F(Converter, ASplitConversionStoppedAfterAnEarlierOneNamesTheEarlierFiles) 
                       earlier.last() + " are from an earlier conversion.";
         ASSERT_FALSE(statuses.isEmpty());
         EXPECT_EQ(statuses.last(), status);
+        EXPECT_EQ(converter.StoppedText(), status);
+        EXPECT_EQ(converter.EarlierOutputsLeft(), row.KeptUnderWay || !row.Earlier.empty());
         for (int file = 1; file <= 5; ++file) {
             SCOPED_TRACE(file);
             const QString name = converter.OutputFileName(file);

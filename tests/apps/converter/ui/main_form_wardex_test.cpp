@@ -266,7 +266,45 @@ TEST_F(WardexWindow, ARecordingCutShortIsToldInTheStatusAndBeforeTheCount) {
                           : QStringLiteral("1 output file(s) have been created."));
         EXPECT_EQ(FForm->Status()->Text(), error);
         EXPECT_EQ(QFileInfo::exists(dat2), earlier);
+        test::SaveWidgetImage(*FForm, QStringLiteral("wardex-cut-short"));
     }
+}
+
+// Stop during the third of four files (split 2) after an earlier conversion
+// of the same names: the first two files are this conversion's, the third
+// and fourth the earlier one's. Before the count of this conversion's files a
+// box says so, naming both earlier files, as the status does (whose line is
+// shorter than the names: its tip shows it whole).
+TEST_F(WardexWindow, AStopOverAnEarlierConversionNamesTheEarlierFilesInABox) {
+    const QString pri = FDir + QStringLiteral("/w.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 6000, 8));
+    FForm->SelectFile(pri);
+    FForm->Info().SplitChannel = 2;
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    ASSERT_EQ(FBoxes.Last().Text, QStringLiteral("4 output file(s) have been created."));
+    FBoxes.Clear();
+    bool stopped = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, FForm.get(), [&] {
+        if (stopped || !FForm->Running() || FForm->Converter().FileCount() != 3)
+            return;
+        stopped = true;
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    });
+    ticker.start(0);
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ticker.stop();
+    ASSERT_TRUE(stopped);
+    const QString text = "Conversion stopped: the earlier file '" + FDir +
+                         "/w3.dat' is kept as it was. The files '" + FDir + "/w3.dat' and '" +
+                         FDir + "/w4.dat' are from an earlier conversion.";
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FBoxes.Records()[1].Text, QStringLiteral("2 output file(s) have been created."));
+    EXPECT_EQ(FForm->Status()->Text(), text);
+    EXPECT_EQ(FForm->Status()->toolTip(), text);
 }
 
 // A classifier run still writes the feature file beside the recording (or died

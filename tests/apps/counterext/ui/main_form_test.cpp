@@ -285,7 +285,7 @@ TEST_F(ZuntelWindow, ARecordingWrittenAnewDuringTheRunIsToldNotDone) {
     EXPECT_TRUE(FileBytes(path) == anew);
     EXPECT_FALSE(FForm->Running());
     // Nothing of the block in work reached the file.
-    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page was converted."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page converted."));
     EXPECT_EQ(FForm->PnStatus()->Progress(), 0);
 }
 
@@ -312,10 +312,14 @@ TEST_F(ZuntelWindow, ARunThatFailsOnAFileCutShortSaysHowFarItGot) {
                                     "page (it has been cut short)")
                          .arg(cut));
     EXPECT_FALSE(FForm->Running());
-    EXPECT_EQ(
-        StatusText(),
-        QStringLiteral("Conversion failed: pages 0 to 2 of 8 were converted before the error."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: pages 0 to 2 of 8 converted."));
     EXPECT_EQ(FForm->PnStatus()->Progress(), 38);
+    {
+        const test::TScopedProgramFont font;
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        test::SaveWidgetImage(*FForm, QStringLiteral("zuntel_failed"));
+    }
     const std::vector<uint16_t> pctd = test::ExpectedPctd(pcta);
     for (size_t i = 0; i < setNos.size() && setNos[i] < 3 * 256; ++i)
         EXPECT_EQ(test::PctdOfSet(path, setNos[i]), pctd[i]) << setNos[i];
@@ -369,7 +373,7 @@ TEST_F(ZuntelWindow, AFileInUseGivesAnErrorBox) {
     EXPECT_EQ(FBoxes.Last().Text,
               path +
                   QStringLiteral(" cannot be opened for writing: another program is reading it."));
-    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page was converted."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page converted."));
     EXPECT_FALSE(FForm->Running());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
 }

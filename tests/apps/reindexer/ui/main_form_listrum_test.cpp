@@ -48,7 +48,7 @@ using test::TTraGeneration;
 
 const QString kDone = QStringLiteral("Re-indexing completed successfully.");
 // A run that failed before it re-indexed a set.
-const QString kFailed = QStringLiteral("Re-indexing failed! No set was re-indexed.");
+const QString kFailed = QStringLiteral("Re-indexing failed! No set re-indexed.");
 
 class ListrumWindow : public ::testing::Test {
 protected:
@@ -507,12 +507,12 @@ TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
         int Progress;
     } rows[] = {
         {"the whole file, cut inside set 7", 1, 10, 7,
-         "Re-indexing failed! Sets 1 to 6 were re-indexed before the error.", 60},
-        {"sets 10 to 40, cut inside set 33", 10, 40, 33,
-         "Re-indexing failed! Sets 10 to 32 were re-indexed before the error.", 74},
-        {"sets 10 to 40, cut inside set 11", 10, 40, 11,
-         "Re-indexing failed! Set 10 was re-indexed before the error.", 3},
+         "Re-indexing failed! Sets 1 to 6 re-indexed.", 60},
+        {"sets 10 to 40, cut inside set 11", 10, 40, 11, "Re-indexing failed! Set 10 re-indexed.",
+         3},
         {"sets 10 to 40, cut inside set 10", 10, 40, 10, kFailed, 0},
+        {"sets 10 to 40, cut inside set 33", 10, 40, 33,
+         "Re-indexing failed! Sets 10 to 32 re-indexed.", 74},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
@@ -533,6 +533,10 @@ TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
                                           path + QLatin1Char('.'));
         EXPECT_EQ(StatusText(), row.Status);
         EXPECT_EQ(FForm->PnProgress()->Progress(), row.Progress);
+        const test::TScopedProgramFont font;
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        test::SaveWidgetImage(*FForm, QStringLiteral("listrum_failed")); // the last row stays
         const std::vector<int32_t> indices = Indices(path);
         ASSERT_GE(indices.size(), size_t(row.CutInside - 1));
         for (int32_t set = 1; set < row.CutInside; ++set)
@@ -565,8 +569,7 @@ TEST_F(ListrumWindow, ARecordingWrittenAnewDuringTheRunIsToldAndNotReindexed) {
     EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The file '") + path +
                                       QStringLiteral("' was changed while it was read: the "
                                                      "re-indexing is incomplete."));
-    EXPECT_EQ(StatusText(),
-              QStringLiteral("Re-indexing failed! Set 1 was re-indexed before the error."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Re-indexing failed! Set 1 re-indexed."));
     std::vector<int32_t> indices;
     for (const test::TTraFixtureSet& set : fresh.Sets)
         indices.push_back(set.TRIndex);
