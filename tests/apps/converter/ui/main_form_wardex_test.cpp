@@ -6,6 +6,7 @@
 #include "apps/converter/ui/fm_wardex_settings.h"
 #include "apps/converter/ui/main_form_wardex.h"
 #include "apps/converter/ui/wardex_release.h"
+#include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -33,6 +34,14 @@ namespace {
 using dialogs::TMsgDlgType;
 using test::FixtureHit;
 using test::FixtureLabel;
+
+// A clock that stands: after the first step of each file, which shows its
+// status, the conversion lets the window handle its messages at every step,
+// however long a step takes.
+class TStandingClock final : public ITickClock {
+public:
+    uint32_t TickCount() const override { return 1000; }
+};
 
 class WardexWindow : public ::testing::Test {
 protected:
@@ -64,6 +73,7 @@ protected:
     QStringList FChooserDirs;
     dialogs::TScriptedResponder FBoxes;
     dialogs::TScopedMessageService FBoxService{FBoxes};
+    TStandingClock FStandingClock;
     std::unique_ptr<TMainFormWardex> FForm;
 };
 
@@ -278,6 +288,8 @@ TEST_F(WardexWindow, ARecordingCutShortIsToldInTheStatusAndBeforeTheCount) {
 TEST_F(WardexWindow, AStopOverAnEarlierConversionNamesTheEarlierFilesInABox) {
     const QString pri = FDir + QStringLiteral("/w.pri");
     ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 6000, 8));
+    FForm = std::make_unique<TMainFormWardex>(nullptr, &FStandingClock);
+    FForm->show();
     FForm->SelectFile(pri);
     FForm->Info().SplitChannel = 2;
     QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
