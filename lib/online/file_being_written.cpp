@@ -86,14 +86,18 @@ QString OutputsIncomplete(const QStringList& AOutputs) {
     if (AOutputs.isEmpty())
         return QStringLiteral("the output is incomplete");
     if (AOutputs.size() == 1)
-        return QStringLiteral("the output '%1' is incomplete").arg(AOutputs.first());
+        return QStringLiteral("the output %1 is incomplete").arg(QuotedNames(AOutputs));
+    return QStringLiteral("the outputs %1 are incomplete").arg(QuotedNames(AOutputs));
+}
+
+QString QuotedNames(const QStringList& ANames) {
     QString names;
-    for (qsizetype i = 0; i < AOutputs.size(); ++i) {
+    for (qsizetype i = 0; i < ANames.size(); ++i) {
         if (i > 0)
-            names += i + 1 == AOutputs.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        names += QLatin1Char('\'') + AOutputs[i] + QLatin1Char('\'');
+            names += i + 1 == ANames.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        names += QLatin1Char('\'') + ANames[i] + QLatin1Char('\'');
     }
-    return QStringLiteral("the outputs %1 are incomplete").arg(names);
+    return names;
 }
 
 bool IsFileBeingWritten(const TFile& AFile, const QString& AIniKey) {

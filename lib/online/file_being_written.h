@@ -82,6 +82,9 @@ QString ChangedWhileReadText(const QString& AFileName, const QString& AIncomplet
 // "the output 'A' is incomplete"; for several "the outputs 'A', 'B' and 'C'
 // are incomplete"; without a name "the output is incomplete".
 QString OutputsIncomplete(const QStringList& AOutputs);
+// The names in quotes, the last two joined by "and": "'A'", "'A' and 'B'",
+// "'A', 'B' and 'C'".
+QString QuotedNames(const QStringList& ANames);
 
 // The recorded name under AIniKey; "<none>" when none.
 QString FileBeingWritten(const QString& AIniKey);

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace korvex {
@@ -24,6 +25,9 @@ namespace {
 
 constexpr int kSetsPerStep = 1000;
 constexpr int kStatusPeriodMS = 250;
+// The most output files whose names are looked at for files of an earlier
+// conversion (channels are numbered up to 255 and a block holds at least 2).
+constexpr int32_t kMaxOutputFiles = 1000;
 
 } // namespace
 
@@ -151,6 +155,11 @@ QString TWardexConverter::OutputRefusal(const QString& FileName) const {
     return QString();
 }
 
+void TWardexConverter::FailWithBox(const QString& Text) {
+    FErrorText = Text;
+    FErrorToShow = true;
+}
+
 void TWardexConverter::ShowError(const QString& Text) {
     FErrorText = Text;
     FErrorShown = true;
@@ -175,6 +184,9 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     FRecordingChanged = false;
     FErrorText.clear();
     FErrorShown = false;
+    FErrorToShow = false;
+    FStoppedText.clear();
+    FEarlierOutputsLeft = false;
     if (!FDataSource || FRunning)
         return false;
     FInfo = Info;
@@ -185,6 +197,7 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     // A text that would break the header is refused before any file is made.
     if (const QString refusal = CheckHeaderTexts(FInfo); !refusal.isEmpty()) {
         ShowError(refusal);
+        Status(refusal);
         return false;
     }
     // Every conversion reads the file as it is when it starts: the recording
@@ -199,6 +212,7 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
     // begun anew) ends the conversion.
     if (!FDataSource->TakeFileAsItIsNow()) {
         ShowError(PrimaryDataFileRefusal(FInpFileName, QFileInfo::exists(FInpFileName)));
+        Status(FErrorText);
         return false;
     }
     FWriter.StartConversion(FInfo);
@@ -223,19 +237,73 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
             break;
         }
         result = !UserBreak();
+        if (result) {
+            Status(QStringLiteral("Conversion completed."));
+            if (!FWriter.AnotherBlock())
+                break;
+            continue;
+        }
         // A stopped conversion ends with the file under way: it holds the sets
-        // before the stop, or an earlier whole file of its name stays.
-        Status(!UserBreak() ? QStringLiteral("Conversion completed.")
-               : FWriter.KeptEarlier()
-                   ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
-                         .arg(FWriter.FileName())
-                   : QStringLiteral("Conversion stopped: the file '%1' holds the sets read before "
-                                    "the stop.")
-                         .arg(FWriter.FileName()));
-        if (UserBreak() || !FWriter.AnotherBlock())
-            break;
+        // before the stop, or an earlier whole file of its name stays. The
+        // files of the later blocks stay as they were, and the status names
+        // those that an earlier conversion left.
+        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
+        FStoppedText =
+            (FWriter.KeptEarlier()
+                 ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
+                 : QStringLiteral("Conversion stopped: the file '%1' holds the sets "
+                                  "read before the stop."))
+                .arg(FWriter.FileName()) +
+            EarlierOutputsText();
+        Status(FStoppedText);
+        return false;
+    }
+    if (!result) {
+        // The failure, with the files left from an earlier conversion, in the
+        // status and, where the converter shows it, in its box: both before
+        // the window's count of the files created.
+        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
+        FErrorText += EarlierOutputsText();
+        if (FErrorToShow)
+            ShowError(FErrorText);
+        Status(FErrorText);
     }
     return result;
+}
+
+QStringList TWardexConverter::EarlierOutputs() const {
+    // From the file under way when it did not take its name (an earlier file
+    // was kept, or it could not be made or placed), else from the next one.
+    int32_t fileNo = FWriter.FileCount();
+    if (fileNo < 1 || FWriter.Placed())
+        ++fileNo;
+    // Every block that the channels seen so far need, and behind them every
+    // further file of the names as long as one follows: a conversion of
+    // another recording, or with a smaller split, may have left more.
+    const int64_t split = std::max<int64_t>(FInfo.SplitChannel, 2);
+    const int64_t needed = (int64_t(FWriter.ChannelMax()) + split - 1) / split;
+    QStringList earlier;
+    for (; fileNo <= kMaxOutputFiles; ++fileNo) {
+        const QString name = OutputFileName(fileNo);
+        const QFileInfo file(name);
+        if (!file.exists() && fileNo > needed)
+            break;
+        // The input and the files read with it are no outputs, nor a folder.
+        if (file.isFile() && OutputRefusal(name).isEmpty())
+            earlier << name;
+    }
+    return earlier;
+}
+
+QString TWardexConverter::EarlierOutputsText() const {
+    const QStringList earlier = EarlierOutputs();
+    // The earlier file kept under the name of the file under way is named
+    // as kept already; the sentence is for the files after it.
+    if (earlier.isEmpty() || (earlier.size() == 1 && FWriter.KeptEarlier()))
+        return QString();
+    return (earlier.size() == 1 ? QStringLiteral(" The file %1 is from an earlier conversion.")
+                                : QStringLiteral(" The files %1 are from an earlier conversion."))
+        .arg(QuotedNames(earlier));
 }
 
 QString TWardexConverter::IncompleteText(const QString& FileName) const {
@@ -246,7 +314,7 @@ QString TWardexConverter::IncompleteText(const QString& FileName) const {
 
 bool TWardexConverter::ConvertFile(const QString& FileName) {
     if (const QString refusal = OutputRefusal(FileName); !refusal.isEmpty()) {
-        ShowError(refusal);
+        FailWithBox(refusal);
         return false;
     }
     // The event processor has a client only while its builder has channels:
@@ -263,7 +331,7 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     FDataSource->Reset();
 
     if (!FWriter.CreateFile(FileName)) {
-        ShowError(FWriter.ErrorText());
+        FailWithBox(FWriter.ErrorText());
         return false;
     }
     // Counted once it has taken its name, whichever way it ends: a file that
@@ -280,7 +348,7 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     } counted{FWriter, FFilesCreated};
     if (!FWriter.WriteHeader(FInfo)) {
         FWriter.Abandon();
-        ShowError(FWriter.ErrorText());
+        FailWithBox(FWriter.ErrorText());
         return false;
     }
 
@@ -313,7 +381,6 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
                 FWriter.KeptEarlier()
                     ? QStringLiteral("the earlier output '%1' is kept as it was").arg(FileName)
                     : OutputsIncomplete(QStringList{FileName}));
-            Status(FErrorText);
             return false;
         }
         const QString reason = FDataSource->ReadError().isEmpty()

@@ -87,6 +87,13 @@ public:
     // status): the file in work may hold sets of two recordings, and the
     // conversion is not said to have created its files.
     bool RecordingChanged() const { return FRecordingChanged; }
+    // The status with which the last conversion stopped ("Conversion
+    // stopped: ..."); empty when it was not stopped.
+    const QString& StoppedText() const { return FStoppedText; }
+    // The last conversion stopped or failed with files of an earlier
+    // conversion under the names of its outputs, from the file under way on
+    // (its text names them).
+    bool EarlierOutputsLeft() const { return FEarlierOutputsLeft; }
     // The failure was shown in an error box already ("Can't open File ...",
     // "Error writing file", a refused text); the others are for the caller.
     bool ErrorShown() const { return FErrorShown; }
@@ -116,6 +123,15 @@ private:
     void Status(const QString& Text);
     // FErrorText := Text, shown in the error box.
     void ShowError(const QString& Text);
+    // FErrorText := Text, shown in the error box when the conversion ends.
+    void FailWithBox(const QString& Text);
+    // The files under the names of this conversion's outputs that it did not
+    // write, from the file under way on: left from an earlier conversion.
+    QStringList EarlierOutputs() const;
+    // " The file 'A' is from an earlier conversion." or " The files 'A' and
+    // 'B' are from an earlier conversion."; empty when there is none, or when
+    // the one is the earlier file kept under the name of the file under way.
+    QString EarlierOutputsText() const;
 
     std::atomic<bool> FUserBreak{false};
     TStatusEvent FOnStatus;
@@ -132,6 +148,10 @@ private:
     int FFilesCreated = 0;
     QString FErrorText;
     bool FErrorShown = false;
+    // The failure of an output file is shown in the converter's own box.
+    bool FErrorToShow = false;
+    QString FStoppedText;
+    bool FEarlierOutputsLeft = false;
     bool FRecordingChanged = false;
 };
 

@@ -197,15 +197,22 @@ void TMainFormWardex::StartClick() {
     FWardexConv->Execute(FInfo);
     FIsRunning = false;
     UpdateControls();
-    // A recording changed under the conversion: its error alone, no file is
-    // said to have been created.
+    // The boxes in the order things happened: the failure that ended the
+    // conversion (unless the converter has shown it), or the stop where it
+    // leaves files of an earlier conversion among this one's (the status
+    // line may be too short to show their names), then the count of the
+    // files this conversion created. A recording changed under the
+    // conversion: its error alone, no file is said to have been created.
+    if (!FWardexConv->ErrorText().isEmpty() && !FWardexConv->ErrorShown())
+        LocalMessageDlg(FWardexConv->ErrorText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0,
+                        this);
+    else if (!FWardexConv->StoppedText().isEmpty() && FWardexConv->EarlierOutputsLeft())
+        LocalMessageDlg(FWardexConv->StoppedText(), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK},
+                        0, this);
     if (!FWardexConv->RecordingChanged())
         LocalMessageDlg(QString::number(FWardexConv->FilesCreated()) +
                             QStringLiteral(" output file(s) have been created."),
                         TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0, this);
-    if (!FWardexConv->ErrorText().isEmpty() && !FWardexConv->ErrorShown())
-        LocalMessageDlg(FWardexConv->ErrorText(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0,
-                        this);
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
         close();
@@ -231,6 +238,9 @@ void TMainFormWardex::closeEvent(QCloseEvent* Event) {
 
 void TMainFormWardex::ShowStatus(const QString& Text) {
     FStatus->SetText(Text);
+    // A text longer than the panel, such as a file's whole name, is read
+    // in full under the pointer.
+    FStatus->setToolTip(Text);
 }
 
 void TMainFormWardex::UpdateControls() {

@@ -38,6 +38,15 @@ float TZuntel::Fraction(int32_t SetNo, int32_t SetsOnFile) {
 
 bool TZuntel::Fail(const QString& Reason) {
     FErrorText = Reason;
+    // The pages before the one that failed are on file: every change before
+    // it was written back, and a write-back that failed names its first page
+    // not written (the page the walk stands on was read whole; one that could
+    // not be read leaves the walk on the page before it).
+    if (FWalking) {
+        uint32_t page = 0;
+        FConvertedPages = PageWriteFailed(page) ? page : FPageIndex + 1;
+    }
+    FWalking = false;
     Close();
     return false;
 }
@@ -91,9 +100,11 @@ bool TZuntel::OpenExclusive() {
     // The recording that the run converts: every write-back and the end of
     // the run check that the file still holds it.
     FRecording = PrimaryRecordingIdentity(*this);
+    FPagesOnFile = FHeader.LastPage + 1;
     ReadInBlocks();
     if (!ResetRead())
         return Fail(FileName() + QStringLiteral(": page 0 cannot be read.") + PageReason(0));
+    FWalking = true;
     return true;
 }
 
@@ -120,6 +131,9 @@ bool TZuntel::FailOnWrite() {
 bool TZuntel::Execute() {
     FUserBreak.store(false);
     FErrorText.clear();
+    FWalking = false;
+    FConvertedPages = 0;
+    FPagesOnFile = 0;
     TBdTimer stopwatch(FClock);
     stopwatch.SetTime(0);
     if (!OpenExclusive())
@@ -179,6 +193,8 @@ bool TZuntel::Execute() {
         return FailChanged();
     if (!FlushFileBuffers())
         return Fail(FileName() + QStringLiteral(" cannot be flushed to disk.") + SystemReason());
+    FConvertedPages = FPageIndex + 1;
+    FWalking = false;
     Close();
     if (FOnStatus)
         FOnStatus(1.0f);

@@ -71,6 +71,15 @@ public:
 
     // The reason of the last failure of Execute (empty after a success).
     const QString& ErrorText() const { return FErrorText; }
+    // How far the last run got: the pages from page 0 on whose parametric
+    // sets it converted and wrote to the file before it ended (all of the
+    // file's pages after a whole run; the pages before the one that could
+    // not be read or rewritten, or before the block whose write-back found
+    // the file changed, after a failure; none when it failed before it wrote).
+    uint32_t ConvertedPages() const { return FConvertedPages; }
+    // The pages of the file as its header counted them at the open (0 when
+    // it could not be opened).
+    uint32_t PagesOnFile() const { return FPagesOnFile; }
 
     // The share of the file done when the run stands at set SetNo of SetsOnFile
     // sets: 0 … 1, and 1 for a file that counts no sets.
@@ -104,6 +113,11 @@ private:
     const ITickClock* FClock;
     QString FErrorText;
     TRecordingIdentity FRecording;
+    // The walk over the pages has begun: a failure from then on has converted
+    // the pages before the one it stopped at.
+    bool FWalking = false;
+    uint32_t FConvertedPages = 0;
+    uint32_t FPagesOnFile = 0;
 };
 
 // Whether the data source of one of the two hardware generations accepts

@@ -40,6 +40,19 @@ constexpr int kMargin = 8;
 constexpr int kButtonWidth = 90;
 constexpr int kButtonHeight = 25;
 
+// The status after a failed run: that it failed and the pages it converted
+// before the error.
+QString FailedRunText(uint32_t ConvertedPages, uint32_t PagesOnFile) {
+    if (ConvertedPages == 0)
+        return QStringLiteral("Conversion failed: no page converted.");
+    if (ConvertedPages == 1)
+        return QStringLiteral("Conversion failed: page 0 of %1 converted.")
+            .arg(PagesOnFile);
+    return QStringLiteral("Conversion failed: pages 0 to %1 of %2 converted.")
+        .arg(ConvertedPages - 1)
+        .arg(PagesOnFile);
+}
+
 } // namespace
 
 QString TMainForm::HelpTopic() {
@@ -137,6 +150,7 @@ void TMainForm::SelectFile(const QString& FileName) {
     const QString error = StoreIniStrings(kIniSection, {{kIniInitialDir, FInitialDir}});
     if (!error.isEmpty())
         ErrorBox(error, this);
+    FFailedRunText.clear();
     FPnStatus->SetProgress(0);
     UpdateControls();
 }
@@ -151,6 +165,7 @@ void TMainForm::BtnStartClick() {
         return;
     }
     FPnStatus->SetProgress(0);
+    FFailedRunText.clear();
     if (!FFileNameValid) {
         ErrorBox(QStringLiteral("Filename not valid or not specified."), this);
         UpdateControls();
@@ -160,8 +175,12 @@ void TMainForm::BtnStartClick() {
     // box names the file that is then rewritten.
     if (LocalMessageDlg(QStringLiteral("PCTD will be cleared in ") + InPlaceName(FFileName) +
                             QStringLiteral(". Continue?"),
-                        TMsgDlgType::mtConfirmation, dialogs::mbOKCancel, 0, this) != dialogs::mrOk)
+                        TMsgDlgType::mtConfirmation, dialogs::mbOKCancel, 0,
+                        this) != dialogs::mrOk) {
+        // The status of an earlier run went with its progress.
+        UpdateControls();
         return;
+    }
 
     auto run = std::make_unique<TZuntel>(FFileName, FClock);
     run->SetOnStatus([this](float PercentDone) { StatusProgress(PercentDone); });
@@ -169,9 +188,15 @@ void TMainForm::BtnStartClick() {
     FRunning = true;
     UpdateControls();
     const bool ok = run->Execute();
-    if (!ok)
+    if (!ok) {
+        // The bar shows the share of the file converted, as the status does.
+        FFailedRunText = FailedRunText(run->ConvertedPages(), run->PagesOnFile());
+        FPnStatus->SetProgress(
+            run->PagesOnFile() == 0
+                ? 0
+                : int(std::nearbyint(100.0 * run->ConvertedPages() / run->PagesOnFile())));
         ErrorBox(run->ErrorText(), this);
-    else if (run->UserBreak())
+    } else if (run->UserBreak())
         LocalMessageDlg(QStringLiteral("Conversion aborted."), TMsgDlgType::mtInformation,
                         {dialogs::TMsgDlgBtn::mbOK}, 0, this);
     else
@@ -199,7 +224,9 @@ void TMainForm::UpdateControls() {
         FGrpPRIFile->SetLbCaption(FFileName);
         FPnStatus->SetStatusText(
             FRunning ? QStringLiteral("Running - please wait...")
-                     : QStringLiteral("Click on \"Start\" to convert PCTA to PCTE."));
+            : !FFailedRunText.isEmpty()
+                ? FFailedRunText
+                : QStringLiteral("Click on \"Start\" to convert PCTA to PCTE."));
     } else {
         FPnStatus->SetStatusText(
             QStringLiteral("Click on \"Browse\" to select Primary Data File to convert."));

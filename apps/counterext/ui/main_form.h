@@ -73,6 +73,8 @@ private:
     void Place();
     QString ChooseWithDialog(const QString& InitialDir);
 
+    // The status after a run that failed: how far it got. Empty otherwise.
+    QString FFailedRunText;
     bool FRunning = false;
     bool FFileNameValid = false;
     TZuntel* FPCTA = nullptr;

@@ -302,9 +302,22 @@ QString TMainFormListrum::Reindex() {
     case TReindexer::roFailed:
         break;
     }
+    // How far the run got: the sets before the one it stopped at were
+    // re-indexed before the error; the bar shows their share of the range.
+    const int64_t done = std::max<int64_t>(int64_t(run.StoppedAt()) - FStartSet, 0);
+    const int64_t range = int64_t(FEndSet) - FStartSet + 1;
+    FPnProgress->SetProgress(
+        range <= 0 ? 0 : int(std::nearbyint(double(done) * 100.0 / double(range))));
     if (!run.ErrorText().isEmpty())
         ErrorBox(run.ErrorText(), this);
-    return QStringLiteral("Re-indexing failed!");
+    const QString failed = QStringLiteral("Re-indexing failed!");
+    if (done == 0)
+        return failed + QStringLiteral(" No set re-indexed.");
+    if (done == 1)
+        return failed + QStringLiteral(" Set %1 re-indexed.").arg(FStartSet);
+    return failed + QStringLiteral(" Sets %1 to %2 re-indexed.")
+                        .arg(FStartSet)
+                        .arg(int64_t(FStartSet) + done - 1);
 }
 
 void TMainFormListrum::UpdateControls() {

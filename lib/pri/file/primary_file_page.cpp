@@ -212,7 +212,9 @@ bool TPrimaryFilePage::WriteChangedPages() {
         return true;
     uint32_t page = 0;
     if (!StillTheRecordingRead()) {
-        // Nothing of the block goes to a file that holds another recording.
+        // Nothing of the block goes to a file that holds another recording:
+        // its first page is the first one not written.
+        page = FBlock->First();
         FBlock->Clear();
         FChangedWhileRead = true;
     } else if (FBlock->WriteBack(*this, page)) {

@@ -135,7 +135,8 @@ protected:
     // (StillTheRecordingRead), and the block checks that its bytes under the
     // changes and the set in front of each block it reads are those the walk
     // read or left there: when not, nothing more is written or read and
-    // ChangedWhileRead tells it.
+    // ChangedWhileRead tells it (PageWriteFailed then names the first page
+    // of the changes not written).
     void ReadInBlocks();
     bool ChangeCurrentPage(int From);
     bool WriteChangedPages();

@@ -70,6 +70,8 @@ public:
     // of page First - 1 as the block read or changed it.
     uint32_t Fill(TFile& File, int64_t DataStart, uint32_t First, uint32_t Count);
     bool Holds(uint32_t Index) const { return Index >= FFirst && Index - FFirst < FCount; }
+    // The first page held (or held last, after Clear).
+    uint32_t First() const { return FFirst; }
     // The bytes of page Index as read (Holds(Index)), and the set in front of
     // it as the same read found it.
     const uint8_t* Page(uint32_t Index) const;

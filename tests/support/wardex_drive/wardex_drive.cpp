@@ -4,7 +4,8 @@
 // is waited for and every message box is answered OK. Printed: the summary of
 // the set-up ("summary: LINE" each), the status at the end ("status: TEXT"),
 // each box answered ("box: TEXT -> OK") and, last, the text of the final box
-// ("n output file(s) have been created.", or the error that ended the run).
+// ("n output file(s) have been created.", after the box of the error that
+// ended the run, if any; or that error alone where no count follows).
 // With --screenshot the window is saved as a PNG once the run has ended. With
 // --write-over the bytes of OTHER.pri are written over FILE in place when the
 // conversion first lets the window handle its messages: another recording
@@ -38,7 +39,8 @@ using namespace korvex;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: wardex_drive FILE.pri [--screenshot=PNG] [--write-over=OTHER.pri]\n");
+    std::fprintf(stderr,
+                 "usage: wardex_drive FILE.pri [--screenshot=PNG] [--write-over=OTHER.pri]\n");
     return 2;
 }
 

@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace korvex {
@@ -450,6 +452,9 @@ TEST_F(Converter, ARecordingCutShortFailsWithTheSetNumber) {
                   "that holds it (the file has been cut short). The file '" +
                   FDir + "/cut.dat' is incomplete.");
     EXPECT_FALSE(statuses.contains(QStringLiteral("Conversion completed.")));
+    // The status says how the conversion ended, not the set it read last.
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last(), converter.ErrorText());
     const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/cut.dat"));
     ASSERT_GT(lines.size(), 34);
     EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
@@ -668,6 +673,110 @@ TEST_F(Converter, EveryOutputOfASplitConversionEndsWhereTheRecordingEndedAtItsSt
         const QList<QStringList> grown = OutputLines(converter, 4);
         for (int file = 0; file < 4; ++file)
             EXPECT_GT(grown[file].size(), atStart[file].size() + 1000) << file + 1;
+    }
+}
+
+// A split conversion (four files of two channels each) stopped at the first
+// status of each output after an earlier whole conversion of the same names
+// (told apart by its title): the files before the stop are this
+// conversion's, whole, and counted; the file under way keeps the earlier one
+// of its name (or, where none was, holds the sets read before the stop and
+// is counted), the later files stay as they were, and the status names every
+// file that the earlier conversion left, as far as it is still there.
+TEST_F(Converter, ASplitConversionStoppedAfterAnEarlierOneNamesTheEarlierFiles) {
+    struct TRow {
+        const char* Name;
+        int StopAt;               // the output at whose first status Stop comes
+        std::vector<int> Removed; // earlier outputs removed before the run
+        bool Fifth;               // the earlier conversion left a fifth file
+        int Created;              // this conversion's files
+        bool KeptUnderWay;        // the file under way keeps the earlier one
+        std::vector<int> Earlier; // the files the status names from an earlier conversion
+    };
+    const TRow rows[] = {
+        {"at the first file", 1, {}, false, 0, true, {1, 2, 3, 4}},
+        {"at the second file", 2, {}, false, 1, true, {2, 3, 4}},
+        {"at the third file", 3, {}, false, 2, true, {3, 4}},
+        // The earlier file under way alone is named as kept only.
+        {"at the last file", 4, {}, false, 3, true, {}},
+        {"at the third file, whose earlier file is gone", 3, {3}, false, 3, false, {4}},
+        {"at the second file, the last earlier file gone", 2, {4}, false, 1, true, {2, 3}},
+        {"at the last file, a fifth earlier file behind it", 4, {}, true, 3, true, {4, 5}},
+        {"without an earlier conversion", 2, {1, 2, 3, 4}, false, 2, false, {}},
+    };
+    int rowNo = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString dir = FDir + u'/' + QString::number(++rowNo);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString pri = dir + QStringLiteral("/w.pri");
+        ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 6000, 8));
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        TWardexConvInfo earlierInfo = SplitInfo();
+        earlierInfo.TestTitle = QStringLiteral("earlier");
+        ASSERT_TRUE(converter.Execute(earlierInfo)) << qPrintable(converter.ErrorText());
+        ASSERT_EQ(converter.FilesCreated(), 4);
+        if (row.Fifth) {
+            ASSERT_TRUE(QFile::copy(converter.OutputFileName(4), converter.OutputFileName(5)));
+        }
+        for (int file : row.Removed)
+            ASSERT_TRUE(QFile::remove(converter.OutputFileName(file)));
+        QList<QByteArray> before;
+        for (int file = 1; file <= 5; ++file)
+            before << test::FileBytes(converter.OutputFileName(file));
+
+        QStringList statuses;
+        converter.SetOnStatus([&](TWardexConverter* Sender, const QString& Status) {
+            statuses << Status;
+            if (Sender->FileCount() == row.StopAt)
+                Sender->SetUserBreak(true);
+        });
+        TWardexConvInfo info = SplitInfo();
+        info.TestTitle = QStringLiteral("this");
+        EXPECT_FALSE(converter.Execute(info));
+        EXPECT_TRUE(converter.ErrorText().isEmpty()) << qPrintable(converter.ErrorText());
+        EXPECT_EQ(converter.FilesCreated(), row.Created);
+        EXPECT_EQ(statuses.count(QStringLiteral("Conversion completed.")), row.StopAt - 1);
+        const QString underWay = converter.OutputFileName(row.StopAt);
+        QString status = row.KeptUnderWay ? "Conversion stopped: the earlier file '" + underWay +
+                                                "' is kept as it was."
+                                          : "Conversion stopped: the file '" + underWay +
+                                                "' holds the sets read before the stop.";
+        QStringList earlier;
+        for (int file : row.Earlier)
+            earlier << "'" + converter.OutputFileName(file) + "'";
+        if (earlier.size() == 1)
+            status += " The file " + earlier[0] + " is from an earlier conversion.";
+        else if (!earlier.isEmpty())
+            status += " The files " + earlier.mid(0, earlier.size() - 1).join(", ") + " and " +
+                      earlier.last() + " are from an earlier conversion.";
+        ASSERT_FALSE(statuses.isEmpty());
+        EXPECT_EQ(statuses.last(), status);
+        EXPECT_EQ(converter.StoppedText(), status);
+        EXPECT_EQ(converter.EarlierOutputsLeft(), row.KeptUnderWay || !row.Earlier.empty());
+        for (int file = 1; file <= 5; ++file) {
+            SCOPED_TRACE(file);
+            const QString name = converter.OutputFileName(file);
+            const QStringList lines = test::DataFileLines(name);
+            const bool named =
+                std::find(row.Earlier.begin(), row.Earlier.end(), file) != row.Earlier.end();
+            if (file < row.StopAt || (file == row.StopAt && !row.KeptUnderWay)) {
+                // This conversion's: whole before the stop, else the sets read
+                // before it, ended and patched.
+                ASSERT_GT(lines.size(), 35);
+                EXPECT_EQ(lines[4], QStringLiteral("-1,\"this\""));
+                EXPECT_NE(lines[0], QStringLiteral("         ,\"U\""));
+                EXPECT_TRUE(lines.back().endsWith(QStringLiteral(",\"E\"")));
+                EXPECT_FALSE(named);
+            } else {
+                // As the earlier conversion left it, or not there; named
+                // when it is there.
+                EXPECT_EQ(test::FileBytes(name), before[file - 1]);
+                EXPECT_EQ(QFileInfo::exists(name),
+                          named || (row.KeptUnderWay && row.Earlier.empty() && file == row.StopAt));
+            }
+        }
     }
 }
 

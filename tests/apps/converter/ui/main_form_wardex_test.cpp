@@ -6,6 +6,7 @@
 #include "apps/converter/ui/fm_wardex_settings.h"
 #include "apps/converter/ui/main_form_wardex.h"
 #include "apps/converter/ui/wardex_release.h"
+#include "lib/ui/core/tick_clock.h"
 #include "lib/ui/parts/widgets/group_button.h"
 #include "lib/ui/parts/widgets/panel_status.h"
 #include "platform/dialogs/messages/scripted_responder.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,14 @@ namespace {
 using dialogs::TMsgDlgType;
 using test::FixtureHit;
 using test::FixtureLabel;
+
+// A clock that stands: after the first step of each file, which shows its
+// status, the conversion lets the window handle its messages at every step,
+// however long a step takes.
+class TStandingClock final : public ITickClock {
+public:
+    uint32_t TickCount() const override { return 1000; }
+};
 
 class WardexWindow : public ::testing::Test {
 protected:
@@ -63,6 +73,7 @@ protected:
     QStringList FChooserDirs;
     dialogs::TScriptedResponder FBoxes;
     dialogs::TScopedMessageService FBoxService{FBoxes};
+    TStandingClock FStandingClock;
     std::unique_ptr<TMainFormWardex> FForm;
 };
 
@@ -220,6 +231,92 @@ TEST_F(WardexWindow, AFileWrittenOverDuringTheConversionIsSaidToLeaveItIncomplet
                         .back()
                         .endsWith(QStringLiteral(",\"E\"")))
             << name;
+}
+
+// A recording cut inside a page, converted into two files (split 2): the
+// first pass fails at the cut. The status says so instead of the set read
+// last, and the boxes come as things happened: the failure, then the count
+// of this conversion's files. Without an earlier conversion the file cut
+// short takes its name and is counted; after one, its earlier file stays and
+// the text names both files that the earlier conversion left.
+TEST_F(WardexWindow, ARecordingCutShortIsToldInTheStatusAndBeforeTheCount) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after an earlier conversion" : "without an earlier file");
+        const QString dir = FDir + (earlier ? QStringLiteral("/earlier") : QStringLiteral("/new"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString pri = dir + QStringLiteral("/cut.pri");
+        const QString dat = dir + QStringLiteral("/cut.dat");
+        const QString dat2 = dir + QStringLiteral("/cut2.dat");
+        ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 3000, 4));
+        FForm->SelectFile(pri);
+        FForm->Info().SplitChannel = 2;
+        FBoxes.Clear();
+        if (earlier) {
+            QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+            ASSERT_EQ(FBoxes.Count(), 1);
+            ASSERT_EQ(FBoxes.Last().Text, QStringLiteral("2 output file(s) have been created."));
+        }
+        FBoxes.Clear();
+        ASSERT_TRUE(QFile::resize(pri, 40000));
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+        EXPECT_FALSE(FForm->Running());
+        const QString error =
+            "Set 513 of the file '" + pri +
+            "' cannot be read: the file ends after 40000 bytes, before the end of the page that "
+            "holds it (the file has been cut short)." +
+            (earlier ? " The earlier file '" + dat + "' is kept as it was. The files '" + dat +
+                           "' and '" + dat2 + "' are from an earlier conversion."
+                     : " The file '" + dat + "' is incomplete.");
+        ASSERT_EQ(FBoxes.Count(), 2);
+        EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtError);
+        EXPECT_EQ(FBoxes.Records()[0].Text, error);
+        EXPECT_EQ(FBoxes.Records()[1].Type, TMsgDlgType::mtInformation);
+        EXPECT_EQ(FBoxes.Records()[1].Text,
+                  earlier ? QStringLiteral("0 output file(s) have been created.")
+                          : QStringLiteral("1 output file(s) have been created."));
+        EXPECT_EQ(FForm->Status()->Text(), error);
+        EXPECT_EQ(QFileInfo::exists(dat2), earlier);
+        test::SaveWidgetImage(*FForm, QStringLiteral("wardex-cut-short"));
+    }
+}
+
+// Stop during the third of four files (split 2) after an earlier conversion
+// of the same names: the first two files are this conversion's, the third
+// and fourth the earlier one's. Before the count of this conversion's files a
+// box says so, naming both earlier files, as the status does (whose line is
+// shorter than the names: its tip shows it whole).
+TEST_F(WardexWindow, AStopOverAnEarlierConversionNamesTheEarlierFilesInABox) {
+    const QString pri = FDir + QStringLiteral("/w.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 6000, 8));
+    FForm = std::make_unique<TMainFormWardex>(nullptr, &FStandingClock);
+    FForm->show();
+    FForm->SelectFile(pri);
+    FForm->Info().SplitChannel = 2;
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ASSERT_EQ(FBoxes.Count(), 1);
+    ASSERT_EQ(FBoxes.Last().Text, QStringLiteral("4 output file(s) have been created."));
+    FBoxes.Clear();
+    bool stopped = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, FForm.get(), [&] {
+        if (stopped || !FForm->Running() || FForm->Converter().FileCount() != 3)
+            return;
+        stopped = true;
+        QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    });
+    ticker.start(0);
+    QTest::mouseClick(FForm->BtnStart(), Qt::LeftButton);
+    ticker.stop();
+    ASSERT_TRUE(stopped);
+    const QString text = "Conversion stopped: the earlier file '" + FDir +
+                         "/w3.dat' is kept as it was. The files '" + FDir + "/w3.dat' and '" +
+                         FDir + "/w4.dat' are from an earlier conversion.";
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Records()[0].Type, TMsgDlgType::mtInformation);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FBoxes.Records()[1].Text, QStringLiteral("2 output file(s) have been created."));
+    EXPECT_EQ(FForm->Status()->Text(), text);
+    EXPECT_EQ(FForm->Status()->toolTip(), text);
 }
 
 // A classifier run still writes the feature file beside the recording (or died

@@ -104,6 +104,11 @@ TEST(ZuntelBlocks, LayoutsGiveTheBytesOfAPageByPageRun) {
         TZuntel run(path);
         const bool done = run.Execute();
         EXPECT_FALSE(run.IsOpen());
+        // How far the run got: every page, or those before the one it could
+        // not read.
+        EXPECT_EQ(run.ConvertedPages(),
+                  row.UnreadPage == kNoFailure ? run.PagesOnFile() : uint32_t(row.UnreadPage));
+        EXPECT_EQ(run.PagesOnFile(), uint32_t((row.Sets + 255) / 256));
         if (row.UnreadPage == kNoFailure) {
             EXPECT_TRUE(done) << run.ErrorText().toStdString();
             EXPECT_EQ(run.ErrorText().toStdString(), "");
@@ -166,6 +171,7 @@ TEST(ZuntelBlocks, AWriteThatStopsHalfWayLeavesEveryPageOldOrNew) {
                                   .arg(row.FailedPage))
                           .toStdString());
             EXPECT_FALSE(run.IsOpen());
+            EXPECT_EQ(run.ConvertedPages(), uint32_t(row.FailedPage));
         }
         EXPECT_TRUE(test::FileBytes(path) ==
                     test::ConvertedBytes(before, setNos, pcta, row.FailedPage));
@@ -183,6 +189,7 @@ struct TChangedRun {
     bool Changed = false;
     bool Open = true;
     std::string Error;
+    uint32_t ConvertedPages = 0;
 };
 
 TChangedRun RunChangingAt(const QString& Path, int64_t AtPage,
@@ -197,6 +204,7 @@ TChangedRun RunChangingAt(const QString& Path, int64_t AtPage,
     result.Done = run.Execute();
     result.Open = run.IsOpen();
     result.Error = run.ErrorText().toStdString();
+    result.ConvertedPages = run.ConvertedPages();
     return result;
 }
 
@@ -204,20 +212,34 @@ TChangedRun RunChangingAt(const QString& Path, int64_t AtPage,
 // block of it (as a copy that does not cut the file first writes it): the
 // run stops with the text of a pass whose file was changed while it was
 // read, and the file holds the other recording byte for byte: nothing of the
-// recording read reaches it, converted or not.
+// recording read reaches it, converted or not. The run counts as converted
+// the pages written back before the change, none of the block it held then.
+//
+// Another tag over the very same sets differs from the recording read in its
+// header alone: only the check of the recording before each write-back finds
+// it (the bytes under the changes are those read), between blocks as inside
+// one, so the file keeps the other recording only while that check is made.
 TEST(ZuntelBlocks, ARecordingWrittenAnewInPlaceStopsTheRunAndKeepsItsBytes) {
+    enum class TOther { AnotherTag, SameBeginning, TagOverTheSameSets };
     struct TRow {
         const char* Name;
-        int64_t AtPage;     // written over while the run converts this page
-        bool SameBeginning; // the same header and first set, other sets behind
+        int64_t AtPage; // written over while the run converts this page
+        TOther Other;
+        uint32_t ConvertedPages;
     };
     const int64_t b = kBlockPages;
     const TRow rows[] = {
-        {"another tag, inside the first block", 5, false},
-        {"another tag, at the last page of a block", b - 1, false},
-        {"another tag, at the first page of the next block", b, false},
-        {"the same beginning, inside the first block", 5, true},
-        {"the same beginning, in the second block", b + 3, true},
+        {"another tag, inside the first block", 5, TOther::AnotherTag, 0},
+        {"another tag, at the last page of a block", b - 1, TOther::AnotherTag, 0},
+        {"another tag, at the first page of the next block", b, TOther::AnotherTag, uint32_t(b)},
+        {"the same beginning, inside the first block", 5, TOther::SameBeginning, 0},
+        {"the same beginning, in the second block", b + 3, TOther::SameBeginning, uint32_t(b)},
+        {"another tag over the same sets, inside the first block", 5, TOther::TagOverTheSameSets,
+         0},
+        {"another tag over the same sets, at the last page of a block", b - 1,
+         TOther::TagOverTheSameSets, 0},
+        {"another tag over the same sets, at the first page of the next block", b,
+         TOther::TagOverTheSameSets, uint32_t(b)},
     };
     const int64_t sets = 3 * b * 256;
     const std::vector<int64_t> setNos = EverySet(3, 37, sets);
@@ -228,15 +250,24 @@ TEST(ZuntelBlocks, ARecordingWrittenAnewInPlaceStopsTheRunAndKeepsItsBytes) {
         const QString path = dir + QStringLiteral("/anew.pri");
         const QString other = dir + QStringLiteral("/other.pri");
         ASSERT_TRUE(test::WriteZuntelLayout(path, sets, setNos, pcta));
-        if (row.SameBeginning) {
+        if (row.Other == TOther::SameBeginning) {
             ASSERT_TRUE(test::WriteZuntelLayout(other, sets, setNos,
                                                 test::ClimbingPcta(int(setNos.size()), 100, 7000)));
-        } else {
+        } else if (row.Other == TOther::AnotherTag) {
             const std::vector<int64_t> otherNos = EverySet(4, 41, sets);
             ASSERT_TRUE(test::WriteZuntelLayout(other, sets, otherNos,
                                                 WrappingPcta(otherNos.size()), 0xBEEF, 7));
+        } else {
+            ASSERT_TRUE(test::WriteZuntelLayout(other, sets, setNos, pcta, 0xBEEF, 7));
         }
         const QByteArray anew = test::FileBytes(other);
+        if (row.Other == TOther::TagOverTheSameSets) {
+            // Only the header differs.
+            const QByteArray read = test::FileBytes(path);
+            ASSERT_EQ(read.size(), anew.size());
+            ASSERT_NE(read.left(kDataStart), anew.left(kDataStart));
+            ASSERT_TRUE(read.mid(kDataStart) == anew.mid(kDataStart));
+        }
 
         const TChangedRun run =
             RunChangingAt(path, row.AtPage, [&] { return test::WriteOverInPlace(path, anew); });
@@ -247,6 +278,7 @@ TEST(ZuntelBlocks, ARecordingWrittenAnewInPlaceStopsTheRunAndKeepsItsBytes) {
                                  .toStdString());
         EXPECT_FALSE(run.Open);
         EXPECT_TRUE(test::FileBytes(path) == anew);
+        EXPECT_EQ(run.ConvertedPages, row.ConvertedPages);
     }
 }
 
@@ -291,6 +323,7 @@ TEST(ZuntelBlocks, AFileCutShortUnderTheRunIsNotMadeLongerAgain) {
                               .arg(row.CutAt))
                       .toStdString());
         EXPECT_FALSE(run.Open);
+        EXPECT_EQ(run.ConvertedPages, uint32_t(row.FailedPage));
         const QByteArray after = test::FileBytes(path);
         EXPECT_EQ(after.size(), row.CutAt);
         EXPECT_TRUE(after ==

@@ -35,6 +35,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,22 @@ protected:
     }
 
     QString StatusText() const { return FForm->PnStatus()->StatusText(); }
+
+    // Chooses Path and runs the conversion with every page reporting (the
+    // start question and the box at the end answered OK); Change is made at
+    // the first report, while page 0 is converted. Whether it was made.
+    bool RunChangedAtTheFirstReport(const QString& Path, const std::function<bool()>& Change) {
+        Browse(Path);
+        test::TStepClock clock(300);
+        FForm->SetTickClock(&clock);
+        FBoxes.Push(mrOk);
+        FBoxes.SetDefaultAnswer(mrOk);
+        bool changed = false;
+        QTimer::singleShot(0, FForm.get(), [&] { changed = Change(); });
+        FForm->BtnStart()->click();
+        FForm->SetTickClock(nullptr);
+        return changed;
+    }
 
     TScriptedResponder FBoxes;
     dialogs::TScopedMessageService FBoxService{FBoxes};
@@ -258,16 +275,8 @@ TEST_F(ZuntelWindow, ARecordingWrittenAnewDuringTheRunIsToldNotDone) {
     fixture.HitsBetween = 80;
     ASSERT_TRUE(test::WriteZuntelFixture(other, fixture));
     const QByteArray anew = FileBytes(other);
-    Browse(path);
-    test::TStepClock clock(300); // every page reports
-    FForm->SetTickClock(&clock);
-    FBoxes.Push(mrOk);
-    FBoxes.SetDefaultAnswer(mrOk);
-    bool written = false;
-    QTimer::singleShot(0, FForm.get(), [&] { written = test::WriteOverInPlace(path, anew); });
-    FForm->BtnStart()->click();
-
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(
+        RunChangedAtTheFirstReport(path, [&] { return test::WriteOverInPlace(path, anew); }));
     ASSERT_EQ(FBoxes.Count(), 2);
     EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
     EXPECT_EQ(FBoxes.Last().Text,
@@ -275,7 +284,48 @@ TEST_F(ZuntelWindow, ARecordingWrittenAnewDuringTheRunIsToldNotDone) {
                   QStringLiteral("' was changed while it was read: the conversion is incomplete."));
     EXPECT_TRUE(FileBytes(path) == anew);
     EXPECT_FALSE(FForm->Running());
+    // Nothing of the block in work reached the file.
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page converted."));
+    EXPECT_EQ(FForm->PnStatus()->Progress(), 0);
+}
+
+// The file cut inside page 3 while the run converts page 0 (its first
+// report): the pages before the cut are converted and written, page 3 is
+// not. After the error box the status says that the run failed and how far
+// it got, the bar shows that share, and a new choice of the file brings the
+// start text back.
+TEST_F(ZuntelWindow, ARunThatFailsOnAFileCutShortSaysHowFarItGot) {
+    const QString path = FDir + QStringLiteral("/cut.pri");
+    std::vector<int64_t> setNos;
+    for (int64_t n = 3; n <= 8 * 256; n += 37)
+        if (n % 256 != 1)
+            setNos.push_back(n);
+    const std::vector<uint16_t> pcta = test::ClimbingPcta(int(setNos.size()), 60000, 9000);
+    ASSERT_TRUE(test::WriteZuntelLayout(path, 8 * 256, setNos, pcta));
+    const int64_t cut = 20480 + 3 * 8192 + 1000;
+    ASSERT_TRUE(RunChangedAtTheFirstReport(path, [&] { return QFile::resize(path, cut); }));
+    ASSERT_EQ(FBoxes.Count(), 2);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtError);
+    EXPECT_EQ(FBoxes.Last().Text,
+              path + QStringLiteral(": page 3 cannot be rewritten. The file ends "
+                                    "after %1 bytes, before the end of the "
+                                    "page (it has been cut short)")
+                         .arg(cut));
+    EXPECT_FALSE(FForm->Running());
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: pages 0 to 2 of 8 converted."));
+    EXPECT_EQ(FForm->PnStatus()->Progress(), 38);
+    {
+        const test::TScopedProgramFont font;
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        test::SaveWidgetImage(*FForm, QStringLiteral("zuntel_failed"));
+    }
+    const std::vector<uint16_t> pctd = test::ExpectedPctd(pcta);
+    for (size_t i = 0; i < setNos.size() && setNos[i] < 3 * 256; ++i)
+        EXPECT_EQ(test::PctdOfSet(path, setNos[i]), pctd[i]) << setNos[i];
+    Browse(path);
     EXPECT_EQ(StatusText(), kStartText);
+    EXPECT_EQ(FForm->PnStatus()->Progress(), 0);
 }
 
 TEST_F(ZuntelWindow, StopAsksAndEndsWithConversionAborted) {
@@ -323,6 +373,7 @@ TEST_F(ZuntelWindow, AFileInUseGivesAnErrorBox) {
     EXPECT_EQ(FBoxes.Last().Text,
               path +
                   QStringLiteral(" cannot be opened for writing: another program is reading it."));
+    EXPECT_EQ(StatusText(), QStringLiteral("Conversion failed: no page converted."));
     EXPECT_FALSE(FForm->Running());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
 }

@@ -47,7 +47,8 @@ using test::TTraFixture;
 using test::TTraGeneration;
 
 const QString kDone = QStringLiteral("Re-indexing completed successfully.");
-const QString kFailed = QStringLiteral("Re-indexing failed!");
+// A run that failed before it re-indexed a set.
+const QString kFailed = QStringLiteral("Re-indexing failed! No set re-indexed.");
 
 class ListrumWindow : public ::testing::Test {
 protected:
@@ -495,26 +496,61 @@ TEST_F(ListrumWindow, ALinkOfAnotherUserUnderTheChosenNameIsNotRewritten) {
     }
 }
 
+// A set header cut short ends the run as failed at that set: the status says
+// so and names the sets re-indexed before it, which keep their new indices,
+// and the bar shows their share of the range.
 TEST_F(ListrumWindow, ASetThatCannotBeReadEndsTheRunAsFailed) {
-    const QString path = WriteFile(QStringLiteral("cut.tra"), 10);
-    Browse(path);
-    QFile raw(path);
-    ASSERT_TRUE(raw.resize(test::TraSetPosition(FFixture, 7) + 20)); // inside set 7's header
-    FBoxes.Push(mrYes);
-    FBoxes.Push(mrOk);
-    FForm->BtnStart()->click();
-    ASSERT_EQ(FBoxes.Count(), 3);
-    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Error reading set 7\rThe header of set 7 cannot "
-                                                 "be read from ") +
-                                      path + QLatin1Char('.'));
-    EXPECT_EQ(StatusText(), kFailed);
-    const std::vector<int32_t> indices = Indices(path);
-    EXPECT_EQ(indices[5], 6); // the sets before stay re-indexed
+    const struct {
+        const char* Name;
+        int32_t First, Last, CutInside; // the range, and the set whose header is cut
+        QString Status;
+        int Progress;
+    } rows[] = {
+        {"the whole file, cut inside set 7", 1, 10, 7,
+         "Re-indexing failed! Sets 1 to 6 re-indexed.", 60},
+        {"sets 10 to 40, cut inside set 11", 10, 40, 11, "Re-indexing failed! Set 10 re-indexed.",
+         3},
+        {"sets 10 to 40, cut inside set 10", 10, 40, 10, kFailed, 0},
+        {"sets 10 to 40, cut inside set 33", 10, 40, 33,
+         "Re-indexing failed! Sets 10 to 32 re-indexed.", 74},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        FBoxes.Clear();
+        const QString path = WriteFile(QStringLiteral("cut.tra"), row.Last);
+        Browse(path);
+        SetRange(row.First, row.Last, 1000);
+        QFile raw(path);
+        // Inside the set's header.
+        ASSERT_TRUE(raw.resize(test::TraSetPosition(FFixture, row.CutInside) + 20));
+        FBoxes.Push(mrYes);
+        FBoxes.Push(mrOk);
+        FForm->BtnStart()->click();
+        ASSERT_EQ(FBoxes.Count(), 3);
+        EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("Error reading set %1\rThe header of set %1 "
+                                                     "cannot be read from ")
+                                              .arg(row.CutInside) +
+                                          path + QLatin1Char('.'));
+        EXPECT_EQ(StatusText(), row.Status);
+        EXPECT_EQ(FForm->PnProgress()->Progress(), row.Progress);
+        const test::TScopedProgramFont font;
+        const QStringList cut = test::TextsCutIn(*FForm);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        test::SaveWidgetImage(*FForm, QStringLiteral("listrum_failed")); // the last row stays
+        const std::vector<int32_t> indices = Indices(path);
+        ASSERT_GE(indices.size(), size_t(row.CutInside - 1));
+        for (int32_t set = 1; set < row.CutInside; ++set)
+            EXPECT_EQ(indices[size_t(set - 1)], set >= row.First
+                                                    ? 1000 + set - row.First
+                                                    : FFixture.Sets[size_t(set - 1)].TRIndex)
+                << set;
+    }
 }
 
 // Another recording written over the file in place while the run pumps the
-// window's messages: the changed-while-read box and "Re-indexing failed!",
-// never the completed text, and the new recording as it was written.
+// window's messages (after the block of set 1): the changed-while-read box
+// and "Re-indexing failed!" with the set re-indexed before, never the
+// completed text, and the new recording as it was written.
 TEST_F(ListrumWindow, ARecordingWrittenAnewDuringTheRunIsToldAndNotReindexed) {
     const QString path = WriteFile(QStringLiteral("anew.tra"), 40);
     Browse(path);
@@ -533,7 +569,7 @@ TEST_F(ListrumWindow, ARecordingWrittenAnewDuringTheRunIsToldAndNotReindexed) {
     EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The file '") + path +
                                       QStringLiteral("' was changed while it was read: the "
                                                      "re-indexing is incomplete."));
-    EXPECT_EQ(StatusText(), kFailed);
+    EXPECT_EQ(StatusText(), QStringLiteral("Re-indexing failed! Set 1 re-indexed."));
     std::vector<int32_t> indices;
     for (const test::TTraFixtureSet& set : fresh.Sets)
         indices.push_back(set.TRIndex);
