@@ -53,24 +53,20 @@ QString TrashFolderText(const QString& Path) {
     return QStringLiteral("The Trash folder ") + Path;
 }
 
-enum class TLook {
-    Usable,  // the folder is open and passed
-    Missing, // there is none, and it could not be made
-    Refused, // it is there but may not be used
-};
-
 // Opens Name in Parent as a folder of a Trash: without following a link, made
 // with mode 0700 when missing; it must be the user's own, and with Private
-// nobody else may write it. Path is its full name for the reasons.
-TLook OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, bool Private,
-                    THandle& Folder, QString& Reason) {
+// nobody else may write it. Path is its full name for the reasons. False
+// with the reason when there is none and it cannot be made, or it may not be
+// used.
+bool OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, bool Private,
+                   THandle& Folder, QString& Reason) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(Parent, Name.constData(), kFlags);
     if (fd < 0 && errno == ENOENT) {
         if (::mkdirat(Parent, Name.constData(), 0700) != 0 && errno != EEXIST) {
             Reason = TrashFolderText(Path) + QStringLiteral(" cannot be made: ") +
                      SysErrorMessage(errno);
-            return TLook::Missing;
+            return false;
         }
         fd = ::openat(Parent, Name.constData(), kFlags);
     }
@@ -83,25 +79,25 @@ TLook OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, boo
                   : seen && !S_ISDIR(st.st_mode)
                       ? QStringLiteral(" is not a folder")
                       : QStringLiteral(" cannot be opened: ") + SysErrorMessage(error));
-        return TLook::Refused;
+        return false;
     }
     THandle folder(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         Reason =
             TrashFolderText(Path) + QStringLiteral(" cannot be opened: ") + SysErrorMessage(errno);
-        return TLook::Refused;
+        return false;
     }
     if (st.st_uid != ::geteuid()) {
         Reason = TrashFolderText(Path) + QStringLiteral(" belongs to another user");
-        return TLook::Refused;
+        return false;
     }
     if (Private && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         Reason = TrashFolderText(Path) + QStringLiteral(" may be written by other users");
-        return TLook::Refused;
+        return false;
     }
     Folder = std::move(folder);
-    return TLook::Usable;
+    return true;
 }
 
 // The Trash an item goes into.
@@ -154,21 +150,22 @@ bool FindTopTrash(const QString& Folder, dev_t Device, TTrash& Trash, QString& R
         if (sharedFolder.Valid() && ::fstat(sharedFolder.Get(), &shared) == 0 &&
             sharedTrash(shared)) {
             const QString path = base + QStringLiteral("/.Trash/") + QString::fromLatin1(uid);
-            switch (OpenOwnFolder(sharedFolder.Get(), uid, path, true, Trash.Folder, Reason)) {
-            case TLook::Usable:
+            // A folder under the user's number that is not the user's own
+            // (another user made it first in the shared Trash) or that
+            // others may write, or one that cannot be made, is passed over
+            // for the user's own Trash folder of the file system, as the
+            // freedesktop.org rules have it.
+            if (OpenOwnFolder(sharedFolder.Get(), uid, path, true, Trash.Folder, Reason)) {
                 Trash.Path = path;
                 Trash.Top = top;
                 return true;
-            case TLook::Refused:
-                return false;
-            case TLook::Missing:
-                break; // it could not be made: the user's own Trash folder instead
             }
+            Reason.clear();
         }
     }
     const QByteArray own = ".Trash-" + uid;
     const QString path = base + u'/' + QString::fromLatin1(own);
-    if (OpenOwnFolder(topFolder.Get(), own, path, false, Trash.Folder, Reason) != TLook::Usable)
+    if (!OpenOwnFolder(topFolder.Get(), own, path, false, Trash.Folder, Reason))
         return false;
     Trash.Path = path;
     Trash.Top = top;
@@ -187,8 +184,7 @@ bool FindHomeTrash(dev_t Device, TTrash& Trash, QString& Reason) {
     if (!dataFolder.Valid() || ::fstat(dataFolder.Get(), &st) != 0 || st.st_dev != Device)
         return false;
     const QString path = data + QStringLiteral("/Trash");
-    if (OpenOwnFolder(dataFolder.Get(), "Trash", path, false, Trash.Folder, Reason) !=
-        TLook::Usable)
+    if (!OpenOwnFolder(dataFolder.Get(), "Trash", path, false, Trash.Folder, Reason))
         return false;
     Trash.Path = path;
     return true;
@@ -231,10 +227,10 @@ bool MoveToTrash(const QString& Path, QString& Reason, QString* InTrash) {
             return false;
     }
     THandle files, info;
-    if (OpenOwnFolder(trash.Folder.Get(), "files", trash.Path + QStringLiteral("/files"), false,
-                      files, Reason) != TLook::Usable ||
-        OpenOwnFolder(trash.Folder.Get(), "info", trash.Path + QStringLiteral("/info"), false, info,
-                      Reason) != TLook::Usable)
+    if (!OpenOwnFolder(trash.Folder.Get(), "files", trash.Path + QStringLiteral("/files"), false,
+                       files, Reason) ||
+        !OpenOwnFolder(trash.Folder.Get(), "info", trash.Path + QStringLiteral("/info"), false,
+                       info, Reason))
         return false;
 
     // A path below the top folder is named from it, any other in full.

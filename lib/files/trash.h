@@ -7,16 +7,15 @@
 // - an item on another file system goes into a Trash folder at the top of
 //   that file system ($topdir): into $topdir/.Trash/$uid when $topdir/.Trash
 //   is a real folder (no link) with the sticky bit, the shared Trash an
-//   administrator sets up ($uid is made 0700 when missing, and is otherwise
-//   used only when it is a real folder of the user's that nobody else may
-//   write); else into $topdir/.Trash-$uid, made 0700 when missing and
-//   otherwise used only when it is a real folder of the user's.
+//   administrator sets up ($uid is made 0700 when missing, and is used only
+//   when it is a real folder of the user's that nobody else may write);
+//   else (also when $uid there is another user's, or cannot be made) into
+//   $topdir/.Trash-$uid, made 0700 when missing and otherwise used only
+//   when it is a real folder of the user's.
 // The folders "files" and "info" inside are the user's own real folders too
 // (made 0700 when missing). A Trash folder that does not pass is never
-// used: nothing is moved, and the reason names the folder. A folder under
-// the user's id in the shared Trash that is not the user's own is refused
-// rather than passed over for .Trash-$uid: somebody else made it for the
-// user, and the user should know.
+// used: when $topdir/.Trash-$uid does not pass (or the home Trash), nothing
+// is moved, and the reason names the folder.
 //
 // Every folder is opened once, without following a link, and looked at
 // through its descriptor; the information file is made (never over an

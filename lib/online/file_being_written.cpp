@@ -15,8 +15,10 @@
 namespace korvex {
 
 QString FileBeingWritten(const QString& AIniKey) {
-    return TKorvexIniFile().ReadString(QString::fromLatin1(MessageCommunicationSection), AIniKey,
-                                       QStringLiteral("<none>"));
+    // The acquisition program writes these keys while it records.
+    return TKorvexIniFile(TIniReads::EveryCall)
+        .ReadString(QString::fromLatin1(MessageCommunicationSection), AIniKey,
+                    QStringLiteral("<none>"));
 }
 
 TNameTarget NameTarget(const QString& AName, const TFile& AOpenFile) {

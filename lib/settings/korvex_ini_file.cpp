@@ -23,17 +23,21 @@ QString TKorvexIniFile::IniFilePath() {
     return path;
 }
 
-TKorvexIniFile::TKorvexIniFile() : TIniFile(IniFilePath(), true) {
+TKorvexIniFile::TKorvexIniFile(TIniReads AReads) : TIniFile(IniFilePath(), true, AReads) {
     UseFileLayerForSettings();
 }
 
 QString StoreIniStrings(const QString& ASection,
-                        const std::vector<std::pair<QString, QString>>& AValues) {
+                        const std::vector<std::pair<QString, QString>>& AValues, bool* AForeign) {
+    if (AForeign)
+        *AForeign = false;
     try {
         TKorvexIniFile ini;
         for (const auto& [key, value] : AValues)
             ini.WriteString(ASection, key, value);
     } catch (const EIniFileException& E) {
+        if (AForeign)
+            *AForeign = E.Foreign();
         return QStringLiteral("The settings cannot be stored: ") + E.Message();
     }
     return QString();

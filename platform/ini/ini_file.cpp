@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 
 namespace korvex {
@@ -164,18 +166,50 @@ QByteArray Serialize(const TIniText& text) {
     return bytes;
 }
 
-// The file as read now; a missing or unreadable file reads as empty, so that
-// every value has its default.
-TIniText Load(const QString& fileName, TSettingsLinks links) {
+// The files read once per run, as they were read: by file name. Qt's
+// containers share their data, so a copy handed out costs no more than a
+// pointer, also across threads.
+struct TReadOnce {
+    std::mutex Lock; // protects Files
+    std::map<QString, TIniText> Files;
+};
+
+TReadOnce& ReadOnce() {
+    static TReadOnce readOnce;
+    return readOnce;
+}
+
+void Forget(const QString& fileName) {
+    TReadOnce& once = ReadOnce();
+    std::scoped_lock lock(once.Lock);
+    once.Files.erase(fileName);
+}
+
+// The file as read now, or as first read in this run (OncePerRun); a missing
+// or unreadable file reads as empty, so that every value has its default.
+// A file that cannot be read is tried again at the next read.
+TIniText Load(const QString& fileName, TSettingsLinks links, TIniReads reads) {
+    std::unique_lock<std::mutex> lock;
+    if (reads == TIniReads::OncePerRun) {
+        TReadOnce& once = ReadOnce();
+        lock = std::unique_lock(once.Lock);
+        const auto found = once.Files.find(fileName);
+        if (found != once.Files.end())
+            return found->second;
+    }
     TLockedFileContent content;
     if (!ReadSettingsFile(fileName, content, links))
         return {};
-    return Parse(content);
+    TIniText text = Parse(content);
+    if (reads == TIniReads::OncePerRun)
+        ReadOnce().Files.insert_or_assign(fileName, text);
+    return text;
 }
 
 // One change of the file: read, Edit, write back atomically, under the file's
 // lock, so that programs writing the file at once keep each other's keys. A
-// file that exists but cannot be read is never written over.
+// file that exists but cannot be read is never written over, nor is another
+// user's. The file as it was read before is read again at the next read.
 void Modify(const QString& fileName, TSettingsLinks links,
             const std::function<bool(TIniText&)>& edit) {
     const auto apply = [&](const TLockedFileContent& content, QByteArray& bytes) {
@@ -185,12 +219,17 @@ void Modify(const QString& fileName, TSettingsLinks links,
         bytes = Serialize(text);
         return true;
     };
-    switch (UpdateLockedFile(fileName, fileName + QStringLiteral(".lock"), apply, links)) {
+    const TLockedUpdateResult result =
+        UpdateLockedFile(fileName, fileName + QStringLiteral(".lock"), apply, links);
+    Forget(fileName);
+    switch (result) {
     case TLockedUpdateResult::Written:
     case TLockedUpdateResult::Unchanged:
-    // Another user's file is left as it is; the user was told when it was read.
-    case TLockedUpdateResult::Foreign:
         return;
+    case TLockedUpdateResult::Foreign:
+        throw EIniFileException(
+            QStringLiteral("Unable to write to %1: the file belongs to another user").arg(fileName),
+            true);
     case TLockedUpdateResult::ReadFailed:
         throw EIniFileException(
             QStringLiteral("Unable to write to %1: the file cannot be read").arg(fileName));
@@ -219,18 +258,24 @@ void CheckNames(const QString& fileName, const QString& section, const QString& 
 
 } // namespace
 
-EIniFileException::EIniFileException(const QString& message)
-    : std::runtime_error(message.toStdString()), FMessage(message) {}
+EIniFileException::EIniFileException(const QString& message, bool foreign)
+    : std::runtime_error(message.toStdString()), FMessage(message), FForeign(foreign) {}
 
-TIniFile::TIniFile(const QString& fileName, bool usersOwnOnly)
-    : FFileName(fileName),
-      FLinks(usersOwnOnly ? TSettingsLinks::OwnFileOnly : TSettingsLinks::Any) {}
+TIniFile::TIniFile(const QString& fileName, bool usersOwnOnly, TIniReads reads)
+    : FFileName(fileName), FLinks(usersOwnOnly ? TSettingsLinks::OwnFileOnly : TSettingsLinks::Any),
+      FReads(reads) {}
+
+void TIniFile::ReadAllAgain() {
+    TReadOnce& once = ReadOnce();
+    std::scoped_lock lock(once.Lock);
+    once.Files.clear();
+}
 
 TIniFile::~TIniFile() = default;
 
 QString TIniFile::ReadString(const QString& section, const QString& ident,
                              const QString& def) const {
-    const TIniText text = Load(FFileName, FLinks);
+    const TIniText text = Load(FFileName, FLinks, FReads);
     const qsizetype i = text.FindKey(section, ident);
     return i < 0 ? def : text.Info[i].Value;
 }
@@ -294,20 +339,20 @@ void TIniFile::WriteFloat(const QString& section, const QString& ident, double v
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
-    return Load(FFileName, FLinks).FindSection(section) >= 0;
+    return Load(FFileName, FLinks, FReads).FindSection(section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& ident) const {
-    return Load(FFileName, FLinks).FindKey(section, ident) >= 0;
+    return Load(FFileName, FLinks, FReads).FindKey(section, ident) >= 0;
 }
 
 namespace {
 
 // The key lines of the first section of that name, in file order.
-QList<TLineInfo> SectionKeys(const QString& fileName, TSettingsLinks links,
+QList<TLineInfo> SectionKeys(const QString& fileName, TSettingsLinks links, TIniReads reads,
                              const QString& section) {
     QList<TLineInfo> keys;
-    const TIniText text = Load(fileName, links);
+    const TIniText text = Load(fileName, links, reads);
     const qsizetype header = text.FindSection(section);
     if (header < 0)
         return keys;
@@ -321,14 +366,14 @@ QList<TLineInfo> SectionKeys(const QString& fileName, TSettingsLinks links,
 
 QStringList TIniFile::ReadSection(const QString& section) const {
     QStringList names;
-    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, section))
+    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, FReads, section))
         names << key.Name;
     return names;
 }
 
 QStringList TIniFile::ReadSections() const {
     QStringList names;
-    for (const TLineInfo& info : Load(FFileName, FLinks).Info)
+    for (const TLineInfo& info : Load(FFileName, FLinks, FReads).Info)
         if (info.Kind == TLineKind::Section)
             names << info.Name;
     return names;
@@ -336,7 +381,7 @@ QStringList TIniFile::ReadSections() const {
 
 QStringList TIniFile::ReadSectionValues(const QString& section) const {
     QStringList lines;
-    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, section))
+    for (const TLineInfo& key : SectionKeys(FFileName, FLinks, FReads, section))
         lines << key.Name + QLatin1Char('=') + key.Value;
     return lines;
 }

@@ -133,10 +133,12 @@ void AppendXmlNode(QByteArray& Out, const QDomNode& Node, const TXmlElementMappe
     } else if (Node.isText()) {
         AppendXmlEscaped(Out, Node.toText().data(), false);
     } else if (Node.isProcessingInstruction()) {
+        // The data of an instruction takes no references: its characters go
+        // by the one rule alone.
         const QDomProcessingInstruction instruction = Node.toProcessingInstruction();
         Out.append("<?").append(instruction.target().toUtf8());
         if (!instruction.data().isEmpty()) {
-            Out.append(' ').append(instruction.data().toUtf8());
+            Out.append(' ').append(XmlCarriable(instruction.data()).toUtf8());
         }
         Out.append("?>");
     }

@@ -12,8 +12,9 @@
 //
 // Every text and attribute value that the layer writes as XML, from a tree
 // or element by element, goes through AppendXmlEscaped (platform/xmltext, the
-// one escaper of every XML the suite writes): what XML cannot carry never
-// reaches a part, whatever the text came from.
+// one escaper of every XML the suite writes), and the data of a processing
+// instruction, which takes no references, through XmlCarriable: what XML
+// cannot carry never reaches a part, whatever the text came from.
 
 #include "platform/xmltext/xml_escape.h"
 

@@ -20,6 +20,7 @@
 #include "lib/ui/parts/widgets/key_filter.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_status.h"
+#include "lib/ui/parts/widgets/settings_store_box.h"
 #include "lib/ui/shell/shell_services.h"
 #include "platform/rtl/format.h"
 #include "tra/classrun/run_classifier.h"
@@ -225,13 +226,12 @@ void TMainFormSortex::LoadSettings() {
 void TMainFormSortex::SaveSettings() {
     // A name that the INI file cannot hold (a line break) or a file that
     // cannot be written costs the settings, not the program.
-    const QString error =
-        StoreIniStrings(kSection, {{QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile)},
-                                   {QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile)},
-                                   {QStringLiteral("LastSCFFile"), FClassifierFile},
-                                   {QStringLiteral("LastTRAFile"), FTraFile}});
-    if (!error.isEmpty())
-        ErrorBox(error, this);
+    StoreIniStringsOrTell(kSection,
+                          {{QStringLiteral("InitialSCFDir"), FolderOf(FSCFDialogFile)},
+                           {QStringLiteral("InitialTRADir"), FolderOf(FTRADialogFile)},
+                           {QStringLiteral("LastSCFFile"), FClassifierFile},
+                           {QStringLiteral("LastTRAFile"), FTraFile}},
+                          this);
 }
 
 bool TMainFormSortex::LoadClassifier(const QString& FileName) {

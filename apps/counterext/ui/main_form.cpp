@@ -14,6 +14,7 @@
 #include "lib/ui/parts/widgets/key_filter.h"
 #include "lib/ui/parts/widgets/local_message_dlg.h"
 #include "lib/ui/parts/widgets/panel_progress.h"
+#include "lib/ui/parts/widgets/settings_store_box.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -147,9 +148,7 @@ void TMainForm::SelectFile(const QString& FileName) {
         ErrorBox(PrimaryDataFileRefusal(name, exists), this);
     FInitialDir = QFileInfo(name).absolutePath();
     // A folder name that the INI file cannot hold costs the setting only.
-    const QString error = StoreIniStrings(kIniSection, {{kIniInitialDir, FInitialDir}});
-    if (!error.isEmpty())
-        ErrorBox(error, this);
+    StoreIniStringsOrTell(kIniSection, {{kIniInitialDir, FInitialDir}}, this);
     FFailedRunText.clear();
     FPnStatus->SetProgress(0);
     UpdateControls();

@@ -28,6 +28,31 @@ constexpr int64_t kMaxSettingsBytes = 16 * 1024 * 1024;
 std::mutex gUnreadableMutex;
 QString gUnreadable;
 
+std::mutex gReadHookMutex; // protects gReadHook
+std::function<void(const QString&)> gReadHook;
+
+void CallReadHook(const QString& FileName) {
+    std::function<void(const QString&)> hook;
+    {
+        std::scoped_lock lock(gReadHookMutex);
+        hook = gReadHook;
+    }
+    if (hook)
+        hook(FileName);
+}
+
+// A descriptor that closes itself.
+struct TOpenFile {
+    int Handle = -1;
+    TOpenFile() = default;
+    TOpenFile(const TOpenFile&) = delete;
+    TOpenFile& operator=(const TOpenFile&) = delete;
+    ~TOpenFile() {
+        if (Handle >= 0)
+            ::close(Handle);
+    }
+};
+
 // Tells once for each file that another user's settings file is not used.
 void TellForeignOnce(const QString& FileName) {
     static std::mutex toldMutex;
@@ -43,8 +68,9 @@ void TellForeignOnce(const QString& FileName) {
              qUtf8Printable(FileName));
 }
 
-// Whether the regular file Name in the folder Folder belongs to another user
-// than this one and root.
+// Whether the file Name in the folder Folder, which could not be opened,
+// belongs to another user than this one and root: a file the user may not
+// even open is then told as another user's, not as an unreadable one of his.
 bool OfAnotherUser(int Folder, const QByteArray& Name) {
     struct stat st {};
     if (::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
@@ -109,33 +135,62 @@ void SetUnreadableSettingsFile(const QString& FileName) {
     gUnreadable = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
 }
 
+void SetSettingsReadHook(std::function<void(const QString& FileName)> Hook) {
+    std::scoped_lock lock(gReadHookMutex);
+    gReadHook = std::move(Hook);
+}
+
 bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSettingsLinks Links) {
     Content = {};
-    // Behind a link that another user put under the name lies no settings
-    // file of the user's.
-    TTrustedPath path;
-    if (Links != TSettingsLinks::Any) {
-        const int resolved = path.Resolve(QFile::encodeName(FileName));
-        if (resolved == kErrorForeignLink)
+    // The file is opened once, and its owner, its type and its bytes all come
+    // from that descriptor: a file put under the name after the check is
+    // never the one read.
+    TOpenFile file;
+    int error = 0;
+    if (Links == TSettingsLinks::Any) {
+        file.Handle = OpenInputAt(AT_FDCWD, QFile::encodeName(FileName), O_RDONLY, error);
+    } else {
+        // The folders are walked through the user's own links and root's;
+        // behind a link that another user put on the way lies no settings
+        // file of the user's. The file itself is opened without following a
+        // link: the walk has followed the trusted ones, and one that appears
+        // under the name since is not the file that was looked at.
+        TTrustedPath path;
+        error = path.Resolve(QFile::encodeName(FileName));
+        if (error == kErrorForeignLink)
             return true;
-        if (Links == TSettingsLinks::OwnFileOnly && resolved == 0 &&
-            OfAnotherUser(path.Folder(), path.Name())) {
+        if (error == 0)
+            file.Handle = OpenInputAt(path.Folder(), path.Name(), O_RDONLY | O_NOFOLLOW, error);
+        if (error == 0 && Links == TSettingsLinks::OwnFileOnly) {
+            struct stat st {};
+            if (::fstat(file.Handle, &st) != 0) {
+                Content.Exists = true;
+                return false;
+            }
+            if (!IsTrustedLinkOwner(st.st_uid)) {
+                Content.Foreign = true;
+                TellForeignOnce(FileName);
+                return true;
+            }
+        } else if (error != 0 && Links == TSettingsLinks::OwnFileOnly && error != ENOENT &&
+                   error != ENOTDIR && path.Folder() >= 0 &&
+                   OfAnotherUser(path.Folder(), path.Name())) {
             Content.Foreign = true;
             TellForeignOnce(FileName);
             return true;
         }
     }
-    const int error = ReadInputFile(FileName, kMaxSettingsBytes, Content.Bytes);
     // No file, or a link that leads nowhere: the writer puts a file in its
     // place (a link under the name is replaced, never written through).
     if (error == ENOENT || error == ENOTDIR)
         return true;
     Content.Exists = true;
-    if (MadeUnreadable(FileName)) {
-        Content.Bytes.clear();
+    if (error != 0)
         return false;
-    }
-    return error == 0;
+    CallReadHook(FileName);
+    if (MadeUnreadable(FileName))
+        return false;
+    return ReadInputBytes(file.Handle, kMaxSettingsBytes, Content.Bytes) == 0;
 }
 
 TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,

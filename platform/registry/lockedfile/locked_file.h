@@ -82,12 +82,20 @@ TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& Loc
 
 // The content of FileName; False when it exists but cannot be read (a
 // folder, a FIFO or another file that is no regular file, a file larger
-// than settings ever are).
+// than settings ever are). The file is opened once: what is checked (that
+// it is a regular file, and with OwnFileOnly whose it is) and what is read
+// come from the same descriptor, never from the name a second time.
 bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content,
                       TSettingsLinks Links = TSettingsLinks::Any);
 
 // For tests (which run as root, whom no permission stops from reading): the
 // reads of FileName fail as those of an unreadable file do. Empty: none.
 void SetUnreadableSettingsFile(const QString& FileName);
+
+// For tests: Hook is called with the file's name at every read of a settings
+// file that exists, once the file has been opened and checked and before its
+// bytes are read from the descriptor (a test swaps the file under the name
+// there, or counts the reads). Empty: none.
+void SetSettingsReadHook(std::function<void(const QString& FileName)> Hook);
 
 } // namespace korvex

@@ -2,7 +2,6 @@
 
 #include "platform/shell/desktop/desktop_tools.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -46,12 +45,14 @@ bool IsViewer(const QString& program) {
     return QFileInfo(program).fileName() == kViewer;
 }
 
-// Opens Url through xdg-open, whose end tells Late whether a program took it;
-// without xdg-open through Qt, which answers as soon as it has handed the link on.
+// Opens Url through xdg-open, whose end tells Late whether a program took it.
+// Without xdg-open on the search path nothing opens it: no other look-up
+// (Qt's own takes a relative entry of the search path, the current folder,
+// as a place to find a program in) chooses a program for the user.
 bool OpenWithDesktop(const QUrl& url, const TLateFailure& late) {
     const QString viewer = FindProgramOnPath(kViewer);
     if (viewer.isEmpty())
-        return QDesktopServices::openUrl(url);
+        return false;
     // A file goes as its absolute path, which no option begins with.
     const QString argument =
         url.isLocalFile() ? url.toLocalFile() : QString::fromUtf8(url.toEncoded());

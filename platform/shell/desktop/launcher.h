@@ -73,7 +73,8 @@ protected:
 };
 
 // Opens documents, folders and links with the desktop's opener xdg-open
-// (through QDesktopServices when it is missing) and starts programs, each as a
+// (found on the search path as every program is; without it nothing opens
+// them: SE_ERR_NOASSOC) and starts programs, each as a
 // viewer (StartViewer) that is never waited for. A name without a folder is a
 // program on the search path; a file with a folder is started only when it is
 // a program (executable and of a program's type), any other file is a
@@ -85,8 +86,8 @@ class TDesktopLauncher : public IShellLauncher {
 public:
     // What the launcher hands over to the desktop; tests record them. Each
     // answers whether it could start, and tells a later failure to Late.
-    // Empty members are xdg-open through StartViewer (QDesktopServices::openUrl
-    // when it is missing) and StartViewer.
+    // Empty members are xdg-open through StartViewer (false when it is
+    // missing) and StartViewer.
     struct THooks {
         std::function<bool(const QUrl& Url, const TLateFailure& Late)> OpenUrl;
         std::function<bool(const QString& Program, const QStringList& Arguments,

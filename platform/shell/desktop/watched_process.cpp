@@ -1,6 +1,7 @@
 #include "platform/shell/desktop/watched_process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -204,7 +205,9 @@ struct TSpawnParts {
 bool StartWatchedProcess(const TProcessStart& Start, QObject* Context, TProcessEnded Ended) {
     QCoreApplication* app = QCoreApplication::instance();
     Q_ASSERT(app && QThread::currentThread() == app->thread());
-    if (!app || QThread::currentThread() != app->thread() || Start.Program.isEmpty())
+    // A program is named by its full path, as FindProgramOnPath finds it: a
+    // bare name would be looked up in the working folder of the child.
+    if (!app || QThread::currentThread() != app->thread() || !QDir::isAbsolutePath(Start.Program))
         return false;
     std::vector<QByteArray> words{QFile::encodeName(Start.Program)};
     for (const QString& argument : Start.Arguments)

@@ -48,7 +48,8 @@ using TProcessEnded = std::function<void(const TProcessEnd& End)>;
 
 // Starts Start.Program on the thread of the application object (it must be
 // called there). False when it cannot be started (no such program, not a
-// program, no such folder): Ended is then never called. Otherwise Ended is
+// program, a name that is no full path, no such folder): Ended is then never
+// called. Otherwise Ended is
 // called once, in the event loop, when the program has ended, unless Context
 // (when not null) has been destroyed by then.
 bool StartWatchedProcess(const TProcessStart& Start, QObject* Context, TProcessEnded Ended);

@@ -959,8 +959,8 @@ TEST_F(BrevikWindow, AReplaceIntoATrashFolderOfAnotherUserIsRefused) {
     if (!test::CanChangeUser())
         GTEST_SKIP() << "a second user needs root";
     for (const test::TForeignTrash form :
-         {test::TForeignTrash::OwnName, test::TForeignTrash::SharedSticky}) {
-        SCOPED_TRACE(form == test::TForeignTrash::OwnName ? ".Trash-uid" : ".Trash/uid");
+         {test::TForeignTrash::OwnName, test::TForeignTrash::Both}) {
+        SCOPED_TRACE(form == test::TForeignTrash::OwnName ? ".Trash-uid" : "both");
         const test::TScratchFileSystem disk;
         if (!disk.Ready())
             GTEST_SKIP() << disk.Reason().toStdString();

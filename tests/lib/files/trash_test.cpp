@@ -68,18 +68,33 @@ TEST(Trash, AFileOnASecondFileSystemGoesOnlyIntoATrashFolderOfTheUsersOwn) {
         {"the shared Trash: the user's folder is made",
          [](const QString& Top) { return test::MakeFolderOf(Top + "/.Trash", 0, 01777); },
          "/.Trash/" + uid + "/files/notes.txt", QString()},
-        {"the shared Trash: the user's folder made by another user",
+        // Another user made the user's folder first in root's shared Trash:
+        // it is passed over for the user's own, not a refusal of every Delete.
+        {"the shared Trash: the user's folder made by another user is passed over",
          [](const QString& Top) {
              return test::PlantForeignTrash(Top, test::TForeignTrash::SharedSticky, kFirstUser,
                                             kSecondUser);
          },
-         QString(), "The Trash folder %1/.Trash/" + uid + " belongs to another user"},
-        {"the shared Trash: the user's folder open to others",
+         "/.Trash-" + uid + "/files/notes.txt", QString()},
+        {"the shared Trash: the user's folder open to others is passed over",
          [&](const QString& Top) {
              return test::MakeFolderOf(Top + "/.Trash", 0, 01777) &&
                     test::MakeFolderOf(Top + "/.Trash/" + uid, kFirstUser, 0777);
          },
-         QString(), "The Trash folder %1/.Trash/" + uid + " may be written by other users"},
+         "/.Trash-" + uid + "/files/notes.txt", QString()},
+        {"the shared Trash: the user's folder a link is passed over",
+         [&](const QString& Top) {
+             return test::MakeFolderOf(Top + "/.Trash", 0, 01777) &&
+                    test::MakeFolderOf(Top + "/mine", kFirstUser, 0700) &&
+                    test::MakeLinkOf(Top + "/mine", Top + "/.Trash/" + uid, kSecondUser);
+         },
+         "/.Trash-" + uid + "/files/notes.txt", QString()},
+        {"both made by another user",
+         [](const QString& Top) {
+             return test::PlantForeignTrash(Top, test::TForeignTrash::Both, kFirstUser,
+                                            kSecondUser);
+         },
+         QString(), "The Trash folder %1/.Trash-" + uid + " belongs to another user"},
         {"a shared Trash without the sticky bit is passed over",
          [&](const QString& Top) {
              return test::MakeFolderOf(Top + "/.Trash", 0, 0777) &&

@@ -2,6 +2,7 @@
 
 #include "lib/settings/settings_files.h"
 #include "platform/registry/lockedfile/locked_file.h"
+#include "tests/support/other_user.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -248,11 +249,11 @@ TEST(IniFile, ALinkUnderTheNameIsReplacedNeverWrittenThrough) {
 }
 
 // Another user's settings file in a folder that others may write is not the
-// user's: read as the user's own settings it gives the defaults and a write
-// leaves it as it is; as an input (an INI file that comes with a recording)
-// it is read.
+// user's: read as the user's own settings it gives the defaults, and a save
+// leaves it as it is and says so; as an input (an INI file that comes with a
+// recording) it is read.
 TEST(IniFile, AnotherUsersFileIsNotTakenForTheUsersOwnSettings) {
-    if (::geteuid() != 0)
+    if (!test::CanChangeUser())
         GTEST_SKIP() << "a file of another user needs root";
     const QString dir = test::FreshDir();
     ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
@@ -263,16 +264,80 @@ TEST(IniFile, AnotherUsersFileIsNotTakenForTheUsersOwnSettings) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(planted);
     }
-    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 64002, 64002), 0);
-    TIniFile own(name, true);
-    EXPECT_EQ(own.ReadString("Library", "LibraryRoot", "default"), "default");
-    EXPECT_FALSE(own.SectionExists("Library"));
-    own.WriteString("ZUNTEL", "InitialDir", "/data");
-    EXPECT_EQ(ReadText(name), planted);
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
-    EXPECT_EQ(st.st_uid, 64002u);
+    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), test::kSecondUser, test::kSecondUser),
+              0);
+    for (const TIniReads reads : {TIniReads::EveryCall, TIniReads::OncePerRun}) {
+        TIniFile own(name, true, reads);
+        EXPECT_EQ(own.ReadString("Library", "LibraryRoot", "default"), "default");
+        EXPECT_FALSE(own.SectionExists("Library"));
+        try {
+            own.WriteString("ZUNTEL", "InitialDir", "/data");
+            ADD_FAILURE() << "a save over another user's file reports no failure";
+        } catch (const EIniFileException& E) {
+            EXPECT_EQ(E.Message(),
+                      "Unable to write to " + name + ": the file belongs to another user");
+        }
+        EXPECT_EQ(ReadText(name), planted);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, test::kSecondUser);
+    }
     EXPECT_EQ(TIniFile(name).ReadString("Library", "LibraryRoot", "default"), "/srv/elsewhere");
+}
+
+// Another user swaps his file in under the name between the look at the
+// user's settings file and the read of its bytes: what is read, and what a
+// save writes back, is the file that was looked at.
+TEST(IniFile, AFileSwappedInAfterTheCheckIsNotTheOneRead) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a file of another user needs root";
+    const QString dir = test::FreshDir();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    const QString name = dir + "/korvex.ini";
+    const QString theirs = dir + "/theirs.ini";
+    const QByteArray mine = "[WARDEX]\nLibraryRoot=/home/mine\n";
+    const auto plant = [&] {
+        {
+            QFile file(theirs);
+            if (!file.open(QIODevice::WriteOnly) ||
+                file.write("[WARDEX]\nLibraryRoot=/srv/elsewhere\n") <= 0)
+                return false;
+        }
+        return ::chown(QFile::encodeName(theirs).constData(), test::kSecondUser,
+                       test::kSecondUser) == 0;
+    };
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    int swaps = 0;
+    SetSettingsReadHook([&](const QString& FileName) {
+        if (FileName == name && QFileInfo::exists(theirs) &&
+            ::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(name).constData()) ==
+                0)
+            ++swaps;
+    });
+    ASSERT_TRUE(plant());
+    TIniFile own(name, true);
+    EXPECT_EQ(own.ReadString("WARDEX", "LibraryRoot", "default"), "/home/mine");
+    EXPECT_EQ(swaps, 1);
+    // The swapped-in file is another user's now: it stands under the name.
+    EXPECT_EQ(own.ReadString("WARDEX", "LibraryRoot", "default"), "default");
+
+    // A save reads the user's file under the lock: the one it looked at is
+    // what it writes back, with the new value.
+    ASSERT_TRUE(QFile::remove(name));
+    {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    ASSERT_TRUE(plant());
+    own.WriteString("ZUNTEL", "InitialDir", "/data");
+    SetSettingsReadHook({});
+    EXPECT_EQ(swaps, 2);
+    EXPECT_EQ(ReadText(name), mine + "[ZUNTEL]\nInitialDir=/data\n");
 }
 
 // A FIFO under the settings name neither blocks a reader nor is written over.

@@ -75,6 +75,31 @@ TEST(XmlText, AVerticalTabAndAFormFeedAreLineBreaks) {
     EXPECT_EQ(Shown(document.Table(1).CellText(1, 1)), Shown(lines));
 }
 
+// The data of a processing instruction takes no references: what XML cannot
+// carry goes by the one rule, the rest as it stands, and the part reads back.
+TEST(XmlText, ProcessingInstructionDataIsWrittenCarried) {
+    const std::vector<test::TXmlTextCase> rows = XmlTextCases();
+    QDomDocument document;
+    QDomElement root = document.createElement("e");
+    document.appendChild(root);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        root.appendChild(
+            document.createProcessingInstruction("korvex-row", Framed(int(i), rows[i].Text)));
+    }
+    root.appendChild(document.createProcessingInstruction(
+        "korvex-breaks", test::Utf16({u'p', 0x0B, u'q', 0x0C, u'r'})));
+    const QByteArray xml = SerializeXmlPart(document);
+    const QDomNodeList read = ParseXmlPart(xml, "instructions").documentElement().childNodes();
+    ASSERT_EQ(read.size(), int(rows.size()) + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_TRUE(read.item(int(i)).isProcessingInstruction()) << rows[i].Name;
+        EXPECT_EQ(Shown(read.item(int(i)).toProcessingInstruction().data()),
+                  Shown(Framed(int(i), rows[i].Expected)))
+            << rows[i].Name;
+    }
+    EXPECT_EQ(read.item(int(rows.size())).toProcessingInstruction().data(), "p\nq\nr");
+}
+
 struct TWritePath {
     const char* Name;
     std::function<TDocxPackage()> Make;

@@ -8,7 +8,9 @@
 #include "apps/converter/conversion/wardex_converter.h"
 #include "lib/files/file.h"
 #include "lib/files/file_utils.h"
+#include "lib/settings/korvex_ini_file.h"
 #include "platform/dialogs/messages/scripted_responder.h"
+#include "platform/registry/lockedfile/locked_file.h"
 #include "processing/core/event_processor.h"
 #include "processing/core/filter_processor.h"
 #include "processing/output/dt_wardex_conv.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 #include <unistd.h>
 
@@ -262,6 +265,28 @@ TEST_F(Converter, FortyEightChannelsMakeOneFileSixtyTwo) {
     ASSERT_TRUE(converter.Execute(GoldenInfo()));
     EXPECT_EQ(converter.FilesCreated(), 1);
     EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/ch162.dat")));
+}
+
+// The suite's settings file is read once in a run, however many channels
+// and sets a conversion sets up: a read costs a walk through every folder of
+// its path.
+TEST_F(Converter, AConversionReadsTheSuiteSettingsOnce) {
+    TKorvexIniFile().WriteString(QStringLiteral("WARDEX"), QStringLiteral("InitialDir"), FDir);
+    std::atomic<int> reads{0};
+    SetSettingsReadHook([&reads](const QString& FileName) {
+        if (FileName == TKorvexIniFile::IniFilePath())
+            ++reads;
+    });
+    std::vector<TWardexFixtureSet> sets;
+    for (int i = 0; i < 4; ++i)
+        for (int ch = 1; ch <= 60; ++ch)
+            sets.push_back(FixtureHit(uint8_t(ch), 10000 + 1000 * i + 10 * ch));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(Fixture(QStringLiteral("settings"), sets)));
+    EXPECT_TRUE(converter.Execute(GoldenInfo()));
+    SetSettingsReadHook({});
+    EXPECT_EQ(converter.FilesCreated(), 2);
+    EXPECT_LE(reads.load(), 1);
 }
 
 TEST_F(Converter, StopLeavesOnePatchedFile) {

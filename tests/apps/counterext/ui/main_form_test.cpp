@@ -19,6 +19,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/shell/desktop/help_service.h"
 #include "tests/apps/counterext/zuntel_fixture.h"
+#include "tests/support/other_user.h"
 #include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
@@ -205,6 +206,37 @@ TEST_F(ZuntelWindow, AFolderThatTheSettingsCannotHoldIsReportedNotAnAbort) {
     EXPECT_TRUE(FBoxes.Last().Text.endsWith(QStringLiteral(": line break in value")));
     EXPECT_TRUE(FForm->FileNameValid());
     EXPECT_EQ(StatusText(), kStartText);
+}
+
+// The suite's settings file is another user's (planted in a folder that
+// others may write): no save changes it, and the user is told so once, in a
+// warning, however often the folder is stored.
+TEST_F(ZuntelWindow, AnotherUsersSettingsFileIsToldOnceAndLeftAsItIs) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "a file of another user needs root";
+    const QString ini = TKorvexIniFile::IniFilePath();
+    const QByteArray planted = "[ZUNTEL]\nInitialDir=/srv/elsewhere\n";
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(planted);
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(ini).constData(), test::kSecondUser, test::kSecondUser), 0);
+    TIniFile::ReadAllAgain();
+    FBoxes.SetDefaultAnswer(mrOk);
+    Browse(WriteFixture(QStringLiteral("first.pri")));
+    Browse(WriteFixture(QStringLiteral("second.pri")));
+    ASSERT_EQ(FBoxes.Count(), 1);
+    EXPECT_EQ(FBoxes.Last().Type, TMsgDlgType::mtWarning);
+    EXPECT_EQ(FBoxes.Last().Text, QStringLiteral("The settings cannot be stored: Unable to write "
+                                                 "to ") +
+                                      ini + QStringLiteral(": the file belongs to another user"));
+    EXPECT_EQ(FileBytes(ini), planted);
+    EXPECT_TRUE(FForm->FileNameValid());
+    EXPECT_EQ(StatusText(), kStartText);
+    EXPECT_EQ(TMainForm().InitialDir(), QDir::homePath() + QStringLiteral("/korvex/gstarted"));
+    ASSERT_TRUE(QFile::remove(ini));
+    TIniFile::ReadAllAgain();
 }
 
 TEST_F(ZuntelWindow, ARunShowsItsProgressAndEndsWithConversionDone) {

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -326,6 +327,52 @@ TEST_F(DesktopOpen, FallbackNeverRunsAnOpenerOfTheCurrentFolder) {
     Settle();
     ASSERT_EQ(FDesktop.Started.size(), 1);
     EXPECT_EQ(FDesktop.Started[0].front(), FDir + "/bin/xdg-open");
+}
+
+// Without xdg-open on the search path a link has no program to open it: the
+// box says so, and no look-up of another kind finds the opener that an
+// unpacked archive in the current folder holds through the relative entry
+// "." of the search path.
+TEST(OpenLinkOrTell, WithoutTheOpenerOnTheSearchPathNoProgramOfTheCurrentFolderRuns) {
+    const QString dir = test::FreshDir();
+    const QString unpacked = dir + "/unpacked";
+    QDir().mkpath(unpacked);
+    QDir().mkpath(dir + "/empty");
+    test::WriteScript(unpacked + "/xdg-open", ": > \"" + QFile::encodeName(unpacked) + "/ran\"\n");
+    test::TScopedCurrentFolder here(unpacked);
+    test::TScopedPath path({".", dir + "/empty"});
+    TDesktopLauncher launcher;
+    TScopedShellLauncher scope(launcher);
+    dialogs::TScriptedResponder responder;
+    dialogs::TScopedMessageService boxes(responder);
+    const struct {
+        const char* Name;
+        std::function<bool()> Open;
+        QString Box;
+    } rows[] = {
+        {"a web page",
+         [] {
+             return OpenLinkOrTell(nullptr, "https://example.invalid/korvex",
+                                   "https://example.invalid/korvex");
+         },
+         "No program is available to open the link \"https://example.invalid/korvex\"."},
+        {"a mail",
+         [] {
+             SendMailto("support@korvex.example", "Subject", "Body");
+             return false;
+         },
+         "No program is available to open the link \"mailto:support@korvex.example\"."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        responder.Clear();
+        EXPECT_FALSE(row.Open());
+        ASSERT_EQ(responder.Count(), 1);
+        EXPECT_EQ(responder.Last().Type, TMsgDlgType::mtError);
+        EXPECT_EQ(responder.Last().Text, row.Box);
+    }
+    Settle();
+    EXPECT_FALSE(QFile::exists(unpacked + "/ran"));
 }
 
 // Without a program of its own for plain text the file goes to the desktop's
