@@ -108,11 +108,15 @@ inline test::TTraFixture BenchTra(int64_t ASets) {
 }
 
 // The main of a classifier benchmark: takes "--sets=N" into ASets, writes
-// the benchmark classifier and a recording of ASets sets into a temporary
-// folder ADir as bench.scf (AScf) and bench.tra (ATra), runs the benchmarks
-// and then AAtEnd, while the folder still exists.
+// the classifier AScfSpec (the benchmark classifier by default) and a
+// recording of ASets sets, its sets those of ACycle over and over
+// (WriteLargeTraFixture), into a temporary folder ADir as bench.scf (AScf)
+// and bench.tra (ATra), runs the benchmarks and then AAtEnd, while the
+// folder still exists.
 inline int ClassifierBenchMain(int& argc, char** argv, int64_t& ASets, QString& ADir, QString& ATra,
-                               QString& AScf, const std::function<void()>& AAtEnd = {}) {
+                               QString& AScf, const std::function<void()>& AAtEnd = {},
+                               const test::TTraFixture& ACycle = BenchTra(BenchTraCycle),
+                               const test::TScfSpec& AScfSpec = BenchScf()) {
     ASets = TakeSetsArgument(argc, argv, ASets);
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -121,8 +125,7 @@ inline int ClassifierBenchMain(int& argc, char** argv, int64_t& ASets, QString& 
     ADir = dir.path();
     ATra = dir.filePath(QStringLiteral("bench.tra"));
     AScf = dir.filePath(QStringLiteral("bench.scf"));
-    if (!test::WriteLargeTraFixture(ATra, BenchTra(BenchTraCycle), ASets) ||
-        !test::WriteScf(AScf, BenchScf()))
+    if (!test::WriteLargeTraFixture(ATra, ACycle, ASets) || !test::WriteScf(AScf, AScfSpec))
         return 2;
     const int result = RunBenchmarks(argc, argv);
     if (AAtEnd)

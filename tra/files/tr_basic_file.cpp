@@ -150,6 +150,7 @@ void TTRBasicFile::DropReadAhead(bool AReadAhead) {
     FReadAhead = AReadAhead;
     FAheadSize = 0;
     FReadEnd = -1;
+    FSizeSeen = -1;
     if (!AReadAhead)
         std::vector<uint8_t>().swap(FAhead);
 }
@@ -179,6 +180,10 @@ bool TTRBasicFile::ReadSetBytes(int64_t Position, void* Data, int64_t Size) {
             // do not hold is read as asked, and refused as before.
             FAheadSize =
                 std::max<int64_t>(FFile->Stream()->ReadAt(Position, FAhead.data(), want), 0);
+            // The file ends before the sets its header counts: cut, or not
+            // yet written. Its size is asked again before the next look.
+            if (FAheadSize < want)
+                FSizeSeen = -1;
             if (FAheadSize >= Size) {
                 if (FReadCheck && !FReadCheck()) {
                     FAheadSize = 0;
@@ -191,7 +196,15 @@ bool TTRBasicFile::ReadSetBytes(int64_t Position, void* Data, int64_t Size) {
     }
     // A read that fails is checked too: the file may have been cut under it.
     const bool read = FFile->ReadAt(Position, Data, Size);
+    if (!read)
+        FSizeSeen = -1;
     return FReadCheck ? FReadCheck() && read : read;
+}
+
+bool TTRBasicFile::HoldsBytesUpTo(int64_t AEnd) {
+    if (AEnd > FSizeSeen)
+        FSizeSeen = FFile->Size();
+    return AEnd <= FSizeSeen;
 }
 
 bool TTRBasicFile::ReadRecordingHeader(QByteArray& AHeader) {

@@ -197,6 +197,14 @@ public:
     // sets and ASetNo was the last of them; nullptr otherwise.
     const uint8_t* ReindexedSetHeader(int32_t ASetNo) const;
 
+    // Whether the file holds its bytes up to AEnd. The system is asked for
+    // the file's size only when AEnd lies past the size it gave last, or
+    // after a read of set bytes came back short: a walk that asks for every
+    // set makes no system call per set. A file cut below the size seen last
+    // is found by the read that meets the cut (it fails or comes back short),
+    // and the next look asks again.
+    bool HoldsBytesUpTo(int64_t AEnd);
+
     // Reads FullSetSize bytes (set header and samples) of ASetNo into Data.
     bool ReadFullSet(int32_t ASetNo, void* Data);
     // The time text of TimeOfSet.
@@ -285,6 +293,10 @@ private:
     int64_t FAheadStart = 0;
     int64_t FAheadSize = 0;
     int64_t FReadEnd = -1;
+    // The file's size as the system gave it last; -1: to be asked (the file
+    // was opened, written or its header read again, or a read came back
+    // short since).
+    int64_t FSizeSeen = -1;
     std::function<bool()> FReadCheck;
     // The set bytes of the block in work of WriteTRIndices, and the old
     // bytes of its index fields.

@@ -21,7 +21,7 @@ QByteArray TRFirstSetIdentity(TTRBasicFile& AFile) {
 
 bool TRSetIsInFile(TTRBasicFile& AFile, int ASetNo) {
     return ASetNo >= 1 && ASetNo <= AFile.SetsOnFile() &&
-           AFile.GetSetPosition(ASetNo) + AFile.FullSetSize() <= AFile.File().Size();
+           AFile.HoldsBytesUpTo(AFile.GetSetPosition(ASetNo) + AFile.FullSetSize());
 }
 
 } // namespace korvex

@@ -21,7 +21,8 @@ TRecordingIdentity TRRecordingIdentity(TTRBasicFile& AFile);
 QByteArray TRFirstSetIdentity(TTRBasicFile& AFile);
 
 // True when the header of AFile counts the set ASetNo and the file holds all
-// its bytes: one look at the size, no seek.
+// its bytes (TTRBasicFile::HoldsBytesUpTo: the size is asked again only for a
+// set past the size seen last, or after a read came back short), no seek.
 bool TRSetIsInFile(TTRBasicFile& AFile, int ASetNo);
 
 } // namespace korvex

@@ -343,6 +343,70 @@ TEST(RunClassifier, ARecordingCutShortLeavesTheWholeOutputsOfAnEarlierRun) {
     }
 }
 
+// A recording cut while an offline walk is at set 5. A set is looked for in
+// the file without asking the system each time: a cut behind the sets read
+// ahead is met by the read of the block it lies in, and the walk ends at the
+// first set that is not all in the file; the sets of the block in hand were
+// read whole before the cut and are classified, and the read of the next
+// block ends the walk at its first set. Either way the run ends with the read
+// error, and its report ends with the sets walked and that error.
+TEST(RunClassifier, ARecordingCutUnderTheWalkEndsItWithTheReadError) {
+    const test::TTraFixture tra = test::SortexSampleTra(3000);
+    struct TRow {
+        const char* Name;
+        int64_t Cut;
+        int EndSet; // the set of the read error; 0: the first set of the next block
+    };
+    const TRow rows[] = {
+        {"inside the samples of a set behind the block in hand",
+         test::TraSetPosition(tra, 2500) + 200, 2500},
+        {"at the end of a set behind the block in hand", test::TraSetPosition(tra, 2501), 2501},
+        {"inside the block in hand", test::TraSetPosition(tra, 20) + 200, 0},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TRunFixture run(tra);
+        run.Runner.SetOnSetProcessed([&](const TSortexResult& AResult) {
+            std::scoped_lock lock(run.Mutex);
+            run.Sets.push_back(AResult.SetNo);
+            if (AResult.SetNo == 5) {
+                EXPECT_TRUE(QFile(run.Tra).resize(row.Cut));
+            }
+            return true;
+        });
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        EXPECT_FALSE(run.Runner.EndedWhole());
+        const int endSet = int(run.Sets.size()) + 1;
+        if (row.EndSet > 0) {
+            EXPECT_EQ(endSet, row.EndSet);
+        } else {
+            EXPECT_TRUE(endSet > 20 && endSet < 1000) << endSet;
+        }
+        std::vector<int> walked(size_t(endSet - 1));
+        std::iota(walked.begin(), walked.end(), 1);
+        EXPECT_EQ(run.Sets, walked);
+        // Set numbers below 10,000 with the thousands separator.
+        const auto number = [](int ASet) {
+            return ASet < 1000 ? QString::number(ASet)
+                               : QStringLiteral("%1,%2").arg(ASet / 1000).arg(
+                                     ASet % 1000, 3, 10, QLatin1Char('0'));
+        };
+        const QString text =
+            QStringLiteral("Error reading file %1 at set %2").arg(run.Tra, number(endSet));
+        ASSERT_EQ(run.Boxes.Records().size(), 1);
+        EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
+        const QStringList& report = run.ReportAtEnd;
+        EXPECT_TRUE(
+            report.contains(QStringLiteral("Sets processed before the end: %1").arg(endSet - 1, 7)));
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_EQ(report.last().toStdString(),
+                  QStringLiteral("Incomplete: the run ended after set %1: %2")
+                      .arg(number(endSet - 1), text)
+                      .toStdString());
+    }
+}
+
 TEST(RunClassifier, AnOutputThatIsAnInputOrCannotBeCreatedIsNoRun) {
     struct TRow {
         const char* Name;

@@ -1,16 +1,19 @@
 // The common operations of the TRA files: the time text, the text dumps, the
-// search for a TR index, and the refusal of positions outside a file's sets
-// and samples.
+// search for a TR index, the refusal of positions outside a file's sets and
+// samples, and the look whether a set is all in a file that grows or is cut.
 
 #include "tests/support/test_env.h"
 #include "tests/support/tra/tra_fixture_writer.h"
 #include "tra/files/open_transient_file.h"
 #include "tra/files/tr_file_krym4.h"
+#include "tra/files/tr_recording_identity.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvex {
@@ -240,6 +243,58 @@ TEST_F(TRPositions, SeekAndReadStopsWhenTheSetHeaderCannotBeRead) {
     EXPECT_FALSE(FFile->SeekAndRead(3, 0, 4, FData.data()));
     EXPECT_EQ(FData[0], 0xEE);
     EXPECT_TRUE(FFile->ErrorText().contains(QStringLiteral("set 3")));
+}
+
+// A walk asks for every set whether it is all in the file; the file's size
+// is asked again only for a set past the size seen last, or once a read has
+// come back short. A file that grows is seen growing; a file cut below the
+// size seen is seen cut by the read that meets the cut: the set's own header
+// read, or a block read ahead that ends before the sets the header counts.
+TEST(TRSetIsInFile, SeesAFileGrowAndSeesItCutOnceAReadMeetsTheCut) {
+    struct TRow {
+        const char* Name;
+        int32_t CutTo; // the file ends inside this set
+        // The sets whose headers are read then, and whether each read holds.
+        std::vector<std::pair<int32_t, bool>> Reads;
+    };
+    const TRow rows[] = {
+        {"inside the header of the set read", 4, {{4, false}}},
+        // Set 1 read by itself, set 2 onward: the sets from 2 are read ahead.
+        {"inside the samples of a set behind the block read ahead", 5, {{1, true}, {2, true}}},
+    };
+    TTraFixture fixture;
+    fixture.SamplesPerSet = 64;
+    fixture.Sets = test::TraSampleSets(10);
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString path = WriteFile(fixture, QStringLiteral("look.tra"));
+        const QByteArray whole = test::ReadFileBytes(path);
+        QFile raw(path);
+        // The header counts 10 sets; the file holds 6 of them.
+        ASSERT_TRUE(raw.resize(test::TraSetPosition(fixture, 7)));
+        bool exists = false;
+        const std::unique_ptr<TTRBasicFile> file = OpenTransientFile(path, exists);
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->SetsOnFile(), 10);
+        EXPECT_FALSE(TRSetIsInFile(*file, 0));
+        EXPECT_TRUE(TRSetIsInFile(*file, 6));
+        EXPECT_FALSE(TRSetIsInFile(*file, 7));
+        // The recorder writes sets 7 to 10.
+        ASSERT_TRUE(raw.open(QIODevice::Append));
+        ASSERT_EQ(raw.write(whole.mid(test::TraSetPosition(fixture, 7))),
+                  whole.size() - test::TraSetPosition(fixture, 7));
+        raw.close();
+        for (int32_t set = 7; set <= 10; ++set)
+            EXPECT_TRUE(TRSetIsInFile(*file, set)) << set;
+        EXPECT_FALSE(TRSetIsInFile(*file, 11));
+
+        ASSERT_TRUE(raw.resize(test::TraSetPosition(fixture, row.CutTo) + 100));
+        for (const auto& [set, holds] : row.Reads)
+            EXPECT_EQ(file->ReadSetHeader(set), holds) << set;
+        EXPECT_TRUE(TRSetIsInFile(*file, row.CutTo - 1));
+        for (int32_t set = row.CutTo; set <= 10; ++set)
+            EXPECT_FALSE(TRSetIsInFile(*file, set)) << set;
+    }
 }
 
 } // namespace
