@@ -61,8 +61,9 @@ endfunction()
 
 # korvex_discover_tests(<target> [PREFIX p] [LABELS ...] [WHOLE_SHUFFLED])
 # Registers the cases of a GoogleTest program with CTest when CTest starts (the
-# program is listed again only after it was rebuilt): one CTest test per test
-# suite, or per case with KORVEX_TEST_CASES=1 (see cmake/KorvexTestList.cmake).
+# program is listed again only after it or the listing was changed): one CTest
+# test per test suite, or per case with KORVEX_TEST_CASES=1 (see
+# cmake/KorvexTestList.cmake).
 # WHOLE_SHUFFLED adds one more test, <target>.WholeShuffled, that runs the whole
 # program in one process in a random order, so that cases which depend on what
 # an earlier case left behind show up.

@@ -15,9 +15,9 @@ else()
     set(_korvex_mode cases)
 endif()
 
-# A program that is missing or cannot list its tests stands as one failing
-# test with the program's labels, so that a run of its label fails too rather
-# than passing without it.
+# A program that is missing, cannot list its tests or lists none stands as one
+# failing test with the program's labels, so that a run of its label fails too
+# rather than passing without it.
 macro(_korvex_add_failing_test _korvex_test_name)
     add_test("${_korvex_prefix}${_korvex_test_name}" ${ARGN})
     if(_korvex_labels)
@@ -30,8 +30,10 @@ if(NOT EXISTS "${_korvex_exe}")
     return()
 endif()
 
+# The program is listed again once it was rebuilt, or this file changed.
 set(_korvex_list "${_korvex_exe}.${_korvex_mode}.ctest.cmake")
-if(NOT EXISTS "${_korvex_list}" OR "${_korvex_exe}" IS_NEWER_THAN "${_korvex_list}")
+if(NOT EXISTS "${_korvex_list}" OR "${_korvex_exe}" IS_NEWER_THAN "${_korvex_list}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${_korvex_list}")
     set(ENV{QT_QPA_PLATFORM} offscreen)
     execute_process(COMMAND "${_korvex_exe}" --gtest_list_tests
         WORKING_DIRECTORY "${_korvex_workdir}"
@@ -56,15 +58,20 @@ if(NOT EXISTS "${_korvex_list}" OR "${_korvex_exe}" IS_NEWER_THAN "${_korvex_lis
         string(REGEX REPLACE "[ ]+#.*$" "" _korvex_line "${_korvex_line}")
         if(_korvex_line MATCHES "^([^ ].*)\\.$")
             set(_korvex_suite "${CMAKE_MATCH_1}")
-            if(_korvex_mode STREQUAL "suites" AND NOT _korvex_suite MATCHES "(^|/)DISABLED_")
-                string(APPEND _korvex_text
-                    "list(APPEND _korvex_found [==[${_korvex_suite}]==] [==[${_korvex_suite}.*]==])\n")
-            endif()
-        elseif(_korvex_line MATCHES "^  ([^ ]+)$" AND _korvex_mode STREQUAL "cases")
+            set(_korvex_suite_found FALSE)
+        elseif(_korvex_line MATCHES "^  ([^ ]+)$")
+            # A suite is a test once it has a case that runs.
             set(_korvex_case "${CMAKE_MATCH_1}")
-            if(NOT _korvex_case MATCHES "^DISABLED_" AND NOT _korvex_suite MATCHES "(^|/)DISABLED_")
+            if(_korvex_case MATCHES "^DISABLED_" OR _korvex_suite MATCHES "(^|/)DISABLED_")
+                continue()
+            endif()
+            if(_korvex_mode STREQUAL "cases")
                 string(APPEND _korvex_text "list(APPEND _korvex_found "
                     "[==[${_korvex_suite}.${_korvex_case}]==] [==[${_korvex_suite}.${_korvex_case}]==])\n")
+            elseif(NOT _korvex_suite_found)
+                set(_korvex_suite_found TRUE)
+                string(APPEND _korvex_text
+                    "list(APPEND _korvex_found [==[${_korvex_suite}]==] [==[${_korvex_suite}.*]==])\n")
             endif()
         endif()
     endforeach()
@@ -86,6 +93,13 @@ endmacro()
 set(_korvex_found "")
 include("${_korvex_list}")
 list(LENGTH _korvex_found _korvex_count)
+if(_korvex_count EQUAL 0)
+    # It starts and ends well but has nothing to run (its cases left out of the
+    # build, or all disabled).
+    message(WARNING "${_korvex_target}: lists no test")
+    _korvex_add_failing_test("${_korvex_target}_NO_TESTS" "${_korvex_target}_NO_TESTS")
+    return()
+endif()
 set(_korvex_i 0)
 while(_korvex_i LESS _korvex_count)
     list(GET _korvex_found ${_korvex_i} _korvex_name)

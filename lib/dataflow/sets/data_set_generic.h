@@ -9,6 +9,7 @@
 #include "lib/model/attributes/attr_result.h"
 #include "lib/model/attributes/attribute_id.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ using TAttrResultArrayRef = std::shared_ptr<TAttrResultArray>;
 // The values lie at their attributes' numbers and the state of each tells
 // whether it is valid: a reader's look-up is one state and one value, with
 // nothing to map in between (every set handed on is asked for several).
+// Readers look up through a const block (TDataSetGeneric::FindDecoded) and
+// note their asks through Notes: only a source's own block
+// (TSourceDecodedValues) is written, by its source and in its notes.
 struct TDecodedValues {
     // The attributes noted as asked for between two sets.
     static constexpr int Capacity = 16;
@@ -61,46 +65,51 @@ struct TDecodedValues {
     static constexpr uint8_t DecodedNotValid = 2;
     static constexpr uint8_t ByEvaluator = 0xFF;
 
-    // The value of AAttr when it is decoded; notes it as asked for when it is new.
-    bool Find(TAttributeID AAttr, double& Value, bool& Valid) {
-        const uint8_t state = State[AAttr];
-        if (state == DecodedValid) [[likely]] {
-            Value = Values[AAttr];
-            Valid = true;
-            return true;
-        }
-        if (state == DecodedNotValid) {
-            Value = Values[AAttr];
-            Valid = false;
-            return true;
-        }
-        if (state == NeverAsked)
-            NoteAsked(AAttr);
-        return false;
-    }
     // The source's value of AAttr for the set handed on now.
     void Put(TAttributeID AAttr, double AValue, bool AValid) {
         Values[AAttr] = AValue;
         State[AAttr] = AValid ? DecodedValid : DecodedNotValid;
     }
+    // AAttr was asked for and is new: the evaluator answers it from now on,
+    // and the source may decode it for the next sets.
     void NoteAsked(TAttributeID AAttr);
 
     std::array<uint8_t, 256> State{};
     std::array<double, 256> Values{};
     std::array<TAttributeID, Capacity> Asked{}; // asked for since the last set
     int AskedCount = 0;
+    // Where a reader notes an ask: the block itself when it is a source's own,
+    // none for NoDecodedValues.
+    TDecodedValues* Notes = nullptr;
+};
+
+// A source's own block: it writes the values, and readers note their asks in it.
+struct TSourceDecodedValues : TDecodedValues {
+    TSourceDecodedValues() { Notes = this; }
+    TSourceDecodedValues(const TSourceDecodedValues&) = delete;
+    TSourceDecodedValues& operator=(const TSourceDecodedValues&) = delete;
+    // Nothing decoded, nothing asked.
+    void Clear() {
+        static_cast<TDecodedValues&>(*this) = TDecodedValues();
+        Notes = this;
+    }
 };
 
 // The values of a set that no source hands on: none, every attribute left to the
 // evaluator. Every set carries these when it carries no others, so that a
-// reader's look-up needs no test for a missing block; nothing writes them (Find
-// notes nothing for an attribute of the evaluator's).
+// reader's look-up needs no test for a missing block. A const object without
+// notes: nothing writes them, and a look-up notes nothing (no attribute is new).
 constexpr TDecodedValues NoDecodedValuesOf() {
     TDecodedValues none;
     none.State.fill(TDecodedValues::ByEvaluator);
     return none;
 }
-inline constinit TDecodedValues NoDecodedValues = NoDecodedValuesOf();
+inline constexpr TDecodedValues NoDecodedValues = NoDecodedValuesOf();
+static_assert(std::ranges::none_of(NoDecodedValues.State,
+                                   [](uint8_t AState) {
+                                       return AState == TDecodedValues::NeverAsked;
+                                   }),
+              "a look-up in the empty block would note an attribute");
 
 class TDataSetGeneric {
 public:
@@ -127,7 +136,7 @@ public:
         FArtificial = false;
         FUsedCounter = 1;
         FHasFeatureData = false;
-        FDecoded = &NoDecodedValues;
+        DropDecoded();
     }
 
     // Gives back what the set holds (feature data, user results); kinds with linked
@@ -167,13 +176,42 @@ public:
     int32_t Channel() const { return FChannel; }
     bool Artificial() const { return FArtificial; }
 
+    // The value of AAttr decoded for the set, when it is; an attribute asked
+    // for that is new to the source is noted in the source's block.
+    bool FindDecoded(TAttributeID AAttr, double& Value, bool& Valid) {
+        const uint8_t state = FDecoded->State[AAttr];
+        if (state == TDecodedValues::DecodedValid) [[likely]] {
+            Value = FDecoded->Values[AAttr];
+            Valid = true;
+            return true;
+        }
+        if (state == TDecodedValues::DecodedNotValid) {
+            Value = FDecoded->Values[AAttr];
+            Valid = false;
+            return true;
+        }
+        // Only in a source's own block: all of the empty block's attributes
+        // are the evaluator's.
+        if (state == TDecodedValues::NeverAsked)
+            FDecoded->Notes->NoteAsked(AAttr);
+        return false;
+    }
+    // The values the source decoded for the set while it hands it on.
+    void CarryDecoded(const TSourceDecodedValues& AValues) { FDecoded = &AValues; }
+    // The set carries no decoded values: NoDecodedValues.
+    void DropDecoded() { FDecoded = &NoDecodedValues; }
+    const TDecodedValues& Decoded() const { return *FDecoded; }
+
     TGradingResult* FGrading = nullptr; // attached by a processor, not owned
     TClusterResult* FCluster = nullptr;
     TPolygonResult* FPolygon = nullptr;
     bool FWithinEvent = false;
     TEvent* FEvent = nullptr;
-    // The source's values while it hands the set on, else NoDecodedValues.
-    TDecodedValues* FDecoded = &NoDecodedValues;
+
+private:
+    // The source's values while it hands the set on, else NoDecodedValues:
+    // never null, so that a look-up tests no pointer.
+    const TDecodedValues* FDecoded = &NoDecodedValues;
 
 protected:
     TGeneralSetID FSetID = gsid_Invalid;

@@ -30,7 +30,7 @@ public:
         // here, in the reader's code; everything else in EvaluateDSetValue.
         if (DataSet) {
             bool valid = false;
-            if (DataSet->FDecoded->Find(Attribute, Value, valid))
+            if (DataSet->FindDecoded(Attribute, Value, valid))
                 return valid;
         }
         return EvaluateDSetValue(DataSet, Attribute, Value);

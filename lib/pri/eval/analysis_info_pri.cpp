@@ -50,7 +50,7 @@ void TAnalysisInfoPRI::ReleaseAllSets() {
     // longer carries the values of its delivery.
     FSpareHit = nullptr;
     if (FDecodedHit)
-        std::exchange(FDecodedHit, nullptr)->FDecoded = &NoDecodedValues;
+        std::exchange(FDecodedHit, nullptr)->DropDecoded();
     ++FReleaseRound;
     TAnalysisInfo::ReleaseAllSets();
     FLastPaxSet = nullptr;
@@ -59,7 +59,7 @@ void TAnalysisInfoPRI::ReleaseAllSets() {
 void TAnalysisInfoPRI::Reset(TJumpOnSet& DataSetResponder,
                              const TMapUserAttrToUsrIndex* AUserIdxMap) {
     TAnalysisInfo::Reset(DataSetResponder, AUserIdxMap);
-    FHitValues = TDecodedValues();
+    FHitValues.Clear();
     FHitPlaces = 0;
 }
 

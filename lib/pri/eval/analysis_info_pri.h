@@ -74,7 +74,7 @@ public:
         FDecodedHit = nullptr;
         if (ARound != FReleaseRound) [[unlikely]]
             return;
-        ASet->FDecoded = &NoDecodedValues;
+        ASet->DropDecoded();
         if (ASet->UsedCounter() == 1 && !FSpareHit) [[likely]] {
             FSpareHit = ASet;
             return;
@@ -147,7 +147,7 @@ private:
     // Counts the ReleaseAllSets: a hit set made before the last one has been given
     // back already.
     uint32_t FReleaseRound = 0;
-    TDecodedValues FHitValues;
+    TSourceDecodedValues FHitValues;
     unsigned FHitPlaces = 0; // the places of FHitValues that are decoded (bit n: place n)
     TDataSetPRIHit* FDecodedHit = nullptr; // the set that carries FHitValues
     bool FIsContinuousMode = false;

@@ -138,12 +138,12 @@ template <class TDecoder>
 
 inline void TAnalysisInfoPRI::DecodeHitValues(TDataSetPRIHit* ASet) {
     if (FDecodedHit) [[unlikely]]
-        FDecodedHit->FDecoded = &NoDecodedValues;
+        FDecodedHit->DropDecoded();
     if (FHitValues.AskedCount != 0) [[unlikely]]
         TakeAskedPlaces();
     if (FHitPlaces != 0) [[likely]]
         FEvalPRIHit->Decode(*ASet, FHitPlaces, FHitValues, FDecoderClass);
-    ASet->FDecoded = &FHitValues;
+    ASet->CarryDecoded(FHitValues);
     FDecodedHit = ASet;
 }
 

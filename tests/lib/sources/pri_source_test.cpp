@@ -204,7 +204,7 @@ TEST_P(BothGenerations, KeptHitSetsStayTheClientsWhileTheOthersAreReused) {
         EXPECT_TRUE(info.IsLive(set));
         EXPECT_EQ(set->DataSetNo(), k.SetNo);
         // Now answered by the evaluator alone.
-        EXPECT_EQ(set->FDecoded, &NoDecodedValues);
+        EXPECT_EQ(&set->Decoded(), &NoDecodedValues);
         EXPECT_EQ(TKeepingHitSink::Read(*source->BasicData(), set), k.Values) << "set " << k.SetNo;
     }
     sink->Kept.clear();
@@ -300,7 +300,7 @@ TEST_P(BothGenerations, AHitKeepsItsOwnValuesThroughANestedStepOrAThrowingClient
         for (const TKeepingHitSink::TKept& k : sink->Kept) {
             TDataSetGeneric* set = k.Set.Get();
             EXPECT_EQ(set->DataSetNo(), k.SetNo);
-            EXPECT_EQ(set->FDecoded, &NoDecodedValues) << "set " << k.SetNo;
+            EXPECT_EQ(&set->Decoded(), &NoDecodedValues) << "set " << k.SetNo;
             EXPECT_EQ(k.Values, reference.at(k.SetNo)) << "set " << k.SetNo;
             EXPECT_EQ(TKeepingHitSink::Read(*source->BasicData(), set), k.Values)
                 << "set " << k.SetNo;

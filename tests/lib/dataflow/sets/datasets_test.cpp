@@ -10,10 +10,29 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace korvex {
 namespace {
+
+// The decoded values of a set that no source hands on are const by
+// construction: nothing writes them, they take no notes, and a reader reaches
+// a set's values only to look them up. (The concepts do find a block that can
+// be written.)
+template <typename TValues>
+concept WritesDecodedValues = requires(TValues& AValues) {
+    AValues.Put(TAttributeID{}, 0.0, true);
+};
+template <typename TValues>
+concept NotesAsks = requires(TValues& AValues) { AValues.NoteAsked(TAttributeID{}); };
+static_assert(WritesDecodedValues<TDecodedValues> && NotesAsks<TDecodedValues>);
+static_assert(!WritesDecodedValues<decltype(NoDecodedValues)> &&
+              !NotesAsks<decltype(NoDecodedValues)> && NoDecodedValues.Notes == nullptr);
+using TReadDecodedValues =
+    std::remove_reference_t<decltype(std::declval<TDataSetGeneric&>().Decoded())>;
+static_assert(!WritesDecodedValues<TReadDecodedValues> && !NotesAsks<TReadDecodedValues>);
 
 // A set kind with linked data that its Release gives back.
 class TCountingSet : public TDataSetGeneric {
