@@ -384,7 +384,7 @@ TEST(RunClassifier, AnOutputThatIsAnInputOrCannotBeCreatedIsNoRun) {
 
 TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
     TRunFixture run(test::SortexSampleTra(40));
-    const QString report = run.Folder + QStringLiteral("/tones.txt");
+    const QString report = run.Folder + QStringLiteral("/tones.stopped.txt");
     // The report ends inside a line.
     run.Runner.SetOnTerminate([&run](QObject*) { run.Terminated = true; });
     {

@@ -556,12 +556,13 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
         return FForm->StatusText() == QStringLiteral("Sets processed: 5 of 5 [waiting for data]");
     }));
-    // A restart walks the file again and begins a new feature file; the one
-    // so far is moved aside (the window still holds it open).
-    ASSERT_TRUE(QFile::rename(FForm->OutputFile(), FDir + QStringLiteral("/first.trf")));
+    // A restart walks the file again and begins a new feature file, beside
+    // its name as the one so far, which is moved aside.
+    ASSERT_TRUE(QFile::rename(StoppedOutputName(FForm->OutputFile()),
+                              FDir + QStringLiteral("/first.trf")));
     scheduler.Post([](test::TAcqScheduler& s) { s.SendRestarted(); });
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
-        TFeatureFile features(FForm->OutputFile());
+        TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
         return FForm->OnlineInfo() == QStringLiteral("[restarted]") && features.OpenRead() &&
                features.SetsOnFile() == 5;
     }));
