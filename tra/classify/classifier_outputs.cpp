@@ -258,9 +258,9 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete,
     const auto write = [this](TFile* AStream, const QByteArray& ABytes, bool AReport) {
         return AReport ? WriteOutput(AStream, ABytes) : WriteLines(AStream, ABytes);
     };
-    // The set lines still held go out first.
+    // The set lines still held go out first; a failure is reported once.
     bool ok = write(FTextStrm.get(), FTextPending, !failedBefore);
-    ok = ok && write(FSplitStrm.get(), FSplitPending, !failedBefore);
+    ok = write(FSplitStrm.get(), FSplitPending, !failedBefore && ok) && ok;
     FTextPending.clear();
     FSplitPending.clear();
     QString incomplete = AIncomplete;
