@@ -71,8 +71,9 @@ int TOutputSet::Add(const TFile& AFile, const QString& AName) {
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(AFile.Stream()->Handle());
     output.Handle = ::open(self.constData(), O_PATH | O_CLOEXEC);
     struct stat kept {};
-    if (output.Handle >= 0 && (::fstat(output.Handle, &kept) != 0 ||
-                               kept.st_dev != output.Own.st_dev || kept.st_ino != output.Own.st_ino))
+    if (output.Handle >= 0 &&
+        (::fstat(output.Handle, &kept) != 0 || kept.st_dev != output.Own.st_dev ||
+         kept.st_ino != output.Own.st_ino))
         ::close(std::exchange(output.Handle, -1));
     output.Folder = AFile.Folder();
     output.Name = AName;
@@ -249,12 +250,14 @@ QString TOutputSet::RefusalText(const TPlacement& APlacement) const {
                    NameList(kept);
     if (!names.isEmpty())
         text += QStringLiteral("; ") + NameList(names) +
-                (names.size() == 1 ? QStringLiteral(" is as it was") : QStringLiteral(" are as they were"));
+                (names.size() == 1 ? QStringLiteral(" is as it was")
+                                   : QStringLiteral(" are as they were"));
     text += QLatin1Char('.');
     if (const QStringList& lost = APlacement.NotRestored; !lost.isEmpty())
-        text += QLatin1Char(' ') + NameList(lost) +
-                (lost.size() == 1 ? QStringLiteral(" could not be given back its earlier file.")
-                                  : QStringLiteral(" could not be given back their earlier files."));
+        text +=
+            QLatin1Char(' ') + NameList(lost) +
+            (lost.size() == 1 ? QStringLiteral(" could not be given back its earlier file.")
+                              : QStringLiteral(" could not be given back their earlier files."));
     return text;
 }
 

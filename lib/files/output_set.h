@@ -26,10 +26,11 @@
 //   removed (each only while the name it lies under still holds it).
 //
 // What is left open: a program killed between the first and the last rename
-// leaves the names a mix, and a rename taken back can fail in turn (a full
-// disk on a file system without exchange, another program that took a name
-// that was free for a moment): Place then says which names lost their
-// earlier file.
+// leaves the names a mix, one killed after them but before the earlier files
+// are removed leaves an earlier file under the name its successor was written
+// under, and a rename taken back can fail in turn (a full disk on a file
+// system without exchange, another program that took a name that was free
+// for a moment): Place then says which names lost their earlier file.
 
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,7 @@ private:
         struct stat Earlier {};
         // How the output took its name (None: not yet), for the way back.
         enum { None, Renamed, Exchanged, MovedAside } Done = None;
-        QByteArray Aside;   // the earlier file's name while moved aside
+        QByteArray Aside; // the earlier file's name while moved aside
         bool Placed = false;
     };
     int Check(TOutput& AOutput) const;

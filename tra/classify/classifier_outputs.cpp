@@ -274,8 +274,8 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete,
         // One output may have taken the end of a whole run: it is cut back
         // and both take the end of a run that failed, as far as they can.
         incomplete = AIncompleteAfter();
-        for (auto [stream, at] : {std::pair{FTextStrm.get(), textEnd},
-                                  std::pair{FSplitStrm.get(), splitEnd}})
+        for (auto [stream, at] :
+             {std::pair{FTextStrm.get(), textEnd}, std::pair{FSplitStrm.get(), splitEnd}})
             if (stream)
                 (void)(stream->Seek(at, soBeginning) && stream->TruncateFile());
         WriteEndLines(incomplete, false);

@@ -403,9 +403,9 @@ bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
         FFirstPendingSetNo = ResultRecord.SetNo;
     if (FFeatureFile && FFeatureFile->WriteNextSet(SortexFeatureSet(ResultRecord)))
         return true;
-    const QString text = FFeatureFile ? FeatureWriteFailure(true)
-                                      : QStringLiteral("Could not write set ") +
-                                            QString::number(FFirstPendingSetNo);
+    const QString text =
+        FFeatureFile ? FeatureWriteFailure(true)
+                     : QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     FRunClassifier->SetEndReason(text);
     RunInMainThread([this, &text] {
         FRunError = text;

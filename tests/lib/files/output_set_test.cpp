@@ -142,8 +142,8 @@ TEST(OutputSet, ANameSwappedDuringThePlacementTakesBackTheRenamesBefore) {
               (QStringLiteral("Cannot rename file %1 to %2: The file written has been moved or "
                               "replaced by another one. This run's outputs are kept as %3, %4 and "
                               "%1; %5, %6 and %2 are as they were.")
-                   .arg(run.Written[2], run.Names[2], run.Written[0], run.Written[1],
-                        run.Names[0], run.Names[1]))
+                   .arg(run.Written[2], run.Names[2], run.Written[0], run.Written[1], run.Names[0],
+                        run.Names[1]))
                   .toStdString());
 }
 
@@ -173,13 +173,12 @@ TEST(OutputSet, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyRename) {
     test::TSharedFolder shared;
     ASSERT_FALSE(shared.Path().isEmpty());
     const QString theirs = shared.Path() + QStringLiteral("/c.txt");
-    ASSERT_EQ(test::RunAsUser(test::kSecondUser,
-                              [&] {
-                                  QFile file(theirs);
-                                  return file.open(QIODevice::WriteOnly) && file.write("theirs") == 6
-                                             ? 0
-                                             : 1;
-                              }),
+    ASSERT_EQ(test::RunAsUser(
+                  test::kSecondUser,
+                  [&] {
+                      QFile file(theirs);
+                      return file.open(QIODevice::WriteOnly) && file.write("theirs") == 6 ? 0 : 1;
+                  }),
               0);
     test::TActAsUser user(test::kFirstUser);
     ASSERT_TRUE(user.Active());

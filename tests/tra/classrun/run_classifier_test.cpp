@@ -629,7 +629,8 @@ TEST(RunClassifier, AWrittenNameSwappedForALinkByAnotherUserIsNeverPlaced) {
     EXPECT_EQ(test::ReadFileBytes(secret), QByteArray("private lines\r\n"));
     EXPECT_EQ(runner.FinalPath(script), StoppedOutputName(script));
     // The run's report went on through its descriptor, wherever its name went.
-    EXPECT_TRUE(test::ReadFileBytes(folder + QStringLiteral("/away.txt")).endsWith("<End of File>\r\n"));
+    EXPECT_TRUE(
+        test::ReadFileBytes(folder + QStringLiteral("/away.txt")).endsWith("<End of File>\r\n"));
 }
 
 TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {

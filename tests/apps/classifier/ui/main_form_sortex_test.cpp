@@ -743,8 +743,8 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     }));
     // A restart walks the file again and begins a new feature file, beside
     // its name as the one so far, which is moved aside.
-    ASSERT_TRUE(QFile::rename(StoppedOutputName(FForm->OutputFile()),
-                              FDir + QStringLiteral("/first.trf")));
+    ASSERT_TRUE(
+        QFile::rename(StoppedOutputName(FForm->OutputFile()), FDir + QStringLiteral("/first.trf")));
     scheduler.Post([](test::TAcqScheduler& s) { s.SendRestarted(); });
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
         TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
