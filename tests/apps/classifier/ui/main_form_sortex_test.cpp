@@ -517,28 +517,41 @@ TEST_F(SortexWindow, AFeatureFileRefusedInTheMiddleOfARunEndsItIncomplete) {
     const QList<QByteArray> earlier = OutputBytes(*FForm);
     FForm.reset();
     {
-        // The second block of feature records (sets 513 to 1024) does not
-        // fit; the report and the script, a little shorter, do.
+        // The feature records up to set 1024 do not fit; the report and the
+        // script, a little shorter, do.
         test::TFileSizeLimit full(rlim_t(FeatureFileHeaderSize + FeatureSetSlotSize * 1024 - 1000));
         ASSERT_TRUE(full.Active());
         StartOnWritten();
         ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
     }
+    // The records go to the file in blocks of 512 sets, and with the header
+    // that the window writes now and then: the block lost begins at set 513,
+    // or later when a header was written in between.
     const QString trf = StoppedOutputName(FForm->OutputFile());
-    const QString failure =
-        QStringLiteral("Could not write set 513 to ") + trf + QStringLiteral(": File too large");
-    EXPECT_EQ(FForm->StatusText().toStdString(), failure.toStdString());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Could not write set (\\d+) to ") +
+                           QRegularExpression::escape(trf) + QStringLiteral(": File too large$"))
+            .match(FForm->StatusText());
+    ASSERT_TRUE(match.hasMatch()) << FForm->StatusText().toStdString();
+    const int lost = match.captured(1).toInt();
+    EXPECT_GE(lost, 513);
+    const QString failure = FForm->StatusText();
     EXPECT_TRUE(FBoxes.Records().isEmpty());
     EXPECT_EQ(OutputBytes(*FForm), earlier);
-    const QString ended = QStringLiteral("Incomplete: the run ended after set 1,023: ") + failure;
     for (const QString& name : {FForm->ReportFileName(), FForm->SplitFileName()}) {
         const QByteArray bytes = test::ReadFileBytes(StoppedOutputName(name));
-        EXPECT_TRUE(bytes.endsWith("\r\n" + ended.toLatin1() + "\r\n")) << name.toStdString();
+        const QByteArray last = bytes.mid(bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2);
+        const QRegularExpressionMatch ended =
+            QRegularExpression(QStringLiteral("^Incomplete: the run ended after set ([\\d,]+): ") +
+                               QRegularExpression::escape(failure) + QStringLiteral("\r\n$"))
+                .match(QString::fromLatin1(last));
+        ASSERT_TRUE(ended.hasMatch()) << name.toStdString() << ": " << last.toStdString();
+        EXPECT_GE(ended.captured(1).remove(QLatin1Char(',')).toInt(), lost);
         EXPECT_FALSE(bytes.contains("Total sets processed"));
     }
     TFeatureFile features(trf);
     ASSERT_TRUE(features.OpenRead());
-    EXPECT_EQ(features.SetsOnFile(), 512);
+    EXPECT_EQ(features.SetsOnFile(), lost - 1);
     EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
     EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
     EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(FForm->ReportFileName())));
