@@ -61,6 +61,12 @@ using dialogs::mrOk;
 
 const QString kDone = QStringLiteral("Done. Click on \"Show Report File\" for results.");
 
+// Whether a label of "Resulting Files" shows the file AName (the path may be
+// shortened in front of the name).
+bool Shows(const QLabel* ALabel, const QString& AName) {
+    return ALabel->text().endsWith(QFileInfo(AName).fileName());
+}
+
 class SortexWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +114,10 @@ protected:
             QStringLiteral(". Click on \"Show Report File\" for the results so far.")));
         EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
         EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+        // "Resulting Files" shows where the partial outputs lie.
+        EXPECT_TRUE(Shows(FForm->LbResultFile(), StoppedOutputName(FForm->OutputFile())));
+        EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(FForm->ReportFileName())));
+        EXPECT_TRUE(Shows(FForm->LbSplittingFile(), StoppedOutputName(FForm->SplitFileName())));
         QFile report(FForm->ShownReport());
         const QByteArray bytes = report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
         EXPECT_TRUE(bytes.contains("\r\nIncomplete: the run was stopped after set "));
@@ -187,6 +197,8 @@ TEST_F(SortexWindow, ARunWritesReportScriptAndFeatureFileBesideTheTraFile) {
     EXPECT_EQ(FForm->OutputFile(), FDir + QStringLiteral("/tones.trf"));
     EXPECT_EQ(FForm->ReportFileName(), FDir + QStringLiteral("/tones.txt"));
     EXPECT_EQ(FForm->SplitFileName(), FDir + QStringLiteral("/tones.txs"));
+    EXPECT_TRUE(Shows(FForm->LbReportFile(), FForm->ReportFileName()));
+    EXPECT_TRUE(Shows(FForm->LbResultFile(), FForm->OutputFile()));
     EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
     EXPECT_TRUE(FForm->BtnShowSplit()->isEnabled());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
@@ -415,12 +427,6 @@ TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
 QList<QByteArray> OutputBytes(const TMainFormSortex& AForm) {
     return {test::ReadFileBytes(AForm.ReportFileName()), test::ReadFileBytes(AForm.SplitFileName()),
             test::ReadFileBytes(AForm.OutputFile())};
-}
-
-// Whether a label of "Resulting Files" shows the file AName (the path may be
-// shortened in front of the name).
-bool Shows(const QLabel* ALabel, const QString& AName) {
-    return ALabel->text().endsWith(QFileInfo(AName).fileName());
 }
 
 // A run over the outputs of an earlier one on a disk that fills at one point
