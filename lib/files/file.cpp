@@ -72,9 +72,11 @@ bool TFile::OpenCreate() {
         FError = ENOENT;
         return false;
     }
-    const int fd = CreateOutputFile(FFileName, FError);
-    if (fd < 0)
+    const int fd = CreateOutputFile(FFileName, FError, &FFolder);
+    if (fd < 0) {
+        FFolder.reset();
         return false;
+    }
     FStream = std::make_unique<TFileStream>(fd, FFileName);
     FError = 0;
     return true;
@@ -110,6 +112,7 @@ bool TFile::KeepSystemError(int AFallback) {
 
 bool TFile::Close() {
     FStream.reset();
+    FFolder.reset();
     return true;
 }
 

@@ -22,6 +22,8 @@
 
 namespace korvex {
 
+class TOutputFolder;
+
 // What others may do with a file while it is open (none, read, write, both).
 enum TFileShare { fsNone, fsRead, fsWrite, fsReadWrite };
 
@@ -67,6 +69,11 @@ public:
     // is refused with EACCES and left as it was; another user's file in a
     // sticky folder with the system's EPERM.
     bool OpenCreate();
+    // The folder that OpenCreate made the file in, opened once (see
+    // output_folder.h), for placing the file under another name there later
+    // (output_set.h); nullptr when the file was not made by OpenCreate or is
+    // closed.
+    const std::shared_ptr<const TOutputFolder>& Folder() const { return FFolder; }
     // Takes over Handle, an open descriptor of a regular file (for example a
     // file made under a temporary name), as if an open operation had opened
     // it; Close then closes the descriptor. Closes first; False for a
@@ -127,6 +134,7 @@ public:
 
 protected:
     std::unique_ptr<THandleStream> FStream;
+    std::shared_ptr<const TOutputFolder> FFolder;
     int FError = 0;
     QString FFileName;
 

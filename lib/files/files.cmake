@@ -11,6 +11,7 @@ korvex_library(korvex_files
         open_refusal.cpp
         read_file.cpp
         output_folder.cpp
+        output_set.cpp
         scrambler.cpp
         share_lock.cpp
         sibling_file.cpp

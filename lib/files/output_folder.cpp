@@ -56,6 +56,12 @@ std::shared_ptr<const TOutputFolder> TOutputFolder::Open(const QString& FileName
     return std::shared_ptr<const TOutputFolder>(new TOutputFolder(fd, name, FileName));
 }
 
+bool FolderHolds(int Folder, const QByteArray& Name, const struct stat& Own) {
+    struct stat st {};
+    return ::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           st.st_dev == Own.st_dev && st.st_ino == Own.st_ino;
+}
+
 void SetOutputStepHook(TOutputStepHook Hook) {
     TStepHook& hook = StepHook();
     std::scoped_lock lock(hook.Lock);

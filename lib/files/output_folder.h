@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace korvex {
 
@@ -41,6 +42,10 @@ private:
     QByteArray FName;
     QString FFileName;
 };
+
+// Whether Name in the folder Folder (a descriptor), not followed when it is a
+// link, is the file Own describes (the same device and inode).
+bool FolderHolds(int Folder, const QByteArray& Name, const struct stat& Own);
 
 // The steps of writing an output, for tests that change the folder between
 // them: the hook is called with the step about to be taken and the output's

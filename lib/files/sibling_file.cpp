@@ -26,14 +26,6 @@ constexpr const char* kAccessAcl = "system.posix_acl_access";
 // More than any ACL the system lets a file have.
 constexpr ssize_t kMaxAclBytes = 64 * 1024;
 
-// Whether Name in the folder Folder, not followed when it is a link, is the
-// file Own describes.
-bool Holds(int Folder, const QByteArray& Name, const struct stat& Own) {
-    struct stat st {};
-    return ::fstatat(Folder, Name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           st.st_dev == Own.st_dev && st.st_ino == Own.st_ino;
-}
-
 // The access ACL of Old into Acl (empty when it has none, or the file system
 // has no ACLs). 0, or the errno value of the failure.
 int ReadAcl(int Old, std::vector<char>& Acl) {
@@ -147,6 +139,12 @@ QByteArray RandomPart() {
 
 } // namespace
 
+QByteArray SiblingTempName(const QByteArray& AName) {
+    // The name's start keeps the temporary name recognisable and, at 60
+    // characters, within the system's 255 bytes for a name.
+    return QFile::encodeName(QFile::decodeName(AName).left(60)) + '.' + RandomPart() + ".tmp";
+}
+
 TSiblingFile::TSiblingFile(const QString& FileName) : FFileName(FileName) {}
 
 TSiblingFile::~TSiblingFile() {
@@ -207,12 +205,9 @@ int TSiblingFile::Create() {
     if (!FFolder)
         return EBADF;
     OutputStep(TOutputStep::CreateTemporary, FFileName);
-    // The name's start keeps the temporary name recognisable and, at 60
-    // characters, within the system's 255 bytes for a name.
-    const QByteArray start = QFile::encodeName(QFile::decodeName(FFolder->Name()).left(60)) + '.';
     const mode_t mode = OldIsOwn() ? 0600 : 0666;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temp = start + RandomPart() + ".tmp";
+        const QByteArray temp = SiblingTempName(FFolder->Name());
         const int fd = ::openat(FFolder->Handle(), temp.constData(),
                                 O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
@@ -242,21 +237,21 @@ int TSiblingFile::Commit() {
     if (::fstat(FHandle, &own) != 0)
         return errno;
     const int dir = FFolder->Handle();
-    if (!Holds(dir, FTemp, own))
+    if (!FolderHolds(dir, FTemp, own))
         return EEXIST;
     if (::renameat(dir, FTemp.constData(), dir, FFolder->Name().constData()) != 0)
         return errno;
     FPlaced = true;
     if (FOld >= 0)
         ::close(std::exchange(FOld, -1));
-    return Holds(dir, FFolder->Name(), own) ? 0 : EEXIST;
+    return FolderHolds(dir, FFolder->Name(), own) ? 0 : EEXIST;
 }
 
 void TSiblingFile::Discard() {
     if (FHandle < 0)
         return;
     struct stat own {};
-    if (!FPlaced && ::fstat(FHandle, &own) == 0 && Holds(FFolder->Handle(), FTemp, own))
+    if (!FPlaced && ::fstat(FHandle, &own) == 0 && FolderHolds(FFolder->Handle(), FTemp, own))
         ::unlinkat(FFolder->Handle(), FTemp.constData(), 0);
     ::close(std::exchange(FHandle, -1));
 }

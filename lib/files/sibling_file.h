@@ -116,6 +116,10 @@ int CreateOutputFile(const QString& FileName, int& Error,
 // earlier one first learns whether it could take the name.
 int OutputFileRefusal(const QString& FileName);
 
+// A new temporary name beside the name AName of a folder:
+// "<name>.XXXXXX.tmp" (the name's first 60 characters, six random ones).
+QByteArray SiblingTempName(const QByteArray& AName);
+
 // Creates Folder/Prefix + six random characters + ".tmp" (O_EXCL, mode 0600,
 // close-on-exec); the descriptor, or -1 with errno set. An empty Folder is the
 // system's temporary folder.

@@ -9,8 +9,11 @@ namespace korvex {
 
 // Outside the range of errno values.
 constexpr int kErrorSharingViolation = 0x10020;
+// A name that no longer holds the file written under it (moved away, or
+// another file or a link put in its place).
+constexpr int kErrorFileReplaced = 0x10024;
 
-// The system's text for an error code (errno, or kErrorSharingViolation).
+// The system's text for an error code (errno, or one of the codes above).
 QString SysErrorMessage(int Error);
 
 } // namespace korvex

@@ -250,7 +250,42 @@ bool TTRClassifier::FlushOutputs() {
     return ok;
 }
 
-bool TTRClassifier::DataEnd(const QString& AIncomplete) {
+bool TTRClassifier::DataEnd(const QString& AIncomplete,
+                            const std::function<QString()>& AIncompleteAfter) {
+    // When the run has failed already, lines that cannot be written are not
+    // reported once more (most often it is the same full disk).
+    const bool failedBefore = !FLastError.isEmpty();
+    const auto write = [this](TFile* AStream, const QByteArray& ABytes, bool AReport) {
+        return AReport ? WriteOutput(AStream, ABytes) : WriteLines(AStream, ABytes);
+    };
+    // The set lines still held go out first; a failure is reported once.
+    bool ok = write(FTextStrm.get(), FTextPending, !failedBefore);
+    ok = write(FSplitStrm.get(), FSplitPending, !failedBefore && ok) && ok;
+    FTextPending.clear();
+    FSplitPending.clear();
+    QString incomplete = AIncomplete;
+    if (!ok && incomplete.isEmpty() && AIncompleteAfter)
+        incomplete = AIncompleteAfter();
+    // Where the end lines begin, for taking back those of a whole run.
+    const int64_t textEnd = FTextStrm ? FTextStrm->FilePos() : 0;
+    const int64_t splitEnd = FSplitStrm ? FSplitStrm->FilePos() : 0;
+    const bool ended = WriteEndLines(incomplete, !failedBefore && ok);
+    if (!ended && incomplete.isEmpty() && AIncompleteAfter) {
+        // One output may have taken the end of a whole run: it is cut back
+        // and both take the end of a run that failed, as far as they can.
+        incomplete = AIncompleteAfter();
+        for (auto [stream, at] :
+             {std::pair{FTextStrm.get(), textEnd}, std::pair{FSplitStrm.get(), splitEnd}})
+            if (stream)
+                (void)(stream->Seek(at, soBeginning) && stream->TruncateFile());
+        WriteEndLines(incomplete, false);
+    }
+    CloseOutputs();
+    FResultVector.reset();
+    return ok && ended;
+}
+
+bool TTRClassifier::WriteEndLines(const QString& AIncomplete, bool AReport) {
     const bool whole = AIncomplete.isEmpty();
     // The count of a run that ended early is no total of the file's sets.
     const QString countFormat = whole ? QStringLiteral("Total sets processed: %7d")
@@ -259,14 +294,9 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete) {
     // The last line: "<End of File>" for a whole run, else what ended it.
     const QString last = whole ? QStringLiteral("<End of File>")
                                : QString(AIncomplete).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    // When the run has failed already, end lines that cannot be written are
-    // not reported once more (most often it is the same full disk).
-    const bool failedBefore = !FLastError.isEmpty();
-    // The set lines still held go out with the end lines.
-    const auto write = [this, failedBefore](TFile* AStream, const QByteArray& APending,
-                                            const QStringList& ALines) {
-        const QByteArray bytes = APending + LineBytes(ALines);
-        return failedBefore ? WriteLines(AStream, bytes) : WriteOutput(AStream, bytes);
+    const auto write = [this, AReport](TFile* AStream, const QStringList& ALines) {
+        const QByteArray bytes = LineBytes(ALines);
+        return AReport ? WriteOutput(AStream, bytes) : WriteLines(AStream, bytes);
     };
     bool ok = true;
     if (FTextStrm) {
@@ -279,15 +309,16 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete) {
                            rtl::AnsiToString(FClfDataList[k].Caption())});
         }
         lines << QString() << last;
-        ok = write(FTextStrm.get(), FTextPending, lines);
+        ok = write(FTextStrm.get(), lines);
     }
     // The script gets its end lines even when the report could not take them;
-    // it counts the sets of its own recording.
+    // it counts the sets of its own recording. A failure is reported once.
     const QStringList splitEnd{QString(), Line(countFormat, {FSplitSets}), last};
-    ok = write(FSplitStrm.get(), FSplitPending, splitEnd) && ok;
-    CloseOutputs();
-    FResultVector.reset();
-    return ok;
+    if (!ok) {
+        WriteLines(FSplitStrm.get(), LineBytes(splitEnd));
+        return false;
+    }
+    return write(FSplitStrm.get(), splitEnd);
 }
 
 void TTRClassifier::CloseOutputs() {

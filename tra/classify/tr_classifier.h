@@ -245,8 +245,13 @@ public:
     // File>". Otherwise the run ended early: the counts of the sets
     // classified, and AIncomplete (which names the set and the reason) as the
     // last line in place of those two. False, reported, when a line cannot be
-    // written.
-    bool DataEnd(const QString& AIncomplete = QString());
+    // written. For a whole run AIncompleteAfter (when given) tells the last
+    // line of a run that failed at its end: when the set lines held or the end
+    // lines of one output cannot be written, no output keeps the end of a
+    // whole run (one that took it is cut back to before it) and both end as
+    // an incomplete run, with that line.
+    bool DataEnd(const QString& AIncomplete = QString(),
+                 const std::function<QString()>& AIncompleteAfter = {});
     // The set lines are kept in memory and written in blocks: when
     // FlushSetCount sets or FlushBytes bytes are held, when FlushIntervalMS
     // have passed since the last write, after the set that FlushAfterSet asked
@@ -284,6 +289,11 @@ public:
     const QString& TextPath() const { return FTextPath.isEmpty() ? FReportFileName : FTextPath; }
     const QString& SplitPath() const { return FSplitPath.isEmpty() ? FSplitFileName : FSplitPath; }
 
+    // The open report and splitting script (nullptr when not written or
+    // closed), for placing them (output_set.h).
+    const TFile* TextStream() const { return FTextStrm.get(); }
+    const TFile* SplitStream() const { return FSplitStrm.get(); }
+
     const TSortexResult& ResultRecord() const { return FResultRecord; }
     // Sets classified since DataStart, in all and of class 1-based AClass.
     int TotalSets() const { return FTotalSets; }
@@ -311,6 +321,9 @@ private:
     // False, reported, when a line cannot be written.
     bool WriteSetLines();
     bool WriteOutput(TFile* AStream, const QByteArray& ABytes);
+    // The end lines of the open outputs (see DataEnd); AReport: a failure is
+    // reported. False when a line could not be written.
+    bool WriteEndLines(const QString& AIncomplete, bool AReport);
     void CloseOutputs();
 
     int FSampleRate = 0;

@@ -1,14 +1,8 @@
 #include "tra/classrun/run_classifier.h"
 
-#include "lib/files/file_names.h"
-#include "lib/files/file_utils.h"
 #include "lib/files/sys_error.h"
 #include "platform/rtl/format.h"
 #include "tra/files/tr_recording_identity.h"
-
-#include <QFileInfo>
-
-#include <cerrno>
 
 namespace korvex {
 
@@ -45,17 +39,6 @@ TFeatureSet SortexFeatureSet(const TSortexResult& AResult) {
     return set;
 }
 
-QString MoveOutput(const QString& AFrom, const QString& ATo) {
-    // A free name is taken by a rename; an earlier file under it is replaced.
-    int error = RenameNoReplace(AFrom, ATo);
-    if (error == EEXIST && CopyFileTo(AFrom, ATo, &error))
-        error = RemoveFile(AFrom);
-    if (error == 0)
-        return QString();
-    return QStringLiteral("Cannot move file ") + AFrom + QStringLiteral(" to ") + ATo +
-           QStringLiteral(": ") + SysErrorMessage(error);
-}
-
 TRunClassifier::TRunClassifier() {
     // A set that a recording made anew under the walk took away is no error.
     FClassifier.SetOnError([this](const QString& AText) {
@@ -72,19 +55,29 @@ bool TRunClassifier::SetupThread(const QString& AFileName, bool AOnline) {
     if (!TTRThread::SetupThread(AFileName, AOnline))
         return false;
     FClassifier.SetSource(SourceFile());
-    // An earlier output under one of the names (or a link there): the run
-    // writes beside them all, so that the outputs of a run lie together.
-    FBeside = false;
-    for (const QString& name :
-         QStringList{FClassifier.TextFile(), FClassifier.SplitFile()} + TTRThread::Outputs()) {
-        const QFileInfo info(name);
-        if (Named(name) && (info.exists() || info.isSymLink()))
-            FBeside = true;
-    }
+    FEndedWhole = false;
+    FOutputSet.Clear();
+    // The outputs of a run lie together, beside their names.
     FClassifier.SetOutputPaths(OutputPath(FClassifier.TextFile()),
                                OutputPath(FClassifier.SplitFile()));
     // A report or script that cannot be created or written is no run.
-    return FClassifier.DataStart();
+    return FClassifier.DataStart() && AddStream(FClassifier.TextStream(), FClassifier.TextFile()) &&
+           AddStream(FClassifier.SplitStream(), FClassifier.SplitFile());
+}
+
+int TRunClassifier::AddOutput(const TFile& AFile, const QString& AName) {
+    return FOutputSet.Add(AFile, AName);
+}
+
+bool TRunClassifier::AddStream(const TFile* AStream, const QString& AName) {
+    if (!AStream)
+        return true;
+    if (const int refusal = AddOutput(*AStream, AName)) {
+        ShowError(QStringLiteral("Cannot create file ") + AStream->FileName() +
+                  QStringLiteral(": ") + SysErrorMessage(refusal));
+        return false;
+    }
+    return true;
 }
 
 bool TRunClassifier::ProcessSet(int ASetNo) {
@@ -124,17 +117,14 @@ QStringList TRunClassifier::Outputs() const {
 }
 
 QString TRunClassifier::OutputPath(const QString& AName) const {
-    return FBeside && Named(AName) ? StoppedOutputName(AName) : AName;
+    return Named(AName) ? StoppedOutputName(AName) : AName;
 }
 
 QString TRunClassifier::FinalPath(const QString& AName) const {
-    return FEndedWhole || !Named(AName) ? AName : StoppedOutputName(AName);
-}
-
-QString TRunClassifier::PlaceOutput(const QString& AName) const {
-    const QString from = OutputPath(AName);
-    const QString to = FinalPath(AName);
-    return from == to || !QFileInfo::exists(from) ? QString() : MoveOutput(from, to);
+    if (FEndedWhole || !Named(AName))
+        return AName;
+    const QString where = FOutputSet.Where(AName);
+    return where.isEmpty() ? StoppedOutputName(AName) : where;
 }
 
 void TRunClassifier::SourceChanged() {
@@ -144,17 +134,30 @@ void TRunClassifier::SourceChanged() {
 bool TRunClassifier::RecordingBegunAgain(const QString& ANote) {
     if (!ANote.isEmpty())
         FClassifier.NoteInReport(ANote.trimmed());
-    return FClassifier.BeginSplitScriptAgain();
+    return FClassifier.BeginSplitScriptAgain() &&
+           AddStream(FClassifier.SplitStream(), FClassifier.SplitFile());
 }
 
 void TRunClassifier::DoTerminate() {
-    // A report or script that could not take its end lines is no whole one.
-    const bool whole = WalkedWhole();
-    const bool ended = FClassifier.DataEnd(whole ? QString() : IncompleteText());
-    FEndedWhole = whole && ended;
-    for (const QString& name : {FClassifier.TextFile(), FClassifier.SplitFile()})
-        if (const QString refusal = PlaceOutput(name); !refusal.isEmpty() && ErrorMsg().isEmpty())
-            ShowError(refusal);
+    bool whole = WalkedWhole();
+    // An output that could not be written whole makes the run incomplete.
+    if (FOnOutputsEnd)
+        if (const QString failure = FOnOutputsEnd(); !failure.isEmpty() && whole) {
+            SetEndReason(failure);
+            whole = false;
+        }
+    // A report or script that could not take its end lines is no whole one,
+    // and then neither is the other.
+    const bool ended = FClassifier.DataEnd(whole ? QString() : IncompleteText(),
+                                           [this] { return IncompleteText(); });
+    bool placed = false;
+    if (whole && ended) {
+        const TOutputSet::TPlacement placement = FOutputSet.Place();
+        placed = placement.Error == 0;
+        if (!placed)
+            ShowError(FOutputSet.RefusalText(placement));
+    }
+    FEndedWhole = placed;
     TTRThread::DoTerminate();
 }
 

@@ -4,16 +4,20 @@
 // and writes the report and the splitting script (headers at set-up, the end
 // lines when the run ends, however it ends).
 //
-// A run that ends early (an error, a Stop, a close, a file changed under it)
+// The outputs of a run (the report, the script and the outputs that the
+// window adds: its feature file) are written beside their names, under their
+// stopped names ("tones.stopped.txt", StoppedOutputName), and take their
+// names together only at the end of a whole walk whose outputs were all
+// written whole (TOutputSet: by renames in the folders they were made in,
+// all or none; an earlier output of the name is replaced and the earlier
+// run's stopped output of the name is gone with it). A run that ends early
 // never looks whole and never takes the name of an earlier output: its
 // outputs end with the line that names the set and the reason in place of
-// the end of a whole run, and they lie beside their names, under their
-// stopped names ("tones.stopped.txt", StoppedOutputName). While the run goes
-// on its outputs are written under their names when none of the run's
-// outputs is there yet, so that others can follow them; else beside, under
-// the stopped names, and they take their names only at the end of a whole
-// walk.
+// the end of a whole run, and they stay under the stopped names. So do the
+// outputs of a whole run that could not take their names; the earlier
+// outputs keep theirs, and the run's error names every file and the reason.
 
+#include "lib/files/output_set.h"
 #include "lib/pri/feature/feature_file.h"
 #include "tra/classify/tr_classifier.h"
 #include "tra/classrun/tr_thread.h"
@@ -27,11 +31,6 @@ namespace korvex {
 // places 4 to 7) and one record per classified set.
 TFeatureInfoRecord SortexFeatureInfo();
 TFeatureSet SortexFeatureSet(const TSortexResult& AResult);
-
-// Gives the closed output AFrom the name ATo (what lies under it is
-// replaced, through the file layer's replacement); empty, or the text of the
-// refusal: "Cannot move file AFrom to ATo: " and the system's reason.
-QString MoveOutput(const QString& AFrom, const QString& ATo);
 
 // Called in the worker thread after every classified set; False ends the run.
 using TSetProcessedEvent = std::function<bool(const TSortexResult& ResultRecord)>;
@@ -55,17 +54,25 @@ public:
     bool SetupThread(const QString& AFileName, bool AOnline) override;
 
     // Where the run writes its output AName (the report, the script or an
-    // output set): under that name, or beside it under its stopped name.
+    // output set): beside it, under its stopped name.
     QString OutputPath(const QString& AName) const;
     // Where the output AName lies once the run has ended: under its name
-    // after a whole walk whose report and script were ended, else under its
+    // after a whole run whose outputs took their names, else under its
     // stopped name.
     QString FinalPath(const QString& AName) const;
-    // Moves the output AName, closed, from OutputPath to FinalPath; empty, or
-    // the refusal (MoveOutput).
-    QString PlaceOutput(const QString& AName) const;
-    // Whether the run ended whole (after it ended).
+    // Whether the run ended whole (after it ended): the walk went through
+    // the whole file, every output was written whole and took its name.
     bool EndedWhole() const { return FEndedWhole.load(); }
+    // Adds the output AFile (made by TFile::OpenCreate under OutputPath of
+    // AName) to the run's outputs, which take their names together after a
+    // whole run; called again for an output made anew. 0, or the errno value
+    // of the refusal (TOutputSet::Add).
+    int AddOutput(const TFile& AFile, const QString& AName);
+    // Called in the worker when the walk has ended, before the report and the
+    // script get their end lines: ends the outputs set by SetOutputs (the
+    // window's feature file); empty, or the reason why one of them could not
+    // be written whole, which makes the run incomplete.
+    void SetOnOutputsEnd(std::function<QString()> AValue) { FOnOutputsEnd = std::move(AValue); }
 
     void SetOnSetProcessed(TSetProcessedEvent AValue) { FOnSetProcessed = std::move(AValue); }
     int NoOfClasses() const { return FClassifier.NoOfClasses(); }
@@ -87,9 +94,11 @@ protected:
     // splitting script, whose reader finds the sets of one recording by their
     // TR indices, begins anew with the recording.
     bool RecordingBegunAgain(const QString& ANote) override;
-    // The end lines of the report and the script are written, and the two
-    // are placed (FinalPath), before the window thread learns (OnTerminate)
-    // that the run has ended.
+    // The outputs of SetOutputs are ended (OnOutputsEnd), the end lines of
+    // the report and the script written, and after a whole run all outputs
+    // take their names, before the window thread learns (OnTerminate) that
+    // the run has ended. Outputs that could not take their names are shown
+    // as the run's error.
     void DoTerminate() override;
 
 private:
@@ -97,8 +106,13 @@ private:
     TSetProcessedEvent FOnSetProcessed;
     // Worker only: the classifier has a set in hand.
     bool FInSet = false;
-    // The outputs are written beside their names (set at set-up).
-    bool FBeside = false;
+    // Adds the open report or script AStream (none: nothing) as the output
+    // AName; False, shown, when refused.
+    bool AddStream(const TFile* AStream, const QString& AName);
+
+    std::function<QString()> FOnOutputsEnd;
+    // The outputs of the run; the worker places them at its end.
+    TOutputSet FOutputSet;
     std::atomic<bool> FEndedWhole{false};
 };
 

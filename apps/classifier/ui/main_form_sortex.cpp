@@ -363,17 +363,20 @@ void TMainFormSortex::BtnStartClick() {
         UpdateControls();
         return;
     }
-    // Beside the feature file of an earlier run when there is one.
+    // Beside its name, with the report and the script; ended in the worker
+    // before the report and the script, so that a feature file that could not
+    // be written whole makes the run incomplete.
     FFeatureFile = std::make_unique<TFeatureFile>(FRunClassifier->OutputPath(FOutputFile));
+    FRunClassifier->SetOnOutputsEnd([this] { return FinishFeatureFile(); });
     FRunClassifier->Start();
 }
 
 bool TMainFormSortex::ThreadDataStart() {
-    // Written beside an earlier feature file, it must be able to take that
-    // one's name at the end of a whole run.
-    const bool beside = FRunClassifier && FRunClassifier->OutputPath(FOutputFile) != FOutputFile;
-    if (FFeatureFile && (!beside || OutputFileRefusal(FOutputFile) == 0) &&
-        FFeatureFile->OpenCreate(SortexFeatureInfo()))
+    // Written beside the name, it must be able to take the name at the end
+    // of a whole run, with the report and the script.
+    if (FFeatureFile && FRunClassifier && OutputFileRefusal(FOutputFile) == 0 &&
+        FFeatureFile->OpenCreate(SortexFeatureInfo()) &&
+        FRunClassifier->AddOutput(FFeatureFile->File(), FOutputFile) == 0)
         return true;
     const QString text = WriteAccessDeniedText(FOutputFile);
     FRunError = text.section(QLatin1Char('\r'), 0, 0);
@@ -381,6 +384,14 @@ bool TMainFormSortex::ThreadDataStart() {
         FRunClassifier->SetEndReason(FRunError);
     ErrorBox(text, this);
     return false;
+}
+
+QString TMainFormSortex::FeatureWriteFailure(bool ASets) const {
+    const QString reason =
+        FFeatureFile->FileName() + QStringLiteral(": ") + FFeatureFile->File().GetErrorMessage();
+    return ASets ? QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo) +
+                       QStringLiteral(" to ") + reason
+                 : QStringLiteral("Could not write the feature file ") + reason;
 }
 
 bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
@@ -393,13 +404,30 @@ bool TMainFormSortex::ThreadSetProcessed(const TSortexResult& ResultRecord) {
     if (FFeatureFile && FFeatureFile->WriteNextSet(SortexFeatureSet(ResultRecord)))
         return true;
     const QString text =
-        QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
+        FFeatureFile ? FeatureWriteFailure(true)
+                     : QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
     FRunClassifier->SetEndReason(text);
     RunInMainThread([this, &text] {
         FRunError = text;
         ShowStatus(text);
     });
     return false;
+}
+
+QString TMainFormSortex::FinishFeatureFile() {
+    // Worker thread, after the walk: the window thread does not touch the
+    // feature file until the run's end is synchronised.
+    if (!FFeatureFile)
+        return QString();
+    const bool sets = FFeatureFile->PendingSets() > 0 || FFeatureFile->WriteFailed();
+    if (FFeatureFile->Finish())
+        return QString();
+    const QString text = FeatureWriteFailure(sets || FFeatureFile->WriteFailed());
+    RunInMainThread([this, &text] {
+        if (FRunError.isEmpty())
+            FRunError = text;
+    });
+    return text;
 }
 
 void TMainFormSortex::ThreadTimeUpdate(float, const QString& AStatus) {
@@ -409,24 +437,14 @@ void TMainFormSortex::ThreadTimeUpdate(float, const QString& AStatus) {
 }
 
 void TMainFormSortex::ThreadTerminate() {
-    // The report and the splitting script have their end lines already; the
-    // feature records still held go to the file here.
-    if (FFeatureFile && !FFeatureFile->UpdateFeatureWriteDirectory() &&
-        FFeatureFile->WriteFailed() && FRunError.isEmpty())
-        FRunError = QStringLiteral("Could not write set ") + QString::number(FFirstPendingSetNo);
+    // The feature file, the report and the splitting script have been ended
+    // and, after a whole run, have taken their names together.
     FFeatureFile.reset();
     if (FRunError.isEmpty() && FRunClassifier)
         FRunError = FRunClassifier->ErrorMsg();
     FStoppedText.clear();
     if (FRunClassifier) {
-        // The feature file lies where the report and the script lie, unless
-        // its own last records could not be written.
-        const bool whole = FRunClassifier->EndedWhole() && FRunError.isEmpty();
-        const QString from = FRunClassifier->OutputPath(FOutputFile);
-        const QString to = whole ? FOutputFile : StoppedOutputName(FOutputFile);
-        if (from != to && QFileInfo::exists(from))
-            if (const QString refusal = MoveOutput(from, to); FRunError.isEmpty())
-                FRunError = refusal;
+        FShownOutput = FRunClassifier->FinalPath(FOutputFile);
         FShownReport = FRunClassifier->FinalPath(FReportFileName);
         FShownSplit = FRunClassifier->FinalPath(FSplitFileName);
         // A Stop (or a file still being written when stopped) is no whole run.
@@ -526,9 +544,14 @@ void TMainFormSortex::ReceiverSuspend() {
 void TMainFormSortex::UpdateControls() {
     FGrpClass->SetLbCaption(FClassifierFile);
     const TFontMeasure measure(font());
-    for (auto [label, name] :
-         {std::pair{FLbResultFile, FOutputFile}, std::pair{FLbReportFile, FReportFileName},
-          std::pair{FLbSplittingFile, FSplitFileName}})
+    // After a run: where its outputs lie (under the stopped names after a run
+    // that ended early or could not place them).
+    const auto shown = [this](const QString& AName, const QString& AShown) {
+        return FDone && (AShown == AName || AShown == StoppedOutputName(AName)) ? AShown : AName;
+    };
+    for (auto [label, name] : {std::pair{FLbResultFile, shown(FOutputFile, FShownOutput)},
+                               std::pair{FLbReportFile, shown(FReportFileName, FShownReport)},
+                               std::pair{FLbSplittingFile, shown(FSplitFileName, FShownSplit)}})
         label->setText(FitPathToWidth(measure, name, FGrpFiles->width() - label->x() - 8));
 
     FTRAReceiver->SetReadFile(FTraFile);

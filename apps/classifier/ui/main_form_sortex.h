@@ -76,6 +76,8 @@ public:
     // File" and "Show Splitting File" open these.
     const QString& ShownReport() const { return FShownReport; }
     const QString& ShownSplit() const { return FShownSplit; }
+    // Where the last run's feature file lies, as "Resulting Files" shows it.
+    const QString& ShownOutput() const { return FShownOutput; }
     const QString& OnlineInfo() const { return FOnlineInfo; }
     // The whole status text (the panel may show it shortened).
     QString StatusText() const;
@@ -114,6 +116,12 @@ private:
     void BtnShowSplitClick();
     bool ThreadDataStart();
     bool ThreadSetProcessed(const TSortexResult& ResultRecord);
+    // The end of the feature file, in the worker after the walk: empty, or
+    // why it could not be written whole (also kept as the run's error).
+    QString FinishFeatureFile();
+    // "Could not write set N to " (ASets; N the first set of the block lost)
+    // or "Could not write the feature file ", then its name and the reason.
+    QString FeatureWriteFailure(bool ASets) const;
     void ThreadTimeUpdate(float AProgress, const QString& AStatus);
     void ThreadTerminate();
     void ReceiverOnInvalid();
@@ -134,6 +142,7 @@ private:
     QString FSplitFileName;
     QString FShownReport;
     QString FShownSplit;
+    QString FShownOutput;
     // The status of the last run when it was stopped; empty otherwise.
     QString FStoppedText;
     std::unique_ptr<TRunClassifier> FRunClassifier;

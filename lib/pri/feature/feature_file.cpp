@@ -130,10 +130,19 @@ TFeatureFile::TFeatureFile(const QString& AFileName)
     : FFile(AFileName), FWaitPause(SleepingPause) {}
 
 TFeatureFile::~TFeatureFile() {
-    if (FIsCreator) {
-        FHeader.IsComplete = true;
-        TruncateDataFile();
-    }
+    Finish();
+}
+
+bool TFeatureFile::Finish() {
+    if (!FIsCreator)
+        return true;
+    FIsCreator = false;
+    if (!FFile.IsOpen())
+        return true;
+    FHeader.IsComplete = true;
+    const bool ok = TruncateDataFile();
+    FFile.Close();
+    return ok;
 }
 
 void TFeatureFile::SetWaitPause(TWaitPause APause) {
@@ -158,10 +167,9 @@ bool TFeatureFile::OpenCreate(const TFeatureInfoRecord& FeatureInfo) {
     FWrittenLastTRIndex = 0;
     FWriteFailed = false;
     FPending.clear();
-    bool ok = UpdateFeatureWriteDirectory();
-    FFile.Close();
-    ok = FFile.OpenWrite(fsRead) && ok;
-    return ok;
+    // The records go through the descriptor that was made: the name is not
+    // opened again (it might hold another file by then).
+    return UpdateFeatureWriteDirectory();
 }
 
 bool TFeatureFile::WriteNextSet(const TFeatureSet& AFeatureSet) {

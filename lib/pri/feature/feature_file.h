@@ -78,8 +78,7 @@ public:
 
     // Nothing is opened yet.
     explicit TFeatureFile(const QString& AFileName);
-    // A creator marks the file complete, writes the header and ends the file
-    // behind the last slot; then the file is closed.
+    // Finish, for a creator that has not finished the file.
     ~TFeatureFile();
     TFeatureFile(const TFeatureFile&) = delete;
     TFeatureFile& operator=(const TFeatureFile&) = delete;
@@ -102,6 +101,11 @@ public:
     // Sets taken but not yet written, and whether a block could not be written.
     int PendingSets() const { return FSetNo - FWrittenSets; }
     bool WriteFailed() const { return FWriteFailed; }
+    // The creator's last step: marks the file complete, writes the sets held
+    // and the header, ends the file behind the last slot and closes it. False
+    // when a write failed (the reason: File().GetErrorMessage()); True when
+    // the file was never open.
+    bool Finish();
     // Writes the header and ends the file at 512 + 82 * (SetsOnFile + 1).
     bool TruncateDataFile();
     // Forgets all sets, then TruncateDataFile.
@@ -140,6 +144,8 @@ public:
     void SetWaitPause(TWaitPause APause);
 
     QString FileName() const { return FFile.FileName(); }
+    // The file, for the reason of a failure and for placing it (output_set.h).
+    const TFile& File() const { return FFile; }
     int CurrentSetNo() const { return FSetNo; }
     int32_t SetsOnFile() const { return FHeader.SetsOnFile; }
     bool IsComplete() const { return FHeader.IsComplete; }

@@ -9,6 +9,7 @@
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/drive/serve_worker.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/other_user.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -66,6 +70,23 @@ std::vector<int> ScriptIndices(const QStringList& AScript) {
     for (qsizetype i = dashes + 1; dashes >= 0 && i < AScript.size() && !AScript[i].isEmpty(); ++i)
         indices.push_back(AScript[i].section(QLatin1Char(';'), 1).trimmed().toInt());
     return indices;
+}
+
+// A whole run of the classifier AScf over ATra whose report and script are
+// AReport and AScript; whether it ended whole.
+bool RunWhole(const QString& AScf, const QString& ATra, const QString& AReport,
+              const QString& AScript) {
+    TRunClassifier whole;
+    if (!whole.LoadFromFile(AScf))
+        return false;
+    whole.TRClassifier().SetTextFile(AReport);
+    whole.TRClassifier().SetSplitFile(AScript);
+    whole.SetOnSetProcessed([](const TSortexResult&) { return true; });
+    if (!whole.SetupThread(ATra, false))
+        return false;
+    whole.Start();
+    whole.WaitFor();
+    return whole.EndedWhole();
 }
 
 // A run on the sample files in a fresh folder, its sets and boxes recorded.
@@ -448,7 +469,7 @@ TEST(RunClassifier, AnOutputThatIsAnInputOrCannotBeCreatedIsNoRun) {
 
 TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
     TRunFixture run(test::SortexSampleTra(40));
-    const QString report = run.Folder + QStringLiteral("/tones.txt");
+    const QString report = run.Folder + QStringLiteral("/tones.stopped.txt");
     // The report ends inside a line.
     run.Runner.SetOnTerminate([&run](QObject*) { run.Terminated = true; });
     {
@@ -467,6 +488,47 @@ TEST(RunClassifier, AReportThatCannotBeWrittenEndsTheRunWithTheReason) {
     EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
 }
 
+// A whole walk whose report cannot take its end lines, while the script
+// could take its own: neither ends as a whole run does, both say why, and
+// neither takes its name.
+TEST(RunClassifier, AReportThatCannotTakeItsEndLinesLeavesNoWholeScript) {
+    TRunFixture run(test::SortexSampleTra(40));
+    const QString report = run.Folder + QStringLiteral("/tones.txt");
+    const QString script = run.Folder + QStringLiteral("/tones.txs");
+    // Where the report's end lines begin, from a whole run.
+    ASSERT_TRUE(RunWhole(run.Scf, run.Tra, report, script));
+    const int64_t ends = test::ReadFileBytes(report).indexOf("\r\n\r\nStatistics:") + 2;
+    ASSERT_GT(ends, 2);
+    ASSERT_GT(ends, test::ReadFileBytes(script).size() + 100);
+    ASSERT_TRUE(QFile::remove(report) && QFile::remove(script));
+    // The report ends inside a line.
+    run.Runner.SetOnTerminate([&run](QObject*) { run.Terminated = true; });
+    {
+        // The set lines fit, the end lines do not.
+        test::TFileSizeLimit full(rlim_t(ends + 40));
+        ASSERT_TRUE(full.Active());
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+    }
+    EXPECT_EQ(run.Sets.size(), 40u);
+    EXPECT_FALSE(run.Runner.EndedWhole());
+    const QString text = QStringLiteral("Error writing file ") + StoppedOutputName(report) +
+                         QStringLiteral(": File too large");
+    EXPECT_EQ(run.Runner.ErrorMsg().toStdString(), text.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(report));
+    EXPECT_FALSE(QFileInfo::exists(script));
+    const QStringList lines = ReportLines(StoppedOutputName(script));
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().toStdString(),
+              ("Incomplete: the run ended after set 40: " + text).toStdString());
+    EXPECT_TRUE(lines.contains(QStringLiteral("Sets processed before the end:      40")));
+    for (const QString& name : {report, script}) {
+        const QByteArray bytes = test::ReadFileBytes(StoppedOutputName(name));
+        EXPECT_FALSE(bytes.contains("<End of File>")) << name.toStdString();
+        EXPECT_FALSE(bytes.contains("Total sets processed")) << name.toStdString();
+    }
+}
+
 // Stopped in a fresh folder and after a whole run of the same name: the
 // outputs so far lie beside the names, the whole ones stay byte for byte.
 TEST(RunClassifier, AStopEndsTheRunWithTheCountsSoFarBesideTheNames) {
@@ -477,15 +539,7 @@ TEST(RunClassifier, AStopEndsTheRunWithTheCountsSoFarBesideTheNames) {
         const QString script = run.Folder + QStringLiteral("/tones.txs");
         QByteArray wholeReport, wholeScript;
         if (earlier) {
-            TRunClassifier whole;
-            ASSERT_TRUE(whole.LoadFromFile(run.Scf));
-            whole.TRClassifier().SetTextFile(report);
-            whole.TRClassifier().SetSplitFile(script);
-            whole.SetOnSetProcessed([](const TSortexResult&) { return true; });
-            ASSERT_TRUE(whole.SetupThread(run.Tra, false));
-            whole.Start();
-            whole.WaitFor();
-            ASSERT_TRUE(whole.EndedWhole());
+            ASSERT_TRUE(RunWhole(run.Scf, run.Tra, report, script));
             wholeReport = test::ReadFileBytes(report);
             wholeScript = test::ReadFileBytes(script);
         }
@@ -520,6 +574,127 @@ TEST(RunClassifier, AStopEndsTheRunWithTheCountsSoFarBesideTheNames) {
             EXPECT_FALSE(QFileInfo::exists(script));
         }
     }
+}
+
+// The stopped outputs of an earlier run that ended early are gone when a
+// whole run places its own, with and without whole outputs before them.
+TEST(RunClassifier, AWholeRunLeavesNoStoppedOutputsOfAnEarlierRun) {
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "after a whole run" : "in a fresh folder");
+        TRunFixture run(test::SortexSampleTra(30));
+        const QString report = run.Folder + QStringLiteral("/tones.txt");
+        const QString script = run.Folder + QStringLiteral("/tones.txs");
+        if (earlier) {
+            ASSERT_TRUE(RunWhole(run.Scf, run.Tra, report, script));
+        }
+        {
+            TRunClassifier stopped;
+            ASSERT_TRUE(stopped.LoadFromFile(run.Scf));
+            stopped.TRClassifier().SetTextFile(report);
+            stopped.TRClassifier().SetSplitFile(script);
+            stopped.SetOnSetProcessed([&stopped](const TSortexResult& AResult) {
+                if (AResult.SetNo == 3)
+                    stopped.Terminate();
+                return true;
+            });
+            ASSERT_TRUE(stopped.SetupThread(run.Tra, false));
+            stopped.Start();
+            stopped.WaitFor();
+            ASSERT_FALSE(stopped.EndedWhole());
+        }
+        ASSERT_TRUE(QFileInfo::exists(StoppedOutputName(report)));
+        ASSERT_TRUE(QFileInfo::exists(StoppedOutputName(script)));
+
+        ASSERT_TRUE(run.Runner.SetupThread(run.Tra, false));
+        run.RunToEnd();
+        EXPECT_TRUE(run.Runner.EndedWhole());
+        EXPECT_TRUE(run.Boxes.Records().isEmpty());
+        EXPECT_EQ(run.Runner.FinalPath(report), report);
+        EXPECT_EQ(run.ReportAtEnd, ReportLines(report));
+        EXPECT_TRUE(ReportLines(report).contains(QStringLiteral("Total sets processed:      30")));
+        EXPECT_EQ(ReportLines(script).last(), QStringLiteral("<End of File>"));
+        for (const QString& name : {report, script}) {
+            EXPECT_FALSE(QFileInfo::exists(StoppedOutputName(name))) << name.toStdString();
+            EXPECT_FALSE(QFileInfo(StoppedOutputName(name)).isSymLink());
+        }
+    }
+}
+
+// In a shared folder without the sticky bit another user moves the report
+// away during a whole run and puts a link to a private file of the user's
+// under its stopped name: the run's outputs do not take their names, the
+// earlier outputs stay byte for byte, the private file is never copied, and
+// the error names every file.
+TEST(RunClassifier, AWrittenNameSwappedForALinkByAnotherUserIsNeverPlaced) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "another user needs root";
+    test::TSharedFolder shared;
+    ASSERT_FALSE(shared.Path().isEmpty());
+    const QString folder = shared.Path() + QStringLiteral("/group");
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    const QString privateDir = test::FreshDir() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkdir(privateDir));
+    ASSERT_EQ(::chmod(QFile::encodeName(privateDir).constData(), 0700), 0);
+    const QString secret = privateDir + QStringLiteral("/secret.txt");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private lines\r\n");
+    }
+    const QString scf = folder + QStringLiteral("/tones.scf");
+    const QString tra = folder + QStringLiteral("/tones.tra");
+    const QString report = folder + QStringLiteral("/tones.txt");
+    const QString script = folder + QStringLiteral("/tones.txs");
+    ASSERT_TRUE(test::WriteScf(scf, test::SortexSampleScf()));
+    ASSERT_TRUE(test::WriteTraFixture(tra, test::SortexSampleTra(20)));
+    ASSERT_TRUE(RunWhole(scf, tra, report, script));
+    const QByteArray earlierReport = test::ReadFileBytes(report);
+    const QByteArray earlierScript = test::ReadFileBytes(script);
+
+    dialogs::TScriptedResponder boxes;
+    boxes.SetDefaultAnswer(dialogs::mrOk);
+    dialogs::TScopedMessageService service(boxes);
+    TRunClassifier runner;
+    ASSERT_TRUE(runner.LoadFromFile(scf));
+    runner.TRClassifier().SetTextFile(report);
+    runner.TRClassifier().SetSplitFile(script);
+    int swapped = -1;
+    runner.SetOnSetProcessed([&](const TSortexResult& AResult) {
+        if (AResult.SetNo == 3)
+            swapped = test::RunAsUser(test::kSecondUser, [&] {
+                const QByteArray stopped = QFile::encodeName(StoppedOutputName(report));
+                const QByteArray away = QFile::encodeName(folder + QStringLiteral("/away.txt"));
+                return ::rename(stopped.constData(), away.constData()) == 0 &&
+                               ::symlink(QFile::encodeName(secret).constData(),
+                                         stopped.constData()) == 0
+                           ? 0
+                           : 1;
+            });
+        return true;
+    });
+    ASSERT_TRUE(runner.SetupThread(tra, false));
+    runner.Start();
+    runner.WaitFor();
+    ASSERT_EQ(swapped, 0);
+    EXPECT_FALSE(runner.EndedWhole());
+    const QString text =
+        QStringLiteral("Cannot rename file %1/tones.stopped.txt to %1/tones.txt: The file written "
+                       "has been moved or replaced by another one. This run's outputs are kept as "
+                       "%1/tones.stopped.txt and %1/tones.stopped.txs; %1/tones.txt and "
+                       "%1/tones.txs are as they were.")
+            .arg(folder);
+    ASSERT_EQ(boxes.Records().size(), 1);
+    EXPECT_EQ(boxes.Records()[0].Text.toStdString(), text.toStdString());
+    EXPECT_EQ(runner.ErrorMsg().toStdString(), text.toStdString());
+    EXPECT_EQ(test::ReadFileBytes(report), earlierReport);
+    EXPECT_EQ(test::ReadFileBytes(script), earlierScript);
+    EXPECT_FALSE(QFileInfo(report).isSymLink());
+    EXPECT_EQ(test::ReadFileBytes(secret), QByteArray("private lines\r\n"));
+    EXPECT_EQ(runner.FinalPath(script), StoppedOutputName(script));
+    // The run's report went on through its descriptor, wherever its name went.
+    EXPECT_TRUE(
+        test::ReadFileBytes(folder + QStringLiteral("/away.txt")).endsWith("<End of File>\r\n"));
 }
 
 TEST(RunClassifier, FollowsAGrowingFileThroughTheRequests) {

@@ -5,6 +5,7 @@
 #include "apps/classifier/ui/command_line.h"
 #include "apps/classifier/ui/main_form_sortex.h"
 #include "lib/files/file.h"
+#include "lib/files/output_folder.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/online/user_messager.h"
 #include "lib/pri/feature/feature_file.h"
@@ -23,9 +24,11 @@
 #include "tests/support/acqsim/stopped_scheduler.h"
 #include "tests/support/classifier/sortex_sample.h"
 #include "tests/support/drive/serve_worker.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/other_user.h"
 #include "tests/support/planted_file.h"
 #include "tests/support/prirecords/feature_file_fixture.h"
+#include "tests/support/scratch_file_system.h"
 #include "tests/support/shellfake/stand_in_viewer.h"
 #include "tests/support/test_env.h"
 #include "tests/support/textfit/text_fit.h"
@@ -46,7 +49,10 @@
 #include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace korvex {
 namespace {
@@ -54,6 +60,12 @@ namespace {
 using dialogs::mrOk;
 
 const QString kDone = QStringLiteral("Done. Click on \"Show Report File\" for results.");
+
+// Whether a label of "Resulting Files" shows the file AName (the path may be
+// shortened in front of the name).
+bool Shows(const QLabel* ALabel, const QString& AName) {
+    return ALabel->text().endsWith(QFileInfo(AName).fileName());
+}
 
 class SortexWindow : public ::testing::Test {
 protected:
@@ -102,6 +114,10 @@ protected:
             QStringLiteral(". Click on \"Show Report File\" for the results so far.")));
         EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
         EXPECT_EQ(FForm->ShownSplit(), StoppedOutputName(FForm->SplitFileName()));
+        // "Resulting Files" shows where the partial outputs lie.
+        EXPECT_TRUE(Shows(FForm->LbResultFile(), StoppedOutputName(FForm->OutputFile())));
+        EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(FForm->ReportFileName())));
+        EXPECT_TRUE(Shows(FForm->LbSplittingFile(), StoppedOutputName(FForm->SplitFileName())));
         QFile report(FForm->ShownReport());
         const QByteArray bytes = report.open(QIODevice::ReadOnly) ? report.readAll() : QByteArray();
         EXPECT_TRUE(bytes.contains("\r\nIncomplete: the run was stopped after set "));
@@ -112,6 +128,10 @@ protected:
     // worker then waits for the window thread to begin its data.
     void StartOn(const test::TTraFixture& ATra) {
         ASSERT_TRUE(test::WriteTraFixture(FTra, ATra));
+        StartOnWritten();
+    }
+    // The same on the TRA file as it was written before.
+    void StartOnWritten() {
         MakeForm();
         FScfChoice = FScf;
         FTraChoice = FTra;
@@ -177,6 +197,8 @@ TEST_F(SortexWindow, ARunWritesReportScriptAndFeatureFileBesideTheTraFile) {
     EXPECT_EQ(FForm->OutputFile(), FDir + QStringLiteral("/tones.trf"));
     EXPECT_EQ(FForm->ReportFileName(), FDir + QStringLiteral("/tones.txt"));
     EXPECT_EQ(FForm->SplitFileName(), FDir + QStringLiteral("/tones.txs"));
+    EXPECT_TRUE(Shows(FForm->LbReportFile(), FForm->ReportFileName()));
+    EXPECT_TRUE(Shows(FForm->LbResultFile(), FForm->OutputFile()));
     EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
     EXPECT_TRUE(FForm->BtnShowSplit()->isEnabled());
     EXPECT_EQ(FForm->BtnStart()->text(), QStringLiteral("&Start"));
@@ -401,6 +423,188 @@ TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
     EXPECT_TRUE(report.readAll().contains("Sets processed before the end:       0\r\n"));
 }
 
+// The bytes of the three outputs of the window's TRA file under their names.
+QList<QByteArray> OutputBytes(const TMainFormSortex& AForm) {
+    return {test::ReadFileBytes(AForm.ReportFileName()), test::ReadFileBytes(AForm.SplitFileName()),
+            test::ReadFileBytes(AForm.OutputFile())};
+}
+
+// A run over the outputs of an earlier one on a disk that fills at one point
+// after another (the report's header, its set lines, the script's, the
+// feature records, the end lines): the names hold the earlier outputs byte for
+// byte, or all three are this run's and the status says "Done."; a stopped
+// output never ends as a whole one does.
+TEST_F(SortexWindow, ADiskThatFillsDuringARunLeavesTheEarlierOutputsOrAllOfThisRun) {
+    test::TScratchFileSystem disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << disk.Reason().toStdString();
+    FTra = disk.Path() + QStringLiteral("/tones.tra");
+    const int sets = 1100;
+    RunOn(test::SortexSampleTra(1000));
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QList<QByteArray> earlier = OutputBytes(*FForm);
+    const QStringList names = {FForm->ReportFileName(), FForm->SplitFileName(),
+                               FForm->OutputFile()};
+    const QString filler = disk.Path() + QStringLiteral("/filler");
+    const auto freeBytes = [&disk] {
+        struct statvfs st {};
+        return ::statvfs(QFile::encodeName(disk.Path()).constData(), &st) == 0
+                   ? int64_t(st.f_bavail) * int64_t(st.f_frsize)
+                   : int64_t(-1);
+    };
+    int failed = 0;
+    bool done = false;
+    for (int pages = 0; !done && pages < 80; pages += 2) {
+        SCOPED_TRACE(testing::Message() << pages << " pages free");
+        FForm.reset();
+        // The earlier outputs, and no stopped ones.
+        for (int i = 0; i < 3; ++i) {
+            QFile::remove(StoppedOutputName(names[i]));
+            QFile file(names[i]);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(file.write(earlier[i]), earlier[i].size());
+        }
+        ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(sets)));
+        {
+            const int fd = ::open(QFile::encodeName(filler).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            const int64_t fill = freeBytes() - int64_t(pages) * 4096;
+            ASSERT_EQ(fill > 0 ? ::posix_fallocate(fd, 0, off_t(fill)) : 0, 0);
+            ::close(fd);
+        }
+        FBoxes.Clear();
+        StartOnWritten();
+        ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+        QFile::remove(filler);
+        done = FForm->StatusText() == kDone;
+        if (done) {
+            // All three are this run's; no stopped output is left.
+            EXPECT_TRUE(FBoxes.Records().isEmpty());
+            const QByteArray report = test::ReadFileBytes(names[0]);
+            EXPECT_TRUE(report.contains("Total sets processed:    1100\r\n"));
+            EXPECT_TRUE(report.endsWith("<End of File>\r\n"));
+            EXPECT_TRUE(test::ReadFileBytes(names[1]).endsWith("<End of File>\r\n"));
+            TFeatureFile features(names[2]);
+            ASSERT_TRUE(features.OpenRead());
+            EXPECT_EQ(features.SetsOnFile(), sets);
+            for (const QString& name : names)
+                EXPECT_FALSE(QFileInfo::exists(StoppedOutputName(name))) << name.toStdString();
+            EXPECT_EQ(FForm->ShownReport(), names[0]);
+            break;
+        }
+        ++failed;
+        EXPECT_FALSE(FForm->StatusText().startsWith(QStringLiteral("Done")));
+        EXPECT_EQ(OutputBytes(*FForm), earlier);
+        for (const QString& name : {names[0], names[1]}) {
+            const QByteArray stopped = test::ReadFileBytes(StoppedOutputName(name));
+            EXPECT_FALSE(stopped.contains("<End of File>")) << name.toStdString();
+            EXPECT_FALSE(stopped.contains("Total sets processed")) << name.toStdString();
+        }
+        EXPECT_NE(FForm->ShownReport(), names[0]);
+        if (FForm->Done()) {
+            EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(names[0])));
+            EXPECT_TRUE(Shows(FForm->LbResultFile(), StoppedOutputName(names[2])));
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GE(failed, 10);
+}
+
+// The feature file refused in the middle of a run (a disk that takes no more
+// of it): the walk stops, the report and the script end as a run that ended
+// early, naming the set, the feature file and the reason, the status says
+// the same, the earlier outputs stay byte for byte and "Resulting Files"
+// shows where this run's outputs lie.
+TEST_F(SortexWindow, AFeatureFileRefusedInTheMiddleOfARunEndsItIncomplete) {
+    const int sets = 1100;
+    RunOn(test::SortexSampleTra(sets));
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QList<QByteArray> earlier = OutputBytes(*FForm);
+    FForm.reset();
+    {
+        // The feature records up to set 1024 do not fit; the report and the
+        // script, a little shorter, do.
+        test::TFileSizeLimit full(rlim_t(FeatureFileHeaderSize + FeatureSetSlotSize * 1024 - 1000));
+        ASSERT_TRUE(full.Active());
+        StartOnWritten();
+        ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+    }
+    // The records go to the file in blocks of 512 sets, and with the header
+    // that the window writes now and then: the block lost begins at set 513,
+    // or later when a header was written in between.
+    const QString trf = StoppedOutputName(FForm->OutputFile());
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Could not write set (\\d+) to ") +
+                           QRegularExpression::escape(trf) + QStringLiteral(": File too large$"))
+            .match(FForm->StatusText());
+    ASSERT_TRUE(match.hasMatch()) << FForm->StatusText().toStdString();
+    const int lost = match.captured(1).toInt();
+    EXPECT_GE(lost, 513);
+    const QString failure = FForm->StatusText();
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+    EXPECT_EQ(OutputBytes(*FForm), earlier);
+    for (const QString& name : {FForm->ReportFileName(), FForm->SplitFileName()}) {
+        const QByteArray bytes = test::ReadFileBytes(StoppedOutputName(name));
+        const QByteArray last = bytes.mid(bytes.lastIndexOf("\r\n", bytes.size() - 3) + 2);
+        const QRegularExpressionMatch ended =
+            QRegularExpression(QStringLiteral("^Incomplete: the run ended after set ([\\d,]+): ") +
+                               QRegularExpression::escape(failure) + QStringLiteral("\r\n$"))
+                .match(QString::fromLatin1(last));
+        ASSERT_TRUE(ended.hasMatch()) << name.toStdString() << ": " << last.toStdString();
+        EXPECT_GE(ended.captured(1).remove(QLatin1Char(',')).toInt(), lost);
+        EXPECT_FALSE(bytes.contains("Total sets processed"));
+    }
+    TFeatureFile features(trf);
+    ASSERT_TRUE(features.OpenRead());
+    EXPECT_EQ(features.SetsOnFile(), lost - 1);
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_TRUE(FForm->BtnShowReport()->isEnabled());
+    EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(FForm->ReportFileName())));
+    EXPECT_TRUE(Shows(FForm->LbSplittingFile(), StoppedOutputName(FForm->SplitFileName())));
+    EXPECT_TRUE(Shows(FForm->LbResultFile(), trf));
+}
+
+// The feature file's written name swapped for a link just before it takes
+// its name, after the report and the script have taken theirs: those are
+// taken back, and the status names every file.
+TEST_F(SortexWindow, AnOutputThatCannotTakeItsNameLeavesTheEarlierSetWhole) {
+    RunOn(test::SortexSampleTra(5));
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QList<QByteArray> earlier = OutputBytes(*FForm);
+    const QString trf = FForm->OutputFile();
+    const QString secret = FDir + QStringLiteral("/secret.txt");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("private\r\n");
+    }
+    FForm.reset();
+    SetOutputStepHook([&](TOutputStep AStep, const QString& AName) {
+        if (AStep != TOutputStep::Rename || AName != trf)
+            return;
+        QFile::rename(StoppedOutputName(trf), FDir + QStringLiteral("/away.trf"));
+        QFile::link(secret, StoppedOutputName(trf));
+    });
+    RunOn(test::SortexSampleTra(7));
+    SetOutputStepHook(nullptr);
+    const QString text =
+        QStringLiteral("Cannot rename file %1/tones.stopped.trf to %1/tones.trf: The file written "
+                       "has been moved or replaced by another one. This run's outputs are kept as "
+                       "%1/tones.stopped.txt, %1/tones.stopped.txs and %1/tones.stopped.trf; "
+                       "%1/tones.txt, %1/tones.txs and %1/tones.trf are as they were.")
+            .arg(FDir);
+    EXPECT_EQ(FForm->StatusText().toStdString(), text.toStdString());
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Text.toStdString(), text.toStdString());
+    EXPECT_EQ(OutputBytes(*FForm), earlier);
+    EXPECT_EQ(test::ReadFileBytes(secret), QByteArray("private\r\n"));
+    EXPECT_TRUE(test::ReadFileBytes(StoppedOutputName(FForm->ReportFileName()))
+                    .contains("Total sets processed:       7\r\n"));
+    EXPECT_EQ(FForm->ShownReport(), StoppedOutputName(FForm->ReportFileName()));
+    EXPECT_TRUE(Shows(FForm->LbReportFile(), StoppedOutputName(FForm->ReportFileName())));
+}
+
 TEST_F(SortexWindow, ARecordingNamedLikeAnOutputIsNeverWrittenOver) {
     struct TRow {
         const char* Name;
@@ -556,12 +760,13 @@ TEST_F(SortexWindow, ARunFollowsTheFileTheAcquisitionProgramWrites) {
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
         return FForm->StatusText() == QStringLiteral("Sets processed: 5 of 5 [waiting for data]");
     }));
-    // A restart walks the file again and begins a new feature file; the one
-    // so far is moved aside (the window still holds it open).
-    ASSERT_TRUE(QFile::rename(FForm->OutputFile(), FDir + QStringLiteral("/first.trf")));
+    // A restart walks the file again and begins a new feature file, beside
+    // its name as the one so far, which is moved aside.
+    ASSERT_TRUE(
+        QFile::rename(StoppedOutputName(FForm->OutputFile()), FDir + QStringLiteral("/first.trf")));
     scheduler.Post([](test::TAcqScheduler& s) { s.SendRestarted(); });
     ASSERT_TRUE(test::ServeWorkerUntil([this] {
-        TFeatureFile features(FForm->OutputFile());
+        TFeatureFile features(StoppedOutputName(FForm->OutputFile()));
         return FForm->OnlineInfo() == QStringLiteral("[restarted]") && features.OpenRead() &&
                features.SetsOnFile() == 5;
     }));
