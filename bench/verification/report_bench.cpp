@@ -4,8 +4,9 @@
 // report diagram takes (the pictures drawn where they are encoded). The baseline is the same start
 // without the report stage (configuration and analysis only) on the same recording in the same run.
 // Printed for each channel count: the time from Start to the saved document, the report's share of
-// it per channel and as a ratio to the analysis, the growth of the resident memory at its peak
-// during one start, and the size of the document.
+// it per channel and as a ratio to the analysis, the processor time of all of the program's
+// threads during one start, the growth of the resident memory at its peak during one start, and
+// the size of the document.
 
 #include "apps/verification/analysis/analysis_run.h"
 #include "apps/verification/report/verification_report.h"
@@ -64,6 +65,7 @@ bool WriteRecording(int AChannels, TRecording& ARecording) {
 struct TStartResult {
     double Seconds = 0;
     double RenderSeconds = 0; // the window thread's share of the diagrams (filled, drawing taken)
+    double CpuSeconds = 0;    // the processor time of every thread of the program
     double PeakGrowthMiB = 0;
     QString Status;
     QString ReportFileName;
@@ -107,10 +109,12 @@ TStartResult StartOnce(const TRecording& ARecording, bool AReport) {
             loop.quit();
     });
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = bench::ProcessCpuSeconds();
     run.Start(false);
     poll.start();
     loop.exec();
     result.Seconds = bench::SecondsSince(start);
+    result.CpuSeconds = bench::ProcessCpuSeconds() - cpuStart;
     result.PeakGrowthMiB = residentPeak - residentBefore;
     result.Status = run.Status();
     result.ReportFileName = stages.Outcome().ReportFileName;
@@ -119,7 +123,7 @@ TStartResult StartOnce(const TRecording& ARecording, bool AReport) {
 
 void BM_AnalysisOnly(benchmark::State& state) {
     const int channels = int(state.range(0));
-    double seconds = 0, growth = 0;
+    double seconds = 0, growth = 0, cpu = 0;
     int64_t passes = 0;
     for (auto _ : state) {
         const TStartResult r = StartOnce(gRecordings[channels], false);
@@ -128,17 +132,19 @@ void BM_AnalysisOnly(benchmark::State& state) {
             return;
         }
         seconds += r.Seconds;
+        cpu += r.CpuSeconds;
         growth = std::max(growth, r.PeakGrowthMiB);
         ++passes;
     }
     gAnalysisSeconds[channels] = seconds / double(passes);
     state.counters["analysis_s"] = gAnalysisSeconds[channels];
+    state.counters["process_cpu_s"] = cpu / double(passes);
     state.counters["peak_rss_growth_mib"] = growth;
 }
 
 void BM_ChannelReport(benchmark::State& state) {
     const int channels = int(state.range(0));
-    double seconds = 0, growth = 0, render = 0;
+    double seconds = 0, growth = 0, render = 0, cpu = 0;
     int64_t passes = 0;
     QString document;
     for (auto _ : state) {
@@ -149,6 +155,7 @@ void BM_ChannelReport(benchmark::State& state) {
         }
         seconds += r.Seconds;
         render += r.RenderSeconds;
+        cpu += r.CpuSeconds;
         growth = std::max(growth, r.PeakGrowthMiB);
         document = r.ReportFileName;
         ++passes;
@@ -157,6 +164,7 @@ void BM_ChannelReport(benchmark::State& state) {
     const double analysis = gAnalysisSeconds[channels];
     const double report = std::max(0.0, total - analysis);
     state.counters["start_to_docx_s"] = total;
+    state.counters["process_cpu_s"] = cpu / double(passes);
     state.counters["report_s_per_channel"] = report / channels;
     // How many times the report takes as long as the analysis before it.
     state.counters["report_vs_analysis"] = analysis > 0 ? report / analysis : 0;

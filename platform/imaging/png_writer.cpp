@@ -31,6 +31,18 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
+// The red, green and blue bytes of a row of 32-bit pixels without alpha, in
+// one pass.
+void PutRgbRow(const uchar* ARow, int AWidth, png_bytep AOut) {
+    const auto* pixel = reinterpret_cast<const QRgb*>(ARow);
+    for (int x = 0; x < AWidth; ++x, AOut += 3) {
+        const QRgb c = pixel[x];
+        AOut[0] = png_byte(qRed(c));
+        AOut[1] = png_byte(qGreen(c));
+        AOut[2] = png_byte(qBlue(c));
+    }
+}
+
 } // namespace
 
 QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* Error) {
@@ -49,9 +61,11 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
     // destructor lives across its error jump.
     const bool indexed = bits <= 8 && !Options.GrayScale;
     // A picture of 32 bits a pixel without alpha goes to 8-bit RGB from its own
-    // rows: the library leaves out the unused byte of each pixel.
-    const bool direct =
-        !indexed && !Options.GrayScale && Image.format() == QImage::Format_RGB32;
+    // rows, one row at a time, each turned into its three bytes a pixel in one
+    // pass on its way to the library (whose filler and byte-order steps would
+    // take two passes over each row, byte by byte).
+    const bool direct = !indexed && !Options.GrayScale && !Options.Interlaced &&
+                        Image.format() == QImage::Format_RGB32;
     int transparentIndex = -1;
     QImage img;
     int colorType = PNG_COLOR_TYPE_RGB;
@@ -71,14 +85,10 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
     const int w = img.width(), h = img.height();
     const size_t rowBytes =
         indexed ? (size_t(w) * size_t(bits) + 7) / 8 : size_t(w) * (Options.GrayScale ? 1 : 3);
-    std::vector<png_byte> pixels(direct ? 0 : rowBytes * size_t(h), 0);
-    std::vector<png_bytep> rows(static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y) {
+    std::vector<png_byte> pixels(direct ? rowBytes : rowBytes * size_t(h), 0);
+    std::vector<png_bytep> rows(direct ? 0 : static_cast<size_t>(h));
+    for (int y = 0; y < int(rows.size()); ++y) {
         const uchar* src = img.constScanLine(y);
-        if (direct) {
-            rows[size_t(y)] = const_cast<png_bytep>(src);
-            continue;
-        }
         png_bytep row = pixels.data() + rowBytes * size_t(y);
         rows[size_t(y)] = row;
         if (indexed)
@@ -140,18 +150,15 @@ QByteArray EncodePng(const QImage& Image, const TPngOptions& Options, QString* E
                      png_uint_32(Options.YPelsPerMeter), PNG_RESOLUTION_METER);
     png_write_info(png, info);
     if (direct) {
-        // A pixel 0xffRRGGBB lies in memory as B, G, R, unused on a
-        // little-endian machine and as unused, R, G, B on a big-endian one.
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-        png_set_bgr(png);
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-#else
-        png_set_filler(png, 0, PNG_FILLER_BEFORE);
-#endif
+        for (int y = 0; y < h; ++y) {
+            PutRgbRow(img.constScanLine(y), w, pixels.data());
+            png_write_row(png, pixels.data());
+        }
+    } else {
+        if (Options.Interlaced)
+            png_set_interlace_handling(png);
+        png_write_image(png, rows.data());
     }
-    if (Options.Interlaced)
-        png_set_interlace_handling(png);
-    png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return sink.Data;

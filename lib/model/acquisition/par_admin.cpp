@@ -3,6 +3,7 @@
 #include "lib/files/file.h"
 #include "lib/files/saved_size_check.h"
 #include "lib/model/acquisition/enum_byte.h"
+#include "lib/model/inputdevices/plk_input_devices_list.h"
 #include "lib/text/blocks/huge_comment.h"
 #include "platform/rtl/binary.h"
 
@@ -370,6 +371,8 @@ bool TParAdmin::LoadHeader(const uint8_t* h) {
 
 bool TParAdmin::Load(TFile& AFile, bool DefaultsOnly) {
     ClearChannelList();
+    // Every channel of the set takes its device from one list, read once.
+    const TPlkInputDevicesList::THold devices;
     uint8_t h[HeaderSize] = {};
     bool ok = AFile.Read(h, HeaderSize) && LoadHeader(h);
     if (ok) {

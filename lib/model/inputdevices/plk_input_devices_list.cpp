@@ -31,6 +31,9 @@ TProgramList& ProgramList() {
     return list;
 }
 
+// The list of the innermost THold of this thread; nullptr while none lives.
+thread_local const std::shared_ptr<const TPlkInputDevicesList>* tHeld = nullptr;
+
 } // namespace
 
 const QString& TPlkInputDevicesList::FileTitle() {
@@ -77,9 +80,18 @@ std::shared_ptr<const TPlkInputDevicesList> TPlkInputDevicesList::Instance() {
 }
 
 std::shared_ptr<const TPLK2_InputDeviceRec> TPlkInputDevicesList::Device(uint8_t ADeviceID) {
-    std::shared_ptr<const TPlkInputDevicesList> list = Instance();
+    std::shared_ptr<const TPlkInputDevicesList> list = tHeld ? *tHeld : Instance();
     const TPLK2_InputDeviceRec* device = list->GetDevice(ADeviceID);
     return std::shared_ptr<const TPLK2_InputDeviceRec>(std::move(list), device);
+}
+
+TPlkInputDevicesList::THold::THold() : FOuter(tHeld) {
+    FList = FOuter ? *FOuter : Instance();
+    tHeld = &FList;
+}
+
+TPlkInputDevicesList::THold::~THold() {
+    tHeld = FOuter;
 }
 
 void TPlkInputDevicesList::SetInstance(std::shared_ptr<const TPlkInputDevicesList> AList) {

@@ -31,9 +31,26 @@ public:
     // list in place and never frees one that is still held. While the list holds no
     // device but the default one, every call reads the default file again.
     static std::shared_ptr<const TPlkInputDevicesList> Instance();
-    // The record of that ID in the program-wide list (GetDevice); it keeps its
-    // list alive.
+    // The record of that ID in the program-wide list (GetDevice), or in the
+    // list a THold of this thread holds; it keeps its list alive.
     static std::shared_ptr<const TPLK2_InputDeviceRec> Device(uint8_t ADeviceID);
+    // Holds the program-wide list as it stands when it is made (Instance) for
+    // every call of Device on the thread that makes it, for as long as it
+    // lives: the channels of one parameter set are set up from one list, read
+    // once, where without a devices file each of their calls would read the
+    // file, and the setting of its folder, again. Holds nest: an inner one
+    // keeps the list of the outer one. Made and ended on one thread.
+    class THold {
+    public:
+        THold();
+        ~THold();
+        THold(const THold&) = delete;
+        THold& operator=(const THold&) = delete;
+
+    private:
+        std::shared_ptr<const TPlkInputDevicesList> FList;
+        const std::shared_ptr<const TPlkInputDevicesList>* FOuter = nullptr;
+    };
     // AList becomes the program-wide list (devices set up by the program itself);
     // whoever holds the former one keeps it.
     static void SetInstance(std::shared_ptr<const TPlkInputDevicesList> AList);

@@ -5,6 +5,7 @@
 #include "lib/model/acquisition/par_admin.h"
 #include "lib/model/acquisition/pax_channel.h"
 #include "lib/model/hitdecoder/hit_decoder_t3.h"
+#include "lib/model/inputdevices/plk_input_devices_list.h"
 #include "platform/rtl/ansi.h"
 
 #include <algorithm>
@@ -115,6 +116,8 @@ bool TGainPar::GainToAdmin(const QString& AFileName, TParAdmin& AParAdmin) {
     const TTimeParRec& t = FTimeParRec;
 
     AParAdmin.ClearChannelList();
+    // Every channel takes its device from one list, read once.
+    const TPlkInputDevicesList::THold devices;
     const bool older = AParAdmin.SystemType() == stTov3;
     if (older) {
         AParAdmin.SetTRBaseClock(OlderBaseClock);

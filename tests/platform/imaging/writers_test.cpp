@@ -99,6 +99,26 @@ TEST(PngWriter, HeaderCarriesDepthPhysicalSizeTransparencyAndInterlace) {
     }
 }
 
+// A 32-bit picture without alpha, written from its own rows, gives the bytes
+// of its 24-bit copy, with and without the row filter and interlace.
+TEST(PngWriter, A32BitPictureGivesTheBytesOfItsRgbCopy) {
+    const QImage img = Drawing(301, 47);
+    const QImage copy = img.convertToFormat(QImage::Format_RGB888);
+    for (const bool filterUp : {false, true})
+        for (const bool interlaced : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "filter " << filterUp << ", interlace "
+                                              << interlaced);
+            TPngOptions options;
+            options.Compression = 3;
+            options.FilterUp = filterUp;
+            options.Interlaced = interlaced;
+            const QByteArray data = EncodePng(img, options);
+            ASSERT_FALSE(data.isEmpty());
+            EXPECT_EQ(data, EncodePng(copy, options));
+            EXPECT_EQ(QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32), img);
+        }
+}
+
 TEST(JpegWriter, ProgressiveAndGreyShowInTheFrameHeader) {
     struct Row {
         const char* Name;

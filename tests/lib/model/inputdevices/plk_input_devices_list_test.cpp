@@ -180,6 +180,31 @@ TEST(InputDevices, AHeldListOutlivesAReload) {
     EXPECT_EQ(device->Name(), QStringLiteral("<undefined>"));
 }
 
+// A hold keeps the list it found for its own thread, also when a devices file
+// appears meanwhile; another thread reads the file, and so does this one after
+// the hold.
+TEST(InputDevices, AHoldKeepsItsListForItsThread) {
+    const QString folder = test::FreshDir();
+    TPlkInputDevicesList::SetDevicesFolder(folder);
+    TPlkInputDevicesList::SetInstance(std::make_shared<const TPlkInputDevicesList>());
+    const auto nameOf = [](uint8_t id) { return TPlkInputDevicesList::Device(id)->Name(); };
+    {
+        const TPlkInputDevicesList::THold outer;
+        WriteFixture(TPlkInputDevicesList::DefaultFileName());
+        EXPECT_EQ(nameOf(5), QStringLiteral("<undefined>"));
+        {
+            const TPlkInputDevicesList::THold inner;
+            EXPECT_EQ(nameOf(5), QStringLiteral("<undefined>")) << "the outer hold's list";
+        }
+        QString elsewhere;
+        std::thread other([&] { elsewhere = nameOf(5); });
+        other.join();
+        EXPECT_EQ(elsewhere, QStringLiteral("five"));
+        EXPECT_EQ(nameOf(5), QStringLiteral("<undefined>"));
+    }
+    EXPECT_EQ(nameOf(5), QStringLiteral("five"));
+}
+
 // Two threads read device records while each of their calls reloads the list.
 TEST(InputDevices, TwoThreadsReadWhileTheListReloads) {
     TPlkInputDevicesList::SetDevicesFolder(test::FreshDir());
