@@ -101,9 +101,16 @@ inline double SortexRunPass(const TSortexRunFiles& AFiles, std::vector<uint16_t>
         return -1;
     run.TRClassifier().SetTextFile(AFiles.Output("/run.txt"));
     run.TRClassifier().SetSplitFile(AFiles.Output("/run.txs"));
-    auto features = std::make_unique<TFeatureFile>(featurePath);
+    // Beside its name with the report and the script, ended by the run before
+    // them and placed with them after the whole run, as the window does it.
+    auto features = std::make_unique<TFeatureFile>(run.OutputPath(featurePath));
     bool written = true;
-    run.SetOnDataStart([&features] { return features->OpenCreate(SortexFeatureInfo()); });
+    run.SetOnDataStart([&] {
+        return features->OpenCreate(SortexFeatureInfo()) &&
+               run.AddOutput(features->File(), featurePath) == 0;
+    });
+    run.SetOnOutputsEnd(
+        [&features] { return features->Finish() ? QString() : features->FileName(); });
     run.SetOnSetProcessed([&](const TSortexResult& AResult) {
         if (AResult.SetNo >= 1 && AResult.SetNo <= int64_t(AClasses.size()))
             AClasses[std::size_t(AResult.SetNo - 1)] = AResult.ResultClass;
@@ -119,9 +126,8 @@ inline double SortexRunPass(const TSortexRunFiles& AFiles, std::vector<uint16_t>
     run.SetOutputs({featurePath});
     run.Start();
     run.WaitFor();
-    const bool ended = features->UpdateFeatureWriteDirectory() && written;
     features.reset();
-    if (!ended || !run.ErrorMsg().isEmpty() || run.SetNo() != AFiles.Sets)
+    if (!written || !run.EndedWhole() || !run.ErrorMsg().isEmpty() || run.SetNo() != AFiles.Sets)
         return -1;
     return SecondsSince(start);
 }

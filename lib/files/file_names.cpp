@@ -136,4 +136,14 @@ int RemoveTree(const QString& Name) {
     return RemoveInside(folder->Handle(), folder->Name(), 0);
 }
 
+QString NameList(const QStringList& Names) {
+    QString list;
+    for (qsizetype i = 0; i < Names.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == Names.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        list += Names[i];
+    }
+    return list;
+}
+
 } // namespace korvex

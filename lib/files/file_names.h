@@ -4,10 +4,12 @@
 // operation opens the folder of a name once and works inside it, never
 // following a link under the name it changes. Folders are made, items given
 // a new name without replacing another, files and whole trees removed. A move
-// into the Trash is in trash.h.
+// into the Trash is in trash.h. The names of several files in the sentence of
+// a message are listed by NameList.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <sys/types.h>
 
@@ -36,5 +38,9 @@ int RemoveFile(const QString& Name);
 // removed itself and never followed. 0, or the errno value of the first
 // failure (what could be removed until then is gone).
 int RemoveTree(const QString& Name);
+
+// Names as a list in a sentence, the last two joined by "and": "A", "A and
+// B", "A, B and C".
+QString NameList(const QStringList& Names);
 
 } // namespace korvex

@@ -28,17 +28,6 @@ QByteArray FolderPart(const QByteArray& APath) {
     return APath.left(APath.lastIndexOf('/') + 1);
 }
 
-// "A", "A and B", "A, B and C".
-QString NameList(const QStringList& ANames) {
-    QString list;
-    for (qsizetype i = 0; i < ANames.size(); ++i) {
-        if (i > 0)
-            list += i + 1 == ANames.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        list += ANames[i];
-    }
-    return list;
-}
-
 } // namespace
 
 TOutputSet::~TOutputSet() {

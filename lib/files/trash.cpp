@@ -4,6 +4,7 @@
 #include "lib/files/file_names.h"
 #include "lib/files/output_folder.h"
 #include "lib/files/sys_error.h"
+#include "platform/fileopen/input_file.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,30 +26,6 @@ namespace {
 // The most names tried in one Trash for one item: "name", "name.2", ...
 constexpr int kMaxNames = 1000;
 
-// A descriptor that closes itself.
-class THandle {
-public:
-    explicit THandle(int AHandle = -1) : FHandle(AHandle) {}
-    ~THandle() { Reset(); }
-    THandle(THandle&& Other) noexcept : FHandle(std::exchange(Other.FHandle, -1)) {}
-    THandle& operator=(THandle&& Other) noexcept {
-        Reset(std::exchange(Other.FHandle, -1));
-        return *this;
-    }
-    THandle(const THandle&) = delete;
-    THandle& operator=(const THandle&) = delete;
-    int Get() const { return FHandle; }
-    bool Valid() const { return FHandle >= 0; }
-    void Reset(int AHandle = -1) {
-        if (FHandle >= 0)
-            ::close(FHandle);
-        FHandle = AHandle;
-    }
-
-private:
-    int FHandle;
-};
-
 QString TrashFolderText(const QString& Path) {
     return QStringLiteral("The Trash folder ") + Path;
 }
@@ -59,7 +36,7 @@ QString TrashFolderText(const QString& Path) {
 // with the reason when there is none and it cannot be made, or it may not be
 // used.
 bool OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, bool Private,
-                   THandle& Folder, QString& Reason) {
+                   TDescriptor& Folder, QString& Reason) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int fd = ::openat(Parent, Name.constData(), kFlags);
     if (fd < 0 && errno == ENOENT) {
@@ -81,7 +58,7 @@ bool OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, bool
                       : QStringLiteral(" cannot be opened: ") + SysErrorMessage(error));
         return false;
     }
-    THandle folder(fd);
+    TDescriptor folder(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         Reason =
@@ -102,9 +79,9 @@ bool OpenOwnFolder(int Parent, const QByteArray& Name, const QString& Path, bool
 
 // The Trash an item goes into.
 struct TTrash {
-    THandle Folder; // the Trash folder itself
-    QString Path;   // its full name
-    QString Top;    // the folder its information files name paths from; empty: absolute paths
+    TDescriptor Folder; // the Trash folder itself
+    QString Path;       // its full name
+    QString Top;        // the folder its information files name paths from; empty: absolute paths
 };
 
 // The top folder of the file system Device that holds the folder Folder (a
@@ -125,7 +102,7 @@ QString TopOf(const QString& Folder, dev_t Device) {
 // Folder (a full name without links).
 bool FindTopTrash(const QString& Folder, dev_t Device, TTrash& Trash, QString& Reason) {
     const QString top = TopOf(Folder, Device);
-    THandle topFolder(
+    TDescriptor topFolder(
         ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!topFolder.Valid() || ::fstat(topFolder.Get(), &st) != 0 || st.st_dev != Device) {
@@ -145,7 +122,7 @@ bool FindTopTrash(const QString& Folder, dev_t Device, TTrash& Trash, QString& R
     struct stat shared {};
     if (::fstatat(topFolder.Get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 &&
         sharedTrash(shared)) {
-        THandle sharedFolder(
+        TDescriptor sharedFolder(
             ::openat(topFolder.Get(), ".Trash", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (sharedFolder.Valid() && ::fstat(sharedFolder.Get(), &shared) == 0 &&
             sharedTrash(shared)) {
@@ -178,7 +155,7 @@ bool FindHomeTrash(dev_t Device, TTrash& Trash, QString& Reason) {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty() || MakeFolders(data) != 0)
         return false;
-    THandle dataFolder(
+    TDescriptor dataFolder(
         ::open(QFile::encodeName(data).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
     if (!dataFolder.Valid() || ::fstat(dataFolder.Get(), &st) != 0 || st.st_dev != Device)
@@ -226,7 +203,7 @@ bool MoveToTrash(const QString& Path, QString& Reason, QString* InTrash) {
             !FindTopTrash(canonicalFolder, folder.st_dev, trash, Reason))
             return false;
     }
-    THandle files, info;
+    TDescriptor files, info;
     if (!OpenOwnFolder(trash.Folder.Get(), "files", trash.Path + QStringLiteral("/files"), false,
                        files, Reason) ||
         !OpenOwnFolder(trash.Folder.Get(), "info", trash.Path + QStringLiteral("/info"), false,

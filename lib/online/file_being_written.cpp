@@ -1,6 +1,7 @@
 #include "lib/online/file_being_written.h"
 
 #include "lib/files/file.h"
+#include "lib/files/file_names.h"
 #include "lib/files/file_utils.h"
 #include "lib/files/stream.h"
 #include "lib/online/messager_types.h"
@@ -93,13 +94,10 @@ QString OutputsIncomplete(const QStringList& AOutputs) {
 }
 
 QString QuotedNames(const QStringList& ANames) {
-    QString names;
-    for (qsizetype i = 0; i < ANames.size(); ++i) {
-        if (i > 0)
-            names += i + 1 == ANames.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
-        names += QLatin1Char('\'') + ANames[i] + QLatin1Char('\'');
-    }
-    return names;
+    QStringList quoted;
+    for (const QString& name : ANames)
+        quoted << QLatin1Char('\'') + name + QLatin1Char('\'');
+    return NameList(quoted);
 }
 
 bool IsFileBeingWritten(const TFile& AFile, const QString& AIniKey) {

@@ -7,12 +7,14 @@
 // kErrorNotRegularFile. What is read has a bound: a file beyond it is refused
 // with EFBIG rather than read in part. lib/files opens every input through
 // it; the layers below lib/files (the settings, the word processor) use it
-// directly.
+// directly. A descriptor opened so is held by a TDescriptor, which closes it.
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
+#include <unistd.h>
+#include <utility>
 
 namespace korvex {
 
@@ -20,6 +22,30 @@ namespace korvex {
 constexpr int kErrorNotRegularFile = 0x10021; // a FIFO, device or socket under the name
 constexpr int kErrorForeignLink = 0x10022;    // a link made by another user (trusted_path.h)
 constexpr int kErrorForeignFile = 0x10023;    // a file of another user where the user's own must be
+
+// A descriptor that closes itself.
+class TDescriptor {
+public:
+    explicit TDescriptor(int AHandle = -1) : FHandle(AHandle) {}
+    ~TDescriptor() { Reset(); }
+    TDescriptor(TDescriptor&& Other) noexcept : FHandle(std::exchange(Other.FHandle, -1)) {}
+    TDescriptor& operator=(TDescriptor&& Other) noexcept {
+        Reset(std::exchange(Other.FHandle, -1));
+        return *this;
+    }
+    TDescriptor(const TDescriptor&) = delete;
+    TDescriptor& operator=(const TDescriptor&) = delete;
+    int Get() const { return FHandle; }
+    bool Valid() const { return FHandle >= 0; }
+    void Reset(int AHandle = -1) {
+        if (FHandle >= 0)
+            ::close(FHandle);
+        FHandle = AHandle;
+    }
+
+private:
+    int FHandle;
+};
 
 // Opens Name in the folder Folder (openat(2); AT_FDCWD for a path) with
 // Flags (the access mode, O_NOFOLLOW, ...; close-on-exec is added, and a file

@@ -104,10 +104,10 @@ QStringList TTRClassifier::HeaderBlock() const {
     return lines;
 }
 
-bool TTRClassifier::WriteOutput(TFile* AStream, const QByteArray& ABytes) {
+bool TTRClassifier::WriteOutput(TFile* AStream, const QByteArray& ABytes, bool AReport) {
     if (WriteLines(AStream, ABytes))
         return true;
-    return ReportError(WriteErrorText(*AStream));
+    return AReport ? ReportError(WriteErrorText(*AStream)) : false;
 }
 
 bool TTRClassifier::DataStart() {
@@ -255,12 +255,9 @@ bool TTRClassifier::DataEnd(const QString& AIncomplete,
     // When the run has failed already, lines that cannot be written are not
     // reported once more (most often it is the same full disk).
     const bool failedBefore = !FLastError.isEmpty();
-    const auto write = [this](TFile* AStream, const QByteArray& ABytes, bool AReport) {
-        return AReport ? WriteOutput(AStream, ABytes) : WriteLines(AStream, ABytes);
-    };
     // The set lines still held go out first; a failure is reported once.
-    bool ok = write(FTextStrm.get(), FTextPending, !failedBefore);
-    ok = write(FSplitStrm.get(), FSplitPending, !failedBefore && ok) && ok;
+    bool ok = WriteOutput(FTextStrm.get(), FTextPending, !failedBefore);
+    ok = WriteOutput(FSplitStrm.get(), FSplitPending, !failedBefore && ok) && ok;
     FTextPending.clear();
     FSplitPending.clear();
     QString incomplete = AIncomplete;
@@ -294,10 +291,6 @@ bool TTRClassifier::WriteEndLines(const QString& AIncomplete, bool AReport) {
     // The last line: "<End of File>" for a whole run, else what ended it.
     const QString last = whole ? QStringLiteral("<End of File>")
                                : QString(AIncomplete).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    const auto write = [this, AReport](TFile* AStream, const QStringList& ALines) {
-        const QByteArray bytes = LineBytes(ALines);
-        return AReport ? WriteOutput(AStream, bytes) : WriteLines(AStream, bytes);
-    };
     bool ok = true;
     if (FTextStrm) {
         QStringList lines;
@@ -309,16 +302,12 @@ bool TTRClassifier::WriteEndLines(const QString& AIncomplete, bool AReport) {
                            rtl::AnsiToString(FClfDataList[k].Caption())});
         }
         lines << QString() << last;
-        ok = write(FTextStrm.get(), lines);
+        ok = WriteOutput(FTextStrm.get(), LineBytes(lines), AReport);
     }
     // The script gets its end lines even when the report could not take them;
     // it counts the sets of its own recording. A failure is reported once.
     const QStringList splitEnd{QString(), Line(countFormat, {FSplitSets}), last};
-    if (!ok) {
-        WriteLines(FSplitStrm.get(), LineBytes(splitEnd));
-        return false;
-    }
-    return write(FSplitStrm.get(), splitEnd);
+    return WriteOutput(FSplitStrm.get(), LineBytes(splitEnd), AReport && ok) && ok;
 }
 
 void TTRClassifier::CloseOutputs() {

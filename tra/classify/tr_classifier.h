@@ -280,8 +280,8 @@ public:
     const QString& SplitFile() const { return FSplitFileName; }
     void SetSplitFile(const QString& AValue) { FSplitFileName = AValue; }
     // Where the report and the script are written when not under their names
-    // (beside an earlier output; empty: under the name). Their first lines
-    // still name TextFile and SplitFile.
+    // (beside them, until they take their names; empty: under the name).
+    // Their first lines still name TextFile and SplitFile.
     void SetOutputPaths(const QString& ATextPath, const QString& ASplitPath) {
         FTextPath = ATextPath;
         FSplitPath = ASplitPath;
@@ -320,7 +320,9 @@ private:
     QStringList SplitHeaderLines(const QStringList& AHeader) const;
     // False, reported, when a line cannot be written.
     bool WriteSetLines();
-    bool WriteOutput(TFile* AStream, const QByteArray& ABytes);
+    // Writes ABytes to AStream (none: nothing to write); False when they
+    // cannot be written, reported unless AReport is false.
+    bool WriteOutput(TFile* AStream, const QByteArray& ABytes, bool AReport = true);
     // The end lines of the open outputs (see DataEnd); AReport: a failure is
     // reported. False when a line could not be written.
     bool WriteEndLines(const QString& AIncomplete, bool AReport);

@@ -49,8 +49,8 @@ public:
     // The inherited set-up; when the file opened, the classifier is prepared
     // for it and the report and the splitting script get their headers. False
     // when the file does not open, or when an output is an input or cannot be
-    // created or written (shown and kept as ErrorMsg). The outputs set before
-    // (SetOutputs) count among the run's outputs for where they are written.
+    // created or written, or cannot be added to the run's outputs (AddOutput)
+    // (shown and kept as ErrorMsg).
     bool SetupThread(const QString& AFileName, bool AOnline) override;
 
     // Where the run writes its output AName (the report, the script or an
@@ -69,9 +69,9 @@ public:
     // of the refusal (TOutputSet::Add).
     int AddOutput(const TFile& AFile, const QString& AName);
     // Called in the worker when the walk has ended, before the report and the
-    // script get their end lines: ends the outputs set by SetOutputs (the
-    // window's feature file); empty, or the reason why one of them could not
-    // be written whole, which makes the run incomplete.
+    // script get their end lines: ends the outputs that the caller writes and
+    // added (AddOutput: the window's feature file); empty, or the reason why
+    // one of them could not be written whole, which makes the run incomplete.
     void SetOnOutputsEnd(std::function<QString()> AValue) { FOnOutputsEnd = std::move(AValue); }
 
     void SetOnSetProcessed(TSetProcessedEvent AValue) { FOnSetProcessed = std::move(AValue); }
@@ -94,7 +94,7 @@ protected:
     // splitting script, whose reader finds the sets of one recording by their
     // TR indices, begins anew with the recording.
     bool RecordingBegunAgain(const QString& ANote) override;
-    // The outputs of SetOutputs are ended (OnOutputsEnd), the end lines of
+    // The caller's outputs are ended (OnOutputsEnd), the end lines of
     // the report and the script written, and after a whole run all outputs
     // take their names, before the window thread learns (OnTerminate) that
     // the run has ended. Outputs that could not take their names are shown

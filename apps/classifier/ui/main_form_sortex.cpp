@@ -344,7 +344,7 @@ void TMainFormSortex::BtnStartClick() {
         FRunClassifier->SetOnDataStart([this] { return ThreadDataStart(); });
         FRunClassifier->SetOnTerminate([this](QObject*) { ThreadTerminate(); });
         // Named with the report and the script when the file changes under the
-        // run; written beside them when an earlier output is there.
+        // run, and written beside its name as they are.
         FRunClassifier->SetOutputs({FOutputFile});
         started = FRunClassifier->SetupThread(FTraFile, FTRAReceiver->Online());
     }

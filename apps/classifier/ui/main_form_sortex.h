@@ -76,8 +76,6 @@ public:
     // File" and "Show Splitting File" open these.
     const QString& ShownReport() const { return FShownReport; }
     const QString& ShownSplit() const { return FShownSplit; }
-    // Where the last run's feature file lies, as "Resulting Files" shows it.
-    const QString& ShownOutput() const { return FShownOutput; }
     const QString& OnlineInfo() const { return FOnlineInfo; }
     // The whole status text (the panel may show it shortened).
     QString StatusText() const;
@@ -142,6 +140,7 @@ private:
     QString FSplitFileName;
     QString FShownReport;
     QString FShownSplit;
+    // Where the last run's feature file lies, as "Resulting Files" shows it.
     QString FShownOutput;
     // The status of the last run when it was stopped; empty otherwise.
     QString FStoppedText;

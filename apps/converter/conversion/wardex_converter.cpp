@@ -247,14 +247,15 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         // before the stop, or an earlier whole file of its name stays. The
         // files of the later blocks stay as they were, and the status names
         // those that an earlier conversion left.
-        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
+        const QStringList earlier = EarlierOutputs();
+        FEarlierOutputsLeft = !earlier.isEmpty();
         FStoppedText =
             (FWriter.KeptEarlier()
                  ? QStringLiteral("Conversion stopped: the earlier file '%1' is kept as it was.")
                  : QStringLiteral("Conversion stopped: the file '%1' holds the sets "
                                   "read before the stop."))
                 .arg(FWriter.FileName()) +
-            EarlierOutputsText();
+            EarlierOutputsText(earlier);
         Status(FStoppedText);
         return false;
     }
@@ -262,8 +263,9 @@ bool TWardexConverter::Execute(const TWardexConvInfo& Info) {
         // The failure, with the files left from an earlier conversion, in the
         // status and, where the converter shows it, in its box: both before
         // the window's count of the files created.
-        FEarlierOutputsLeft = !EarlierOutputs().isEmpty();
-        FErrorText += EarlierOutputsText();
+        const QStringList earlier = EarlierOutputs();
+        FEarlierOutputsLeft = !earlier.isEmpty();
+        FErrorText += EarlierOutputsText(earlier);
         if (FErrorToShow)
             ShowError(FErrorText);
         Status(FErrorText);
@@ -295,15 +297,14 @@ QStringList TWardexConverter::EarlierOutputs() const {
     return earlier;
 }
 
-QString TWardexConverter::EarlierOutputsText() const {
-    const QStringList earlier = EarlierOutputs();
+QString TWardexConverter::EarlierOutputsText(const QStringList& Earlier) const {
     // The earlier file kept under the name of the file under way is named
     // as kept already; the sentence is for the files after it.
-    if (earlier.isEmpty() || (earlier.size() == 1 && FWriter.KeptEarlier()))
+    if (Earlier.isEmpty() || (Earlier.size() == 1 && FWriter.KeptEarlier()))
         return QString();
-    return (earlier.size() == 1 ? QStringLiteral(" The file %1 is from an earlier conversion.")
+    return (Earlier.size() == 1 ? QStringLiteral(" The file %1 is from an earlier conversion.")
                                 : QStringLiteral(" The files %1 are from an earlier conversion."))
-        .arg(QuotedNames(earlier));
+        .arg(QuotedNames(Earlier));
 }
 
 QString TWardexConverter::IncompleteText(const QString& FileName) const {

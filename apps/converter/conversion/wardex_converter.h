@@ -129,9 +129,10 @@ private:
     // write, from the file under way on: left from an earlier conversion.
     QStringList EarlierOutputs() const;
     // " The file 'A' is from an earlier conversion." or " The files 'A' and
-    // 'B' are from an earlier conversion."; empty when there is none, or when
-    // the one is the earlier file kept under the name of the file under way.
-    QString EarlierOutputsText() const;
+    // 'B' are from an earlier conversion." for the files Earlier (as
+    // EarlierOutputs found them); empty when there is none, or when the one is
+    // the earlier file kept under the name of the file under way.
+    QString EarlierOutputsText(const QStringList& Earlier) const;
 
     std::atomic<bool> FUserBreak{false};
     TStatusEvent FOnStatus;

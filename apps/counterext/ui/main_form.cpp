@@ -47,8 +47,7 @@ QString FailedRunText(uint32_t ConvertedPages, uint32_t PagesOnFile) {
     if (ConvertedPages == 0)
         return QStringLiteral("Conversion failed: no page converted.");
     if (ConvertedPages == 1)
-        return QStringLiteral("Conversion failed: page 0 of %1 converted.")
-            .arg(PagesOnFile);
+        return QStringLiteral("Conversion failed: page 0 of %1 converted.").arg(PagesOnFile);
     return QStringLiteral("Conversion failed: pages 0 to %1 of %2 converted.")
         .arg(ConvertedPages - 1)
         .arg(PagesOnFile);

@@ -41,18 +41,6 @@ void CallReadHook(const QString& FileName) {
         hook(FileName);
 }
 
-// A descriptor that closes itself.
-struct TOpenFile {
-    int Handle = -1;
-    TOpenFile() = default;
-    TOpenFile(const TOpenFile&) = delete;
-    TOpenFile& operator=(const TOpenFile&) = delete;
-    ~TOpenFile() {
-        if (Handle >= 0)
-            ::close(Handle);
-    }
-};
-
 // Tells once for each file that another user's settings file is not used.
 void TellForeignOnce(const QString& FileName) {
     static std::mutex toldMutex;
@@ -145,10 +133,10 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSet
     // The file is opened once, and its owner, its type and its bytes all come
     // from that descriptor: a file put under the name after the check is
     // never the one read.
-    TOpenFile file;
+    TDescriptor file;
     int error = 0;
     if (Links == TSettingsLinks::Any) {
-        file.Handle = OpenInputAt(AT_FDCWD, QFile::encodeName(FileName), O_RDONLY, error);
+        file.Reset(OpenInputAt(AT_FDCWD, QFile::encodeName(FileName), O_RDONLY, error));
     } else {
         // The folders are walked through the user's own links and root's;
         // behind a link that another user put on the way lies no settings
@@ -160,10 +148,10 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSet
         if (error == kErrorForeignLink)
             return true;
         if (error == 0)
-            file.Handle = OpenInputAt(path.Folder(), path.Name(), O_RDONLY | O_NOFOLLOW, error);
+            file.Reset(OpenInputAt(path.Folder(), path.Name(), O_RDONLY | O_NOFOLLOW, error));
         if (error == 0 && Links == TSettingsLinks::OwnFileOnly) {
             struct stat st {};
-            if (::fstat(file.Handle, &st) != 0) {
+            if (::fstat(file.Get(), &st) != 0) {
                 Content.Exists = true;
                 return false;
             }
@@ -190,7 +178,7 @@ bool ReadSettingsFile(const QString& FileName, TLockedFileContent& Content, TSet
     CallReadHook(FileName);
     if (MadeUnreadable(FileName))
         return false;
-    return ReadInputBytes(file.Handle, kMaxSettingsBytes, Content.Bytes) == 0;
+    return ReadInputBytes(file.Get(), kMaxSettingsBytes, Content.Bytes) == 0;
 }
 
 TLockedUpdateResult UpdateLockedFile(const QString& FileName, const QString& LockName,

@@ -410,16 +410,17 @@ TEST(RunClassifier, ARecordingCutUnderTheWalkEndsItWithTheReadError) {
         // Set numbers below 10,000 with the thousands separator.
         const auto number = [](int ASet) {
             return ASet < 1000 ? QString::number(ASet)
-                               : QStringLiteral("%1,%2").arg(ASet / 1000).arg(
-                                     ASet % 1000, 3, 10, QLatin1Char('0'));
+                               : QStringLiteral("%1,%2")
+                                     .arg(ASet / 1000)
+                                     .arg(ASet % 1000, 3, 10, QLatin1Char('0'));
         };
         const QString text =
             QStringLiteral("Error reading file %1 at set %2").arg(run.Tra, number(endSet));
         ASSERT_EQ(run.Boxes.Records().size(), 1);
         EXPECT_EQ(run.Boxes.Records()[0].Text.toStdString(), text.toStdString());
         const QStringList& report = run.ReportAtEnd;
-        EXPECT_TRUE(
-            report.contains(QStringLiteral("Sets processed before the end: %1").arg(endSet - 1, 7)));
+        EXPECT_TRUE(report.contains(
+            QStringLiteral("Sets processed before the end: %1").arg(endSet - 1, 7)));
         ASSERT_FALSE(report.isEmpty());
         EXPECT_EQ(report.last().toStdString(),
                   QStringLiteral("Incomplete: the run ended after set %1: %2")

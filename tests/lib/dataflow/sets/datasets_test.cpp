@@ -26,7 +26,9 @@ concept WritesDecodedValues = requires(TValues& AValues) {
     AValues.Put(TAttributeID{}, 0.0, true);
 };
 template <typename TValues>
-concept NotesAsks = requires(TValues& AValues) { AValues.NoteAsked(TAttributeID{}); };
+concept NotesAsks = requires(TValues& AValues) {
+    AValues.NoteAsked(TAttributeID{});
+};
 static_assert(WritesDecodedValues<TDecodedValues> && NotesAsks<TDecodedValues>);
 static_assert(!WritesDecodedValues<decltype(NoDecodedValues)> &&
               !NotesAsks<decltype(NoDecodedValues)> && NoDecodedValues.Notes == nullptr);
