@@ -348,7 +348,7 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     } counted{FWriter, FFilesCreated};
     if (!FWriter.WriteHeader(FInfo)) {
         FWriter.Abandon();
-        FailWithBox(FWriter.ErrorText());
+        FailWithBox(FWriter.ErrorText() + IncompleteText(FileName));
         return false;
     }
 
