@@ -96,12 +96,8 @@ int TOutputSet::Check(TOutput& AOutput) const {
         return EXDEV;
     // In a sticky folder another user's file may be replaced by the folder's
     // owner (and root) only.
-    struct stat folder {};
-    if (::fstat(dir, &folder) != 0)
-        return errno;
-    const uid_t user = ::geteuid();
-    if ((folder.st_mode & S_ISVTX) && earlier.st_uid != user && folder.st_uid != user && user != 0)
-        return EPERM;
+    if (const int refusal = StickyFolderRefusal(dir, earlier))
+        return refusal;
     AOutput.HadEarlier = true;
     AOutput.Earlier = earlier;
     return 0;

@@ -278,12 +278,29 @@ int HeldOldFileRefusal(const TSiblingFile& Out) {
 
 } // namespace
 
+int StickyFolderRefusal(int Folder, const struct stat& Entry) {
+    struct stat folder {};
+    if (::fstat(Folder, &folder) != 0)
+        return errno;
+    const uid_t user = ::geteuid();
+    return (folder.st_mode & S_ISVTX) && Entry.st_uid != user && folder.st_uid != user &&
+                   user != 0
+               ? EPERM
+               : 0;
+}
+
 int OutputFileRefusal(const QString& FileName) {
     TSiblingFile out(FileName);
     if (const int error = out.Probe(); error != 0)
         return error;
     const int old = out.OldHandle();
-    return old >= 0 && IsHeldByOthers(old) ? HeldOldFileRefusal(out) : 0;
+    if (old >= 0 && IsHeldByOthers(old))
+        return HeldOldFileRefusal(out);
+    struct stat entry {};
+    const TOutputFolder& folder = *out.Folder();
+    if (::fstatat(folder.Handle(), folder.Name().constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return StickyFolderRefusal(folder.Handle(), entry);
 }
 
 int CreateOutputFile(const QString& FileName, int& Error,

@@ -111,10 +111,17 @@ int CreateOutputFile(const QString& FileName, int& Error,
                      std::shared_ptr<const TOutputFolder>* Folder = nullptr);
 
 // The errno value (or kErrorSharingViolation) with which CreateOutputFile
-// would refuse FileName before it makes anything; 0 when it would go ahead.
-// Nothing under the name is changed: a run that writes its output beside an
-// earlier one first learns whether it could take the name.
+// would refuse FileName before it makes anything, or with which a file
+// written beside it could not take the name (EPERM for another user's file
+// or link in a sticky folder); 0 when it would go ahead. Nothing under the
+// name is changed: a run that writes its output beside an earlier one first
+// learns whether it could take the name.
 int OutputFileRefusal(const QString& FileName);
+
+// EPERM when the folder Folder is sticky and Entry, what lies under a name in
+// it, is another user's, which only the folder's owner (and root) may
+// replace; the errno value when the folder cannot be looked at; else 0.
+int StickyFolderRefusal(int Folder, const struct stat& Entry);
 
 // A new temporary name beside the name AName of a folder:
 // "<name>.XXXXXX.tmp" (the name's first 60 characters, six random ones).

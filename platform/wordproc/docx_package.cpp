@@ -356,23 +356,38 @@ QByteArray TDocxPackage::ToBytes() const {
     return bytes;
 }
 
+namespace {
+
+// All of Bytes into Out. A disk that fills takes part of a write without an
+// error; the write of the rest then fails with the system's reason, which Out
+// keeps.
+bool WriteAll(QIODevice& Out, const QByteArray& Bytes) {
+    for (qint64 written = 0; written < Bytes.size();) {
+        const qint64 part = Out.write(Bytes.constData() + written, Bytes.size() - written);
+        if (part <= 0)
+            return false;
+        written += part;
+    }
+    return true;
+}
+
+} // namespace
+
 void TDocxPackage::SaveToDevice(QIODevice& Out) const {
-    const QByteArray bytes = ToBytes();
-    if (Out.write(bytes) != bytes.size())
+    if (!WriteAll(Out, ToBytes()))
         throw EWordError(
             QStringLiteral("The document cannot be written: %1").arg(Out.errorString()));
 }
 
 void TDocxPackage::SaveToFile(const QString& FileName, const TFileWriter& Writer) const {
-    // A package that cannot be made or written raises inside Writer, which
-    // then leaves the old file as it was.
+    // A package that cannot be made raises inside Writer, one that cannot be
+    // written fails it with the device's reason; either way Writer leaves the
+    // old file as it was.
     QString error = QStringLiteral("no writer of files");
     if (!Writer || !Writer(
                        FileName,
-                       [this](QIODevice& Out) {
-                           SaveToDevice(Out);
-                           return true;
-                       },
+                       // The device's reason of a failed write comes back in error.
+                       [this](QIODevice& Out) { return WriteAll(Out, ToBytes()); },
                        error)) {
         throw EWordError(
             QStringLiteral("The document \"%1\" cannot be saved: %2").arg(FileName, error));

@@ -123,12 +123,10 @@ bool TWardexDataFile::WriteHeader(const TWardexConvInfo& Info) {
         line(fixed ? QByteArray(fixed)
                    : "\"GEOMFILE\",\"" + rtl::StringToAnsi(Info.SensLocFile) + '"');
     // The header goes to the file at once, so that a file that cannot take it
-    // is told apart from one that fails later.
-    if (!Flush()) {
-        SetWriteFailed(QStringLiteral("Error writing file"));
-        return false;
-    }
-    return true;
+    // is told apart from one that fails later; the failure names the file and
+    // the system's reason ("Error writing file '...': No space left on
+    // device.").
+    return Flush();
 }
 
 QByteArray TWardexDataFile::DataLine(const TWARDEXSet& DataSet, int32_t FileNo, int32_t Split,

@@ -59,8 +59,8 @@ public:
     // stays until then). False when it cannot be created; ErrorText then
     // holds "Can't open File '<name>': <the system's reason>.".
     bool CreateFile(const QString& FileName);
-    // The 34 header lines; False (ErrorText "Error writing file") when they
-    // cannot be written.
+    // The 34 header lines; False (ErrorText "Error writing file '<name>':
+    // <the system's reason>.") when they cannot be written.
     bool WriteHeader(const TWardexConvInfo& Info);
     // The data line of a record of this file's block; every record counts in
     // ChannelMax.

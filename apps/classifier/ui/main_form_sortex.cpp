@@ -4,6 +4,7 @@
 #include "lib/files/file_utils.h"
 #include "lib/files/open_refusal.h"
 #include "lib/files/sibling_file.h"
+#include "lib/files/sys_error.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/pri/feature/feature_file.h"
 #include "lib/settings/korvex_ini_file.h"
@@ -33,6 +34,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+
+#include <cerrno>
 
 namespace korvex {
 
@@ -374,11 +377,24 @@ void TMainFormSortex::BtnStartClick() {
 bool TMainFormSortex::ThreadDataStart() {
     // Written beside the name, it must be able to take the name at the end
     // of a whole run, with the report and the script.
-    if (FFeatureFile && FRunClassifier && OutputFileRefusal(FOutputFile) == 0 &&
-        FFeatureFile->OpenCreate(SortexFeatureInfo()) &&
-        FRunClassifier->AddOutput(FFeatureFile->File(), FOutputFile) == 0)
-        return true;
-    const QString text = WriteAccessDeniedText(FOutputFile);
+    QString refused = FOutputFile;
+    int refusal = FFeatureFile && FRunClassifier ? OutputFileRefusal(FOutputFile) : EACCES;
+    if (refusal == 0) {
+        refused = FFeatureFile->FileName();
+        if (!FFeatureFile->OpenCreate(SortexFeatureInfo()))
+            refusal = FFeatureFile->File().Error() != 0 ? FFeatureFile->File().Error() : EIO;
+        else if ((refusal = FRunClassifier->AddOutput(FFeatureFile->File(), FOutputFile)) == 0)
+            return true;
+    }
+    // A file that may not be written gets the box of a write-protected file;
+    // a full disk, or another failure of the system, is said as for the
+    // report and the script, with the file and the reason.
+    const bool denied = refusal == EACCES || refusal == EPERM || refusal == EROFS ||
+                        refusal == ETXTBSY || refusal == EISDIR ||
+                        refusal == kErrorSharingViolation;
+    const QString text = denied ? WriteAccessDeniedText(FOutputFile)
+                                : QStringLiteral("Cannot create file ") + refused +
+                                      QStringLiteral(": ") + SysErrorMessage(refusal);
     FRunError = text.section(QLatin1Char('\r'), 0, 0);
     if (FRunClassifier)
         FRunClassifier->SetEndReason(FRunError);

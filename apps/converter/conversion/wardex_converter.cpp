@@ -349,7 +349,7 @@ bool TWardexConverter::ConvertFile(const QString& FileName) {
     } counted{FWriter, FFilesCreated};
     if (!FWriter.WriteHeader(FInfo)) {
         FWriter.Abandon();
-        FailWithBox(FWriter.ErrorText());
+        FailWithBox(FWriter.ErrorText() + IncompleteText(FileName));
         return false;
     }
 

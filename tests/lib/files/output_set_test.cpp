@@ -6,9 +6,11 @@
 #include "lib/files/file.h"
 #include "lib/files/output_folder.h"
 #include "lib/files/output_set.h"
+#include "lib/files/sibling_file.h"
 #include "lib/files/sys_error.h"
 #include "tests/support/other_user.h"
 #include "tests/support/test_env.h"
+#include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 #include <vector>
 
@@ -191,6 +194,50 @@ TEST(OutputSet, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnyRename) {
     EXPECT_FALSE(QFileInfo::exists(run.Names[1]));
     EXPECT_EQ(Bytes(theirs), "theirs");
     EXPECT_EQ(Bytes(run.Written[0]), "new a");
+}
+
+// The look before a run that writes beside its outputs' names: a name that
+// another user's file, or link (here to a file of the user's), holds in a
+// sticky folder could not be taken at the end, and is refused before
+// anything is made; in a group folder without the sticky bit, and for the
+// user's own file, the name can be taken.
+TEST(OutputSet, ANameThatCouldNotBeTakenIsRefusedBeforeTheRun) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "another user needs root";
+    const test::TSharedFolder sticky;
+    const test::TGroupFolder group(test::kFirstUser);
+    ASSERT_FALSE(sticky.Path().isEmpty());
+    ASSERT_TRUE(group.Ready());
+    const QString own = group.Private() + QStringLiteral("/own");
+    ASSERT_TRUE(test::MakeFileOf(own, "own", test::kFirstUser));
+    struct TRow {
+        const char* Name;
+        QString Folder;
+        uid_t Owner; // of what lies under the name
+        bool Link;
+        int Refusal;
+    } rows[] = {
+        {"another user's file in a sticky folder", sticky.Path(), test::kSecondUser, false, EPERM},
+        {"another user's link in a sticky folder", sticky.Path(), test::kSecondUser, true, EPERM},
+        {"the user's own file in a sticky folder", sticky.Path(), test::kFirstUser, false, 0},
+        {"another user's link in a group folder", group.Group(), test::kSecondUser, true, 0},
+    };
+    int rowNo = 0;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString name = row.Folder + QStringLiteral("/out%1.txt").arg(++rowNo);
+        ASSERT_TRUE(row.Link ? test::MakeLinkOf(own, name, row.Owner)
+                             : test::MakeFileOf(name, "theirs", row.Owner));
+        // A file that the user may write, so that only the folder refuses it.
+        if (!row.Link) {
+            ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), 0666), 0);
+        }
+        test::TActAsUser user(test::kFirstUser);
+        ASSERT_TRUE(user.Active());
+        EXPECT_EQ(OutputFileRefusal(name), row.Refusal);
+        EXPECT_EQ(OutputFileRefusal(row.Folder + QStringLiteral("/none.txt")), 0);
+    }
+    EXPECT_EQ(Bytes(own), "own");
 }
 
 TEST(OutputSet, AnOutputIsAddedBesideItsNameOnly) {

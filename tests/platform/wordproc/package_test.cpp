@@ -6,11 +6,15 @@
 #include "platform/wordproc/word_error.h"
 #include "tests/platform/wordproc/word_fixture.h"
 #include "tests/support/docxcheck/docx_check.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_env.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace korvex {
 namespace {
@@ -261,6 +265,40 @@ TEST(DocxPackage, MacrosAreDroppedOnReading) {
     EXPECT_FALSE(read.Part("[Content_Types].xml").contains("vbaProject"));
     EXPECT_EQ(read.ContentType("word/document.xml"),
               "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+}
+
+// A disk that fills in the middle of the document takes the first part of the
+// write without an error: the save still fails with the system's reason
+// (here "File too large", as "No space left on device" on a full disk), and
+// the earlier document keeps its name and its bytes.
+TEST(DocxPackage, ASaveOnADiskThatFillsNamesTheReasonAndKeepsTheEarlierFile) {
+    TDocxPackage package = test::MakePackage("<w:p><w:r><w:t>Hello</w:t></w:r></w:p>");
+    QByteArray picture(200000, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(picture.data()),
+                                  picture.size() / int(sizeof(quint32)));
+    package.SetPart("word/media/image1.png", picture);
+    const QString file = QDir(test::FreshDir()).filePath("full.docx");
+    test::MakePackage("<w:p/>").SaveToFile(file, &ReplaceFileThroughDevice);
+    QFile earlier(file);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const QByteArray earlierBytes = earlier.readAll();
+    earlier.close();
+    QString message;
+    {
+        test::TFileSizeLimit limit(50000);
+        ASSERT_TRUE(limit.Active());
+        try {
+            package.SaveToFile(file, &ReplaceFileThroughDevice);
+            ADD_FAILURE() << "saved beyond the limit";
+        } catch (const EWordError& error) {
+            message = error.Message();
+        }
+    }
+    EXPECT_EQ(message.toStdString(),
+              ("The document \"" + file + "\" cannot be saved: File too large").toStdString());
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), earlierBytes);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList(QDir::Files), QStringList{"full.docx"});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "apps/classifier/ui/main_form_sortex.h"
 #include "lib/files/file.h"
 #include "lib/files/output_folder.h"
+#include "lib/files/sys_error.h"
 #include "lib/online/tra_receiver.h"
 #include "lib/online/user_messager.h"
 #include "lib/pri/feature/feature_file.h"
@@ -408,19 +409,55 @@ TEST_F(SortexWindow, AFileWrittenOverDuringARunEndsItWithItsOutputsIncomplete) {
     }
 }
 
+// A feature file that cannot be created ends the run without sets: one that
+// may not be written (a folder in its way) with the box of a write-protected
+// file, one that a full disk refuses (room left for the report and the
+// script only) with the file and the system's reason, never as write
+// protected.
 TEST_F(SortexWindow, AFeatureFileThatCannotBeCreatedEndsTheRunWithoutSets) {
-    // A folder in the way of the feature file.
-    ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/tones.trf")));
-    RunOn(test::SortexSampleTra(3));
-    ASSERT_EQ(FBoxes.Records().size(), 1);
-    EXPECT_TRUE(FBoxes.Records()[0].Text.startsWith(
-        QStringLiteral("Error: Write access to file ") + FDir +
-        QStringLiteral("/tones.trf has been denied.\r\rFile is write protected.")));
-    EXPECT_EQ(FForm->StatusText(), QStringLiteral("Error: Write access to file ") + FDir +
-                                       QStringLiteral("/tones.trf has been denied."));
-    QFile report(StoppedOutputName(FForm->ReportFileName()));
-    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(report.readAll().contains("Sets processed before the end:       0\r\n"));
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "a full disk" : "a folder in the way");
+        FForm.reset();
+        FBoxes.Clear();
+        test::TScratchFileSystem disk;
+        QString expected;
+        if (full) {
+            if (!disk.Ready())
+                GTEST_SKIP() << disk.Reason().toStdString();
+            FTra = disk.Path() + QStringLiteral("/tones.tra");
+            ASSERT_TRUE(test::WriteTraFixture(FTra, test::SortexSampleTra(3)));
+            const QString filler = disk.Path() + QStringLiteral("/filler");
+            const int fd = ::open(QFile::encodeName(filler).constData(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0);
+            struct statvfs st {};
+            ASSERT_EQ(::statvfs(QFile::encodeName(disk.Path()).constData(), &st), 0);
+            // A page each for the report and the script.
+            const int64_t fill = int64_t(st.f_bavail) * int64_t(st.f_frsize) - 2 * 4096;
+            ASSERT_EQ(::posix_fallocate(fd, 0, off_t(fill)), 0);
+            ::close(fd);
+            StartOnWritten();
+            ASSERT_TRUE(test::ServeWorkerUntil([this] { return !FForm->Running(); }));
+            expected = "Cannot create file " + StoppedOutputName(FForm->OutputFile()) + ": " +
+                       SysErrorMessage(ENOSPC);
+            ASSERT_EQ(FBoxes.Records().size(), 1);
+            EXPECT_EQ(FBoxes.Records()[0].Text.toStdString(), expected.toStdString());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/tones.trf")));
+            RunOn(test::SortexSampleTra(3));
+            expected = QStringLiteral("Error: Write access to file ") + FDir +
+                       QStringLiteral("/tones.trf has been denied.");
+            ASSERT_EQ(FBoxes.Records().size(), 1);
+            EXPECT_TRUE(FBoxes.Records()[0].Text.startsWith(
+                expected + QStringLiteral("\r\rFile is write protected.")));
+        }
+        EXPECT_EQ(FForm->StatusText().toStdString(), expected.toStdString());
+        const QByteArray report = test::ReadFileBytes(StoppedOutputName(FForm->ReportFileName()));
+        EXPECT_TRUE(report.contains("Sets processed before the end:       0\r\n"));
+        EXPECT_TRUE(report.contains(": " + expected.toLatin1() + "\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(FForm->ReportFileName()));
+        FForm.reset();
+    }
 }
 
 // The bytes of the three outputs of the window's TRA file under their names.

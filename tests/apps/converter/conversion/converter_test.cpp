@@ -373,32 +373,71 @@ TEST_F(Converter, AFileThatCannotBeCreatedIsNotCounted) {
         << qPrintable(FBoxes.Last().Text);
 }
 
-// A write that fails in the middle of a file (a full disk) ends the
-// conversion; the file counts as created and is reported incomplete, its
-// header is left unpatched.
+// A write that fails (a full disk) ends the conversion, in the middle of a
+// file or already in its header: the text names the file and the system's
+// reason, then what is left under its name. Without an earlier file the file
+// counts as created and is reported incomplete, its header left unpatched;
+// after an earlier conversion that file is kept as it was, and the earlier
+// files are named, the second one left as it was. A header that
+// cannot be written is shown in a box, a later write is told by the window.
 TEST_F(Converter, AFailedWriteSaysTheFileIsIncomplete) {
-    const QString pri = FDir + QStringLiteral("/full.pri");
-    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 20000, 60));
-    TWardexConverter converter;
-    ASSERT_TRUE(converter.Setup(pri));
-    {
-        test::TFileSizeLimit full(100000);
-        ASSERT_TRUE(full.Active());
-        EXPECT_FALSE(converter.Execute(GoldenInfo()));
+    const struct {
+        const char* Name;
+        rlim_t Limit;
+        bool Earlier;
+    } rows[] = {
+        {"in the middle of the file", 100000, false},
+        {"in the header", 100, false},
+        {"in the header, after an earlier conversion", 100, true},
+    };
+    int rowNo = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString dir = FDir + u'/' + QString::number(++rowNo);
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString pri = dir + QStringLiteral("/full.pri");
+        const QString dat = dir + QStringLiteral("/full.dat");
+        const QString dat2 = dir + QStringLiteral("/full2.dat");
+        ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 20000, 60));
+        TWardexConverter converter;
+        ASSERT_TRUE(converter.Setup(pri));
+        if (row.Earlier) {
+            ASSERT_TRUE(converter.Execute(GoldenInfo())) << qPrintable(converter.ErrorText());
+        }
+        const QByteArray earlier = test::FileBytes(dat);
+        const QByteArray earlier2 = test::FileBytes(dat2);
+        EXPECT_EQ(earlier2.isEmpty(), !row.Earlier);
+        FBoxes.Clear();
+        {
+            test::TFileSizeLimit full(row.Limit);
+            ASSERT_TRUE(full.Active());
+            EXPECT_FALSE(converter.Execute(GoldenInfo()));
+        }
+        EXPECT_EQ(converter.FilesCreated(), row.Earlier ? 0 : 1);
+        const QString text = converter.ErrorText();
+        EXPECT_EQ(text.toStdString(),
+                  ("Error writing file '" + dat + "': " + SysErrorMessage(EFBIG) +
+                   (row.Earlier ? ". The earlier file '" + dat + "' is kept as it was. The files '" +
+                                      dat + "' and '" + dat2 + "' are from an earlier conversion."
+                                : ". The file '" + dat + "' is incomplete."))
+                      .toStdString());
+        const bool header = row.Limit < 1000;
+        EXPECT_EQ(converter.ErrorShown(), header);
+        if (header) {
+            ASSERT_EQ(FBoxes.Count(), 1);
+            EXPECT_EQ(FBoxes.Last().Text, text);
+        } else {
+            EXPECT_TRUE(FBoxes.Records().isEmpty());
+        }
+        if (row.Earlier) {
+            EXPECT_EQ(test::FileBytes(dat), earlier);
+        } else {
+            const QStringList lines = test::DataFileLines(dat);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
+        }
+        EXPECT_EQ(test::FileBytes(dat2), earlier2);
     }
-    EXPECT_EQ(converter.FilesCreated(), 1);
-    EXPECT_FALSE(converter.ErrorShown());
-    // The system's reason (in the user's language) between the two.
-    const QString text = converter.ErrorText();
-    EXPECT_TRUE(text.startsWith("Error writing file '" + FDir + "/full.dat': "))
-        << qPrintable(text);
-    EXPECT_TRUE(text.endsWith(". The file '" + FDir + "/full.dat' is incomplete."))
-        << qPrintable(text);
-    const QStringList lines = test::DataFileLines(FDir + QStringLiteral("/full.dat"));
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[0], QStringLiteral("         ,\"U\""));
-    EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/full2.dat")));
-    EXPECT_TRUE(FBoxes.Records().isEmpty());
 }
 
 // An output name that is the recording itself, by name or as the same file
