@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
 
 namespace korvex {
 
@@ -290,8 +291,11 @@ QStringList TWardexConverter::EarlierOutputs() const {
         const QFileInfo file(name);
         if (!file.exists() && fileNo > needed)
             break;
-        // The input and the files read with it are no outputs, nor a folder.
-        if (file.isFile() && OutputRefusal(name).isEmpty())
+        // The input and the files read with it are no outputs, nor a folder;
+        // a link or another user's file under the name is nothing this user
+        // converted, and is not said to be.
+        if (file.isFile() && !file.isSymLink() && file.ownerId() == geteuid() &&
+            OutputRefusal(name).isEmpty())
             earlier << name;
     }
     return earlier;

@@ -17,6 +17,7 @@
 #include "tests/apps/converter/wardex_fixture.h"
 #include "tests/support/acqsim/acq_recording.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/other_user.h"
 #include "tests/support/pri/pri_fixture_writer.h"
 #include "tests/support/test_env.h"
 
@@ -842,6 +843,44 @@ TEST_F(Converter, ASplitConversionStoppedAfterAnEarlierOneNamesTheEarlierFiles) 
             }
         }
     }
+}
+
+// A link or another user's file under a later output name is nothing this
+// user converted: a stopped conversion leaves it as it is and does not say it
+// is from an earlier conversion.
+TEST_F(Converter, AStoppedSplitConversionDoesNotCallALinkOrAnotherUsersFileEarlier) {
+    if (!test::CanChangeUser())
+        GTEST_SKIP() << "another user's file needs root";
+    const QString pri = FDir + QStringLiteral("/w.pri");
+    ASSERT_TRUE(test::WriteWardexBulkFixture(pri, 6000, 8));
+    TWardexConverter converter;
+    ASSERT_TRUE(converter.Setup(pri));
+    ASSERT_TRUE(converter.Execute(SplitInfo())) << qPrintable(converter.ErrorText());
+    ASSERT_EQ(converter.FilesCreated(), 4);
+    const QString target = FDir + QStringLiteral("/private.txt");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("the user's own\n"), 15);
+    }
+    const QByteArray third = converter.OutputFileName(3).toLocal8Bit();
+    const QByteArray fourth = converter.OutputFileName(4).toLocal8Bit();
+    ASSERT_EQ(::unlink(third.constData()), 0);
+    ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), third.constData()), 0);
+    ASSERT_EQ(::chown(fourth.constData(), test::kFirstUser, test::kFirstUser), 0);
+    const QByteArray fourthBytes = test::FileBytes(converter.OutputFileName(4));
+
+    converter.SetOnStatus([](TWardexConverter* Sender, const QString&) {
+        if (Sender->FileCount() == 2)
+            Sender->SetUserBreak(true);
+    });
+    EXPECT_FALSE(converter.Execute(SplitInfo()));
+    // The earlier second file is kept and named so; nothing more is said.
+    EXPECT_EQ(converter.StoppedText(), "Conversion stopped: the earlier file '" +
+                                           converter.OutputFileName(2) + "' is kept as it was.");
+    EXPECT_EQ(test::FileBytes(target), QByteArray("the user's own\n"));
+    EXPECT_TRUE(QFileInfo(converter.OutputFileName(3)).isSymLink());
+    EXPECT_EQ(test::FileBytes(converter.OutputFileName(4)), fourthBytes);
 }
 
 // Another recording written over the file in place after the first output
