@@ -12,6 +12,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 
+#include <QFileInfo>
+
 namespace korvex {
 
 namespace {
@@ -66,6 +68,27 @@ QString OutputClash(const std::vector<TNamedFile>& AOutputs,
                 return QStringLiteral("The %1 %2 would overwrite the %3 %4; nothing has been "
                                       "written.")
                     .arg(kind, name, otherKind, otherName);
+    }
+    return QString();
+}
+
+QString StoppedNamesClash(const QString& ATraFile, const std::vector<TNamedFile>& AOutputs) {
+    if (!Named(ATraFile))
+        return QString();
+    // The recording beside this one whose whole outputs have this run's
+    // stopped names ("tones.stopped.tra" beside "tones.tra").
+    const QString other = StoppedOutputName(ATraFile);
+    if (!QFileInfo(other).isFile() || SameFile(other, ATraFile))
+        return QString();
+    for (const auto& [kind, name] : AOutputs) {
+        const QString stopped = StoppedOutputName(name);
+        if (!Named(name) || stopped == name)
+            continue;
+        const QFileInfo info(stopped);
+        if (info.exists() || info.isSymLink())
+            return QStringLiteral("The %1 %2 would overwrite the %1 of the transient data file "
+                                  "%3; nothing has been written.")
+                .arg(kind, stopped, other);
     }
     return QString();
 }

@@ -144,6 +144,13 @@ using TNamedFile = std::pair<QString, QString>;
 QString OutputClash(const std::vector<TNamedFile>& AOutputs,
                     const std::vector<TNamedFile>& AInputs);
 
+// The refusal text when a file lies under the stopped name of one of a run's
+// outputs (given under their own names) and that name is the output of the
+// recording beside ATraFile under its stopped name ("tones.stopped.tra" beside
+// "tones.tra"): the run would write over that recording's whole outputs.
+// Empty when there is no such recording or nothing lies under those names.
+QString StoppedNamesClash(const QString& ATraFile, const std::vector<TNamedFile>& AOutputs);
+
 // The name of the output AFileName of a run that ended early, beside it:
 // "tones.txt" gives "tones.stopped.txt", "tones.trf" "tones.stopped.trf".
 QString StoppedOutputName(const QString& AFileName);

@@ -323,6 +323,11 @@ void TMainFormSortex::BtnStartClick() {
                              {QStringLiteral("splitting file"), StoppedOutputName(FSplitFileName)}},
                             {{QStringLiteral("transient data file"), FTraFile},
                              {QStringLiteral("classifier file"), FClassifierFile}});
+    // Nor do the stopped names take the whole outputs of the recording beside.
+    if (FRunError.isEmpty())
+        FRunError = StoppedNamesClash(FTraFile, {{QStringLiteral("report file"), FReportFileName},
+                                                 {QStringLiteral("splitting file"), FSplitFileName},
+                                                 {QStringLiteral("feature file"), FOutputFile}});
     if (!FRunError.isEmpty()) {
         ErrorBox(FRunError, this);
         UpdateControls();

@@ -676,6 +676,57 @@ TEST_F(SortexWindow, ARecordingNamedLikeAnOutputIsNeverWrittenOver) {
     }
 }
 
+// The whole outputs of "tones.stopped.tra" are the stopped names of a run on
+// "tones.tra" beside it: that run is refused before anything is written while
+// they lie there, and goes ahead once they are gone.
+TEST_F(SortexWindow, TheWholeOutputsOfTheRecordingUnderTheStoppedNameAreNeverWrittenOver) {
+    const QString first = FDir + QStringLiteral("/tones.stopped.tra");
+    const QString second = FDir + QStringLiteral("/tones.tra");
+    ASSERT_TRUE(test::WriteTraFixture(first, test::SortexSampleTra(3)));
+    ASSERT_TRUE(test::WriteTraFixture(second, test::SortexSampleTra(4)));
+    const auto runOn = [this](const QString& ATra) {
+        FBoxes.Clear();
+        FTra = ATra;
+        StartOnWritten();
+        return test::ServeWorkerUntil([this] { return !FForm->Running(); });
+    };
+    ASSERT_TRUE(runOn(first));
+    ASSERT_EQ(FForm->StatusText(), kDone);
+    const QStringList outputs{FForm->ReportFileName(), FForm->SplitFileName(),
+                              FForm->OutputFile()};
+    ASSERT_EQ(outputs[0], FDir + QStringLiteral("/tones.stopped.txt"));
+    const QStringList files = outputs + QStringList{first, second};
+    QList<QByteArray> before;
+    for (const QString& name : files)
+        before << test::ReadFileBytes(name);
+
+    ASSERT_TRUE(runOn(second));
+    const QString text = QStringLiteral("The report file %1/tones.stopped.txt would overwrite the "
+                                        "report file of the transient data file "
+                                        "%1/tones.stopped.tra; nothing has been written.")
+                             .arg(FDir);
+    ASSERT_EQ(FBoxes.Records().size(), 1);
+    EXPECT_EQ(FBoxes.Records()[0].Text, text);
+    EXPECT_EQ(FForm->StatusText(), text);
+    EXPECT_FALSE(FForm->Done());
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(test::ReadFileBytes(files[i]), before[i]) << files[i].toStdString();
+    for (const char* extension : {".txt", ".txs", ".trf"})
+        EXPECT_FALSE(QFileInfo::exists(FDir + QStringLiteral("/tones") + QLatin1String(extension)))
+            << extension;
+
+    // Without outputs of the first recording nothing of it is lost.
+    for (const QString& name : outputs)
+        ASSERT_TRUE(QFile::remove(name));
+    ASSERT_TRUE(runOn(second));
+    EXPECT_TRUE(FBoxes.Records().isEmpty());
+    EXPECT_EQ(FForm->StatusText(), kDone);
+    EXPECT_EQ(FForm->ReportFileName(), FDir + QStringLiteral("/tones.txt"));
+    for (const QString& name : outputs)
+        EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
+    EXPECT_EQ(test::ReadFileBytes(first), before[3]);
+}
+
 TEST_F(SortexWindow, AReportThatCannotBeCreatedEndsTheRunWithItsNameNotDone) {
     ASSERT_TRUE(QDir().mkpath(FDir + QStringLiteral("/tones.txt")));
     RunOn(test::SortexSampleTra(3));
